@@ -1,0 +1,22 @@
+// The card screen: labels, the card form's values, the status line of row 25
+// and the edit loop's help line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/card_record.h"
+
+extern CardRecord CardBuffer;
+
+void ShowCard(uint16_t n);
+void ShowLabels();
+void LoadCardForm();
+void StoreCardForm();
+void ShowFlagMark();
+void ShowBlankMark();
+void ShowStamp();
+void ShowFileName();
+void ShowPosition(uint16_t n);
+void ShowHelpLine();
+std::string HighlightText(const std::string& s);
+void Beep();

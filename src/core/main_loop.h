@@ -1,0 +1,26 @@
+// Start-up, the main loop and its dispatch table, and the ends of the program.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern uint16_t CurrentCardNo;
+extern uint8_t MainPick;
+extern uint8_t SubPick;
+
+// Every unit's start-up step, lowest layer first; gives a clean program.
+void StartUpUnits();
+// Step 3 of start-up: the prompt and field defaults for the dialogs.
+void AdjustDialogSettings();
+[[noreturn]] void FatalError(int code);
+[[noreturn]] void QuitProgram();
+void ShowTitle();
+// Chooses and opens the card file (arguments without the program name).
+void OpenStartupCardFile(const std::vector<std::string>& args);
+// Runs the menu and its commands until the program ends.
+[[noreturn]] void MainLoop();
+void RunCommand(uint8_t mainPick, uint8_t subPick);
+void OpenAnotherCardFile();
+void ChangeCurrentDirectory();
+// The whole program after the console is installed and arguments parsed.
+[[noreturn]] void RunKelvane(const std::vector<std::string>& cardFileArgs);

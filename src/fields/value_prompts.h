@@ -1,0 +1,34 @@
+// Single-value prompts with their own line editor: a prompt (optionally
+// framed) and a one-line edit box after it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ReadSettingsRecord {
+  uint8_t PadChar = 250;
+  bool EscAllowed = true;
+  bool BeepOn = true;
+  bool Insert = false;
+  bool CursorAtStart = false;
+  bool EmptyEnds = true;
+  bool EraseOnFirstKey = false;
+  bool ZeroBlank = true;
+  uint8_t InputFore = 0, InputBack = 7;
+  uint8_t PromptFore = 15, PromptBack = 0;
+  uint8_t FrameFore = 15, FrameBack = 0;
+  uint8_t ErrorFore = 12, ErrorBack = 0;
+  uint8_t MessageRow = 0;
+};
+extern ReadSettingsRecord ReadSettings;
+extern int LastReadKey;
+
+// Built-in settings (error colours by the display).
+void ValuePromptsStartUp();
+
+void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
+void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
+void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer);
+void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
+               uint16_t minimum, uint16_t maximum);
+// Draws the prompt; X becomes the edit box's column.
+void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width);

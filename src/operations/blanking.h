@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+void Blank_At(uint16_t n);
+void Blank_All();
+void Blank_Range();
+void Blank_Flagged();
+void Blank_Unflagged();
+void Blank_Current();

@@ -1,0 +1,3 @@
+#pragma once
+void Import_Cards();
+void Export_Cards();

@@ -1,0 +1,19 @@
+// Time: the local date for TodayDay, a monotonic clock for throttling, sleeping.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+struct CalendarDate {
+  int year, month, day;
+};
+
+// Today's local date; a fixed date when one was set (tests).
+CalendarDate Today();
+void SetFixedToday(int year, int month, int day);
+void ClearFixedToday();
+
+int64_t MonotonicMs();
+void SleepMs(int ms);
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/console.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/clock.h"
+#include "platform/program_end.h"
+
+namespace platform {
+
+namespace {
+Console* current = nullptr;
+BeforeKeyWaitHook beforeWait = nullptr;
+std::atomic<int> pendingSignal{0};
+int64_t lastPresentMs = -1000;
+int64_t lastBellMs = -1000;
+}  // namespace
+
+void InstallConsole(Console* console) {
+  current = console;
+  lastPresentMs = -1000;
+  lastBellMs = -1000;
+}
+
+Console& TheConsole() {
+  if (!current) throw std::logic_error("no console installed");
+  return *current;
+}
+
+bool HasConsole() { return current != nullptr; }
+
+void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook) { beforeWait = hook; }
+
+void RunBeforeKeyWaitHook() {
+  if (beforeWait) beforeWait();
+}
+
+BiosKey ReadBiosKey() {
+  RunBeforeKeyWaitHook();
+  CheckPendingSignal();
+  BiosKey k = TheConsole().ReadKey();
+  lastPresentMs = MonotonicMs();
+  CheckPendingSignal();
+  return k;
+}
+
+bool KeyPressed() {
+  CheckPendingSignal();
+  return TheConsole().KeyWaiting();
+}
+
+bool WaitForKey(int ms) {
+  RunBeforeKeyWaitHook();
+  CheckPendingSignal();
+  PresentNow();
+  bool got = TheConsole().WaitForKey(ms);
+  CheckPendingSignal();
+  return got;
+}
+
+void PresentThrottled() {
+  CheckPendingSignal();
+  const int64_t now = MonotonicMs();
+  if (now - lastPresentMs >= 30) {
+    TheConsole().Present();
+    lastPresentMs = now;
+  }
+}
+
+void PresentNow() {
+  TheConsole().Present();
+  lastPresentMs = MonotonicMs();
+}
+
+void Bell() {
+  const int64_t now = MonotonicMs();
+  if (now - lastBellMs >= 100 || now < lastBellMs) TheConsole().Bell();
+  lastBellMs = now;
+}
+
+void CheckPendingSignal() {
+  const int sig = pendingSignal.load();
+  if (sig != 0) {
+    pendingSignal.store(0);
+    EndProgram(128 + sig);
+  }
+}
+
+void RaisePendingSignal(int sig) { pendingSignal.store(sig); }
+int PendingSignal() { return pendingSignal.load(); }
+void ClearPendingSignal() { pendingSignal.store(0); }
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The one seam to the terminal. Everything above the platform reaches the
+// keyboard, the bell and the display only through these functions; the
+// console behind them is the real terminal (ncursesw) or the headless one of
+// the tests.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace platform {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Blocks until a key or mouse event arrives. Presents the screen first.
+  virtual BiosKey ReadKey() = 0;
+  // True when a key is waiting; does not consume it and does not block.
+  virtual bool KeyWaiting() = 0;
+  // Waits at most ms milliseconds for a key; true when one is waiting.
+  virtual bool WaitForKey(int ms) = 0;
+  // Shows the screen buffer on the terminal now (only changed cells).
+  virtual void Present() = 0;
+  // Rings the bell once.
+  virtual void Bell() = 0;
+  // Monochrome display (NO_COLOR, or fewer than 8 colours).
+  virtual bool Monochrome() const = 0;
+  virtual bool MousePresent() const = 0;
+  // Gives the terminal back (endwin). Safe to call more than once.
+  virtual void Restore() = 0;
+};
+
+// The console in use. Installing nullptr is allowed only when nothing reads keys.
+void InstallConsole(Console* console);
+Console& TheConsole();
+bool HasConsole();
+
+// Reads one key: runs the before-wait hooks (the card store writes out what it
+// holds), acts on a pending signal, presents the screen, then waits.
+BiosKey ReadBiosKey();
+// True when a key is waiting (no wait).
+bool KeyPressed();
+// Waits up to ms for a key; true when one is waiting (it is not consumed).
+bool WaitForKey(int ms);
+// Presents the screen unless it was presented less than about 30 ms ago; bulk
+// commands call it for every card. Also acts on a pending signal.
+void PresentThrottled();
+// Presents the screen now.
+void PresentNow();
+// The warning tone: one bell; tones closer together than 100 ms ring once.
+void Bell();
+
+// Work to do before every wait for a key (set once by the card store).
+using BeforeKeyWaitHook = void (*)();
+void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook);
+void RunBeforeKeyWaitHook();
+
+// Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only set a flag; the key wait and
+// the bulk loops call this, which ends the program with 128 + the signal.
+void CheckPendingSignal();
+void RaisePendingSignal(int sig);  // used by the signal handler and by tests
+int PendingSignal();
+void ClearPendingSignal();
+
+}  // namespace platform

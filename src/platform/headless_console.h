@@ -1,0 +1,51 @@
+// The console of the tests: keys come from a script, nothing is shown, bells
+// are counted. Running out of keys throws KeysExhausted, so a test that waits
+// for a key it never scripted fails at once instead of hanging.
+#pragma once
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace platform {
+
+struct KeysExhausted : std::runtime_error {
+  KeysExhausted() : std::runtime_error("the headless console ran out of scripted keys") {}
+};
+
+class HeadlessConsole : public Console {
+ public:
+  explicit HeadlessConsole(bool monochrome = false, bool mouse = false)
+      : monochrome_(monochrome), mouse_(mouse) {}
+
+  // Appends keys: each entry is a key name ("Enter", "A-x", "F10") or literal text.
+  void Type(std::initializer_list<std::string_view> entries);
+  void Type(std::string_view entry);
+  void Push(const BiosKey& key) { keys_.push_back(key); }
+  size_t KeysLeft() const { return keys_.size(); }
+  void ClearKeys() { keys_.clear(); }
+
+  int bells = 0;
+  int presents = 0;
+  int keysRead = 0;
+  bool restored = false;
+
+  BiosKey ReadKey() override;
+  bool KeyWaiting() override { return !keys_.empty(); }
+  bool WaitForKey(int) override { return !keys_.empty(); }
+  void Present() override { ++presents; }
+  void Bell() override { ++bells; }
+  bool Monochrome() const override { return monochrome_; }
+  bool MousePresent() const override { return mouse_; }
+  void Restore() override { restored = true; }
+
+ private:
+  std::deque<BiosKey> keys_;
+  bool monochrome_;
+  bool mouse_;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// The message box, the framed input box with its line editor, and the change
+// of the current directory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+extern uint16_t LineLastKey;
+
+void LineEditorStartUp();
+void ShowMessageBox(const std::string& message, bool wait);
+void InputBox(int x, int y, int width, const std::string& prompt, std::string& text);
+void InputLine(int x, int y, int maxLength, std::string& text);
+void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
+int CountSwitchChars(const std::string& text);
+void SaveWholeScreen();
+void RestoreWholeScreen();
+void ChangeDirectory(const std::string& directory);

@@ -1,0 +1,21 @@
+// Screenio: framed windows drawn cell by cell, the hardware cursor on and off,
+// a key read with its scan code, and the exit handler that puts back the
+// cursor shape of the start.
+#pragma once
+#include <cstdint>
+
+extern uint16_t ScreenSegment;
+extern uint8_t FrameAttribute;  // 7
+extern uint8_t LastScanCode;
+
+void ScreenioStartUp();
+void FramedWindow(int x1, int y1, int x2, int y2, int style);
+void PutCell(int column, int row, uint8_t attribute, uint8_t ch);
+void FullScreenWindow();
+void CursorOn();
+void CursorOff();
+// Waits for a key; returns its character (0 for an extended key) and keeps its
+// scan code in LastScanCode. Mouse events are not keys and are passed over.
+uint8_t ReadKeyWithScan();
+// Puts back the cursor shape saved at start-up (the exit handler's work).
+void RestoreStartCursor();

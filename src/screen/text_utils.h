@@ -1,0 +1,25 @@
+// Text utilities shared by every layer. Texts are byte strings in code page
+// 437 of at most 255 characters; positions count from 1. Number conversions
+// never depend on the C locale.
+#pragma once
+#include <cstdint>
+#include <string>
+
+std::string AlignLeft(const std::string& text, int width, char fill);
+std::string AlignCentre(const std::string& text, int width, char fill);
+std::string AlignRight(const std::string& text, int width, char fill);
+std::string UpperCaseText(const std::string& text);
+// where: L start, R end, B both ends, A everywhere (either case); other: unchanged.
+std::string TrimChar(char where, char ch, const std::string& text);
+int LastCharPos(char ch, const std::string& text);
+std::string LongToText(int32_t n);
+int16_t TextToInt(const std::string& text);
+int32_t TextToLong(const std::string& text);
+// Leading point gets a zero, "-." gets "-0.", one trailing point dropped; invalid gives 0.
+double TextToReal(const std::string& text);
+// Fixed-point text with places decimals (at most 11); places 255: 11 decimals,
+// trailing zeros and then a trailing point removed. Leading blanks removed.
+std::string RealToText(double value, int places);
+// The standard decimal conversion: leading blanks, optional sign, digits with an
+// optional point, optional exponent (E or e); the whole text must be used.
+bool ParseDecimal(const std::string& text, double& value);

@@ -1,0 +1,14 @@
+// File utilities: exists, whole-file copy, path parts.
+#pragma once
+#include <string>
+
+bool FileExists(const std::string& name);
+// 0 copied; 1 same name; 2 source cannot be opened; 3 target cannot be created;
+// 4 the target's disk filled up.
+int CopyFile(const std::string& source, const std::string& target);
+// which: 1 directory (with trailing "/"), 2 name, 3 extension (with its ".").
+std::string PathPart(int which, const std::string& path);
+std::string DriveLetterOf(const std::string& path);  // always empty on this system
+std::string FileNameOf(const std::string& path);
+// The absolute form of a name ("~/" starts in the home directory); the file need not exist.
+std::string FullPath(const std::string& name);

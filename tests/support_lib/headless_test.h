@@ -1,0 +1,53 @@
+// The base of the headless tests: a headless console, a clean temporary
+// directory as the current directory, and helpers to read the screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless_console.h"
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Keys for the program to read.
+  void Type(std::initializer_list<std::string_view> entries) { console.Type(entries); }
+
+  // The characters of row y, columns x1..x2 (1-based), as bytes.
+  static std::string RowText(int y, int x1 = 1, int x2 = 80);
+  static std::string ScreenText();  // all 25 rows joined with '\n'
+  static uint8_t AttrAt(int x, int y);
+  static uint8_t CharAt(int x, int y);
+  static platform::CursorState Cursor();
+  // A copy of every cell and the cursor, to compare screens.
+  static platform::TextScreen Snapshot();
+
+  // Runs f and returns the exit code of the program end it must reach.
+  template <class F>
+  static int ExpectProgramEnd(F&& f, std::string* consoleText = nullptr) {
+    try {
+      f();
+    } catch (const platform::ProgramEnd& end) {
+      if (consoleText) *consoleText = end.consoleText;
+      return end.code;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+  }
+
+  std::filesystem::path tempDir;
+  std::filesystem::path oldDir;
+  platform::HeadlessConsole console;
+};
+
+bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b);
+
+// Whole files as bytes.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
