@@ -1,0 +1,268 @@
+// Text utilities: alignment, upper case, trimming and the conversions between
+// numbers and texts. Every conversion works on the bytes itself (from_chars /
+// to_chars), so the C locale's decimal point never changes a result.
+#include "screen/text_utils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr int MaxTextLength = 255;
+constexpr int MaxPlaces = 11;
+
+int ClampWidth(int width) { return std::clamp(width, 0, MaxTextLength); }
+
+// The value rounded to the 40 significant bits of the 6-byte real (nearest,
+// ties to even); false when it lies beyond the 6-byte real's range.
+// Values below its smallest magnitude become zero.
+bool RoundToReal48(double value, double& rounded) {
+  if (!std::isfinite(value)) return false;
+  if (value == 0.0) {
+    rounded = 0.0;
+    return true;
+  }
+  int exponent = 0;
+  const double mantissa = std::frexp(value, &exponent);  // 0.5 <= |m| < 1
+  double scaled = std::nearbyint(std::ldexp(mantissa, 40));
+  double result = std::ldexp(scaled, exponent - 40);
+  if (!std::isfinite(result)) return false;
+  std::frexp(result, &exponent);
+  // 6-byte real: value = 1.f × 2^(e-129) with e in 1..255, so frexp's
+  // exponent (one above) lies in -127..127.
+  if (exponent > 127) return false;
+  if (exponent < -127) result = 0.0;
+  rounded = result;
+  return true;
+}
+
+// The shortest decimal digits (and the exponent of the first) that give the
+// value back at the precision of the 6-byte real.
+void ShortestDigits(double value, std::string& digits, int& exponent) {
+  double target = value;
+  if (!RoundToReal48(value, target)) target = value;
+  char buffer[64];
+  for (int significant = 1; significant <= 17; ++significant) {
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::scientific, significant - 1);
+    if (ec != std::errc()) continue;
+    double back = 0.0;
+    std::from_chars(buffer, end, back, std::chars_format::scientific);
+    double backRounded = back;
+    const bool inRange = RoundToReal48(back, backRounded);
+    if ((inRange && backRounded == target) || back == value || significant == 17) {
+      std::string text(buffer, end);
+      const auto e = text.find('e');
+      digits.clear();
+      for (size_t i = 0; i < e; ++i)
+        if (text[i] >= '0' && text[i] <= '9') digits += text[i];
+      std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0),
+                      text.data() + text.size(), exponent);
+      return;
+    }
+  }
+}
+
+// Digits d1 d2 ... with d1 at 10^exponent, written with places decimals,
+// rounded half away from zero at the last place.
+std::string FixedFromDigits(const std::string& digits, int exponent, int places) {
+  // The digit at 10^p for p from max(exponent, 0) down to -places.
+  const int top = std::max(exponent, 0);
+  std::string out;
+  for (int p = top; p >= -places; --p) {
+    const int index = exponent - p;
+    out += (index >= 0 && index < static_cast<int>(digits.size())) ? digits[index] : '0';
+  }
+  const int nextIndex = exponent + places + 1;
+  const bool roundUp = nextIndex >= 0 && nextIndex < static_cast<int>(digits.size()) &&
+                       digits[nextIndex] >= '5';
+  if (roundUp) {
+    int i = static_cast<int>(out.size()) - 1;
+    while (i >= 0 && out[i] == '9') out[i--] = '0';
+    if (i >= 0)
+      ++out[i];
+    else
+      out.insert(out.begin(), '1');
+  }
+  // Leading zeros of the whole part, all but the one before the point.
+  const int wholeLength = static_cast<int>(out.size()) - places;
+  int drop = 0;
+  while (drop < wholeLength - 1 && out[drop] == '0') ++drop;
+  std::string whole = out.substr(drop, wholeLength - drop);
+  if (places == 0) return whole;
+  return whole + "." + out.substr(wholeLength);
+}
+
+// Signed decimal integer: optional sign, then digits only, nothing else.
+template <typename T>
+T IntegerOfText(const std::string& text) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  bool negative = false;
+  if (first != last && (*first == '+' || *first == '-')) {
+    negative = *first == '-';
+    ++first;
+  }
+  if (first == last || *first < '0' || *first > '9') return 0;
+  int64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(first, last, magnitude);
+  if (ec != std::errc() || end != last) return 0;
+  const int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) return 0;
+  return static_cast<T>(value);
+}
+
+}  // namespace
+
+std::string AlignLeft(const std::string& text, int width, char fill) {
+  width = ClampWidth(width);
+  if (static_cast<int>(text.size()) >= width) return text.substr(0, width);
+  return text + std::string(width - text.size(), fill);
+}
+
+std::string AlignCentre(const std::string& text, int width, char fill) {
+  width = ClampWidth(width);
+  const int length = static_cast<int>(text.size());
+  if (length >= width) return text.substr((length - width) / 2, width);
+  std::string out(width, fill);
+  out.replace((width - length) / 2, length, text);
+  return out;
+}
+
+std::string AlignRight(const std::string& text, int width, char fill) {
+  width = ClampWidth(width);
+  if (static_cast<int>(text.size()) >= width) return text.substr(0, width);
+  return std::string(width - text.size(), fill) + text;
+}
+
+std::string UpperCaseText(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Removes every repetition of ch at the start (L), the end (R), both (B) or
+// everywhere (A).
+std::string TrimChar(char where, char ch, const std::string& text) {
+  const char w = (where >= 'a' && where <= 'z') ? static_cast<char>(where - 32) : where;
+  std::string out = text;
+  switch (w) {
+    case 'A':
+      out.erase(std::remove(out.begin(), out.end(), ch), out.end());
+      return out;
+    case 'L':
+    case 'R':
+    case 'B': {
+      if (w != 'R') {
+        const auto first = out.find_first_not_of(ch);
+        out.erase(0, first == std::string::npos ? out.size() : first);
+      }
+      if (w != 'L') {
+        const auto last = out.find_last_not_of(ch);
+        out.erase(last == std::string::npos ? 0 : last + 1);
+      }
+      return out;
+    }
+    default:
+      return out;
+  }
+}
+
+int LastCharPos(char ch, const std::string& text) {
+  const auto p = text.rfind(ch);
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+std::string LongToText(int32_t n) {
+  char buffer[16];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+  (void)ec;
+  return std::string(buffer, end);
+}
+
+int16_t TextToInt(const std::string& text) { return IntegerOfText<int16_t>(text); }
+
+int32_t TextToLong(const std::string& text) { return IntegerOfText<int32_t>(text); }
+
+bool ParseDecimal(const std::string& text, double& value) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t numberStart = i;
+  auto isDigit = [&](size_t k) { return k < n && text[k] >= '0' && text[k] <= '9'; };
+  if (!isDigit(i)) return false;
+  while (isDigit(i)) ++i;
+  if (i < n && text[i] == '.') {
+    ++i;
+    if (!isDigit(i)) return false;
+    while (isDigit(i)) ++i;
+  }
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!isDigit(i)) return false;
+    while (isDigit(i)) ++i;
+  }
+  if (i != n) return false;
+  // from_chars takes no '+' anywhere but in the exponent, and the sign was
+  // taken off above.
+  double magnitude = 0.0;
+  auto [end, ec] = std::from_chars(text.data() + numberStart, text.data() + n, magnitude,
+                                   std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Too small rounds to zero; too large is no number.
+    const auto e = text.find_first_of("Ee", numberStart);
+    if (e != std::string::npos && e + 1 < n && text[e + 1] == '-') {
+      value = negative ? -0.0 : 0.0;
+      return true;
+    }
+    return false;
+  }
+  if (ec != std::errc() || end != text.data() + n) return false;
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+double TextToReal(const std::string& text) {
+  std::string t = text;
+  if (!t.empty() && t[0] == '.')
+    t.insert(0, "0");
+  else if (t.size() >= 2 && t[0] == '-' && t[1] == '.')
+    t.insert(1, "0");
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  double value = 0.0;
+  if (!ParseDecimal(t, value)) return 0.0;
+  double rounded = 0.0;
+  if (!RoundToReal48(value, rounded)) return 0.0;
+  return rounded == 0.0 ? 0.0 : rounded;
+}
+
+std::string RealToText(double value, int places) {
+  const bool trim = places == 255;
+  places = trim ? MaxPlaces : std::clamp(places, 0, MaxPlaces);
+  if (!std::isfinite(value)) value = 0.0;
+  std::string text;
+  bool negative = false;
+  if (value == 0.0) {
+    text = FixedFromDigits("0", 0, places);
+  } else {
+    negative = value < 0;
+    std::string digits;
+    int exponent = 0;
+    ShortestDigits(std::fabs(value), digits, exponent);
+    text = FixedFromDigits(digits, exponent, places);
+    // A value that rounds to nothing shows no sign.
+    if (text.find_first_not_of("0.") == std::string::npos) negative = false;
+  }
+  if (trim && text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return negative ? "-" + text : text;
+}

@@ -1,0 +1,148 @@
+#include "screen/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+
+namespace {
+
+// The nearest value a 6-byte real holds: 40 significant bits.
+double AsReal48(double v) {
+  int e = 0;
+  const double m = std::frexp(v, &e);
+  return std::ldexp(std::nearbyint(std::ldexp(m, 40)), e - 40);
+}
+
+TEST(TextAlign, WidthsAndFills) {
+  struct Case {
+    char how;
+    std::string text;
+    int width;
+    char fill;
+    std::string expected;
+  } cases[] = {
+      {'R', "123", 2, '0', "12"},   {'R', "7", 2, '0', "07"},      {'C', "abc", 6, ' ', " abc  "},
+      {'C', "abcdef", 2, ' ', "cd"}, {'C', "abcdefg", 4, ' ', "bcde"}, {'L', "ab", 4, '.', "ab.."},
+      {'L', "abcdef", 3, ' ', "abc"}, {'L', "abc", 0, ' ', ""},     {'R', "abc", -3, ' ', ""},
+      {'C', "", 3, '*', "***"},
+  };
+  for (const auto& c : cases) {
+    std::string got = c.how == 'L'   ? AlignLeft(c.text, c.width, c.fill)
+                      : c.how == 'C' ? AlignCentre(c.text, c.width, c.fill)
+                                     : AlignRight(c.text, c.width, c.fill);
+    EXPECT_EQ(got, c.expected) << c.how << " '" << c.text << "' " << c.width;
+  }
+}
+
+TEST(TextCase, OnlyAsciiLettersChange) {
+  EXPECT_EQ(UpperCaseText("photo-12 \x82t\xe9"), "PHOTO-12 \x82T\xe9");
+}
+
+TEST(TextTrim, EveryPlace) {
+  struct Case {
+    char where;
+    std::string text, expected;
+  } cases[] = {
+      {'L', "  a b  ", "a b  "}, {'r', "  a b  ", "  a b"}, {'B', "  a b  ", "a b"},
+      {'a', "  a b  ", "ab"},    {'X', "  a b  ", "  a b  "}, {'B', "    ", ""},
+      {'L', "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimChar(c.where, ' ', c.text), c.expected) << c.where;
+  EXPECT_EQ(TrimChar('L', '0', "0070"), "70");
+}
+
+TEST(TextSearch, LastCharPos) {
+  EXPECT_EQ(LastCharPos('/', "a/b/c"), 4);
+  EXPECT_EQ(LastCharPos('x', "a/b/c"), 0);
+  EXPECT_EQ(LastCharPos('a', "a"), 1);
+}
+
+TEST(TextNumbers, IntegersAndInvalidTexts) {
+  struct Case {
+    std::string text;
+    int32_t asInt, asLong;
+  } cases[] = {
+      {"12", 12, 12},      {"-7", -7, -7},         {"+5", 5, 5},        {"", 0, 0},
+      {"1a", 0, 0},        {" 5", 0, 0},           {"5 ", 0, 0},        {"-", 0, 0},
+      {"32767", 32767, 32767}, {"32768", 0, 32768}, {"-32768", -32768, -32768},
+      {"2147483648", 0, 0}, {"09", 9, 9},          {"1.5", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextToInt(c.text), c.asInt) << "'" << c.text << "'";
+    EXPECT_EQ(TextToLong(c.text), c.asLong) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(LongToText(0), "0");
+  EXPECT_EQ(LongToText(-2147483647 - 1), "-2147483648");
+  EXPECT_EQ(LongToText(65535), "65535");
+}
+
+TEST(TextNumbers, RealsFromText) {
+  struct Case {
+    std::string text;
+    double expected;
+  } cases[] = {
+      {".5", 0.5}, {"-.5", -0.5}, {"5.", 5.0},  {"2.5", 2.5},   {"-12.25", -12.25},
+      {"1e3", 1000}, {"1.5E-2", AsReal48(0.015)}, {"", 0},      {"abc", 0},
+      {"5..", 0},  {"1e", 0},     {"1,5", 0},    {"1e40", 0},  {" 3", 3},
+      {"0.01", AsReal48(0.01)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToReal(c.text), c.expected) << "'" << c.text << "'";
+}
+
+TEST(TextNumbers, ParseDecimalUsesTheWholeText) {
+  double v = 0;
+  EXPECT_TRUE(ParseDecimal("  -1.25e+2", v));
+  EXPECT_EQ(v, -125.0);
+  for (const char* bad : {"", " ", "1.", ".1", "1e+", "1 ", "--1", "0x10", "inf", "nan"})
+    EXPECT_FALSE(ParseDecimal(bad, v)) << "'" << bad << "'";
+}
+
+TEST(TextNumbers, RealsToText) {
+  struct Case {
+    double value;
+    int places;
+    std::string expected;
+  } cases[] = {
+      {2.5, 255, "2.5"},
+      {3.0, 255, "3"},
+      {2.5, 2, "2.50"},
+      {AsReal48(0.01), 2, "0.01"},
+      {AsReal48(123456.78), 2, "123456.78"},
+      {AsReal48(0.1), 255, "0.1"},
+      {AsReal48(1.0 / 3), 255, "0.33333333333"},
+      {AsReal48(2.675), 2, "2.68"},
+      {AsReal48(-0.001), 2, "0.00"},
+      {-1.5, 0, "-2"},
+      {0.0, 2, "0.00"},
+      {0.0, 255, "0"},
+      {AsReal48(99.995), 2, "100.00"},
+      {1e20, 1, "100000000000000000000.0"},
+      {7.0, 20, "7.00000000000"},
+      {AsReal48(-1234.5), 1, "-1234.5"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RealToText(c.value, c.places), c.expected) << c.value << " " << c.places;
+}
+
+// A 6-byte real written with its decimals and read back stays the same value.
+TEST(TextNumbers, RealTextRoundTrips) {
+  for (double v : {0.01, 123456.78, 9999999.99, 0.000123, 31.4159, 12345678.125}) {
+    const double r = AsReal48(v);
+    EXPECT_EQ(TextToReal(RealToText(r, 255)), r) << v;
+  }
+}
+
+TEST(TextNumbers, LocaleDoesNotChangeConversions) {
+  const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) std::setlocale(LC_NUMERIC, "C.UTF-8");
+  EXPECT_EQ(TextToReal("2.5"), 2.5);
+  EXPECT_EQ(TextToReal("2,5"), 0.0);
+  EXPECT_EQ(RealToText(2.5, 2), "2.50");
+  EXPECT_EQ(LongToText(1234567), "1234567");
+  std::setlocale(LC_NUMERIC, old.c_str());
+}
+
+}  // namespace
