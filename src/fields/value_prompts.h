@@ -2,6 +2,7 @@
 // framed) and a one-line edit box after it.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 struct ReadSettingsRecord {
@@ -17,7 +18,8 @@ struct ReadSettingsRecord {
   uint8_t PromptFore = 15, PromptBack = 0;
   uint8_t FrameFore = 15, FrameBack = 0;
   uint8_t ErrorFore = 12, ErrorBack = 0;
-  uint8_t MessageRow = 0;
+  uint8_t MessageRow = 0;  // row of the number error line; 0: next to the box
+  std::set<int> ExitKeys{13, 133};  // end the edit and take the text (Enter, left button)
 };
 extern ReadSettingsRecord ReadSettings;
 extern int LastReadKey;
@@ -32,3 +34,11 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
                uint16_t minimum, uint16_t maximum);
 // Draws the prompt; X becomes the edit box's column.
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width);
+
+// What the line editor accepts: any text, text in capitals, a Y/N answer, a
+// whole number.
+constexpr int LineAnyText = 1, LineCapitals = 2, LineYesNo = 3, LineNumber = 8;
+// Edits text in a one-line box of width cells at (x, y); the text takes the
+// edited value when an exit key ends the edit and is unchanged after Esc.
+// LastReadKey holds the key that ended it.
+void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text);
