@@ -1,0 +1,54 @@
+// The pop-up pick list: a highlight bar moved over lines that the caller has
+// already written inside its frame. Line k of a list at (x, y) is row y + k,
+// its highlight the w cells from column x + 1; only attributes change.
+#include "menus/pick_list.h"
+
+#include "platform/keys.h"
+#include "screen/fw.h"
+#include "screen/screenio.h"
+
+std::string PickHotLetters;
+std::set<uint8_t> PickExitKeys;
+
+namespace {
+
+constexpr uint8_t HighlightAttribute = 112;
+constexpr uint8_t PlainAttribute = 7;
+constexpr uint8_t EnterChar = 13, EscChar = 27;
+constexpr int F1Result = 200, ExitKeyResult = 255;
+
+}  // namespace
+
+void PickListStartUp() {
+  PickHotLetters.clear();
+  PickExitKeys.clear();
+}
+
+uint8_t Pick_From_List(int x, int y, int width, int count, int start) {
+  int line = start;
+  int result = -1;
+  FWAttr(width, y + line, x + 1, HighlightAttribute);
+  uint8_t key = ReadKeyWithScan();
+  while (key != EnterChar && key != EscChar && result < 0) {
+    FWAttr(width, y + line, x + 1, PlainAttribute);
+    if (key == 0) {
+      const uint8_t scan = LastScanCode;
+      if (scan == platform::scan::Up)
+        line = line == 1 ? count : line - 1;
+      else if (scan == platform::scan::Down)
+        line = line == count ? 1 : line + 1;
+      else if (scan == platform::scan::F1)
+        result = F1Result + line;
+      else if (PickExitKeys.count(scan))
+        result = ExitKeyResult;
+    } else {
+      const size_t at = PickHotLetters.find(static_cast<char>(key));
+      if (at != std::string::npos) result = static_cast<int>(at) + 1;
+    }
+    FWAttr(width, y + line, x + 1, HighlightAttribute);
+    if (result < 0) key = ReadKeyWithScan();
+  }
+  if (key == EscChar) return 0;
+  if (result >= 0) return static_cast<uint8_t>(result);
+  return static_cast<uint8_t>(line);
+}
