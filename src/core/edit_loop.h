@@ -9,3 +9,5 @@ void BrowseAndEdit(uint16_t& n);
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action);
 void CardEnterHook(uint8_t& field, uint8_t& action);
 uint16_t LocatePopup();
+// Resets LastEditKey and the hooks' record.
+void EditLoopStartUp();

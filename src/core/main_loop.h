@@ -10,6 +10,10 @@ extern uint8_t SubPick;
 
 // Every unit's start-up step, lowest layer first; gives a clean program.
 void StartUpUnits();
+// Resets CurrentCardNo and the menu picks.
+void MainLoopStartUp();
+// Opens the card file when it exists, creates it when it does not.
+void OpenCardFile(const std::string& name);
 // Step 3 of start-up: the prompt and field defaults for the dialogs.
 void AdjustDialogSettings();
 [[noreturn]] void FatalError(int code);

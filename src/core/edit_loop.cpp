@@ -1,0 +1,208 @@
+// The card browse-and-edit loop: the card screen with its help line, the
+// field engine over the card form, and the card keys handled through the
+// engine's key and enter hooks. Every editing pass but one left with Alt-A
+// writes the card back; moving past the last card shows an empty card, which
+// becomes a card when it is written.
+#include "core/edit_loop.h"
+
+#include "core/card_screen.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "fields/card_form.h"
+#include "fields/field_engine.h"
+#include "fields/value_prompts.h"
+#include "operations/deleting.h"
+#include "operations/printing.h"
+#include "operations/sorting.h"
+#include "screen/screen_services.h"
+
+int LastEditKey = 0;
+
+namespace {
+
+constexpr int AltA = keycode::AltOf('A');
+constexpr int AltB = keycode::AltOf('B');
+constexpr int AltC = keycode::AltOf('C');
+constexpr int AltF = keycode::AltOf('F');
+constexpr int AltJ = keycode::AltOf('J');
+constexpr int AltL = keycode::AltOf('L');
+constexpr int AltM = keycode::AltOf('M');
+constexpr int AltP = keycode::AltOf('P');
+constexpr int AltR = keycode::AltOf('R');
+constexpr int AltS = keycode::AltOf('S');
+constexpr int AltU = keycode::AltOf('U');
+constexpr int AltX = keycode::AltOf('X');
+constexpr int AltZ = keycode::AltOf('Z');
+
+constexpr uint16_t LastRecordNumber = 65535;
+
+// The record the hooks work on: the card being edited.
+uint16_t HookRecord = 0;
+
+// Reads card n into CardBuffer; a number at or past the end gives an empty
+// card stamped today.
+void FetchCard(uint16_t n) {
+  ReadCard(n, CardBuffer);
+  if (TakeStoreStatus() == StorePastEnd) BlankCard(CardBuffer);
+}
+
+// The markers and stamp of CardBuffer, after the whole card changed.
+void ShowCardMarks() {
+  ShowBlankMark();
+  ShowFlagMark();
+  ShowStamp();
+}
+
+bool EndsEditing(int key) {
+  return key == keycode::F10 || key == keycode::Esc || key == keycode::RightButton || key == AltL ||
+         key == AltZ || key == AltA || key == AltX || key == AltS;
+}
+
+// Writes the edited card unless the pass was left with Alt-A. A card on file
+// that came back unchanged is not written again.
+void WriteBackCard(uint16_t n, int key) {
+  if (key == AltA) return;
+  StoreCardForm();
+  if (n < CardCount()) {
+    CardRecord onFile;
+    ReadCard(n, onFile);
+    if (TakeStoreStatus() == StoreOk && onFile == CardBuffer) return;
+  }
+  WriteCard(n, CardBuffer);
+}
+
+// "Jump to Which Record": Esc or an empty entry keeps n.
+void AskJump(uint16_t& n) {
+  SaveScreenSlot(2);
+  // Five positions, so that every record number up to 65535 can be typed.
+  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, 0);
+  RestoreScreenSlot(2);
+}
+
+}  // namespace
+
+void EditLoopStartUp() {
+  LastEditKey = 0;
+  HookRecord = 0;
+}
+
+// The Edit command: browses from CurrentCardNo and runs the commands that
+// leave the loop for a while (Sort, Delete, Locate) before editing again.
+void EditCards() {
+  for (;;) {
+    uint16_t n = CurrentCardNo;
+    BrowseAndEdit(n);
+    CurrentCardNo = n;
+    if (LastEditKey == AltX) {
+      QuitProgram();
+    } else if (LastEditKey == AltS) {
+      Sort_Cards();
+    } else if (LastEditKey == AltZ) {
+      Delete_Current(CurrentCardNo);
+    } else if (LastEditKey == AltL) {
+      CurrentCardNo = LocatePopup();
+    } else {
+      return;
+    }
+  }
+}
+
+void BrowseAndEdit(uint16_t& n) {
+  Assign_Key_Hook(CardKeyHook);
+  Assign_Enter_Hook(CardEnterHook);
+  ClearCardScreen();
+  FetchCard(n);
+  ShowLabels();
+  ShowFlagMark();
+  ShowStamp();
+  ShowFileName();
+  ShowPosition(n);
+  ShowBlankMark();
+  ShowHelpLine();
+  LoadCardForm();
+  Display_All_Fields();
+  Set_Esc_Allowed(true);
+  for (;;) {
+    HookRecord = n;
+    Process_Input(1);
+    const int key = LastFieldKey;
+    WriteBackCard(n, key);
+    LastEditKey = key;
+    if (key == keycode::PgUp) {
+      if (n < LastRecordNumber)
+        ++n;
+      else
+        Beep();
+    } else if (key == keycode::PgDn) {
+      if (n == 0)
+        Beep();
+      else
+        --n;
+    } else if (key == AltJ || key == keycode::F3) {
+      AskJump(n);
+    } else if (EndsEditing(key)) {
+      return;
+    }
+    FetchCard(n);
+    LoadCardForm();
+    ShowFlagMark();
+    ShowStamp();
+    ShowBlankMark();
+    ShowPosition(n);
+    ShowHelpLine();
+    Display_All_Fields();
+  }
+}
+
+// The card keys, seen before the field engine handles them.
+void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
+  (void)field;
+  if (key == AltM) {
+    StampWithToday(CardBuffer);
+    ShowStamp();
+  } else if (key == AltU) {
+    ShowBlankMark();
+    action = RefreshField;
+  } else if (key == AltB) {
+    BlankCard(CardBuffer);
+    LoadCardForm();
+    ShowCardMarks();
+    action = RefreshAll;
+  } else if (key == AltR) {
+    // Past the end nothing is read: the card goes back to what the enter
+    // hook last stored.
+    ReadCard(HookRecord, CardBuffer);
+    TakeStoreStatus();
+    LoadCardForm();
+    ShowCardMarks();
+    action = RefreshAll;
+  } else if (key == AltC) {
+    if (HookRecord > 0) {
+      ReadCard(HookRecord - 1, CardBuffer);
+      TakeStoreStatus();
+      LoadCardForm();
+      ShowCardMarks();
+      action = RefreshAll;
+    }
+  } else if (key == AltF) {
+    ToggleCardFlag(CardBuffer);
+    ShowFlagMark();
+  } else if (key == AltP) {
+    Store_All_Fields();
+    StoreCardForm();
+    Print_Card_Image(CardBuffer);
+  } else if (key == keycode::PgUp || key == keycode::PgDn || key == AltX || key == AltA || key == AltL ||
+             key == AltS || key == AltZ || key == AltJ || key == keycode::F3) {
+    Store_All_Fields();
+    action = RefreshAllAndFinish;
+  }
+}
+
+// On entering any field: the card follows what was typed so far.
+void CardEnterHook(uint8_t& field, uint8_t& action) {
+  (void)field;
+  (void)action;
+  Store_All_Fields();
+  StoreCardForm();
+  ShowBlankMark();
+}

@@ -1,0 +1,117 @@
+// Start-up: every unit's start-up step in its fixed order, the title, the
+// dialog settings, and the choice of the card file.
+#include <string>
+#include <vector>
+
+#include "browser/file_picker.h"
+#include "core/card_record.h"
+#include "core/card_screen.h"
+#include "core/card_store.h"
+#include "core/confirmations.h"
+#include "core/edit_loop.h"
+#include "core/main_loop.h"
+#include "fields/card_form.h"
+#include "fields/field_engine.h"
+#include "fields/value_prompts.h"
+#include "menus/menu_table.h"
+#include "menus/pick_list.h"
+#include "menus/pull_down_menu.h"
+#include "operations/locating.h"
+#include "operations/printing.h"
+#include "operations/sorting.h"
+#include "platform/crt.h"
+#include "screen/boxes.h"
+#include "screen/fw.h"
+#include "screen/screen_services.h"
+#include "screen/screenio.h"
+#include "support/file_utils.h"
+
+namespace {
+
+// Field options for fields defined after start-up: empty input allowed (1),
+// the first key erases the field (8), a full field moves on (16).
+constexpr uint16_t DialogFieldDefaults = 25;
+
+}  // namespace
+
+void StartUpUnits() {
+  platform::CrtReset();
+  ScreenioStartUp();
+  FWStartUp();
+  FWSetColours(7, 11, 112, 11);
+  LineEditorStartUp();
+  ScreenStartUp();
+  FieldEngineStartUp();
+  ValuePromptsStartUp();
+  FilePickerStartUp();
+  PickListStartUp();
+  ComputeFieldOffsets();
+  StoreStartUp();
+  CardScreenStartUp();
+  Init_Card_Form();
+  ConfirmationsStartUp();
+  PrintingStartUp();
+  SortingStartUp();
+  LocatingStartUp();
+  MenuStartUp();
+  Load_Menu_Table();
+  MainLoopStartUp();
+  EditLoopStartUp();
+}
+
+// The title in a single-line frame; the text window is given back whole.
+void ShowTitle() {
+  FramedWindow(10, 5, 40, 10, 1);
+  FullScreenWindow();
+  FWWrite("Kelvane", 6, 13, TextColour);
+  FWWrite("Version 1.0", 7, 19, TextColour);
+}
+
+void AdjustDialogSettings() {
+  ReadSettings.PadChar = ' ';
+  ReadSettings.CursorAtStart = true;
+  ReadSettings.EraseOnFirstKey = true;
+  ReadSettings.ZeroBlank = false;
+  Set_Field_Defaults(DialogFieldDefaults);
+}
+
+// The card file named on the command line, or picked from the card files of
+// the current directory ("DATA.VQD" when no name is entered), opened when it
+// exists and created when it does not.
+void OpenStartupCardFile(const std::vector<std::string>& args) {
+  CurrentCardNo = 0;
+  int16_t pickerStatus = PickOk;
+  std::string cardFileName = FullPath("*.VQD");
+  if (!args.empty()) {
+    cardFileName = FullPath(args.front());
+  } else {
+    cardFileName = FilePicker(cardFileName, pickerStatus);
+    switch (pickerStatus) {
+      case PickOk:
+        break;
+      case PickCancelled:
+        QuitProgram();
+      case PickNoMemory:
+        FatalError(1);
+      case PickNothingEntered:
+        cardFileName = FullPath("DATA.VQD");
+        break;
+      default:
+        FatalError(99);
+    }
+  }
+  OpenCardFile(cardFileName);
+}
+
+void RunKelvane(const std::vector<std::string>& cardFileArgs) {
+  StartUpUnits();
+  ClearCardScreen();
+  ShowTitle();
+  AdjustDialogSettings();
+  WaitKeyOrTimeout(2000);
+  OpenStartupCardFile(cardFileArgs);
+  ClearCardScreen();
+  MainPick = 1;
+  SubPick = 1;
+  MainLoop();
+}
