@@ -1,10 +1,14 @@
 // The message box, the framed input box with its line editor, and the change
 // of the current directory.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <string>
 
 extern uint16_t LineLastKey;
+// Key characters and extended-key scan codes that end EditTextLine.
+extern std::bitset<256> LineExitKeys;       // Enter, Esc
+extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);

@@ -1,0 +1,176 @@
+// The one-line message box, the framed input box with its two-part line
+// editor, and the change of the current directory. Both boxes share one copy
+// of the whole screen, so they do not nest.
+#include "screen/boxes.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/text_screen.h"
+#include "screen/fw.h"
+#include "screen/screenio.h"
+
+uint16_t LineLastKey = 0;
+std::bitset<256> LineExitKeys;
+std::bitset<256> LineExitScanCodes;
+
+namespace {
+
+// The box save buffer: every cell, and the cursor so that it comes back too.
+struct WholeScreenCopy {
+  platform::Cell cells[platform::VideoCellCount];
+  platform::CursorState cursor;
+  bool full = false;
+};
+WholeScreenCopy boxSave;
+
+// A message box ends at column length + 7; longer messages are cut there.
+constexpr int MaxMessageLength = platform::ScreenColumns - 7;
+
+constexpr uint8_t BackspaceChar = 8, CtrlQ = 17, CtrlW = 23;
+constexpr uint8_t ScanLeft = 75, ScanRight = 77, ScanDel = 83;
+
+void PlaceCursor(int x, int y) {
+  platform::Video().cursor.x = std::clamp(x, 1, platform::ScreenColumns);
+  platform::Video().cursor.y = std::clamp(y, 1, platform::ScreenRows);
+}
+
+// Keeps the line within max characters: left first, then right.
+void CutToLength(int maxLength, std::string& left, std::string& right) {
+  const size_t max = static_cast<size_t>(std::max(maxLength, 0));
+  if (left.size() > max) left.resize(max);
+  if (left.size() + right.size() > max) right.resize(max - left.size());
+}
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+}  // namespace
+
+void LineEditorStartUp() {
+  LineExitKeys.reset();
+  LineExitKeys.set(13);
+  LineExitKeys.set(27);
+  LineExitScanCodes.reset();
+  LineLastKey = 0;
+  boxSave.full = false;
+}
+
+void SaveWholeScreen() {
+  std::copy_n(platform::VideoCells(), platform::VideoCellCount, boxSave.cells);
+  boxSave.cursor = platform::Video().cursor;
+  boxSave.full = true;
+}
+
+void RestoreWholeScreen() {
+  if (!boxSave.full) return;
+  std::copy_n(boxSave.cells, platform::VideoCellCount, platform::VideoCells());
+  platform::Video().cursor = boxSave.cursor;
+}
+
+// A double-framed line at the top of the screen; with wait, it stays until a
+// key and the screen comes back as it was.
+void ShowMessageBox(const std::string& message, bool wait) {
+  const std::string text = message.substr(0, MaxMessageLength);
+  SaveWholeScreen();
+  FramedWindow(5, 1, static_cast<int>(text.size()) + 7, 3, 2);
+  FullScreenWindow();
+  FWWrite(text, 2, 6, 7);
+  if (wait) {
+    CursorOff();
+    ReadKeyWithScan();
+    RestoreWholeScreen();
+  }
+}
+
+void InputBox(int x, int y, int width, const std::string& prompt, std::string& text) {
+  SaveWholeScreen();
+  FramedWindow(x, y, x + width + 3, y + 2, 2);
+  FullScreenWindow();
+  FWWrite(prompt, y, x + 2, 112);
+  InputLine(x + 1, y + 1, width, text);
+  RestoreWholeScreen();
+}
+
+// Edits the text with the cursor after its last character; a text longer
+// than the maximum is cut to it first.
+void InputLine(int x, int y, int maxLength, std::string& text) {
+  std::string left = text.substr(0, static_cast<size_t>(std::max(maxLength, 0)));
+  std::string right;
+  EditTextLine(x, y, maxLength, left, right);
+  text = left + right;
+}
+
+// Edits the line held as the text before the cursor (left) and from it on
+// (right) until a key of LineExitKeys or LineExitScanCodes.
+void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right) {
+  const platform::CursorState start = platform::Video().cursor;
+  CutToLength(maxLength, left, right);
+  for (;;) {
+    CursorOff();
+    FWWrite(left + right + " ", y, x, TextColour);
+    PlaceCursor(x + static_cast<int>(left.size()) - CountSwitchChars(left), y);
+    CursorOn();
+
+    const uint8_t key = ReadKeyWithScan();
+    const uint8_t scan = LastScanCode;
+    // The character a key types, 0 for none; Ctrl-Q and Ctrl-W type the switches.
+    const uint8_t typed = key == CtrlQ                ? static_cast<uint8_t>(ColourOnChar)
+                          : key == CtrlW              ? static_cast<uint8_t>(ColourOffChar)
+                          : key >= 32 && key <= 128 ? key
+                                                      : 0;
+    if (typed != 0) {
+      if (left.size() < static_cast<size_t>(std::max(maxLength, 0))) {
+        left += static_cast<char>(typed);
+        CutToLength(maxLength, left, right);
+      }
+    } else if (key == BackspaceChar) {
+      if (!left.empty()) left.pop_back();
+    } else if (key == 0) {
+      if (scan == ScanLeft && !left.empty()) {
+        right.insert(right.begin(), left.back());
+        left.pop_back();
+      } else if (scan == ScanRight && !right.empty()) {
+        left += right.front();
+        right.erase(0, 1);
+      } else if (scan == ScanDel && !right.empty()) {
+        right.erase(0, 1);
+      }
+    }
+
+    if (key != 0 && LineExitKeys.test(key)) {
+      LineLastKey = key;
+      break;
+    }
+    if (key == 0 && LineExitScanCodes.test(scan)) {
+      LineLastKey = static_cast<uint16_t>(scan * 256);
+      break;
+    }
+  }
+  PlaceCursor(start.x, start.y);
+}
+
+// The colour switches of FWWrite, which take no screen cell.
+int CountSwitchChars(const std::string& text) {
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char c) { return c == ColourOnChar || c == ColourOffChar; }));
+}
+
+// Changes the current directory; "~" and "~/" start in the home directory,
+// and a trailing "/" is dropped except from the root itself.
+void ChangeDirectory(const std::string& directory) {
+  if (directory.empty()) return;
+  std::string path = directory;
+  if (path == "~")
+    path = HomeDirectory();
+  else if (path.rfind("~/", 0) == 0)
+    path = HomeDirectory() + path.substr(1);
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (chdir(path.c_str()) != 0) ShowMessageBox("Bad Directory", true);
+}

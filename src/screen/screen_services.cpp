@@ -1,0 +1,327 @@
+// Screen and keyboard services over the one text screen (platform::Video()).
+// Cell (x, y) is cell index (y - 1) * 80 + (x - 1); no write ever lands
+// outside the ScreenLines rows of the buffer.
+#include "screen/screen_services.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <new>
+
+#include "platform/console.h"
+#include "platform/crt.h"
+
+int ScreenLines = 25;
+uint16_t VideoSegment = 0xB800;
+bool SnowCheck = false;
+uint8_t ShadowAttribute = 8;
+bool MousePresent = false;
+int MouseSideStep = 1;
+int ScreenSlotError = 0;
+
+namespace {
+
+constexpr int SlotCount = 10;
+
+struct ScreenSlot {
+  std::vector<platform::Cell> cells;  // rows 1..rows, 80 cells a row
+  platform::CursorState cursor;
+  int rows = 0;
+};
+
+std::array<ScreenSlot*, SlotCount + 1> slots{};  // index 1..10
+
+int CellCount() { return ScreenLines * platform::ScreenColumns; }
+
+platform::Cell* CellAtIndex(int index) {
+  if (index < 0 || index >= CellCount()) return nullptr;
+  return platform::VideoCells() + index;
+}
+
+// One cell at (x, y); nothing when the place lies off the screen.
+void PutScreenCell(int x, int y, uint8_t attribute, uint8_t ch) {
+  if (x < 1 || x > platform::ScreenColumns || y < 1 || y > ScreenLines) return;
+  platform::CellAt(x, y) = platform::Cell{ch, attribute};
+}
+
+bool Monochrome() { return VideoSegment == 0xB000; }
+
+bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
+
+void FreeSlot(int n) {
+  delete slots[n];
+  slots[n] = nullptr;
+}
+
+// Builds the key code of one BIOS pair; -1 for an extended key that has none.
+int KeyCodeOf(const platform::BiosKey& key) {
+  if (key.mouse != 0) return key.mouse;
+  if (key.ch != 0) return key.ch;
+  const int s = key.scan;
+  if ((s >= 15 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
+      (s >= 59 && s <= 68) || (s >= 71 && s <= 73) || s == 75 || s == 77 ||
+      (s >= 79 && s <= 127))
+    return 128 + s;
+  if (s >= 128 && s <= 140) return s + 6;
+  return -1;
+}
+
+// Writes through the runtime's ordinary output in 15 on 0 at the cursor over
+// the whole screen, leaving the caller's window and text attribute as they were.
+void WriteThroughCrt(const std::string& text, bool lineEnd) {
+  const platform::CrtWindow window = platform::CrtGetWindow();
+  const uint8_t attribute = platform::CrtTextAttr();
+  const platform::CursorState before = platform::Video().cursor;
+  platform::CrtSetWindow(1, 1, platform::ScreenColumns, ScreenLines);
+  platform::Video().cursor.x = before.x;
+  platform::Video().cursor.y = before.y;
+  platform::CrtSetTextAttr(ColourAttribute(15, 0));
+  if (lineEnd)
+    platform::CrtWriteLn(text);
+  else
+    platform::CrtWrite(text);
+  const platform::CursorState after = platform::Video().cursor;
+  platform::CrtSetWindow(window.x1, window.y1, window.x2, window.y2);
+  platform::Video().cursor.x = after.x;
+  platform::Video().cursor.y = after.y;
+  platform::CrtSetTextAttr(attribute);
+}
+
+}  // namespace
+
+void ScreenStartUp() {
+  const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
+  VideoSegment = mono ? 0xB000 : 0xB800;
+  SnowCheck = false;
+  ScreenLines = platform::ScreenRows;
+  for (int n = 1; n <= SlotCount; ++n) FreeSlot(n);
+  ScreenSlotError = 0;
+  MousePresent = platform::HasConsole() && platform::TheConsole().MousePresent();
+  MouseSideStep = MousePresent ? 1 : 0;
+  ShadowAttribute = 8;
+}
+
+uint8_t ColourAttribute(int fore, int back) { return static_cast<uint8_t>(fore + 16 * back); }
+
+void WriteWithAttribute(int x, int y, uint8_t attribute, const std::string& text) {
+  const int length = std::min<int>(static_cast<int>(text.size()), platform::ScreenColumns);
+  const int start = (y - 1) * platform::ScreenColumns + (x - 1);
+  for (int i = 0; i < length; ++i)
+    if (platform::Cell* cell = CellAtIndex(start + i))
+      *cell = platform::Cell{static_cast<uint8_t>(text[i]), attribute};
+}
+
+void WriteInColours(int x, int y, int fore, int back, const std::string& text) {
+  WriteWithAttribute(x, y, ColourAttribute(fore, back), text);
+}
+
+void WriteCentredBetween(int x1, int x2, int y, int fore, int back, const std::string& text) {
+  const int span = x2 - x1 + 1;
+  const int length = static_cast<int>(text.size());
+  const int x = length < span ? x1 + (span - length) / 2 : x1;
+  WriteInColours(x, y, fore, back, text);
+}
+
+void WriteAtCursor(const std::string& text) { WriteThroughCrt(text, false); }
+
+void WriteLineAtCursor(const std::string& text) { WriteThroughCrt(text, true); }
+
+std::string RepeatChar(int count, char ch) {
+  if (count <= 0) return {};
+  if (count > 80) return std::string(1, ch);
+  return std::string(count, ch);
+}
+
+void BlankArea(int x1, int y1, int x2, int y2, int fore, int back) {
+  const uint8_t attribute = ColourAttribute(fore, back);
+  const int right = std::min(x2, platform::ScreenColumns);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= right; ++x) PutScreenCell(x, y, attribute, ' ');
+}
+
+// Outline of the box: top and bottom from x1 + 1 to x2 - 1, sides from
+// y1 + 1 to y2 - 1, then the four corners.
+void DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
+  struct FrameSet {
+    uint8_t topLeft, topRight, bottomLeft, bottomRight, across, down;
+  };
+  static constexpr FrameSet sets[] = {
+      {32, 32, 32, 32, 32, 32},        {218, 191, 192, 217, 196, 179},
+      {201, 187, 200, 188, 205, 186},  {214, 183, 211, 189, 196, 186},
+      {213, 184, 212, 190, 205, 179},
+  };
+  FrameSet set;
+  if (style >= 0 && style <= 4) {
+    set = sets[style];
+  } else {
+    const auto c = static_cast<uint8_t>(style);
+    set = FrameSet{c, c, c, c, c, c};
+  }
+  const uint8_t attribute = ColourAttribute(fore, back);
+  for (int x = x1 + 1; x <= x2 - 1; ++x) {
+    PutScreenCell(x, y1, attribute, set.across);
+    PutScreenCell(x, y2, attribute, set.across);
+  }
+  for (int y = y1 + 1; y <= y2 - 1; ++y) {
+    PutScreenCell(x1, y, attribute, set.down);
+    PutScreenCell(x2, y, attribute, set.down);
+  }
+  PutScreenCell(x1, y1, attribute, set.topLeft);
+  PutScreenCell(x2, y1, attribute, set.topRight);
+  PutScreenCell(x1, y2, attribute, set.bottomLeft);
+  PutScreenCell(x2, y2, attribute, set.bottomRight);
+}
+
+void DrawFilledFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
+  DrawFrame(x1, y1, x2, y2, fore, back, style);
+  BlankArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fore, back);
+}
+
+void DrawRule(int x1, int x2, int y, int fore, int back, int style) {
+  uint8_t ch;
+  switch (style) {
+    case 0: ch = ' '; break;
+    case 1: case 3: case 6: case 8: ch = 196; break;
+    case 2: case 4: case 7: case 9: ch = 205; break;
+    default: ch = static_cast<uint8_t>(style);
+  }
+  const int count = std::abs(x2 - x1) + 1;
+  WriteInColours(x1, y, fore, back, std::string(count, static_cast<char>(ch)));
+}
+
+// Copies the whole screen and the cursor into slot n.
+void SaveScreenSlot(int n) {
+  if (!ValidSlot(n)) {
+    ScreenSlotError = 1;
+    return;
+  }
+  if (slots[n] && slots[n]->rows != ScreenLines) FreeSlot(n);
+  if (!slots[n]) {
+    try {
+      auto* slot = new ScreenSlot;
+      try {
+        slot->cells.resize(CellCount());
+      } catch (const std::bad_alloc&) {
+        delete slot;
+        throw;
+      }
+      slots[n] = slot;
+    } catch (const std::bad_alloc&) {
+      ScreenSlotError = 3;
+      return;
+    }
+  }
+  ScreenSlot& slot = *slots[n];
+  slot.cursor = platform::Video().cursor;
+  slot.rows = ScreenLines;
+  std::copy_n(platform::VideoCells(), CellCount(), slot.cells.begin());
+  ScreenSlotError = 0;
+}
+
+void RestoreScreenSlot(int n) {
+  if (!ValidSlot(n)) {
+    ScreenSlotError = 1;
+    return;
+  }
+  if (!slots[n]) {
+    ScreenSlotError = 7;
+    return;
+  }
+  const ScreenSlot& slot = *slots[n];
+  const int count = std::min<int>(static_cast<int>(slot.cells.size()), CellCount());
+  std::copy_n(slot.cells.begin(), count, platform::VideoCells());
+  platform::Video().cursor = slot.cursor;
+  ScreenSlotError = 0;
+}
+
+void DisposeScreenSlot(int n) {
+  if (!ValidSlot(n)) {
+    ScreenSlotError = 1;
+    return;
+  }
+  if (!slots[n]) {
+    ScreenSlotError = 6;
+    return;
+  }
+  FreeSlot(n);
+  ScreenSlotError = 0;
+}
+
+void SaveScreenRect(int x1, int y1, int x2, int y2, CellBuffer& buffer) {
+  buffer.clear();
+  for (int y = std::max(y1, 1); y <= std::min(y2, ScreenLines); ++y)
+    for (int x = std::max(x1, 1); x <= std::min(x2, platform::ScreenColumns); ++x)
+      buffer.push_back(platform::CellAt(x, y));
+}
+
+void RestoreScreenRect(int x1, int y1, int x2, int y2, const CellBuffer& buffer) {
+  size_t i = 0;
+  for (int y = std::max(y1, 1); y <= std::min(y2, ScreenLines); ++y)
+    for (int x = std::max(x1, 1); x <= std::min(x2, platform::ScreenColumns); ++x) {
+      if (i >= buffer.size()) return;
+      platform::CellAt(x, y) = buffer[i++];
+    }
+}
+
+void CopyCellsFromVideo(int fromIndex, platform::Cell* target, int count) {
+  for (int i = 0; i < count; ++i)
+    if (const platform::Cell* cell = CellAtIndex(fromIndex + i)) target[i] = *cell;
+}
+
+void CopyCellsToVideo(const platform::Cell* source, int toIndex, int count) {
+  for (int i = 0; i < count; ++i)
+    if (platform::Cell* cell = CellAtIndex(toIndex + i)) *cell = source[i];
+}
+
+// The cursor is kept on the screen: a place off it goes to the nearest edge.
+void SetCursorAt(int x, int y) {
+  platform::Video().cursor.x = std::clamp(x, 1, platform::ScreenColumns);
+  platform::Video().cursor.y = std::clamp(y, 1, ScreenLines);
+}
+
+void PlaceHardwareCursor(int x, int y) { SetCursorAt(x, y); }
+
+CursorInfo GetCursorState() {
+  const platform::CursorState& c = platform::Video().cursor;
+  return CursorInfo{c.x, c.y, c.top, c.bottom};
+}
+
+void SetCursorLines(uint8_t top, uint8_t bottom) {
+  platform::Video().cursor.top = top;
+  platform::Video().cursor.bottom = bottom;
+}
+
+void CursorHalfBlock() { Monochrome() ? SetCursorLines(8, 13) : SetCursorLines(4, 7); }
+void CursorFullBlock() { Monochrome() ? SetCursorLines(0, 13) : SetCursorLines(0, 7); }
+void CursorUnderline() { Monochrome() ? SetCursorLines(12, 13) : SetCursorLines(6, 7); }
+void CursorHidden() { SetCursorLines(14, 0); }
+
+// Shows the text over row y until a key comes, then puts the covered cells back.
+int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text) {
+  const int length = std::min<int>(static_cast<int>(text.size()), platform::ScreenColumns);
+  const int start = (y - 1) * platform::ScreenColumns + (x - 1);
+  std::vector<platform::Cell> covered(length);
+  CopyCellsFromVideo(start, covered.data(), length);
+  WriteInColours(x, y, fore, back, text);
+  const int key = ReadKeyCode();
+  CopyCellsToVideo(covered.data(), start, length);
+  return key;
+}
+
+int ReadKeyCode() {
+  for (;;) {
+    const int code = KeyCodeOf(platform::ReadBiosKey());
+    if (code >= 0) return code;
+  }
+}
+
+// (ms div 100 - 1) waits of 100 ms; a key ends the wait and is thrown away.
+void WaitKeyOrTimeout(int ms) {
+  const int steps = ms / 100 - 1;
+  for (int i = 0; i < steps; ++i) {
+    if (platform::WaitForKey(100)) {
+      platform::ReadBiosKey();
+      return;
+    }
+  }
+}

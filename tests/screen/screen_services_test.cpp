@@ -1,0 +1,306 @@
+#include "screen/screen_services.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/crt.h"
+#include "support_lib/headless_test.h"
+
+namespace {
+
+using platform::BiosKey;
+
+// The screen as it stood when the program last began to wait for a key.
+platform::TextScreen screenAtWait;
+void KeepScreenAtWait() { screenAtWait = platform::Video(); }
+
+class ScreenServicesTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ScreenStartUp();
+  }
+  void TearDown() override {
+    ScreenStartUp();  // frees the slots
+    HeadlessTest::TearDown();
+  }
+};
+
+TEST_F(ScreenServicesTest, StartUpFollowsTheConsole) {
+  EXPECT_EQ(VideoSegment, 0xB800);
+  EXPECT_EQ(ScreenLines, 25);
+  EXPECT_FALSE(MousePresent);
+  EXPECT_EQ(ShadowAttribute, 8);
+  EXPECT_FALSE(SnowCheck);
+
+  platform::HeadlessConsole monoWithMouse(true, true);
+  platform::InstallConsole(&monoWithMouse);
+  ScreenStartUp();
+  EXPECT_EQ(VideoSegment, 0xB000);
+  EXPECT_TRUE(MousePresent);
+  EXPECT_EQ(MouseSideStep, 1);
+  platform::InstallConsole(&console);
+}
+
+TEST_F(ScreenServicesTest, FrameStylesDrawTheirCharacters) {
+  struct Case {
+    int style;
+    uint8_t tl, tr, bl, br, across, down;
+  } cases[] = {
+      {0, 32, 32, 32, 32, 32, 32},        {1, 218, 191, 192, 217, 196, 179},
+      {2, 201, 187, 200, 188, 205, 186},  {3, 214, 183, 211, 189, 196, 186},
+      {4, 213, 184, 212, 190, 205, 179},  {177, 177, 177, 177, 177, 177, 177},
+  };
+  for (const auto& c : cases) {
+    platform::ResetVideo();
+    DrawFrame(1, 1, 5, 3, 14, 1, c.style);
+    SCOPED_TRACE(c.style);
+    EXPECT_EQ(CharAt(1, 1), c.tl);
+    EXPECT_EQ(CharAt(5, 1), c.tr);
+    EXPECT_EQ(CharAt(1, 3), c.bl);
+    EXPECT_EQ(CharAt(5, 3), c.br);
+    for (int x = 2; x <= 4; ++x) {
+      EXPECT_EQ(CharAt(x, 1), c.across);
+      EXPECT_EQ(CharAt(x, 3), c.across);
+    }
+    EXPECT_EQ(CharAt(1, 2), c.down);
+    EXPECT_EQ(CharAt(5, 2), c.down);
+    EXPECT_EQ(AttrAt(3, 1), 0x1E);
+    EXPECT_EQ(AttrAt(3, 2), 7) << "the inside is not touched";
+    EXPECT_EQ(CharAt(6, 1), ' ');
+  }
+}
+
+TEST_F(ScreenServicesTest, FilledFrameBlanksTheInside) {
+  WriteWithAttribute(1, 2, 7, "xxxxxxxxxx");
+  DrawFilledFrame(2, 1, 6, 4, 15, 4, 2);
+  EXPECT_EQ(RowText(2, 1, 7), "x\xba   \xbax");
+  EXPECT_EQ(AttrAt(3, 2), 0x4F);
+  EXPECT_EQ(AttrAt(1, 2), 7);
+}
+
+TEST_F(ScreenServicesTest, RulesRunFromTheFirstColumn) {
+  struct Case {
+    int style;
+    uint8_t ch;
+  } cases[] = {{0, ' '}, {1, 196}, {8, 196}, {2, 205}, {9, 205}, {5, 5}, {42, '*'}};
+  for (const auto& c : cases) {
+    platform::ResetVideo();
+    DrawRule(10, 5, 3, 7, 0, c.style);
+    EXPECT_EQ(RowText(3, 10, 15), std::string(6, static_cast<char>(c.ch))) << c.style;
+    EXPECT_EQ(CharAt(16, 3), ' ');
+    EXPECT_EQ(CharAt(9, 3), ' ');
+  }
+}
+
+TEST_F(ScreenServicesTest, WritesRunOnButStopAtTheLastCell) {
+  WriteWithAttribute(78, 1, 0x1F, "abcde");
+  EXPECT_EQ(RowText(1, 78, 80), "abc");
+  EXPECT_EQ(RowText(2, 1, 2), "de");
+  EXPECT_EQ(AttrAt(2, 2), 0x1F);
+
+  const auto cursor = Cursor();
+  WriteInColours(75, 25, 15, 0, "0123456789");
+  EXPECT_EQ(RowText(25, 75, 80), "012345");
+  EXPECT_EQ(Cursor(), cursor) << "direct writes leave the cursor alone";
+
+  WriteWithAttribute(1, 5, 7, std::string(100, 'z'));
+  EXPECT_EQ(RowText(5), std::string(80, 'z'));
+  EXPECT_EQ(CharAt(1, 6), ' ') << "at most 80 characters";
+}
+
+TEST_F(ScreenServicesTest, CentredWritesAndBlankAreas) {
+  WriteCentredBetween(1, 10, 1, 7, 0, "abcd");
+  EXPECT_EQ(RowText(1, 1, 10), "   abcd   ");
+  WriteCentredBetween(1, 3, 2, 7, 0, "abcd");
+  EXPECT_EQ(RowText(2, 1, 4), "abcd");
+
+  WriteWithAttribute(1, 3, 7, std::string(80, '#'));
+  BlankArea(78, 3, 95, 3, 0, 7);
+  EXPECT_EQ(RowText(3, 76, 80), "##   ");
+  EXPECT_EQ(AttrAt(80, 3), 0x70);
+  EXPECT_EQ(CharAt(1, 4), ' ');
+  EXPECT_EQ(AttrAt(1, 4), 7) << "a blank area never runs into the next row";
+
+  EXPECT_EQ(RepeatChar(0, '-'), "");
+  EXPECT_EQ(RepeatChar(3, '-'), "---");
+  EXPECT_EQ(RepeatChar(80, '-'), std::string(80, '-'));
+  EXPECT_EQ(RepeatChar(81, '-'), "-");
+}
+
+TEST_F(ScreenServicesTest, WritesAtTheCursorMoveIt) {
+  platform::CrtSetTextAttr(0x1E);
+  SetCursorAt(1, 10);
+  WriteLineAtCursor("Sorting Records");
+  EXPECT_EQ(RowText(10, 1, 15), "Sorting Records");
+  EXPECT_EQ(AttrAt(1, 10), 15);
+  EXPECT_EQ(Cursor().x, 1);
+  EXPECT_EQ(Cursor().y, 11);
+  WriteAtCursor("----");
+  WriteAtCursor("*");
+  EXPECT_EQ(RowText(11, 1, 6), "----* ");
+  EXPECT_EQ(Cursor().x, 6);
+  EXPECT_EQ(platform::CrtTextAttr(), 0x1E) << "the ordinary output keeps its colour";
+
+  // Inside a small text window the write still goes to the cursor's place.
+  platform::CrtSetWindow(30, 5, 40, 8);
+  SetCursorAt(2, 20);
+  WriteAtCursor("ab");
+  EXPECT_EQ(RowText(20, 2, 3), "ab");
+  EXPECT_EQ(Cursor().x, 4);
+  EXPECT_EQ(platform::CrtGetWindow().x1, 30);
+}
+
+TEST_F(ScreenServicesTest, SlotElevenAndEmptySlotsChangeNothing) {
+  WriteWithAttribute(1, 1, 7, "before");
+  SaveScreenSlot(11);
+  EXPECT_EQ(ScreenSlotError, 1);
+  WriteWithAttribute(1, 1, 7, "after!");
+  RestoreScreenSlot(11);
+  EXPECT_EQ(ScreenSlotError, 1);
+  RestoreScreenSlot(4);
+  EXPECT_EQ(ScreenSlotError, 7);
+  EXPECT_EQ(RowText(1, 1, 6), "after!");
+  DisposeScreenSlot(4);
+  EXPECT_EQ(ScreenSlotError, 6);
+  SaveScreenSlot(0);
+  EXPECT_EQ(ScreenSlotError, 1);
+}
+
+TEST_F(ScreenServicesTest, SlotsGiveBackCellsAndCursor) {
+  WriteWithAttribute(1, 1, 0x1F, "saved screen");
+  SetCursorAt(7, 9);
+  CursorHalfBlock();
+  SaveScreenSlot(3);
+  EXPECT_EQ(ScreenSlotError, 0);
+  const auto saved = Snapshot();
+
+  for (int i = 0; i < 2; ++i) {
+    DrawFilledFrame(1, 1, 80, 25, 0, 7, 2);
+    SetCursorAt(70, 20);
+    CursorHidden();
+    RestoreScreenSlot(3);
+    EXPECT_TRUE(SameScreen(Snapshot(), saved)) << "restore " << i + 1;
+  }
+
+  DisposeScreenSlot(3);
+  EXPECT_EQ(ScreenSlotError, 0);
+  BlankArea(1, 1, 80, 1, 7, 0);
+  const auto blanked = Snapshot();
+  RestoreScreenSlot(3);
+  EXPECT_EQ(ScreenSlotError, 7);
+  EXPECT_TRUE(SameScreen(Snapshot(), blanked));
+}
+
+TEST_F(ScreenServicesTest, RectanglesAndCellCopies) {
+  WriteWithAttribute(10, 4, 0x2A, "abc");
+  WriteWithAttribute(10, 5, 0x2B, "def");
+  CellBuffer rect;
+  SaveScreenRect(10, 4, 12, 5, rect);
+  ASSERT_EQ(rect.size(), 6u);
+  EXPECT_EQ(rect[3], (platform::Cell{'d', 0x2B}));
+  RestoreScreenRect(1, 20, 3, 21, rect);
+  EXPECT_EQ(RowText(20, 1, 3), "abc");
+  EXPECT_EQ(RowText(21, 1, 3), "def");
+  EXPECT_EQ(AttrAt(1, 21), 0x2B);
+
+  platform::Cell cells[4];
+  CopyCellsFromVideo(3 * 80 + 9, cells, 3);
+  EXPECT_EQ(cells[2], (platform::Cell{'c', 0x2A}));
+  CopyCellsToVideo(cells, 1998, 3);  // the third cell falls off the screen
+  EXPECT_EQ(RowText(25, 79, 80), "ab");
+}
+
+TEST_F(ScreenServicesTest, CursorShapesFollowTheDisplay) {
+  struct Case {
+    void (*shape)();
+    uint8_t monoTop, monoBottom, colourTop, colourBottom;
+  } cases[] = {
+      {CursorHalfBlock, 8, 13, 4, 7},
+      {CursorFullBlock, 0, 13, 0, 7},
+      {CursorUnderline, 12, 13, 6, 7},
+      {CursorHidden, 14, 0, 14, 0},
+  };
+  platform::HeadlessConsole mono(true);
+  for (bool monochrome : {false, true}) {
+    platform::InstallConsole(monochrome ? &mono : &console);
+    ScreenStartUp();
+    for (const auto& c : cases) {
+      c.shape();
+      const CursorInfo info = GetCursorState();
+      EXPECT_EQ(info.top, monochrome ? c.monoTop : c.colourTop);
+      EXPECT_EQ(info.bottom, monochrome ? c.monoBottom : c.colourBottom);
+    }
+  }
+  platform::InstallConsole(&console);
+  CursorHidden();
+  EXPECT_TRUE(platform::CursorIsHidden(Cursor()));
+  PlaceHardwareCursor(12, 7);
+  EXPECT_EQ(GetCursorState().x, 12);
+  EXPECT_EQ(GetCursorState().y, 7);
+}
+
+TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
+  struct Case {
+    std::vector<BiosKey> keys;
+    int expected;
+  } cases[] = {
+      {{platform::ExtendedKey(59)}, 187},                  // F1
+      {{platform::ExtendedKey(68)}, 196},                  // F10
+      {{platform::AltKey('x')}, 173},                      // Alt-X
+      {{platform::AltKey('q')}, 144},
+      {{platform::AltKey('m')}, 178},
+      {{platform::ExtendedKey(115)}, 243},                 // Ctrl-Left
+      {{platform::ExtendedKey(15)}, 143},                  // Shift-Tab
+      {{platform::ExtendedKey(133)}, 139},                 // F11
+      {{platform::ExtendedKey(134)}, 140},                 // F12
+      {{platform::ExtendedKey(132)}, 138},                 // Ctrl-PgUp
+      {{platform::ExtendedKey(83)}, 211},                  // Del
+      {{BiosKey{13, 28, 0}}, 13},
+      {{BiosKey{27, 1, 0}}, 27},
+      {{BiosKey{'a', 30, 0}}, 'a'},
+      {{platform::MouseKey(133)}, 133},
+      {{platform::MouseKey(128)}, 128},
+      {{platform::ExtendedKey(76), BiosKey{'z', 0, 0}}, 'z'},  // keypad centre is read on
+      {{platform::ExtendedKey(0), platform::ExtendedKey(3), platform::ExtendedKey(141),
+        platform::ExtendedKey(74), platform::ExtendedKey(72)},
+       200},
+  };
+  for (const auto& c : cases) {
+    for (const auto& k : c.keys) console.Push(k);
+    EXPECT_EQ(ReadKeyCode(), c.expected) << platform::KeyName(c.keys.front());
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(ScreenServicesTest, KeyCodesOfNamedKeys) {
+  Type({"F1", "A-x", "C-Left", "S-Tab", "F11", "Home", "PgDn", "Ins", "Enter", "BS", "Tab"});
+  for (int expected : {187, 173, 243, 143, 139, 199, 209, 210, 13, 8, 9})
+    EXPECT_EQ(ReadKeyCode(), expected);
+}
+
+TEST_F(ScreenServicesTest, WaitEndsOnAKeyAndConsumesIt) {
+  Type({"x", "y"});
+  WaitKeyOrTimeout(2000);
+  EXPECT_EQ(console.KeysLeft(), 1u);
+  EXPECT_EQ(ReadKeyCode(), 'y');
+
+  WaitKeyOrTimeout(2000);  // no key: the headless wait returns at once
+  Type({"z"});
+  WaitKeyOrTimeout(150);  // 150 ms is no step at all
+  EXPECT_EQ(console.KeysLeft(), 1u);
+}
+
+TEST_F(ScreenServicesTest, MessageReadsOneKeyAndPutsTheRowBack) {
+  WriteWithAttribute(1, 12, 0x17, std::string(80, '.'));
+  const auto before = Snapshot();
+  platform::SetBeforeKeyWaitHook(KeepScreenAtWait);
+  Type({"Esc"});
+  EXPECT_EQ(ShowMessageReadKey(5, 12, 15, 4, "Erase all?"), 27);
+  EXPECT_EQ(screenAtWait.cells[11][4].ch, 'E');
+  EXPECT_EQ(screenAtWait.cells[11][4].attr, 0x4F);
+  EXPECT_EQ(screenAtWait.cells[11][14].ch, '.');
+  EXPECT_TRUE(SameScreen(Snapshot(), before));
+}
+
+}  // namespace
