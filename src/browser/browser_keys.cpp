@@ -1,0 +1,437 @@
+#include "browser/browser_keys.h"
+
+#include <algorithm>
+#include <new>
+
+#include "browser/browser_window.h"
+#include "browser/file_list.h"
+#include "browser/file_picker.h"
+#include "browser/file_sort.h"
+#include "browser/picker_state.h"
+#include "fields/value_prompts.h"
+#include "platform/console.h"
+#include "platform/directory.h"
+#include "screen/screen_services.h"
+
+namespace {
+
+int PageSize() { return Picker.ListColumns * Picker.ListRows; }
+
+bool IsMask(const std::string& t) {
+  return t.find_first_of("*?") != std::string::npos || (!t.empty() && t.back() == '/');
+}
+
+// Esc and the right button both leave a prompt without its text.
+bool PromptCancelled() { return LastReadKey == keycode::Esc || LastReadKey == keycode::RightButton; }
+
+// The whole screen, for a prompt or the help window to put back; empty when
+// there is no room for it.
+std::vector<platform::Cell> CopyScreen() {
+  std::vector<platform::Cell> copy;
+  try {
+    copy.resize(static_cast<size_t>(PickerScreenLines()) * 80);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  CopyCellsFromVideo(0, copy.data(), static_cast<int>(copy.size()));
+  return copy;
+}
+
+void PutBack(const std::vector<platform::Cell>& copy) {
+  CopyCellsToVideo(copy.data(), 0, static_cast<int>(copy.size()));
+}
+
+// A text centred between columns x1 and x2 in one attribute.
+void CentredBetween(int x1, int x2, int y, uint8_t attr, const std::string& text) {
+  const int len = static_cast<int>(text.size());
+  WriteWithAttribute(len < x2 - x1 + 1 ? x1 + (x2 - x1 + 1 - len) / 2 : x1, y, attr, text);
+}
+
+// Column of the prompts and the help window.
+int PopupColumn() { return Picker.WinLeft + 55 <= 80 ? Picker.WinLeft : 11; }
+
+// The framed one-line prompt of the name and directory questions; the text
+// is edited as typed, never turned into capitals.
+void AskInFrame(const std::string& title, std::string& text) {
+  const PickerSettingsRecord& s = PickerSettings;
+  const int x = PopupColumn();
+  DrawFilledFrame(x, Picker.WinTop, x + 54, Picker.WinTop + 2, s.FrameFore, s.FrameBack, 2);
+  CentredBetween(x, x + 55, Picker.WinTop, KeyAttr(), title);
+  Read_String(x + 1, Picker.WinTop + 1, 53, "", 0, text);
+}
+
+void EndBrowse(int16_t status, const std::string& result) {
+  Picker.Status = status;
+  Picker.ResultPath = result;
+  Picker.Ended = true;
+}
+
+// The path a typed name stands for: a bare name in Dir, a name with "/" as
+// typed, relative to the current directory unless absolute.
+std::string TypedPath(const std::string& t) {
+  if (t.find('/') == std::string::npos) return Picker.Dir + t;
+  return AbsoluteFromCurrent(t);
+}
+
+// A typed name that names a directory opens it with the same pattern; with
+// ReturnDirectories on it is the pick. True when the browse went on.
+bool OpenTypedDirectory(const std::string& path) {
+  if (!platform::IsDirectory(path)) return false;
+  if (PickerSettings.ReturnDirectories) {
+    EndBrowse(PickOk, path.size() > 1 ? DropSlash(path) : path);
+    return true;
+  }
+  Picker.MaskText = AddSlash(path) + Picker.FileMask;
+  SplitMask();
+  Reload();
+  return true;
+}
+
+// A key from 33 to 126: the name prompt starting with that character.
+void TypedName(char first) {
+  std::string t = EnterFileName(first);
+  Picker.ResultPath = t;
+  if (t.empty()) return;
+  if (IsMask(t)) {
+    Picker.MaskText = t;
+    SplitMask();
+    Reload();
+    return;
+  }
+  const std::string path = TypedPath(t);
+  if (OpenTypedDirectory(path)) return;
+  EndBrowse(PickOk, path);
+}
+
+// Enter on the highlighted entry: a directory is opened (or picked), a file picked.
+void OpenOrPick() {
+  if (Picker.List.Count == 0) return;
+  const FileEntry& e = EntryAt(Picker.Current);
+  const std::string name = FullName(Picker.Current);
+  if (!(e.Attr & fileattr::Directory)) {
+    EndBrowse(PickOk, Picker.Dir + name);
+    return;
+  }
+  if (name == "..") {
+    const std::string parent = ParentDir(Picker.Dir);
+    if (parent.empty()) return;
+    Picker.Dir = parent;
+  } else {
+    Picker.Dir = AddSlash(Picker.Dir + name);
+  }
+  if (PickerSettings.ReturnDirectories) {
+    EndBrowse(PickOk, Picker.Dir.size() > 1 ? DropSlash(Picker.Dir) : Picker.Dir);
+    return;
+  }
+  Reload();
+}
+
+void KeyDown() {
+  if (Picker.Current + Picker.ListColumns > Picker.List.Count) return;
+  const int from = Picker.Current;
+  Picker.Current += Picker.ListColumns;
+  if (Picker.Current > Picker.LastShown)
+    ScrollDown();
+  else
+    MoveHighlight(from);
+}
+
+void KeyUp() {
+  if (Picker.Current <= Picker.ListColumns) return;
+  const int from = Picker.Current;
+  Picker.Current -= Picker.ListColumns;
+  if (Picker.Current < Picker.FirstShown)
+    ScrollUp();
+  else
+    MoveHighlight(from);
+}
+
+void KeyRight() {
+  if (Picker.Current >= Picker.List.Count) return;
+  const int from = Picker.Current;
+  Picker.Current += 1;
+  if (Picker.Current > Picker.LastShown)
+    ScrollDown();
+  else
+    MoveHighlight(from);
+}
+
+void KeyLeft() {
+  if (Picker.Current <= 1) return;
+  const int from = Picker.Current;
+  Picker.Current -= 1;
+  if (Picker.Current < Picker.FirstShown)
+    ScrollUp();
+  else
+    MoveHighlight(from);
+}
+
+void MouseRight() {
+  const int cols = Picker.ListColumns;
+  if (Picker.Current % cols == 0 || Picker.Current >= Picker.LastShown) return;
+  const int from = Picker.Current;
+  Picker.Current += 1;
+  MoveHighlight(from);
+}
+
+// Back one column, never off the page or past the row's first column.
+void MouseLeft() {
+  const int cols = Picker.ListColumns;
+  if (cols == 1 || Picker.Current % cols == 1 || Picker.Current <= Picker.FirstShown) return;
+  const int from = Picker.Current;
+  Picker.Current -= 1;
+  MoveHighlight(from);
+}
+
+void KeyHome() {
+  const int from = Picker.Current;
+  if (Picker.Detailed) {
+    if (Picker.FirstShown != 1) {
+      FirstPage();
+      return;
+    }
+    Picker.Current = 1;
+  } else {
+    const int cols = Picker.ListColumns;
+    if (cols == 1 || Picker.Current % cols == 1) return;
+    Picker.Current = std::max(Picker.Current - (Picker.Current - 1) % cols, Picker.FirstShown);
+  }
+  MoveHighlight(from);
+}
+
+void KeyEnd() {
+  const int from = Picker.Current;
+  if (Picker.Detailed) {
+    if (Picker.LastShown < Picker.List.Count) {
+      LastPage();
+      return;
+    }
+    Picker.Current = Picker.List.Count;
+  } else {
+    const int cols = Picker.ListColumns;
+    if (Picker.Current % cols == 0) return;
+    Picker.Current = std::min(Picker.Current + cols - Picker.Current % cols, Picker.LastShown);
+  }
+  MoveHighlight(from);
+}
+
+void KeyCtrlHome() {
+  if (Picker.Current <= 1) return;
+  if (Picker.FirstShown != 1) {
+    FirstPage();
+    return;
+  }
+  const int from = Picker.Current;
+  Picker.Current = 1;
+  MoveHighlight(from);
+}
+
+void KeyCtrlEnd() {
+  if (Picker.Current >= Picker.List.Count) return;
+  if (Picker.LastShown == Picker.List.Count) {
+    const int from = Picker.Current;
+    Picker.Current = Picker.List.Count;
+    MoveHighlight(from);
+    return;
+  }
+  Picker.LastShown = Picker.List.Count;
+  SetFirstFromLast();
+  Picker.Current = Picker.List.Count;
+  RedrawPage();
+}
+
+void KeyPgUp() {
+  if (Picker.Current <= 1) return;
+  const int p = PageSize();
+  if (Picker.FirstShown > 1) Picker.FirstShown = std::max(Picker.FirstShown - p, 1);
+  SetLastShown();
+  Picker.Current = std::max(Picker.Current - p, 1);
+  Picker.Current = std::min(Picker.Current, Picker.LastShown);
+  RedrawPage();
+}
+
+void KeyPgDn() {
+  const int count = Picker.List.Count;
+  if (Picker.Current >= count) return;
+  const int p = PageSize();
+  if (Picker.LastShown < count) {
+    Picker.FirstShown += p;
+    Picker.LastShown += p;
+    Picker.Current += p;
+    if (Picker.LastShown > count) {
+      Picker.LastShown = count;
+      SetFirstFromLast();
+      while (Picker.Current < Picker.FirstShown) Picker.Current += Picker.ListColumns;
+      if (Picker.Current > Picker.LastShown) Picker.Current = Picker.LastShown;
+    }
+    RedrawPage();
+    return;
+  }
+  const int from = Picker.Current;
+  if (Picker.Current + Picker.ListColumns > count)
+    Picker.Current = Picker.LastShown;
+  else
+    Picker.Current = std::min(Picker.Current + p, Picker.LastShown);
+  MoveHighlight(from);
+}
+
+// One key of the browse.
+void HandleKey(int key) {
+  const PickerSettingsRecord& s = PickerSettings;
+  switch (key) {
+    case keycode::Down: case keycode::MouseDown: KeyDown(); return;
+    case keycode::Up: case keycode::MouseUp: KeyUp(); return;
+    case keycode::Right: KeyRight(); return;
+    case keycode::Left: KeyLeft(); return;
+    case keycode::MouseRight: MouseRight(); return;
+    case keycode::MouseLeft: MouseLeft(); return;
+    case keycode::Home: KeyHome(); return;
+    case keycode::End: KeyEnd(); return;
+    case keycode::CtrlHome: KeyCtrlHome(); return;
+    case keycode::CtrlEnd: KeyCtrlEnd(); return;
+    case keycode::PgUp: KeyPgUp(); return;
+    case keycode::PgDn: KeyPgDn(); return;
+    case ' ': ToggleView(); return;
+    case keycode::F1: if (s.AllowHelp) ShowHelp(); return;
+    case keycode::Enter: case keycode::LeftButton: OpenOrPick(); return;
+    case keycode::Esc: case keycode::RightButton: EndBrowse(PickCancelled, ""); return;
+    default: break;
+  }
+  if (key == keycode::AltOf('Z')) {
+    ToggleZoom();
+  } else if (HandleSortKey(key)) {
+  } else if (key == keycode::AltOf('B')) {
+    if (s.AllowDirChange && Picker.Dir.size() > 1) {
+      Picker.Dir = ParentDir(Picker.Dir);
+      Reload();
+    }
+  } else if (key == keycode::AltOf('C')) {
+    if (s.AllowDirChange) ChangeDirPrompt();
+  } else if (key >= 33 && key <= 126) {
+    if (s.AllowTyping) TypedName(static_cast<char>(key));
+  }
+}
+
+// Asks for a name while nothing is listed; true when the browse has ended.
+bool EmptyListEnds() {
+  while (Picker.List.Count == 0 && !Picker.Ended) {
+    const int r = NoFilesPrompt();
+    if (r == 0) Picker.Ended = true;
+    if (r == 99) EndBrowse(PickNothingEntered, "");
+  }
+  return Picker.Ended;
+}
+
+}  // namespace
+
+void Reload() { LoadDirectory(); }
+
+void BrowseLoop() {
+  Picker.Ended = false;
+  if (EmptyListEnds()) return;
+  while (true) {
+    HandleKey(ReadKeyCode());
+    if (Picker.Ended || EmptyListEnds()) return;
+  }
+}
+
+std::string EnterFileName(char first) {
+  std::vector<platform::Cell> copy = CopyScreen();
+  if (copy.empty()) return {};
+  std::string text;
+  // The typed first character stays and the cursor goes after it, whatever
+  // the prompts' start settings say.
+  const ReadSettingsRecord kept = ReadSettings;
+  if (first != 0) {
+    text = std::string(1, first);
+    ReadSettings.CursorAtStart = false;
+    ReadSettings.EraseOnFirstKey = false;
+  }
+  AskInFrame(first != 0 ? "  Enter filename (or Esc)  " : "  No files  - enter filename  ", text);
+  ReadSettings = kept;
+  PutBack(copy);
+  if (PromptCancelled()) return {};
+  return text;
+}
+
+int NoFilesPrompt() {
+  const std::string t = EnterFileName(0);
+  Picker.ResultPath = t;
+  if (t.empty()) return 99;
+  if (IsMask(t)) {
+    Picker.MaskText = t;
+    SplitMask();
+    Reload();
+    return 1;
+  }
+  if (t.find('/') != std::string::npos) return 1;
+  const std::string path = Picker.Dir + t;
+  if (OpenTypedDirectory(path)) return Picker.Ended ? 0 : 1;
+  Picker.ResultPath = path;
+  Picker.Status = PickOk;
+  return 0;
+}
+
+void ChangeDirPrompt() {
+  std::vector<platform::Cell> copy = CopyScreen();
+  if (copy.empty()) return;
+  const std::string oldDir = Picker.Dir, oldMask = Picker.FileMask;
+  const std::string proposed = Picker.Dir + Picker.FileMask;
+  std::string text = proposed;
+  AskInFrame("  Directory of Files  ", text);
+  PutBack(copy);
+  if (PromptCancelled()) return;
+  // The box shows at most 53 characters of a longer path; taking it unchanged
+  // means the whole path.
+  if (text == proposed.substr(0, std::min<size_t>(proposed.size(), 53))) text = proposed;
+  // A directory named without a trailing "/" keeps the pattern in force.
+  if (!IsMask(text) && platform::IsDirectory(platform::ExpandHome(text.empty() ? "." : text)))
+    text = AddSlash(text) + oldMask;
+  Picker.MaskText = text;
+  SplitMask();
+  Reload();
+  if (Picker.List.Count == 0) {
+    platform::Bell();
+    Picker.Dir = oldDir;
+    Picker.FileMask = oldMask;
+    Reload();
+  }
+}
+
+void ShowHelp() {
+  const PickerSettingsRecord& s = PickerSettings;
+  const int lines = PickerScreenLines();
+  const int x = PopupColumn();
+  const int y = Picker.WinTop + 14 <= lines ? Picker.WinTop : (lines - 14) / 2 - 1;
+  std::vector<platform::Cell> copy = CopyScreen();
+  if (copy.empty()) return;
+  DrawFilledFrame(x, y, x + 54, y + 13, s.FrameFore, s.FrameBack, 1);
+  static const char* const kKeys[] = {"", " DOS", " NAME", " EXT", " SIZE", " TIME"};
+  std::string current = " Current: ";
+  current += Picker.SortKey >= 1 && Picker.SortKey <= 5 ? kKeys[Picker.SortKey] : "";
+  current += Picker.Ascending ? " in ASCENDING order" : " in DESCENDING order";
+  current += Picker.Zoomed ? " (Zoomed) " : " (not zoomed) ";
+  CentredBetween(x, x + 55, y + 13, KeyAttr(), current);
+  auto line = [&](int row, const std::string& label, const std::string& text) {
+    WriteWithAttribute(x + 4, row, KeyAttr(), label);
+    WriteWithAttribute(x + 7 + static_cast<int>(label.size()), row, FrameAttr(), text);
+  };
+  if (s.AllowSorting) {
+    line(y + 2, keylabel::AltD, "sort in native DOS order");
+    line(y + 3, keylabel::AltN, "sort alphabetically by file Name");
+    line(y + 4, keylabel::AltE, "sort alphabetically by file Extension");
+    line(y + 5, keylabel::AltS, "sort by file Size");
+    line(y + 6, keylabel::AltT, "sort by date/Time of file");
+    line(y + 7, keylabel::AltO, "sort in ascending or descending Order");
+  } else {
+    CentredBetween(x, x + 55, y + 3, FrameAttr(), "SORTING DISABLED");
+  }
+  if (s.AllowZoom) line(y + 9, keylabel::AltZ, "toggle long/short box size");
+  if (s.AllowDirChange) {
+    line(y + 11, keylabel::AltC, "change to new drive/directory");
+    line(y + 12, keylabel::AltB, "backup to parent directory");
+  }
+  CentredBetween(x, x + 55, y, static_cast<uint8_t>(FrameAttr() | 0x80), " press any key ... ");
+  (void)ReadKeyCode();
+  PutBack(copy);
+}

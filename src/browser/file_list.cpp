@@ -1,0 +1,206 @@
+#include "browser/file_list.h"
+
+#include <fnmatch.h>
+
+#include <filesystem>
+#include <new>
+
+#include "browser/browser_window.h"
+#include "browser/file_sort.h"
+#include "screen/screen_services.h"
+#include "screen/text_utils.h"
+
+std::string AddSlash(const std::string& text) {
+  if (!text.empty() && text.back() == '/') return text;
+  return text + "/";
+}
+
+std::string DropSlash(const std::string& text) {
+  if (!text.empty() && text.back() == '/') return text.substr(0, text.size() - 1);
+  return text;
+}
+
+std::string ParentDir(const std::string& d) {
+  const std::string dropped = DropSlash(d);
+  const int last = LastCharPos('/', dropped);
+  return last == 0 ? std::string() : dropped.substr(0, last);
+}
+
+std::string AbsoluteFromCurrent(const std::string& path) {
+  std::string p = platform::ExpandHome(path);
+  if (p.empty() || p[0] != '/') p = AddSlash(Picker.CurrentDir) + p;
+  const bool endsInSlash = p.back() == '/';
+  std::string normal = std::filesystem::path(p).lexically_normal().string();
+  // lexically_normal keeps a trailing "/" after a name, but turns "/a/.." into "/"
+  // and "/a/." into "/a/": only the caller's own trailing "/" decides.
+  if (normal.size() > 1 && normal.back() == '/' && !endsInSlash) normal.pop_back();
+  if (endsInSlash) normal = AddSlash(normal);
+  return normal;
+}
+
+void SplitMask() {
+  const std::string& m = Picker.MaskText;
+  const int b = LastCharPos('/', m);
+  if (b == 0) {
+    Picker.FileMask = m;
+    Picker.Dir = AddSlash(Picker.CurrentDir);
+  } else if (b == static_cast<int>(m.size())) {
+    Picker.FileMask = "*.*";
+    Picker.Dir = AddSlash(AbsoluteFromCurrent(m));
+  } else {
+    Picker.FileMask = m.substr(b);
+    Picker.Dir = AddSlash(AbsoluteFromCurrent(m.substr(0, b)));
+  }
+  if (Picker.FileMask.empty()) Picker.FileMask = "*.*";
+}
+
+uint8_t EntryAttributes(const platform::DirectoryEntry& found) {
+  uint8_t attr = 0;
+  if (found.isDirectory) attr |= fileattr::Directory;
+  if (found.name.size() > 1 && found.name[0] == '.' && found.name != "..") attr |= fileattr::Hidden;
+  if (!found.writable) attr |= fileattr::ReadOnly;
+  if (!found.isDirectory && !found.isRegular) attr |= fileattr::System;
+  if (found.isRegular) attr |= fileattr::Archive;
+  return attr;
+}
+
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+      name.find('.') == std::string::npos)
+    return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+  return false;
+}
+
+namespace {
+
+// A directory that the directory pass lists: no hidden, system or archive bit.
+// Read-only counts for nothing here, since most directories outside the user's
+// own are not writable.
+bool PlainDirectory(uint8_t attr) {
+  return (attr & ~fileattr::ReadOnly) == fileattr::Directory;
+}
+
+// True when a search with these attributes finds an entry with attr.
+bool SearchFinds(uint8_t attr, uint8_t searched) {
+  for (uint8_t bit : {fileattr::Hidden, fileattr::System, fileattr::Directory})
+    if ((attr & bit) && !(searched & bit)) return false;
+  return true;
+}
+
+// Adds one found entry to the end of the list.
+void AddEntry(const platform::DirectoryEntry& found, uint8_t passAttributes) {
+  const uint8_t attr = EntryAttributes(found);
+  if (passAttributes == fileattr::Directory && !PlainDirectory(attr)) return;
+  if (found.name == "." || (found.name == ".." && Picker.Dir == "/")) return;
+  FileEntry e;
+  e.DiskName = found.name;
+  const size_t point = found.name.rfind('.');
+  if (found.name == ".." || point == std::string::npos || point == 0) {
+    e.Name = found.name;
+  } else {
+    e.Name = found.name.substr(0, point);
+    e.Ext = found.name.substr(point + 1);
+  }
+  e.Attr = attr;
+  e.Size = found.size;
+  e.Time = static_cast<int32_t>(platform::PackedFileTime(found.mtime));
+  FileList& list = Picker.List;
+  e.DosIndex = list.Count + 1;
+  list.Entries.push_back(std::move(e));
+  list.Count += 1;
+  list.TotalBytes += found.size;
+  if (PlainDirectory(attr)) list.DirCount += 1;
+}
+
+}  // namespace
+
+void ScanDirectory(const std::string& pattern, uint8_t attributes) {
+  WriteWithAttribute(Picker.WinLeft + 2, Picker.WinSeparator + 1, BlinkListAttr(), "Reading files");
+  std::vector<platform::DirectoryEntry> found;
+  try {
+    if (!platform::ListDirectory(Picker.Dir, found)) return;
+    for (const auto& f : found) {
+      if (!MatchesPattern(pattern, f.name) || !SearchFinds(EntryAttributes(f), attributes)) continue;
+      AddEntry(f, attributes);
+    }
+  } catch (const std::bad_alloc&) {
+    Picker.OutOfMemory = true;
+  }
+}
+
+void LoadDirectory() {
+  const uint8_t a = PickerSettings.AttrMask & (fileattr::ReadOnly | fileattr::Hidden | fileattr::System |
+                                              fileattr::Directory | fileattr::Archive);
+  DrawWindow();
+  FileList& list = Picker.List;
+  list.Entries.clear();
+  list.Entries.shrink_to_fit();
+  list.Count = 0;
+  list.DirCount = 0;
+  list.TotalBytes = 0;
+  const uint8_t files = a & ~fileattr::Directory;
+  if ((PickerSettings.AllowDirChange || PickerSettings.ReturnDirectories) && (a & fileattr::Directory)) {
+    ScanDirectory("*.*", fileattr::Directory);
+    if (a != fileattr::Directory && !Picker.OutOfMemory) ScanDirectory(Picker.FileMask, files);
+  } else {
+    ScanDirectory(Picker.FileMask, files);
+  }
+  ShowHeader();
+  if (Picker.SortKey != sortkey::DosOrder) SortFileList();
+  if (list.Count > 0)
+    FirstPage();
+  else
+    WriteWithAttribute(Picker.WinLeft + 2, Picker.WinSeparator + 1, ListAttr(), "No files ... ");
+}
+
+std::string NameField(const FileEntry& entry) {
+  if (entry.DiskName.size() > 12) return entry.DiskName.substr(0, 11) + ">";
+  return AlignLeft(entry.DiskName, 12, ' ');
+}
+
+std::string SizeField(const FileEntry& entry) {
+  if (entry.Attr & fileattr::Directory) return AlignRight("<DIR>", 8, ' ');
+  // Sizes that need more than 8 digits are shown in larger units, rounded up.
+  int64_t n = entry.Size < 0 ? 0 : entry.Size;
+  std::string text = std::to_string(n);
+  for (const char* unit : {"K", "M", "G", "T", "P"}) {
+    if (text.size() <= 8) break;
+    n = (n + 1023) / 1024;
+    text = std::to_string(n) + unit;
+  }
+  return AlignRight(text, 8, ' ');
+}
+
+std::string EntryLine(const FileEntry& entry, bool long_) {
+  std::string line = NameField(entry);
+  if (!long_) return line;
+  static const char* const kMonths[] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",
+                                        "Jul ", "Aug ", "Sep ", "Oct ", "Nov ", "Dec "};
+  const uint32_t t = static_cast<uint32_t>(entry.Time);
+  const int year = static_cast<int>((t >> 25) & 127) + 1980;
+  const int month = static_cast<int>((t >> 21) & 15);
+  const int day = static_cast<int>((t >> 16) & 31);
+  const int hour = static_cast<int>((t >> 11) & 31);
+  const int minute = static_cast<int>((t >> 5) & 63);
+  line += SizeField(entry);
+  line += "    ";
+  if (month >= 1 && month <= 12) line += kMonths[month - 1];
+  line += AlignRight(std::to_string(day), 2, '0');
+  line += ",";
+  line += std::to_string(year);
+  line += "    ";
+  line += AlignRight(std::to_string(hour > 12 ? hour - 12 : hour), 2, ' ');
+  line += ":";
+  line += AlignRight(std::to_string(minute), 2, '0');
+  line += hour > 12 ? "p" : "a";
+  line += "  ";
+  std::string letters = "    ";
+  if (entry.Attr & fileattr::ReadOnly) letters[0] = 'R';
+  if (entry.Attr & fileattr::Hidden) letters[1] = 'H';
+  if (entry.Attr & fileattr::System) letters[2] = 'S';
+  if (entry.Attr & fileattr::Archive) letters[3] = 'A';
+  return line + letters;
+}
+
+std::string FullName(int i) { return EntryAt(i).DiskName; }

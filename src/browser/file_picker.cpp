@@ -1,0 +1,100 @@
+#include "browser/file_picker.h"
+
+#include <algorithm>
+#include <new>
+
+#include "browser/browser_keys.h"
+#include "browser/browser_window.h"
+#include "browser/file_list.h"
+#include "browser/picker_state.h"
+#include "platform/directory.h"
+#include "screen/screen_services.h"
+
+PickerSettingsRecord PickerSettings;
+PickerState Picker;
+
+FileEntry& EntryAt(int i) {
+  auto& entries = Picker.List.Entries;
+  return Picker.Ascending ? entries[static_cast<size_t>(i - 1)]
+                          : entries[static_cast<size_t>(Picker.List.Count - i)];
+}
+
+int PickerScreenLines() {
+  return ScreenLines >= 1 && ScreenLines <= platform::ScreenRows ? ScreenLines : platform::ScreenRows;
+}
+
+uint8_t FrameAttr() { return static_cast<uint8_t>(PickerSettings.FrameBack * 16 + PickerSettings.FrameFore); }
+uint8_t KeyAttr() { return static_cast<uint8_t>(PickerSettings.FrameBack * 16 + PickerSettings.KeyFore); }
+uint8_t ListAttr() { return static_cast<uint8_t>(PickerSettings.ListBack * 16 + PickerSettings.ListFore); }
+uint8_t BlinkListAttr() { return static_cast<uint8_t>(ListAttr() | 0x80); }
+
+void FilePickerStartUp() {
+  PickerSettings = PickerSettingsRecord{};
+  const bool mono = VideoSegment == 0xB000;
+  PickerSettings.FrameFore = mono ? 15 : 7;
+  PickerSettings.FrameBack = mono ? 0 : 1;
+  PickerSettings.KeyFore = mono ? 15 : 14;
+  PickerSettings.DirFore = mono ? 7 : 14;
+  PickerSettings.BarBack = mono ? 7 : 3;
+  Picker = PickerState{};
+  MouseSideStep = 3;
+}
+
+namespace {
+
+// Puts the screen (when RestoreOnExit is on) and the cursor back and drops
+// the call's memory.
+void LeavePicker(bool restoreScreen) {
+  if (restoreScreen) PutBackSavedScreen();
+  PlaceHardwareCursor(Picker.CursorX, Picker.CursorY);
+  SetCursorLines(Picker.CursorTop, Picker.CursorBottom);
+  Picker.SavedScreen.clear();
+  Picker.SavedScreen.shrink_to_fit();
+  Picker.List = FileList{};
+}
+
+}  // namespace
+
+std::string FilePicker(const std::string& mask, int16_t& status) {
+  const PickerSettingsRecord& s = PickerSettings;
+  Picker = PickerState{};
+  Picker.MaskText = mask;
+  Picker.Detailed = s.StartDetailed;
+  Picker.Ascending = s.StartAscending == 1;
+  Picker.SortKey = s.StartSortKey;
+  Picker.ListColumns = Picker.Detailed ? 1 : std::clamp(s.NameColumns, 1, 5);
+
+  try {
+    Picker.SavedScreen.resize(static_cast<size_t>(PickerScreenLines()) * 80);
+  } catch (const std::bad_alloc&) {
+    status = PickNoMemory;
+    return {};
+  }
+  CopyCellsFromVideo(0, Picker.SavedScreen.data(), static_cast<int>(Picker.SavedScreen.size()));
+  const CursorInfo cursor = GetCursorState();
+  Picker.CursorX = cursor.x;
+  Picker.CursorY = cursor.y;
+  Picker.CursorTop = cursor.top;
+  Picker.CursorBottom = cursor.bottom;
+  CursorHidden();
+
+  if (!platform::CurrentDirectory(Picker.CurrentDir)) {
+    LeavePicker(true);
+    status = PickNoDirectory;
+    return {};
+  }
+  Picker.Status = PickOk;
+  SplitMask();
+  ComputeGeometry();
+  Picker.NormalBottom = Picker.WinBottom;
+  LoadDirectory();
+  if (Picker.OutOfMemory) {
+    Picker.Status = PickNoMemory;
+    Picker.ResultPath.clear();
+  } else {
+    BrowseLoop();
+  }
+  LeavePicker(s.RestoreOnExit);
+  status = Picker.Status;
+  return status == PickOk ? Picker.ResultPath : std::string();
+}

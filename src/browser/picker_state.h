@@ -1,0 +1,117 @@
+// The file browser's records: the program-wide PickerSettings, and the state
+// of one FilePicker call (path, file list, sort order, window and page, the
+// screen and cursor as they were at the call). Every browser file works on
+// these; FilePicker resets the call state each time it runs.
+//
+// Screen positions are 1-based columns and rows. Entry numbers run from 1 to
+// Count, counted from the front of the list when Ascending is set and from
+// its back otherwise.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/text_screen.h"
+
+// Attribute bits of an entry.
+namespace fileattr {
+constexpr uint8_t ReadOnly = 1, Hidden = 2, System = 4, Directory = 16, Archive = 32;
+}
+
+struct PickerSettingsRecord {
+  int WindowColumn = 0;
+  int WindowRow = 0;
+  int PageRows = 0;
+  uint8_t AttrMask = 49;
+  int BoxStyle = 1;
+  uint8_t FrameFore = 7, FrameBack = 1;
+  uint8_t KeyFore = 14;
+  uint8_t ListBack = 0, ListFore = 15;
+  uint8_t DirFore = 14;
+  uint8_t BarFore = 0, BarBack = 3;
+  bool StartDetailed = true;
+  int NameColumns = 5;
+  bool ShowHeaderArea = true;
+  bool RestoreOnExit = true;
+  bool AllowHelp = true;
+  bool AllowViewToggle = true;
+  bool AllowZoom = true;
+  int ZoomBottom = 25;
+  bool AllowSorting = true;
+  int StartSortKey = 1;
+  int StartAscending = 1;
+  bool AllowDirChange = true;
+  bool ReturnDirectories = false;
+  bool AllowTyping = true;
+};
+extern PickerSettingsRecord PickerSettings;
+
+// One listed directory entry. Name and Ext are the parts before and after the
+// last "." and serve sorting; DiskName is the whole name as on disk.
+struct FileEntry {
+  std::string Name;
+  std::string Ext;
+  std::string DiskName;
+  int64_t Size = 0;
+  int32_t Time = 0;
+  uint8_t Attr = 0;
+  int DosIndex = 0;  // 1-based position in reading order
+};
+
+// The entries in reading order; the sort reorders them in place.
+struct FileList {
+  std::vector<FileEntry> Entries;
+  int Count = 0;
+  int DirCount = 0;
+  int64_t TotalBytes = 0;
+};
+
+namespace sortkey {
+constexpr int DosOrder = 1, ByName = 2, ByExt = 3, BySize = 4, ByTime = 5;
+}
+
+struct PickerState {
+  // Path state: Dir always ends in "/".
+  std::string MaskText;
+  std::string Dir;
+  std::string FileMask;
+  std::string CurrentDir;
+  bool OutOfMemory = false;
+
+  FileList List;
+  int SortKey = sortkey::DosOrder;
+  bool Ascending = true;
+
+  // Window and page.
+  bool Detailed = true;
+  bool Zoomed = false;
+  int ListColumns = 1;
+  int ListRows = 8;
+  int WinLeft = 13, WinRight = 67, WinTop = 5, WinSeparator = 9, WinBottom = 18;
+  int NormalBottom = 18;
+  int Current = 1;
+  int FirstShown = 1, LastShown = 0;
+
+  // The result of the browse.
+  std::string ResultPath;
+  int16_t Status = 0;
+  bool Ended = false;
+
+  // The screen and cursor as they were when the picker started.
+  std::vector<platform::Cell> SavedScreen;
+  int CursorX = 1, CursorY = 1;
+  uint8_t CursorTop = 6, CursorBottom = 7;
+};
+extern PickerState Picker;
+
+// Entry number i (1..Count) in the order shown.
+FileEntry& EntryAt(int i);
+
+// Rows of the screen, as the screen services report them.
+int PickerScreenLines();
+
+// Attributes built from the settings' colours.
+uint8_t FrameAttr();
+uint8_t KeyAttr();
+uint8_t ListAttr();
+uint8_t BlinkListAttr();

@@ -1,0 +1,94 @@
+#include "platform/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform {
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  DIR* dir = opendir(path.empty() ? "." : path.c_str());
+  if (!dir) return false;
+  const int fd = dirfd(dir);
+  while (true) {
+    errno = 0;
+    const dirent* found = readdir(dir);
+    if (!found) break;
+    const std::string name = found->d_name;
+    if (name == ".") continue;
+    struct stat st {};
+    // Links count as what they point to; a dangling link as itself.
+    if (fstatat(fd, name.c_str(), &st, 0) != 0 && fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    DirectoryEntry e;
+    e.name = name;
+    e.isDirectory = S_ISDIR(st.st_mode);
+    e.isRegular = S_ISREG(st.st_mode);
+    e.size = e.isRegular ? static_cast<int64_t>(st.st_size) : 0;
+    e.mtime = static_cast<int64_t>(st.st_mtime);
+    e.writable = faccessat(fd, name.c_str(), W_OK, AT_EACCESS) == 0;
+    if (name == "..") {
+      entries.insert(entries.begin(), e);
+    } else {
+      entries.push_back(e);
+    }
+  }
+  closedir(dir);
+  return true;
+}
+
+bool CurrentDirectory(std::string& path) {
+  std::string buffer(4096, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+  path = buffer.c_str();
+  return !path.empty() && path[0] == '/';
+}
+
+std::string HomeDirectory() {
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home;
+}
+
+std::string ExpandHome(const std::string& path) {
+  if (path.size() >= 2 && path[0] == '~' && path[1] == '/') {
+    const std::string home = HomeDirectory();
+    return (home == "/" ? std::string() : home) + path.substr(1);
+  }
+  return path;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+uint32_t PackedFileTime(int64_t mtime) {
+  const time_t t = static_cast<time_t>(mtime);
+  tm local{};
+  if (!localtime_r(&t, &local)) return (1u << 21 | 1u << 16);  // 1 January 1980
+  int year = local.tm_year + 1900;
+  if (year < 1980) year = 1980;
+  if (year > 2107) year = 2107;
+  const uint32_t date = static_cast<uint32_t>((year - 1980) * 512 + (local.tm_mon + 1) * 32 + local.tm_mday);
+  const uint32_t time =
+      static_cast<uint32_t>(local.tm_hour * 2048 + local.tm_min * 32 + (local.tm_sec > 59 ? 59 : local.tm_sec) / 2);
+  return (date << 16) | time;
+}
+
+}  // namespace platform
