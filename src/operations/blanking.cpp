@@ -1,0 +1,73 @@
+// Blanking: cards keep their place and record number but lose all their
+// contents (every field empty, flag cleared, stamped today).
+#include "operations/blanking.h"
+
+#include <algorithm>
+
+#include "core/card_record.h"
+#include "core/card_store.h"
+#include "core/confirmations.h"
+#include "core/main_loop.h"
+#include "platform/console.h"
+
+namespace {
+
+// The highest record number a card may have: a file holds at most 65,535 cards.
+constexpr uint16_t LastCardNumber = 65534;
+
+// Blanks every card whose flag is `flagged`.
+void BlankWhereFlagIs(bool flagged) {
+  CardRecord card;
+  const uint16_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    if (IsFlaggedAt(static_cast<uint16_t>(n), card) == flagged) Blank_At(static_cast<uint16_t>(n));
+    platform::PresentThrottled();
+  }
+}
+
+}  // namespace
+
+void Blank_At(uint16_t n) {
+  CardRecord card;
+  BlankCard(card);
+  WriteCard(n, card);
+}
+
+void Blank_All() {
+  // One blank card serves them all: the stamp is today's for every one.
+  CardRecord card;
+  BlankCard(card);
+  const uint16_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    WriteCard(static_cast<uint16_t>(n), card);
+    platform::PresentThrottled();
+  }
+}
+
+void Blank_Range() {
+  const uint16_t count = CardCount();
+  if (count == 0) return;
+  uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
+  AskRange("Blank From:", "Blank To:", from, to);
+  if (RangeCancelled) return;
+  // A range past the last card grows the file with blank cards, up to the
+  // largest file of 65,535 cards.
+  const uint32_t first = std::min(from, to);
+  const uint32_t last = std::min<uint32_t>(std::max(from, to), LastCardNumber);
+  CardRecord card;
+  BlankCard(card);
+  for (uint32_t n = first; n <= last; ++n) {
+    WriteCard(static_cast<uint16_t>(n), card);
+    platform::PresentThrottled();
+  }
+}
+
+void Blank_Flagged() { BlankWhereFlagIs(true); }
+
+void Blank_Unflagged() { BlankWhereFlagIs(false); }
+
+// The place of a new card is already empty; blanking it adds no card.
+void Blank_Current() {
+  if (CurrentCardNo >= CardCount()) return;
+  Blank_At(CurrentCardNo);
+}

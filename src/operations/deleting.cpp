@@ -1,0 +1,102 @@
+// Deleting and optimizing: the cards to keep are copied, in their order, into a
+// new card file that then takes the old one's place (card_file_replacement.h).
+// The kept cards close up, so their record numbers change.
+#include "operations/deleting.h"
+
+#include <string>
+
+#include "core/card_record.h"
+#include "core/card_store.h"
+#include "core/confirmations.h"
+#include "operations/card_file_replacement.h"
+#include "platform/console.h"
+#include "screen/boxes.h"
+
+namespace {
+
+enum class Keep { NotBlank, NotFlagged, Flagged, OutsideRange, AllBut };
+
+struct KeepTest {
+  Keep kind;
+  uint32_t from = 0, to = 0;  // OutsideRange: the removed numbers; AllBut: from
+};
+
+// Whether the test needs the card's contents, or decides by number alone.
+bool ReadsCard(const KeepTest& t) { return t.kind != Keep::OutsideRange && t.kind != Keep::AllBut; }
+
+bool KeepsNumber(const KeepTest& t, uint32_t n) {
+  if (t.kind == Keep::AllBut) return n != t.from;
+  return n < t.from || n > t.to;
+}
+
+bool KeepsCard(const KeepTest& t, const CardRecord& card) {
+  switch (t.kind) {
+    case Keep::NotBlank: return !IsBlankCard(card);
+    case Keep::NotFlagged: return !IsCardFlagged(card);
+    case Keep::Flagged: return IsCardFlagged(card);
+    default: return true;
+  }
+}
+
+// Shows the working message, builds the new file of the kept cards and puts it
+// in place. When no card would be removed the card file is left as it is.
+void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
+  ShowMessageBox(workingMessage, false);
+  CardFileReplacement replacement;
+  if (!BeginCardFileReplacement(replacement)) return;
+  const uint32_t count = CardCount();
+  CardRecord card;
+  uint32_t removed = 0;
+  for (uint32_t n = 0; n < count; ++n) {
+    bool keep;
+    if (ReadsCard(test)) {
+      ReadCard(static_cast<uint16_t>(n), card);
+      keep = KeepsCard(test, card);
+    } else {
+      keep = KeepsNumber(test, n);
+      if (keep) ReadCard(static_cast<uint16_t>(n), card);
+    }
+    if (keep) AppendReplacementCard(replacement, card);
+    else ++removed;
+    platform::PresentThrottled();
+  }
+  if (removed == 0) AbandonCardFileReplacement(replacement);
+  else CommitCardFileReplacement(replacement);
+}
+
+}  // namespace
+
+void Optimize_Cards() {
+  if (CardCount() == 0) return;
+  if (!AreYouSureAbout("Erase Blank Files")) return;
+  RemoveCards("Optimizing " + StoreFileName(), {Keep::NotBlank});
+}
+
+void Delete_Range() {
+  const uint16_t count = CardCount();
+  if (count == 0) return;
+  uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
+  AskRange("Delete From", "Delete To", from, to);
+  if (RangeCancelled) return;
+  if (!AreYouSure()) return;
+  RemoveCards("Deleting Range", {Keep::OutsideRange, from, to});
+}
+
+void Delete_Flagged() {
+  if (CardCount() == 0) return;
+  if (!AreYouSureAbout("Delete Flagged Entries")) return;
+  RemoveCards("Deleting Flagged Entries", {Keep::NotFlagged});
+}
+
+void Delete_Unflagged() {
+  if (CardCount() == 0) return;
+  if (!AreYouSureAbout("Delete Unflagged Entries")) return;
+  RemoveCards("Deleting Unflagged Entries", {Keep::Flagged});
+}
+
+// The place of a new card (at or past the end) holds no card to delete.
+void Delete_Current(uint16_t n) {
+  if (n >= CardCount()) return;
+  if (!AreYouSureAbout("Delete Current Record")) return;
+  RemoveCards("Deleting Current Record", {Keep::AllBut, n});
+}

@@ -1,0 +1,180 @@
+// Flagging: marks cards (bit 0 of Flags) by a text search in one field, by the
+// day they were made, singly, all off or all inverted.
+#include "operations/flagging.h"
+
+#include <string>
+
+#include "core/card_record.h"
+#include "core/card_screen.h"
+#include "core/card_store.h"
+#include "core/confirmations.h"
+#include "core/main_loop.h"
+#include "fields/value_prompts.h"
+#include "menus/pick_list.h"
+#include "platform/console.h"
+#include "platform/crt.h"
+#include "screen/boxes.h"
+#include "screen/fw.h"
+#include "screen/screen_services.h"
+#include "screen/screenio.h"
+#include "screen/text_utils.h"
+#include "support/dates.h"
+
+namespace {
+
+enum class Answer { Yes, No, Cancel };
+
+// A Y/N question in the message box; other keys are passed over.
+Answer AskYesNo(const std::string& question) {
+  ShowMessageBox(question, false);
+  Answer answer;
+  for (;;) {
+    const uint8_t ch = ReadKeyWithScan();
+    if (ch == 'Y' || ch == 'y') { answer = Answer::Yes; break; }
+    if (ch == 'N' || ch == 'n') { answer = Answer::No; break; }
+    if (ch == 27) { answer = Answer::Cancel; break; }
+  }
+  RestoreScreenSlot(2);
+  return answer;
+}
+
+void ClearEveryFlag() {
+  CardRecord card;
+  const uint16_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    ClearFlagAt(static_cast<uint16_t>(n), card);
+    platform::PresentThrottled();
+  }
+}
+
+void ToggleEveryFlag() {
+  CardRecord card;
+  const uint16_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    ToggleFlagAt(static_cast<uint16_t>(n), card);
+    platform::PresentThrottled();
+  }
+}
+
+// Asks for a date until a valid one is given. False when the prompt was left
+// with Esc: the command is then given up.
+bool AskDate(const std::string& prompt, JulianDay& threshold) {
+  std::string answer = DayToDateText(TodayDay(), 2);
+  for (;;) {
+    SaveScreenSlot(3);
+    Read_String(10, 10, 11, prompt, 1, answer);
+    const bool escaped = LastReadKey == 27;
+    const bool valid = !escaped && IsValidDateText(answer, 2);
+    if (!escaped && !valid)
+      ShowMessageBox(std::string(1, ColourOnChar) + "Date Format is MMDDYYYY.  Press a key and re-enter" +
+                         std::string(1, ColourOffChar),
+                     true);
+    RestoreScreenSlot(3);
+    DisposeScreenSlot(3);
+    if (escaped) return false;
+    if (valid) break;
+  }
+  threshold = DateTextToDay(answer, 2);
+  return true;
+}
+
+// Flags every card whose stamp passes the test against the threshold.
+template <class Test>
+void FlagByStamp(const std::string& prompt, Test passes) {
+  if (CardCount() == 0) return;
+  JulianDay threshold = 0;
+  if (!AskDate(prompt, threshold)) return;
+  CardRecord card;
+  const uint16_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    if (passes(CardStamp(card), threshold)) {
+      SetCardFlag(card);
+      WriteCard(static_cast<uint16_t>(n), card);
+    }
+    platform::PresentThrottled();
+  }
+}
+
+}  // namespace
+
+bool Confirm_Card(uint16_t n) {
+  ShowCard(n);
+  return AreYouSure();
+}
+
+void Flag_Search() {
+  if (CardCount() == 0) return;
+  SaveScreenSlot(2);
+  FramedWindow(20, 2, 40, 14, 3);
+  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], 2 + f, 21, TextColour);
+  FullScreenWindow();
+  FWWrite("Search in which field", 1, 1, AccentColour);
+  const int field = Pick_From_List(20, 2, 18, 11, 1);
+  RestoreScreenSlot(2);
+  if (field < 1 || field > CardFieldCount) return;
+
+  std::string key;
+  InputBox(10, 10, 60, "Search for What String", key);
+
+  const Answer sensitive = AskYesNo("Case Sensitive (Y/N)");
+  if (sensitive == Answer::Cancel) return;
+  const Answer ask = AskYesNo("Ask before flagging? (Y/N)");
+  if (ask == Answer::Cancel) return;
+  const Answer clear = AskYesNo("Clear Flags before searching? (Y/N)");
+  if (clear == Answer::Cancel) return;
+  if (clear == Answer::Yes) ClearEveryFlag();
+
+  ShowMessageBox("Press any key to begin searching", true);
+
+  const bool caseSensitive = sensitive == Answer::Yes;
+  const bool asking = ask == Answer::Yes;
+  const std::string wanted = caseSensitive ? key : UpperCaseText(key);
+  CardRecord card;
+  const uint16_t count = CardCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto n = static_cast<uint16_t>(i);
+    ReadCard(n, card);
+    const std::string text = FieldText(field, card);
+    const bool matches = wanted.empty() ? !text.empty()
+                                        : (caseSensitive ? text : UpperCaseText(text)).find(wanted) !=
+                                              std::string::npos;
+    if (matches) {
+      if (!asking) {
+        SetCardFlag(card);
+      } else if (Confirm_Card(n)) {
+        SetCardFlag(card);
+      }
+    }
+    platform::CrtGotoXY(1, 1);
+    WriteCard(n, card);
+    platform::CrtWriteLn("Record Number: " + std::to_string(i) + "  ");
+    platform::PresentThrottled();
+  }
+  RestoreScreenSlot(2);
+}
+
+void Flag_Older_Than() {
+  FlagByStamp("Flag older than what date?", [](JulianDay stamp, JulianDay day) { return stamp <= day; });
+}
+
+void Flag_Younger_Than() {
+  FlagByStamp("Flag younger than what date?", [](JulianDay stamp, JulianDay day) { return stamp >= day; });
+}
+
+// Only an existing card is flagged: the place of a new card stays empty.
+void Flag_Current() {
+  if (CurrentCardNo >= CardCount()) return;
+  CardRecord card;
+  SetFlagAt(CurrentCardNo, card);
+}
+
+void Unflag_All() {
+  if (CardCount() == 0) return;
+  if (AreYouSure()) ClearEveryFlag();
+}
+
+void Toggle_Flags() {
+  if (CardCount() == 0) return;
+  if (AreYouSure()) ToggleEveryFlag();
+}

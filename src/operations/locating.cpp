@@ -1,0 +1,97 @@
+// Locating: finds the next card whose chosen field contains a key, or the next
+// blank card, and remembers the last locate so that Next can continue it. A
+// locate that finds nothing returns the first number not below CardCount.
+#include "operations/locating.h"
+
+#include "core/card_record.h"
+#include "core/card_store.h"
+#include "fields/value_prompts.h"
+#include "menus/pick_list.h"
+#include "platform/console.h"
+#include "screen/fw.h"
+#include "screen/screen_services.h"
+#include "screen/screenio.h"
+#include "screen/text_utils.h"
+
+namespace {
+
+constexpr size_t MaxKeyLength = 60;
+
+// The locate memory, kept for the whole run.
+uint8_t LastLocateKind = 0;  // 0 nothing yet, 1 text search, 2 blank search
+uint16_t LastFound = 0;
+int LastField = 0;
+std::string LastKey;
+
+// The number after the last stop; it cannot go past the last record number.
+uint16_t AfterLastFound() { return LastFound == 0xFFFF ? LastFound : static_cast<uint16_t>(LastFound + 1); }
+
+}  // namespace
+
+void LocatingStartUp() {
+  LastLocateKind = 0;
+  LastFound = 0;
+  LastField = 0;
+  LastKey.clear();
+}
+
+uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
+  LastKey = UpperCaseText(key);
+  if (LastKey.size() > MaxKeyLength) LastKey.resize(MaxKeyLength);
+  const uint32_t count = CardCount();
+  CardRecord card;
+  uint32_t n = start;
+  for (; n < count; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    const std::string text = FieldText(field, card);
+    // An empty key matches any field that has a text.
+    if (LastKey.empty() ? !text.empty() : UpperCaseText(text).find(LastKey) != std::string::npos) break;
+    platform::PresentThrottled();
+  }
+  LastFound = static_cast<uint16_t>(n);
+  LastField = field;
+  LastLocateKind = 1;
+  return LastFound;
+}
+
+uint16_t Find_Blank(uint16_t start) {
+  const uint32_t count = CardCount();
+  CardRecord card;
+  uint32_t n = start;
+  for (; n < count; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    if (IsBlankCard(card)) break;
+    platform::PresentThrottled();
+  }
+  LastFound = static_cast<uint16_t>(n);
+  LastLocateKind = 2;
+  return LastFound;
+}
+
+uint16_t Locate_Search() {
+  // An empty file has no card to find: the place of the first new card.
+  if (CardCount() == 0) return 0;
+  std::string key = LastKey;
+  SaveScreenSlot(2);
+  FramedWindow(10, 5, 30, 17, 2);
+  FullScreenWindow();
+  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], 5 + f, 11, TextColour);
+  FWWrite("Search in Which Field", 4, 10, AccentColour);
+  const int field = Pick_From_List(10, 5, 20, 11, 1);
+  RestoreScreenSlot(2);
+  if (field < 1 || field > CardFieldCount) return 0;
+  Read_Upper(5, 10, 60, "Search Key:", 1, key);
+  RestoreScreenSlot(2);
+  if (LastReadKey == 27) return 0;
+  return Find_Text(0, field, key);
+}
+
+uint16_t Locate_Blank() { return Find_Blank(0); }
+
+uint16_t Locate_Next() {
+  switch (LastLocateKind) {
+    case 1: return Find_Text(AfterLastFound(), LastField, LastKey);
+    case 2: return Find_Blank(AfterLastFound());
+    default: return 0;
+  }
+}

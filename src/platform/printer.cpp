@@ -1,0 +1,383 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/clock.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+constexpr int WaitStepMs = 100;
+
+struct Destination {
+  bool command = false;
+  std::string text;  // the command line, or the absolute file name
+};
+
+struct Job {
+  bool open = false;
+  int fd = -1;         // the command's standard input, or the file
+  int captureFd = -1;  // the command's output and error text
+  pid_t pid = -1;
+  bool sigpipeWasBlocked = false;
+  std::string converted;
+};
+
+Destination destination;
+PrinterWaitHook waitHook = nullptr;
+Job job;
+
+// Unicode code points of code page 437, bytes 128 to 255.
+constexpr char16_t HighHalf[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+void AppendUtf8(std::string& out, const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b < 128) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    const char16_t u = HighHalf[b - 128];
+    if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+}
+
+PrinterResult Failure(std::string reason) {
+  PrinterResult r;
+  r.ok = false;
+  r.reason = std::move(reason);
+  return r;
+}
+
+PrinterResult GaveUp() {
+  PrinterResult r = Failure("printing was given up");
+  r.gaveUp = true;
+  return r;
+}
+
+// True while the hook lets the wait go on.
+bool KeepWaiting(int waitedMs) { return waitHook ? waitHook(waitedMs) : true; }
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string_view rest = path;
+  while (true) {
+    const auto colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+std::string AbsoluteName(const std::string& name) {
+  if (name.rfind("~/", 0) == 0) {
+    if (const char* home = std::getenv("HOME")) return std::string(home) + name.substr(1);
+  }
+  if (!name.empty() && name[0] == '/') return name;
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return name;
+  return std::string(cwd) + "/" + name;
+}
+
+// SIGPIPE would end the program when a command stops reading; while a job is
+// open it is held back and its write fails with EPIPE instead.
+void HoldSigpipe() {
+  sigset_t set, old;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &set, &old);
+  job.sigpipeWasBlocked = sigismember(&old, SIGPIPE) == 1;
+}
+
+void ReleaseSigpipe() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  timespec zero{0, 0};
+  while (sigtimedwait(&set, nullptr, &zero) == SIGPIPE) {
+  }
+  if (!job.sigpipeWasBlocked) pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The first line of what the command wrote, for the not-ready message.
+std::string CapturedLine() {
+  if (job.captureFd < 0) return {};
+  std::string text;
+  char buf[4096];
+  lseek(job.captureFd, 0, SEEK_SET);
+  ssize_t n;
+  while (text.size() < 8192 && (n = read(job.captureFd, buf, sizeof buf)) > 0) text.append(buf, n);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!line.empty()) {
+      for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+      return line;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+void CloseFds() {
+  if (job.fd >= 0) close(job.fd);
+  if (job.captureFd >= 0) close(job.captureFd);
+  job.fd = job.captureFd = -1;
+}
+
+// Stops the command: asked first, then forced.
+void StopCommand() {
+  if (job.pid <= 0) return;
+  kill(job.pid, SIGTERM);
+  int status;
+  for (int i = 0; i < 20; ++i) {
+    if (waitpid(job.pid, &status, WNOHANG) == job.pid) {
+      job.pid = -1;
+      return;
+    }
+    SleepMs(25);
+  }
+  kill(job.pid, SIGKILL);
+  while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  job.pid = -1;
+}
+
+void EndJob() {
+  if (job.fd >= 0) close(job.fd);
+  job.fd = -1;
+  StopCommand();
+  CloseFds();
+  if (job.open && destination.command) ReleaseSigpipe();
+  job.open = false;
+  job.converted.clear();
+}
+
+PrinterResult StartCommand() {
+  if (destination.text.empty()) return Failure("no print command is given after the |");
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return Failure(std::string("cannot start the print command: ") + std::strerror(errno));
+  const int capture = memfd_create("kelvane-printer", MFD_CLOEXEC);
+  if (capture < 0) {
+    const int err = errno;
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return Failure(std::string("cannot start the print command: ") + std::strerror(err));
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, capture, 1);
+  posix_spawn_file_actions_adddup2(&actions, capture, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  // Its own session: the command cannot reach the terminal the program draws on.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+  std::string command = destination.text;
+  char sh[] = "/bin/sh", dashC[] = "-c";
+  char* argv[] = {sh, dashC, command.data(), nullptr};
+  pid_t pid = -1;
+  const int err = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(pipeFds[0]);
+  if (err != 0) {
+    close(pipeFds[1]);
+    close(capture);
+    return Failure(std::string("cannot start the print command: ") + std::strerror(err));
+  }
+  fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+  job.fd = pipeFds[1];
+  job.captureFd = capture;
+  job.pid = pid;
+  HoldSigpipe();
+  job.open = true;
+  return {};
+}
+
+// Waits for the command to end; its exit status decides the job.
+PrinterResult FinishCommand() {
+  int status = 0;
+  int waited = 0;
+  for (;;) {
+    const pid_t r = waitpid(job.pid, &status, WNOHANG);
+    if (r == job.pid) break;
+    if (r < 0 && errno != EINTR) {
+      job.pid = -1;
+      return Failure(std::string("lost the print command: ") + std::strerror(errno));
+    }
+    // Short sleeps first: most commands end at once.
+    const int step = waited < 50 ? 5 : WaitStepMs;
+    SleepMs(step);
+    waited += step;
+    if (waited >= WaitStepMs && !KeepWaiting(waited)) return GaveUp();
+  }
+  job.pid = -1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  std::string reason = CapturedLine();
+  if (reason.empty()) {
+    if (WIFEXITED(status))
+      reason = "the print command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    else
+      reason = "the print command was stopped by signal " + std::to_string(WTERMSIG(status));
+  }
+  return Failure(reason);
+}
+
+// Writes all of data to the job, waiting with the hook while a command's pipe
+// is full.
+PrinterResult WriteOut(const char* data, size_t size) {
+  int waited = 0;
+  while (size > 0) {
+    const ssize_t n = write(job.fd, data, size);
+    if (n >= 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      waited = 0;
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd p{job.fd, POLLOUT, 0};
+      if (poll(&p, 1, WaitStepMs) == 0) {
+        waited += WaitStepMs;
+        if (!KeepWaiting(waited)) return GaveUp();
+      }
+      continue;
+    }
+    const int err = errno;
+    if (destination.command && err == EPIPE) {
+      // The command stopped reading: its own ending says why.
+      close(job.fd);
+      job.fd = -1;
+      PrinterResult r = FinishCommand();
+      if (r.ok) r = Failure("the print command did not take all the text");
+      return r;
+    }
+    return Failure(destination.text + ": " + std::strerror(err));
+  }
+  return {};
+}
+
+}  // namespace
+
+void SetPrinterDestination(const std::string& value) {
+  if (job.open) EndJob();
+  destination = Destination{};
+  if (!value.empty() && value[0] == '|') {
+    destination.command = true;
+    size_t start = 1;
+    while (start < value.size() && (value[start] == ' ' || value[start] == '\t')) ++start;
+    destination.text = value.substr(start);
+  } else if (!value.empty()) {
+    destination.text = AbsoluteName(value);
+  } else if (OnPath("lp")) {
+    destination.command = true;
+    destination.text = "lp";
+  } else {
+    destination.text = AbsoluteName("LPT1.TXT");
+  }
+}
+
+void PrinterStartUp() {
+  const char* value = std::getenv("KELVANE_PRINTER");
+  SetPrinterDestination(value ? value : "");
+  waitHook = nullptr;
+}
+
+std::string PrinterDestination() { return destination.text; }
+bool PrinterIsCommand() { return destination.command; }
+void SetPrinterWaitHook(PrinterWaitHook hook) { waitHook = hook; }
+bool PrintJobOpen() { return job.open; }
+
+std::string Cp437ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendUtf8(out, text.data(), text.size());
+  return out;
+}
+
+PrinterResult OpenPrintJob() {
+  if (job.open) EndJob();
+  if (destination.command) return StartCommand();
+  const int fd = open(destination.text.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return Failure(destination.text + ": " + std::strerror(errno));
+  job.fd = fd;
+  job.open = true;
+  return {};
+}
+
+PrinterResult WritePrintJob(const char* text, size_t size) {
+  if (!job.open || job.fd < 0) return Failure("no print job is open");
+  job.converted.clear();
+  AppendUtf8(job.converted, text, size);
+  PrinterResult r = WriteOut(job.converted.data(), job.converted.size());
+  if (!r.ok) EndJob();
+  return r;
+}
+
+PrinterResult ClosePrintJob() {
+  if (!job.open) return Failure("no print job is open");
+  PrinterResult r;
+  const int fd = job.fd;
+  job.fd = -1;
+  if (fd >= 0 && close(fd) != 0 && !destination.command) r = Failure(destination.text + ": " + std::strerror(errno));
+  if (destination.command && job.pid > 0) r = FinishCommand();
+  EndJob();
+  return r;
+}
+
+void CancelPrintJob() {
+  if (job.open) EndJob();
+}
+
+}  // namespace platform
