@@ -1,0 +1,207 @@
+#include "screen/boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/console.h"
+#include "platform/crt.h"
+#include "screen/fw.h"
+#include "screen/screen_services.h"
+#include "screen/screenio.h"
+#include "support_lib/headless_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string On(1, ColourOnChar);
+const std::string Off(1, ColourOffChar);
+
+platform::TextScreen screenAtWait;
+void KeepScreenAtWait() { screenAtWait = platform::Video(); }
+std::string WaitRow(int y, int x1, int x2) {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) s += static_cast<char>(screenAtWait.cells[y - 1][x - 1].ch);
+  return s;
+}
+
+class BoxesTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    FWStartUp();
+    ScreenioStartUp();
+    LineEditorStartUp();
+    ScreenStartUp();
+    for (int y = 1; y <= 25; ++y) WriteWithAttribute(1, y, 0x17, std::string(80, 'a' + y % 26));
+    SetCursorAt(33, 17);
+    platform::SetBeforeKeyWaitHook(KeepScreenAtWait);
+  }
+};
+
+TEST_F(BoxesTest, MessageBoxWaitsAndPutsTheScreenBack) {
+  const auto before = Snapshot();
+  Type({"x"});
+  ShowMessageBox("Bad Directory", true);
+  EXPECT_EQ(WaitRow(1, 5, 20), "\xc9" + std::string(14, '\xcd') + "\xbb");
+  EXPECT_EQ(WaitRow(2, 5, 21), "\xba" "Bad Directory \xba" + std::string(1, before.cells[1][20].ch));
+  EXPECT_EQ(WaitRow(3, 5, 20), "\xc8" + std::string(14, '\xcd') + "\xbc");
+  EXPECT_EQ(screenAtWait.cells[1][5].attr, 7);
+  EXPECT_EQ(screenAtWait.cells[0][3].ch, before.cells[0][3].ch) << "column 4 untouched";
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_TRUE(SameScreen(Snapshot(), before));
+}
+
+TEST_F(BoxesTest, MessageBoxWithoutWaitStays) {
+  ShowMessageBox("Optimizing " + On + "photos" + Off, false);
+  EXPECT_EQ(RowText(2, 6, 22), "Optimizing photos");
+  EXPECT_EQ(AttrAt(17, 2), 10);
+  EXPECT_EQ(AttrAt(6, 2), 7);
+  EXPECT_EQ(platform::CrtGetWindow().x2, 80) << "the text window is the whole screen again";
+}
+
+TEST_F(BoxesTest, LongMessageStaysOnTheScreen) {
+  Type({"Enter"});
+  const std::string message(100, 'm');
+  ShowMessageBox(message, true);
+  EXPECT_EQ(screenAtWait.cells[0][79].ch, 187);
+  EXPECT_EQ(screenAtWait.cells[1][79].ch, 186);
+  EXPECT_EQ(screenAtWait.cells[2][79].ch, 188);
+  EXPECT_EQ(WaitRow(2, 6, 78), std::string(73, 'm'));
+  EXPECT_EQ(screenAtWait.cells[1][78].ch, ' ');
+  EXPECT_EQ(screenAtWait.cells[3][0].ch, 'e') << "row 4 keeps the caller's text";
+}
+
+struct EditCase {
+  const char* what;
+  std::string left, right;
+  int max;
+  std::vector<std::string_view> keys;
+  std::string expected;
+  int cursorColumn;  // where the cursor stood while the last key was awaited
+};
+
+TEST_F(BoxesTest, LineEditorKeys) {
+  const EditCase cases[] = {
+      {"typing in the middle of a full line loses its last character", "abcde", "fghij", 10,
+       {"X", "Enter"}, "abcdeXfghi", 16},
+      {"typing at the end of a full line does nothing", "abcdefghij", "", 10, {"X", "Enter"},
+       "abcdefghij", 20},
+      {"backspace and delete", "abc", "def", 10, {"BS", "Del", "Enter"}, "abef", 12},
+      {"left at the start and right at the end do nothing", "", "ab", 10,
+       {"Left", "End", "Right", "Right", "Right", "Right", "Enter"}, "ab", 12},
+      {"arrows move through the text", "abc", "", 10, {"Left", "Left", "X", "Right", "Y", "Enter"},
+       "aXbYc", 14},
+      {"escape keeps the typed text", "", "", 10, {"new", "Esc"}, "new", 13},
+      {"keys outside the typed range do nothing", "a", "", 10, {"Tab", "C-a", "F1", "Enter"}, "a",
+       11},
+      {"a text longer than the maximum is cut", "abcdefgh", "ijkl", 6, {"Enter"}, "abcdef", 16},
+      {"the code 128 is typed", "", "", 10, {"\x80", "Enter"}, "\x80", 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.ClearKeys();
+    for (auto k : c.keys) console.Type(k);
+    std::string left = c.left, right = c.right;
+    SetCursorAt(33, 17);
+    EditTextLine(10, 5, c.max, left, right);
+    EXPECT_EQ(left + right, c.expected);
+    EXPECT_EQ(screenAtWait.cursor.x, c.cursorColumn);
+    EXPECT_EQ(screenAtWait.cursor.y, 5);
+    EXPECT_TRUE(platform::CursorIsBlock(screenAtWait.cursor));
+    EXPECT_EQ(Cursor().x, 33) << "the cursor goes back";
+    EXPECT_EQ(Cursor().y, 17);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(BoxesTest, LineEditorWipesTheCellBehindAShorterText) {
+  Type({"BS", "BS", "Enter"});
+  std::string text = "abcd";
+  InputLine(10, 5, 10, text);
+  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(RowText(5, 10, 14), "ab   ");
+  EXPECT_EQ(AttrAt(10, 5), TextColour);
+  EXPECT_EQ(LineLastKey, 13);
+}
+
+TEST_F(BoxesTest, InputBoxShowsSwitchedTextInGreen) {
+  const auto before = Snapshot();
+  Type({"C-q", "sunset", "C-w", "!", "Enter"});
+  std::string text;
+  InputBox(10, 10, 60, "Search for", text);
+  EXPECT_EQ(text, On + "sunset" + Off + "!");
+  // The box: a double frame from (10, 10) to (73, 12), the prompt on its top side.
+  EXPECT_EQ(screenAtWait.cells[9][9].ch, 201);
+  EXPECT_EQ(screenAtWait.cells[11][72].ch, 188);
+  EXPECT_EQ(WaitRow(10, 12, 21), "Search for");
+  EXPECT_EQ(screenAtWait.cells[9][11].attr, 112);
+  EXPECT_EQ(WaitRow(11, 11, 18), "sunset! ");
+  EXPECT_EQ(screenAtWait.cells[10][10].attr, 10);
+  EXPECT_EQ(screenAtWait.cells[10][16].attr, 7);
+  EXPECT_EQ(screenAtWait.cursor.x, 18) << "the switches take no cell";
+  EXPECT_TRUE(SameScreen(Snapshot(), before));
+}
+
+TEST_F(BoxesTest, CursorAfterSwitchedWord) {
+  Type({"C-q", "word", "C-w", "Enter"});
+  std::string text;
+  InputBox(10, 10, 60, "Find", text);
+  EXPECT_EQ(screenAtWait.cursor.x, 11 + 4);
+}
+
+TEST_F(BoxesTest, EscapeInTheInputBoxKeepsTheText) {
+  Type({"typed", "Esc"});
+  std::string text = "was ";
+  InputBox(10, 10, 60, "Find", text);
+  EXPECT_EQ(text, "was typed");
+  EXPECT_EQ(LineLastKey, 27);
+}
+
+TEST_F(BoxesTest, CountSwitchChars) {
+  EXPECT_EQ(CountSwitchChars(""), 0);
+  EXPECT_EQ(CountSwitchChars(On + "ab" + Off), 2);
+  EXPECT_EQ(CountSwitchChars("caf\x82"), 1);  // 130 is a switch
+  EXPECT_EQ(CountSwitchChars("\x80\xe1"), 0) << "other high characters take a cell";
+}
+
+TEST_F(BoxesTest, ChangeDirectoryToAMissingOneShowsTheBox) {
+  const auto before = Snapshot();
+  const auto cwd = fs::current_path();
+  Type({"Space"});
+  ChangeDirectory("no-such-directory");
+  EXPECT_EQ(WaitRow(2, 6, 18), "Bad Directory");
+  EXPECT_EQ(fs::current_path(), cwd);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_TRUE(SameScreen(Snapshot(), before));
+}
+
+TEST_F(BoxesTest, ChangeDirectoryForms) {
+  fs::create_directories(tempDir / "photos" / "1989");
+  const auto start = fs::current_path();
+  ChangeDirectory("");
+  EXPECT_EQ(fs::current_path(), start);
+  ChangeDirectory("photos/");
+  EXPECT_EQ(fs::current_path(), start / "photos");
+  ChangeDirectory((start / "photos" / "1989").string() + "/");
+  EXPECT_EQ(fs::current_path(), start / "photos" / "1989");
+  ChangeDirectory("/");
+  EXPECT_EQ(fs::current_path(), fs::path("/"));
+
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", start.c_str(), 1);
+  ChangeDirectory("~/photos");
+  EXPECT_EQ(fs::current_path(), start / "photos");
+  ChangeDirectory("~");
+  EXPECT_EQ(fs::current_path(), start);
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+}  // namespace
