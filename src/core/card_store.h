@@ -10,6 +10,14 @@
 constexpr int16_t StoreOk = 0;
 constexpr int16_t StoreNotOpen = -1;
 constexpr int16_t StorePastEnd = -3;
+// A write that was refused: the file is open read-only (nothing written).
+constexpr int16_t StoreWriteRefused = -2;
+// A write that would grow the file past MaxCardCount cards (nothing written).
+constexpr int16_t StoreFull = -4;
+
+// Record numbers are 16-bit: a file never grows past 65535 cards, so that the
+// number after the last card still fits.
+constexpr uint32_t MaxCardCount = 65535;
 
 void StoreStartUp();
 void OpenStore(const std::string& name);
@@ -18,6 +26,12 @@ void CloseStore();
 std::string StoreFileName();
 bool IsStoreOpen();
 bool IsStoreReadOnly();
+// True when the last OpenStore or CreateStore found its file in use by another
+// program (an advisory lock). The file that was open before stays open.
+bool StoreLockedByOther();
+// The one-line reason why the last OpenStore or CreateStore did not open its
+// file for reading and writing (already shown to the user); empty when it did.
+std::string StoreOpenProblem();
 uint16_t CardCount();
 void ReadCard(uint16_t n, CardRecord& card);
 void WriteCard(uint16_t n, const CardRecord& card);

@@ -1,0 +1,447 @@
+// The card store: the one open card file of the program.
+//
+// The file is 477-byte records with no header. Only whole records are cards:
+// a torn tail (a size that is not a multiple of 477) is never read, and the
+// next card appended starts at the last whole record, over the tail.
+//
+// Reads go through a cache of one block of records read in a single call;
+// writes are held in memory and written out in ascending record order, runs
+// of neighbouring records in one call, by FlushStore. FlushStore runs before
+// every wait for a key, before the file is closed or another is opened, and
+// whenever enough cards are held. Cards held in memory are what every read
+// sees, so reads and pending writes always agree. Because runs go out in
+// ascending order and a new card is always the record right after the last,
+// a process killed at any moment leaves a file of whole cards plus at most a
+// torn tail, which is not counted.
+//
+// The open file carries an advisory lock (exclusive when open for writing,
+// shared when read-only) so that two programs never write the same file.
+#include "core/card_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/main_loop.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "screen/boxes.h"
+
+namespace {
+
+constexpr uint32_t BlockRecords = 512;    // records per cache block (about 240 KB)
+constexpr size_t HeldCardsLimit = 1024;   // cards held before they are written out
+constexpr size_t MessageNameWidth = 40;   // a file name in a one-line message
+
+struct CardStoreState {
+  int fd = -1;
+  std::string fileName;  // the name given to the last OpenStore or CreateStore
+  int16_t status = StoreOk;
+  bool readOnly = false;
+  bool lockedByOther = false;
+  std::string openProblem;
+  bool refusalShown = false;  // a refused write was told since the last key wait
+  bool unsynced = false;      // written since the file was last synced
+
+  uint32_t diskRecords = 0;  // whole records in the file itself
+  uint32_t records = 0;      // records including the cards held in memory
+
+  // The cache: records cacheFirst..cacheFirst+cacheCount-1 as the store sees them.
+  bool cacheLoaded = false;
+  uint32_t cacheFirst = 0;
+  uint32_t cacheCount = 0;
+  std::vector<uint8_t> cache;
+
+  // Cards written but not yet in the file, by record number.
+  std::map<uint32_t, CardRecord> held;
+  std::vector<uint8_t> staging;
+};
+
+CardStoreState CardStore;
+
+// Writes out held cards when the program ends without closing the store
+// (a signal, a fatal error); errors are ignored, nothing can be told any more.
+struct HeldCardsAtExit {
+  ~HeldCardsAtExit() {
+    if (CardStore.fd < 0) return;
+    for (const auto& [n, card] : CardStore.held)
+      platform::WriteAt(CardStore.fd, card.bytes.data(), CardRecordSize, int64_t{n} * CardRecordSize);
+    CardStore.held.clear();
+  }
+};
+HeldCardsAtExit heldCardsAtExit;
+
+int64_t RecordOffset(uint32_t n) { return int64_t{n} * CardRecordSize; }
+
+// The file name as a one-line message shows it.
+std::string ShownName(const std::string& name) {
+  const auto slash = name.rfind('/');
+  std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (shown.size() > MessageNameWidth) shown = shown.substr(0, MessageNameWidth - 1) + ">";
+  return shown;
+}
+
+// Tells the user on one line and waits for a key (when there is a screen).
+void TellUser(const std::string& text) {
+  if (platform::HasConsole()) ShowMessageBox(text, true);
+}
+
+void ForgetFileState() {
+  CardStore.fd = -1;
+  CardStore.readOnly = false;
+  CardStore.unsynced = false;
+  CardStore.diskRecords = 0;
+  CardStore.records = 0;
+  CardStore.cacheLoaded = false;
+  CardStore.cacheCount = 0;
+  CardStore.held.clear();
+}
+
+// Ends the program for an error of the system on the card file. The store is
+// closed first, so that nothing is retried.
+[[noreturn]] void CardFileError(int err, const char* what) {
+  const std::string name = CardStore.fileName;
+  if (CardStore.fd >= 0) platform::CloseFile(CardStore.fd);
+  ForgetFileState();
+  errno = err;
+  platform::FileRuntimeError(what, name);
+}
+
+void LoadBlock(uint32_t n) {
+  const uint32_t first = n / BlockRecords * BlockRecords;
+  const uint32_t onDisk = CardStore.diskRecords > first ? std::min(BlockRecords, CardStore.diskRecords - first) : 0;
+  CardStore.cache.resize(size_t{BlockRecords} * CardRecordSize);
+  const size_t want = size_t{onDisk} * CardRecordSize;
+  const int64_t got = platform::ReadAt(CardStore.fd, CardStore.cache.data(), want, RecordOffset(first));
+  if (got < 0) CardFileError(errno, "reading card file");
+  // The file became shorter behind the store's back.
+  if (static_cast<size_t>(got) < want) CardFileError(EIO, "reading card file");
+  CardStore.cacheFirst = first;
+  CardStore.cacheCount = std::min(BlockRecords, CardStore.records - first);
+  CardStore.cacheLoaded = true;
+  for (auto it = CardStore.held.lower_bound(first); it != CardStore.held.end() && it->first < first + CardStore.cacheCount;
+       ++it)
+    std::memcpy(CardStore.cache.data() + size_t{it->first - first} * CardRecordSize, it->second.bytes.data(),
+                CardRecordSize);
+}
+
+bool InCache(uint32_t n) {
+  return CardStore.cacheLoaded && n >= CardStore.cacheFirst && n < CardStore.cacheFirst + CardStore.cacheCount;
+}
+
+// Record n (below records) as the store sees it.
+void FetchRecord(uint32_t n, CardRecord& card) {
+  if (!InCache(n)) {
+    if (const auto it = CardStore.held.find(n); it != CardStore.held.end()) {
+      card = it->second;
+      return;
+    }
+    LoadBlock(n);
+  }
+  std::memcpy(card.bytes.data(), CardStore.cache.data() + size_t{n - CardStore.cacheFirst} * CardRecordSize,
+              CardRecordSize);
+}
+
+// Puts record n (at most records, below MaxCardCount when it adds one) in memory.
+void HoldRecord(uint32_t n, const CardRecord& card) {
+  if (auto it = CardStore.held.find(n); it != CardStore.held.end()) {
+    it->second = card;
+  } else {
+    if (CardStore.held.size() >= HeldCardsLimit) FlushStore();
+    CardStore.held.emplace(n, card);
+  }
+  if (n == CardStore.records) ++CardStore.records;
+  if (!CardStore.cacheLoaded) return;
+  const uint32_t first = CardStore.cacheFirst;
+  if (n == first + CardStore.cacheCount && n < first + BlockRecords) ++CardStore.cacheCount;
+  if (InCache(n)) std::memcpy(CardStore.cache.data() + size_t{n - first} * CardRecordSize, card.bytes.data(), CardRecordSize);
+}
+
+// Refuses a write: the status says why, and the user is told once per
+// command (the flag is reset before each wait for a key).
+void RefuseWrite(int16_t status, const char* text) {
+  CardStore.status = status;
+  if (CardStore.refusalShown) return;
+  TellUser(text);
+  CardStore.refusalShown = true;
+}
+
+// False, after telling the user, when the store may not write record n.
+bool MayWrite(uint32_t n) {
+  if (CardStore.readOnly) {
+    RefuseWrite(StoreWriteRefused, "Card file is read-only -- the change is not saved");
+    return false;
+  }
+  if (n >= CardStore.records && n >= MaxCardCount) {
+    RefuseWrite(StoreFull, "The card file is full: it holds 65535 cards");
+    return false;
+  }
+  return true;
+}
+
+void AppendBlank() {
+  CardRecord blank;
+  BlankCard(blank);
+  HoldRecord(CardStore.records, blank);
+}
+
+void BeforeKeyWait() {
+  FlushStore();
+  CardStore.refusalShown = false;
+}
+
+// Takes the lock for the store on a newly opened file. The store's own open
+// file holds the lock when it is the same file: it is closed first.
+bool LockForStore(int fd, bool exclusive) {
+  platform::LockResult result = platform::LockFile(fd, exclusive);
+  if (result == platform::LockResult::HeldByOther && CardStore.fd >= 0 && platform::SameFile(fd, CardStore.fd)) {
+    CloseStore();
+    result = platform::LockFile(fd, exclusive);
+  }
+  // A file system without locks still serves the file.
+  return result != platform::LockResult::HeldByOther;
+}
+
+// The open failed: the store is closed and the user told why.
+void OpenFailed(const std::string& name, const std::string& problem) {
+  CloseStore();
+  CardStore.fileName = name;
+  CardStore.openProblem = problem;
+  TellUser(problem);
+}
+
+std::string SystemText(int err) { return std::strerror(err); }
+
+// Makes fd, just opened, locked and checked, the store's file.
+void InstallFile(int fd, const std::string& name, bool readOnly) {
+  CloseStore();
+  CardStore.fd = fd;
+  CardStore.fileName = name;
+  CardStore.readOnly = readOnly;
+  const int64_t size = platform::FileSizeOf(fd);
+  if (size < 0) CardFileError(errno, "sizing card file");
+  CardStore.diskRecords = static_cast<uint32_t>(std::min<int64_t>(size / CardRecordSize, UINT32_MAX));
+  CardStore.records = CardStore.diskRecords;
+}
+
+// Checks and locks a newly opened file. False (fd closed, user told) when it
+// cannot be the card file.
+bool AcceptFile(int fd, const std::string& name, bool exclusive) {
+  if (!platform::IsRegularFile(fd)) {
+    platform::CloseFile(fd);
+    OpenFailed(name, "Cannot open " + ShownName(name) + ": it is not a file");
+    return false;
+  }
+  if (!LockForStore(fd, exclusive)) {
+    platform::CloseFile(fd);
+    CardStore.lockedByOther = true;
+    CardStore.openProblem = ShownName(name) + " is in use by another program";
+    TellUser(CardStore.openProblem);
+    return false;
+  }
+  return true;
+}
+
+// Opens the file for the store, creating it when it is missing; truncate
+// empties a file that exists (only after its lock is taken).
+void CreateFile(const std::string& name, bool truncate) {
+  const int fd = platform::OpenFile(name, platform::FileMode::CreateReadWrite);
+  if (fd < 0) {
+    const int err = errno;
+    if (platform::IsTooManyFilesError(err)) FatalError(4);
+    OpenFailed(name, "Cannot create " + ShownName(name) + ": " + SystemText(err));
+    return;
+  }
+  if (!AcceptFile(fd, name, true)) return;
+  if (truncate && platform::TruncateFile(fd, 0) < 0) {
+    const int err = errno;
+    platform::CloseFile(fd);
+    errno = err;
+    platform::FileRuntimeError("creating card file", name);
+  }
+  InstallFile(fd, name, false);
+}
+
+void StartOpening() {
+  CardStore.status = StoreOk;
+  CardStore.lockedByOther = false;
+  CardStore.openProblem.clear();
+  FlushStore();
+}
+
+}  // namespace
+
+void StoreStartUp() {
+  if (CardStore.fd >= 0) platform::CloseFile(CardStore.fd);
+  CardStore = CardStoreState{};
+  ComputeFieldOffsets();
+  platform::SetBeforeKeyWaitHook(BeforeKeyWait);
+}
+
+// Opens an existing card file for reading and writing; one that may only be
+// read is opened read-only, and one that is missing is created. A file that
+// exists is never emptied here.
+void OpenStore(const std::string& name) {
+  StartOpening();
+  int fd = platform::OpenFile(name, platform::FileMode::ReadWrite);
+  bool readOnly = false;
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) {
+      CreateFile(name, false);
+      return;
+    }
+    if (platform::IsTooManyFilesError(err)) FatalError(4);
+    if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) {
+      fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+      if (fd >= 0) {
+        readOnly = true;
+      } else {
+        err = errno;
+      }
+    }
+    if (fd < 0) {
+      OpenFailed(name, "Cannot open " + ShownName(name) + ": " + SystemText(err));
+      return;
+    }
+  }
+  if (!AcceptFile(fd, name, !readOnly)) return;
+  InstallFile(fd, name, readOnly);
+  if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
+}
+
+void CreateStore(const std::string& name) {
+  StartOpening();
+  CreateFile(name, true);
+}
+
+// Writes out what is held, puts the file on the disk and closes it.
+void CloseStore() {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) return;
+  FlushStore();
+  if (CardStore.unsynced && platform::SyncFile(CardStore.fd) < 0) CardFileError(errno, "closing card file");
+  const int fd = CardStore.fd;
+  ForgetFileState();
+  if (platform::CloseFile(fd) < 0) platform::FileRuntimeError("closing card file", CardStore.fileName);
+}
+
+std::string StoreFileName() { return CardStore.fileName; }
+bool IsStoreOpen() { return CardStore.fd >= 0; }
+bool IsStoreReadOnly() { return CardStore.fd >= 0 && CardStore.readOnly; }
+bool StoreLockedByOther() { return CardStore.lockedByOther; }
+std::string StoreOpenProblem() { return CardStore.openProblem; }
+
+// The number of whole cards; a file larger than 65535 cards counts as 65535.
+uint16_t CardCount() {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return 0;
+  }
+  return static_cast<uint16_t>(std::min(CardStore.records, MaxCardCount));
+}
+
+void ReadCard(uint16_t n, CardRecord& card) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return;
+  }
+  if (n >= CardStore.records) {
+    CardStore.status = StorePastEnd;
+    return;
+  }
+  FetchRecord(n, card);
+}
+
+// Writes card n; past the end the gap is filled with blank cards stamped today.
+void WriteCard(uint16_t n, const CardRecord& card) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return;
+  }
+  if (!MayWrite(n)) return;
+  while (n > CardStore.records) AppendBlank();
+  HoldRecord(n, card);
+}
+
+void AppendBlankCard() {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return;
+  }
+  if (!MayWrite(CardStore.records)) return;
+  AppendBlank();
+}
+
+int16_t TakeStoreStatus() {
+  const int16_t status = CardStore.status;
+  CardStore.status = StoreOk;
+  return status;
+}
+
+// Writes the held cards in ascending order, each run of neighbouring records
+// in one call.
+void FlushStore() {
+  if (CardStore.fd < 0 || CardStore.held.empty()) return;
+  auto it = CardStore.held.begin();
+  while (it != CardStore.held.end()) {
+    const uint32_t first = it->first;
+    uint32_t next = first;
+    CardStore.staging.clear();
+    while (it != CardStore.held.end() && it->first == next) {
+      CardStore.staging.insert(CardStore.staging.end(), it->second.bytes.begin(), it->second.bytes.end());
+      ++next;
+      ++it;
+    }
+    if (platform::WriteAt(CardStore.fd, CardStore.staging.data(), CardStore.staging.size(), RecordOffset(first)) < 0)
+      CardFileError(errno, "writing card file");
+    CardStore.diskRecords = std::max(CardStore.diskRecords, next);
+    CardStore.unsynced = true;
+  }
+  CardStore.held.clear();
+}
+
+bool IsFlaggedAt(uint16_t n, CardRecord& buffer) {
+  ReadCard(n, buffer);
+  return IsCardFlagged(buffer);
+}
+
+void SetFlagAt(uint16_t n, CardRecord& buffer) {
+  ReadCard(n, buffer);
+  SetCardFlag(buffer);
+  WriteCard(n, buffer);
+}
+
+void ClearFlagAt(uint16_t n, CardRecord& buffer) {
+  ReadCard(n, buffer);
+  ClearCardFlag(buffer);
+  WriteCard(n, buffer);
+}
+
+void ToggleFlagAt(uint16_t n, CardRecord& buffer) {
+  ReadCard(n, buffer);
+  ToggleCardFlag(buffer);
+  WriteCard(n, buffer);
+}
+
+void ClearAllFlags(CardRecord& buffer) {
+  const uint32_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    ClearFlagAt(static_cast<uint16_t>(n), buffer);
+    platform::PresentThrottled();
+  }
+}
+
+void ToggleAllFlags(CardRecord& buffer) {
+  const uint32_t count = CardCount();
+  for (uint32_t n = 0; n < count; ++n) {
+    ToggleFlagAt(static_cast<uint16_t>(n), buffer);
+    platform::PresentThrottled();
+  }
+}

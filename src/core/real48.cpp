@@ -1,0 +1,54 @@
+// The 6-byte real in file order: exponent byte (bias 129, 0 = zero), then a
+// 40-bit little-endian group of 39 fraction bits and the sign in its top bit.
+// Its 40 significant bits fit a double's 53, so reading is exact and a value
+// read and stored again gives back the same six bytes.
+#include "core/real48.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int ExponentBias = 129;
+constexpr int FractionBits = 39;
+constexpr uint64_t FractionMask = (uint64_t{1} << FractionBits) - 1;
+
+Real48 Pack(int exponent, uint64_t fraction, bool negative) {
+  const uint64_t group = (fraction & FractionMask) | (negative ? uint64_t{1} << FractionBits : 0);
+  Real48 r{};
+  r[0] = static_cast<uint8_t>(exponent);
+  for (int i = 0; i < 5; ++i) r[1 + i] = static_cast<uint8_t>(group >> (8 * i));
+  return r;
+}
+
+}  // namespace
+
+double Real48ToDouble(const Real48& r) {
+  if (r[0] == 0) return 0.0;
+  uint64_t group = 0;
+  for (int i = 0; i < 5; ++i) group |= uint64_t{r[1 + i]} << (8 * i);
+  const uint64_t significand = (uint64_t{1} << FractionBits) | (group & FractionMask);
+  const double magnitude = std::ldexp(static_cast<double>(significand), r[0] - ExponentBias - FractionBits);
+  return (group >> FractionBits) ? -magnitude : magnitude;
+}
+
+// Rounds to the nearest 6-byte real (ties to even). Values too small for it
+// become 0; values too large, and infinities, become the largest one of their
+// sign; NaN becomes 0.
+Real48 DoubleToReal48(double value) {
+  if (value == 0.0 || std::isnan(value)) return Real48{};
+  const bool negative = std::signbit(value);
+  if (std::isinf(value)) return Pack(255, FractionMask, negative);
+  int exp2 = 0;
+  const double mantissa = std::frexp(std::fabs(value), &exp2);  // in [0.5, 1)
+  // |value| = (2 * mantissa) * 2^(exp2 - 1), with 2 * mantissa in [1, 2).
+  int exponent = exp2 - 1 + ExponentBias;
+  // The program never leaves round-to-nearest, so nearbyint rounds ties to even.
+  auto significand = static_cast<uint64_t>(std::nearbyint(std::ldexp(mantissa, FractionBits + 1)));
+  if (significand >> (FractionBits + 1)) {  // rounded up to 2.0
+    significand >>= 1;
+    ++exponent;
+  }
+  if (exponent < 1) return Real48{};
+  if (exponent > 255) return Pack(255, FractionMask, negative);
+  return Pack(exponent, significand & FractionMask, negative);
+}

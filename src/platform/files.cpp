@@ -1,0 +1,151 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/program_end.h"
+
+namespace platform {
+
+int OpenFile(const std::string& path, FileMode mode) {
+  // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
+  // regular files, and callers refuse everything else.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  switch (mode) {
+    case FileMode::ReadOnly: flags |= O_RDONLY; break;
+    case FileMode::ReadWrite: flags |= O_RDWR; break;
+    case FileMode::CreateReadWrite: flags |= O_RDWR | O_CREAT; break;
+    case FileMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int CloseFile(int fd) {
+  // Linux releases the descriptor even when close is interrupted: never retry.
+  const int rc = ::close(fd);
+  if (rc < 0 && errno == EINTR) return 0;
+  return rc;
+}
+
+int64_t FileSizeOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(int fdA, int fdB) {
+  struct stat a {}, b {};
+  if (::fstat(fdA, &a) < 0 || ::fstat(fdB, &b) < 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  if (::fstat(fd, &a) < 0 || ::stat(path.c_str(), &b) < 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset) {
+  auto* p = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset) {
+  const auto* p = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return -1;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return static_cast<int64_t>(done);
+}
+
+int64_t ReadSome(int fd, void* buffer, size_t n) {
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, n);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+int64_t WriteSome(int fd, const void* buffer, size_t n) {
+  ssize_t put;
+  do {
+    put = ::write(fd, buffer, n);
+  } while (put < 0 && errno == EINTR);
+  return put;
+}
+
+int TruncateFile(int fd, int64_t size) {
+  int rc;
+  do {
+    rc = ::ftruncate(fd, static_cast<off_t>(size));
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+int SyncFile(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0 && (errno == EINVAL || errno == EROFS)) return 0;
+  return rc;
+}
+
+int RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
+
+int RemoveFile(const std::string& path) { return ::unlink(path.c_str()); }
+
+LockResult LockFile(int fd, bool exclusive) {
+  int rc;
+  do {
+    rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+  } while (rc < 0 && errno == EINTR);
+  if (rc == 0) return LockResult::Locked;
+  if (errno == EWOULDBLOCK) return LockResult::HeldByOther;
+  return LockResult::NotSupported;
+}
+
+bool IsDiskFullError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+bool IsTooManyFilesError(int err) { return err == EMFILE || err == ENFILE; }
+
+void FileRuntimeError(const std::string& what, const std::string& path) {
+  const int err = errno;
+  RuntimeError(err == 0 ? EIO : err, what, path);
+}
+
+}  // namespace platform

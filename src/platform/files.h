@@ -1,0 +1,66 @@
+// The system's file services as the card store and the file utilities use
+// them: open or create, read and write at an offset, size, truncate, sync,
+// close, rename, remove and advisory locks. Every call retries when a signal
+// interrupts it; a failure returns -1 (or false) and leaves the reason in
+// errno, which is the error number the runtime error line and the exit code
+// carry.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class FileMode {
+  ReadOnly,        // an existing file, for reading
+  ReadWrite,       // an existing file, for reading and writing
+  CreateReadWrite, // reading and writing; made empty when missing, kept when present
+  CreateTruncate,  // writing; made when missing, emptied when present
+};
+
+// The file descriptor, or -1. Files are never inherited by child processes.
+int OpenFile(const std::string& path, FileMode mode);
+int CloseFile(int fd);
+
+// The size in bytes, or -1.
+int64_t FileSizeOf(int fd);
+// True for a regular file (not a directory, device or pipe); false also on error.
+bool IsRegularFile(int fd);
+// True when both descriptors reach the same file.
+bool SameFile(int fdA, int fdB);
+// True when the name reaches the same file as fd.
+bool SameFile(int fd, const std::string& path);
+
+// Reads up to n bytes at offset, stopping early only at the end of the file:
+// the count read, or -1.
+int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset);
+// Writes all n bytes at offset: n, or -1 (the bytes before the failure may
+// have been written).
+int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset);
+// One read or write at the file position: the count moved (0 at the end of
+// the file for a read; a write may move fewer bytes than asked), or -1.
+int64_t ReadSome(int fd, void* buffer, size_t n);
+int64_t WriteSome(int fd, const void* buffer, size_t n);
+
+int TruncateFile(int fd, int64_t size);
+// Puts the file's data on the disk. Files that cannot be synced (EINVAL) count as synced.
+int SyncFile(int fd);
+int RenameFile(const std::string& from, const std::string& to);
+int RemoveFile(const std::string& path);
+
+// An advisory lock on the whole file, taken without waiting: exclusive for a
+// writer, shared for a reader. Released when the file is closed.
+enum class LockResult { Locked, HeldByOther, NotSupported };
+LockResult LockFile(int fd, bool exclusive);
+
+// True for the errors that mean the disk (or the user's share of it, or the
+// file-size limit) is full.
+bool IsDiskFullError(int err);
+// True for "too many open files" (EMFILE, ENFILE).
+bool IsTooManyFilesError(int err);
+
+// Ends the program with the runtime error line for errno: "Runtime error <n>:
+// <system text> while <what> <path>", exit code n.
+[[noreturn]] void FileRuntimeError(const std::string& what, const std::string& path);
+
+}  // namespace platform

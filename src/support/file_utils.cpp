@@ -1,0 +1,162 @@
+// File utilities: the existence test, the whole-file copy and the parts of a
+// path. Paths use "/" and have no drive.
+#include "support/file_utils.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace {
+
+bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// True when some entry of the directory matches the pattern; letter case is
+// ignored and "*.*" matches every name, as the file browser's masks do.
+bool AnyEntryMatches(const std::string& directory, std::string pattern) {
+  if (pattern == "*.*") pattern = "*";
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string entryName = entry->d_name;
+    if (entryName == "." || entryName == "..") continue;
+    if (::fnmatch(pattern.c_str(), entryName.c_str(), FNM_CASEFOLD) == 0) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string HomeDirectoryPath() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+// The name split at its last "/" into the directory (with the "/") and the rest.
+void SplitDirectory(const std::string& path, std::string& directory, std::string& rest) {
+  const auto slash = path.rfind('/');
+  directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  rest = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the extension of a file name begins, or npos. A name that starts with
+// "." (a hidden file) keeps that dot in its name, and "." and ".." have none.
+size_t ExtensionStart(const std::string& name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::string::npos;
+  if (name.find_first_not_of('.') == std::string::npos) return std::string::npos;
+  return dot;
+}
+
+constexpr size_t CopyBlockSize = 64 * 1024;
+
+}  // namespace
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  if (HasWildcards(name)) {
+    std::string directory, pattern;
+    SplitDirectory(name, directory, pattern);
+    if (pattern.empty() || HasWildcards(directory)) return false;
+    return AnyEntryMatches(directory, pattern);
+  }
+  // Any directory entry counts: a directory, a device, even a dangling link.
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
+int CopyFile(const std::string& source, const std::string& target) {
+  if (source == target) return 1;
+  const int in = platform::OpenFile(source, platform::FileMode::ReadOnly);
+  if (in < 0) return 2;
+  if (!platform::IsRegularFile(in)) {
+    platform::CloseFile(in);
+    return 2;
+  }
+  // Another spelling of the source's own name: creating the target would
+  // empty the source.
+  if (platform::SameFile(in, target)) {
+    platform::CloseFile(in);
+    return 1;
+  }
+  const int out = platform::OpenFile(target, platform::FileMode::CreateTruncate);
+  if (out < 0) {
+    platform::CloseFile(in);
+    return 3;
+  }
+  std::vector<char> block(CopyBlockSize);
+  bool diskFull = false;
+  for (;;) {
+    const int64_t got = platform::ReadSome(in, block.data(), block.size());
+    if (got < 0) platform::FileRuntimeError("reading", source);
+    if (got == 0) break;
+    const int64_t put = platform::WriteSome(out, block.data(), static_cast<size_t>(got));
+    if (put < 0 && !platform::IsDiskFullError(errno)) platform::FileRuntimeError("writing", target);
+    if (put < got) {
+      diskFull = true;
+      break;
+    }
+  }
+  if (!diskFull && platform::SyncFile(out) < 0) {
+    if (!platform::IsDiskFullError(errno)) platform::FileRuntimeError("writing", target);
+    diskFull = true;
+  }
+  if (platform::CloseFile(out) < 0) {
+    if (!platform::IsDiskFullError(errno)) platform::FileRuntimeError("closing", target);
+    diskFull = true;
+  }
+  if (platform::CloseFile(in) < 0) platform::FileRuntimeError("closing", source);
+  return diskFull ? 4 : 0;
+}
+
+std::string PathPart(int which, const std::string& path) {
+  std::string directory, name;
+  SplitDirectory(path, directory, name);
+  if (which == 1) return directory;
+  const size_t dot = ExtensionStart(name);
+  if (which == 2) return dot == std::string::npos ? name : name.substr(0, dot);
+  if (which == 3) return dot == std::string::npos ? std::string() : name.substr(dot);
+  return {};
+}
+
+std::string DriveLetterOf(const std::string&) { return {}; }
+
+std::string FileNameOf(const std::string& path) { return PathPart(2, path); }
+
+std::string FullPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::string expanded = name;
+  if (expanded == "~") {
+    expanded = HomeDirectoryPath();
+  } else if (expanded.rfind("~/", 0) == 0) {
+    expanded = HomeDirectoryPath() + expanded.substr(1);
+  }
+  std::error_code ec;
+  fs::path absolute = fs::absolute(expanded.empty() ? fs::path(".") : fs::path(expanded), ec);
+  if (ec) return expanded;
+  // The directory is resolved by the system (so that ".." after a link means
+  // what opening the file would mean); the last name is kept as given.
+  fs::path last = absolute.filename();
+  fs::path result;
+  if (last.empty() || last == "." || last == "..") {
+    result = fs::weakly_canonical(absolute, ec);
+  } else {
+    result = fs::weakly_canonical(absolute.parent_path(), ec) / last;
+  }
+  if (ec) result = absolute.lexically_normal();
+  std::string text = result.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
