@@ -1,0 +1,32 @@
+// Code page 437, the character set of the text screen's cells: the Unicode
+// glyph of every code for a UTF-8 terminal, the nearest ASCII character and
+// the line-drawing role for any other, and the way back from typed Unicode.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// The glyph shown for a cell's code; code 0 shows as a blank.
+char32_t Cp437ToUnicode(uint8_t code);
+
+// The code of a typed character: ASCII as itself, the rest when code page
+// 437 has it in 128..255. Glyphs of the control codes (1..31, 127) do not
+// map back, so a typed glyph never becomes a control key.
+std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// The nearest printable ASCII character, for terminals without UTF-8.
+char Cp437ToAscii(uint8_t code);
+
+// What a line-drawing or block code becomes through the terminal's
+// alternate character set (double lines drawn as single ones).
+enum class LineGlyph {
+  None,
+  HLine, VLine,
+  UpperLeft, UpperRight, LowerLeft, LowerRight,
+  LeftTee, RightTee, TopTee, BottomTee, Cross,
+  Block, Shade,
+};
+LineGlyph Cp437LineGlyph(uint8_t code);
+
+}  // namespace platform

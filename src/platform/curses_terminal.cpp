@@ -1,0 +1,311 @@
+// The console on a real terminal: ncursesw in raw mode, keys decoded into
+// BIOS pairs, the presenter, the bell, and giving the terminal back.
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/clock.h"
+#include "platform/curses_presenter.h"
+#include "platform/key_decoder.h"
+#include "platform/program_end.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+namespace {
+
+// The longest single wait inside a key wait, so that a signal is acted on promptly.
+constexpr int kPollMs = 50;
+// Reads that fail at once this many times in a row mean the terminal is gone.
+constexpr int kDeadTerminalReads = 500;
+constexpr int kDefaultEscDelayMs = 25;
+
+// Set while a terminal is in curses mode, for the crash handler.
+std::atomic<bool> cursesActive{false};
+
+// The Ctrl combinations of the extended terminfo names, and the sequences
+// the common terminals send for them when the description lacks a name.
+struct CtrlKey {
+  const char* capability;
+  uint8_t scan;
+  const char* fallbacks[2];
+};
+constexpr CtrlKey kCtrlKeys[] = {
+    {"kLFT5", scan::CtrlLeft, {"\033[1;5D", "\033Od"}},
+    {"kRIT5", scan::CtrlRight, {"\033[1;5C", "\033Oc"}},
+    {"kHOM5", scan::CtrlHome, {"\033[1;5H", "\033[7^"}},
+    {"kEND5", scan::CtrlEnd, {"\033[1;5F", "\033[8^"}},
+    {"kNXT5", scan::CtrlPgDn, {"\033[6;5~", "\033[6^"}},
+    {"kPRV5", scan::CtrlPgUp, {"\033[5;5~", "\033[5^"}},
+};
+// Sequences that terminals send whether or not their description lists
+// them: the cursor keys outside keypad mode, and the older function keys.
+struct PlainSequence {
+  const char* seq;
+  uint8_t scan;
+};
+constexpr PlainSequence kCommonSequences[] = {
+    {"\033[A", scan::Up},   {"\033[B", scan::Down},  {"\033[C", scan::Right}, {"\033[D", scan::Left},
+    {"\033OA", scan::Up},   {"\033OB", scan::Down},  {"\033OC", scan::Right}, {"\033OD", scan::Left},
+    {"\033[H", scan::Home}, {"\033[F", scan::End},   {"\033OH", scan::Home},  {"\033OF", scan::End},
+    {"\033[1~", scan::Home}, {"\033[4~", scan::End}, {"\033[7~", scan::Home}, {"\033[8~", scan::End},
+    {"\033[2~", scan::Ins}, {"\033[3~", scan::Del},  {"\033[5~", scan::PgUp}, {"\033[6~", scan::PgDn},
+    {"\033OP", scan::F1},   {"\033OQ", scan::F1 + 1}, {"\033OR", scan::F1 + 2}, {"\033OS", scan::F1 + 3},
+    {"\033[11~", scan::F1}, {"\033[12~", scan::F1 + 1}, {"\033[13~", scan::F1 + 2}, {"\033[14~", scan::F1 + 3},
+};
+// Key codes given to sequences defined here; far above ncurses' own.
+constexpr int kFirstOwnKeyCode = 0x3000;
+
+bool ValidString(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s; }
+
+// Binds a sequence no key of the terminal description uses to a scan code
+// of its own; sequences ncurses already decodes are left to it, except the
+// extended names, whose key codes are found here.
+void BindSequence(const char* seq, uint8_t scanCode, int& nextCode, ExtraKeyCodes& extra) {
+  const int known = key_defined(seq);
+  if (known > KEY_MAX) {
+    extra.emplace(known, scanCode);
+  } else if (known == 0 && define_key(seq, nextCode) == OK) {
+    extra.emplace(nextCode++, scanCode);
+  }
+}
+
+ExtraKeyCodes BindExtraKeys() {
+  ExtraKeyCodes extra;
+  int nextCode = kFirstOwnKeyCode;
+  for (const auto& k : kCtrlKeys) {
+    char* s = tigetstr(k.capability);
+    if (ValidString(s)) BindSequence(s, k.scan, nextCode, extra);
+    for (const char* f : k.fallbacks) BindSequence(f, k.scan, nextCode, extra);
+  }
+  for (const auto& p : kCommonSequences) BindSequence(p.seq, p.scan, nextCode, extra);
+  return extra;
+}
+
+bool Utf8Locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+class CursesTerminal : public Console {
+ public:
+  CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* out);
+  ~CursesTerminal() override;
+
+  BiosKey ReadKey() override;
+  bool KeyWaiting() override;
+  bool WaitForKey(int ms) override;
+  void Present() override;
+  void Bell() override;
+  bool Monochrome() const override { return presenter_.Mode() == ColourMode::Monochrome; }
+  bool MousePresent() const override { return mouse_; }
+  void Restore() override;
+
+ private:
+  TermInput Fetch(int waitMs);
+  void ReadInput(int waitMs);
+  void Accept(const std::vector<BiosKey>& keys);
+  bool KeyReady();
+
+  SCREEN* screen_;
+  CursesPresenter presenter_;
+  ExtraKeyCodes extra_;
+  std::deque<BiosKey> queue_;
+  int escDelayMs_ = kDefaultEscDelayMs;
+  int deadReads_ = 0;
+  bool mouse_ = false;
+  bool restored_ = false;
+};
+
+CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* out) : screen_(screen) {
+  raw();  // flow control and the signal keys off: Ctrl-S, Ctrl-Q, Ctrl-C reach the program
+  noecho();
+  nonl();  // Enter arrives as carriage return
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  const char* userDelay = std::getenv("ESCDELAY");
+  if (!userDelay || !*userDelay) set_escdelay(kDefaultEscDelayMs);
+  escDelayMs_ = std::max(1, get_escdelay());
+  extra_ = BindExtraKeys();
+
+  const char* noColor = std::getenv("NO_COLOR");
+  ColourMode mode = ColourMode::Monochrome;
+  if (!(noColor && *noColor) && has_colors() && start_color() == OK) {
+    if (COLORS >= 16 && COLOR_PAIRS >= ColourPairCount(ColourMode::Colours16))
+      mode = ColourMode::Colours16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= ColourPairCount(ColourMode::Colours8))
+      mode = ColourMode::Colours8;
+  }
+  presenter_.Start(mode, Utf8Locale(), out);
+
+  if (options.mouse) {
+    const mmask_t wanted = BUTTON1_RELEASED | BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+    mouse_ = mousemask(wanted, nullptr) != 0;
+    mouseinterval(0);
+  }
+  cursesActive = true;
+}
+
+CursesTerminal::~CursesTerminal() {
+  Restore();
+  delscreen(screen_);
+}
+
+void CursesTerminal::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  cursesActive = false;
+  set_term(screen_);
+  if (mouse_) mousemask(0, nullptr);
+  endwin();
+}
+
+// One item of input within waitMs (waitMs < 0: until one comes). Resizes are
+// handled here; a pending signal ends the program.
+TermInput CursesTerminal::Fetch(int waitMs) {
+  const int64_t deadline = waitMs < 0 ? -1 : MonotonicMs() + waitMs;
+  bool first = true;
+  for (;;) {
+    CheckPendingSignal();
+    int step = kPollMs;
+    if (deadline >= 0) {
+      const int64_t left = deadline - MonotonicMs();
+      if (left <= 0 && !first) return {};
+      step = static_cast<int>(std::clamp<int64_t>(left, 0, kPollMs));
+    }
+    first = false;
+    wtimeout(stdscr, step);
+    const int64_t started = MonotonicMs();
+    wint_t wc = 0;
+    const int got = wget_wch(stdscr, &wc);
+    if (got == OK) {
+      deadReads_ = 0;
+      return {TermInput::Kind::Char, static_cast<uint32_t>(wc)};
+    }
+    if (got == KEY_CODE_YES) {
+      deadReads_ = 0;
+      if (wc == KEY_RESIZE) {
+        presenter_.Resized();
+        presenter_.Present(Video());
+        continue;
+      }
+      if (wc == KEY_MOUSE) {
+        MEVENT event{};
+        if (getmouse(&event) == OK) return {TermInput::Kind::Mouse, static_cast<uint32_t>(event.bstate)};
+        continue;
+      }
+      return {TermInput::Kind::Code, static_cast<uint32_t>(wc)};
+    }
+    // A read that fails at once, again and again, has lost its terminal.
+    if (step >= 10 && MonotonicMs() - started < 2) {
+      if (++deadReads_ >= kDeadTerminalReads) EndProgram(128 + SIGHUP);
+    } else {
+      deadReads_ = 0;
+    }
+  }
+}
+
+// Keys typed while the terminal is too small are not for the program; q ends it.
+void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
+  const bool small = presenter_.TooSmall();
+  for (const auto& k : keys) {
+    if (!small) {
+      queue_.push_back(k);
+    } else if (k.mouse == 0 && (k.ch == 'q' || k.ch == 'Q')) {
+      EndProgram(0);
+    }
+  }
+}
+
+void CursesTerminal::ReadInput(int waitMs) {
+  const TermInput first = Fetch(waitMs);
+  Accept(DecodeInput(first, [this](int ms) { return Fetch(ms); }, escDelayMs_, extra_));
+}
+
+bool CursesTerminal::KeyReady() {
+  if (!queue_.empty() && presenter_.TooSmall()) {
+    std::vector<BiosKey> held(queue_.begin(), queue_.end());
+    queue_.clear();
+    Accept(held);
+  }
+  return !queue_.empty();
+}
+
+BiosKey CursesTerminal::ReadKey() {
+  for (;;) {
+    presenter_.Present(Video());
+    if (KeyReady()) {
+      const BiosKey k = queue_.front();
+      queue_.pop_front();
+      return k;
+    }
+    ReadInput(-1);
+  }
+}
+
+bool CursesTerminal::KeyWaiting() {
+  if (KeyReady()) return true;
+  ReadInput(0);
+  return KeyReady();
+}
+
+bool CursesTerminal::WaitForKey(int ms) {
+  const int64_t deadline = MonotonicMs() + std::max(ms, 0);
+  for (;;) {
+    if (KeyReady()) return true;
+    const int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return false;
+    ReadInput(static_cast<int>(left));
+  }
+}
+
+void CursesTerminal::Present() { presenter_.Present(Video()); }
+
+void CursesTerminal::Bell() { beep(); }
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminalOn(FILE* in, FILE* out, const char* termType, const TerminalOptions& options,
+                                        std::string& error) {
+  std::setlocale(LC_CTYPE, "");
+  const char* type = termType ? termType : std::getenv("TERM");
+  if (!type || !*type) {
+    error = "TERM is not set, so the terminal cannot be used";
+    return nullptr;
+  }
+  SCREEN* screen = newterm(type, out, in);
+  if (!screen) {
+    error = std::string("the terminal type '") + type + "' is unknown or cannot be used";
+    return nullptr;
+  }
+  set_term(screen);
+  if (!ValidString(tigetstr("cup"))) {
+    endwin();
+    delscreen(screen);
+    error = std::string("the terminal type '") + type + "' cannot place the cursor";
+    return nullptr;
+  }
+  return std::make_unique<CursesTerminal>(screen, options, out);
+}
+
+std::unique_ptr<Console> OpenTerminal(const TerminalOptions& options, std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  return OpenTerminalOn(stdin, stdout, nullptr, options, error);
+}
+
+void EmergencyRestoreTerminal() {
+  if (cursesActive.exchange(false)) endwin();
+}
+
+}  // namespace platform

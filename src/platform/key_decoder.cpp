@@ -1,0 +1,129 @@
+#include "platform/key_decoder.h"
+
+#include <curses.h>
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+std::optional<BiosKey> Ext(uint8_t scanCode) { return ExtendedKey(scanCode); }
+
+bool IsAsciiLetter(char32_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
+// Reads the rest of a control sequence after Esc '[': parameter and
+// intermediate bytes up to a final byte. False when it stopped early.
+bool SkipControlSequence(const InputSource& next, int waitMs) {
+  for (int n = 0; n < 32; ++n) {
+    const TermInput in = next(waitMs);
+    if (in.kind != TermInput::Kind::Char) return false;
+    if (in.value >= 0x40 && in.value <= 0x7E) return true;
+    if (in.value < 0x20 || in.value > 0x3F) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<BiosKey> DecodeChar(char32_t ch) {
+  switch (ch) {
+    case 0: return std::nullopt;  // Ctrl-Space: no PC key gives character 0 with scan 0
+    case 13: return CharKey(13);
+    case 27: return CharKey(27);
+    case 9: return CharKey(9);
+    case 8:
+    case 127: return CharKey(8);
+    default: break;
+  }
+  if (ch < 32) return BiosKey{static_cast<uint8_t>(ch), 0, 0};
+  if (ch < 127) return CharKey(static_cast<uint8_t>(ch));
+  if (auto code = UnicodeToCp437(ch); code && *code >= 128) return BiosKey{*code, 0, 0};
+  return std::nullopt;
+}
+
+std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra) {
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return Ext(static_cast<uint8_t>(scan::F1 + (code - KEY_F(1))));
+  if (code == KEY_F(11)) return Ext(scan::F11);
+  if (code == KEY_F(12)) return Ext(scan::F12);
+  switch (code) {
+    case KEY_ENTER: return CharKey(13);
+    case KEY_BACKSPACE: return CharKey(8);
+    case KEY_BTAB: return Ext(scan::Tab);
+    case KEY_HOME: case KEY_A1: case KEY_FIND: return Ext(scan::Home);
+    case KEY_UP: return Ext(scan::Up);
+    case KEY_PPAGE: case KEY_A3: return Ext(scan::PgUp);
+    case KEY_LEFT: return Ext(scan::Left);
+    case KEY_RIGHT: return Ext(scan::Right);
+    case KEY_END: case KEY_C1: case KEY_SELECT: return Ext(scan::End);
+    case KEY_DOWN: return Ext(scan::Down);
+    case KEY_NPAGE: case KEY_C3: return Ext(scan::PgDn);
+    case KEY_IC: return Ext(scan::Ins);
+    case KEY_DC: return Ext(scan::Del);
+    default: break;
+  }
+  if (auto it = extra.find(code); it != extra.end()) return Ext(it->second);
+  return std::nullopt;
+}
+
+std::optional<BiosKey> DecodeEscFollower(char32_t ch) {
+  if (IsAsciiLetter(ch)) return AltKey(static_cast<char>(ch));
+  if (ch >= '1' && ch <= '9') return Ext(static_cast<uint8_t>(scan::F1 + (ch - '1')));
+  if (ch == '0') return Ext(scan::F10);
+  return std::nullopt;
+}
+
+std::optional<BiosKey> DecodeMouse(uint32_t buttonState) {
+  if (buttonState & BUTTON1_RELEASED) return MouseKey(mouse::LeftButton);
+  if (buttonState & BUTTON3_RELEASED) return MouseKey(mouse::RightButton);
+  if (buttonState & BUTTON4_PRESSED) return MouseKey(mouse::Up);
+  if (buttonState & BUTTON5_PRESSED) return MouseKey(mouse::Down);
+  return std::nullopt;
+}
+
+std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
+                                 const ExtraKeyCodes& extra) {
+  std::vector<BiosKey> keys;
+  auto add = [&keys](std::optional<BiosKey> k) {
+    if (k) keys.push_back(*k);
+  };
+  switch (first.kind) {
+    case TermInput::Kind::None: return keys;
+    case TermInput::Kind::Code: add(DecodeKeyCode(static_cast<int>(first.value), extra)); return keys;
+    case TermInput::Kind::Mouse: add(DecodeMouse(first.value)); return keys;
+    case TermInput::Kind::Char: break;
+  }
+  if (first.value != 27) {
+    add(DecodeChar(first.value));
+    return keys;
+  }
+  const BiosKey esc = CharKey(27);
+  const TermInput after = next(escDelayMs);
+  if (after.kind == TermInput::Kind::None) return {esc};
+  if (after.kind != TermInput::Kind::Char) {
+    keys.push_back(esc);
+    for (const auto& k : DecodeInput(after, next, escDelayMs, extra)) keys.push_back(k);
+    return keys;
+  }
+  if (after.value == '[') {
+    // An escape sequence of a key the terminal description does not know.
+    const TermInput third = next(escDelayMs);
+    if (third.kind == TermInput::Kind::None) return {esc, CharKey('[')};
+    if (third.kind == TermInput::Kind::Char && third.value >= 0x40 && third.value <= 0x7E) return keys;
+    if (third.kind == TermInput::Kind::Char && third.value >= 0x20 && third.value <= 0x3F)
+      SkipControlSequence(next, escDelayMs);
+    return keys;
+  }
+  if (after.value == 'O') {
+    // Alt-O, or a three-byte sequence of an unknown key.
+    const TermInput third = next(escDelayMs);
+    if (third.kind == TermInput::Kind::None) return {AltKey('O')};
+    return keys;
+  }
+  if (auto alt = DecodeEscFollower(after.value)) return {*alt};
+  keys.push_back(esc);
+  for (const auto& k : DecodeInput(after, next, escDelayMs, extra)) keys.push_back(k);
+  return keys;
+}
+
+}  // namespace platform

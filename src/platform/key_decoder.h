@@ -1,0 +1,49 @@
+// Turns what ncurses reads from the terminal into BIOS key pairs. Pure
+// functions over ncurses' results, so that every mapping can be tested
+// without a terminal; the terminal feeds them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace platform {
+
+// One item of terminal input.
+struct TermInput {
+  enum class Kind { None, Char, Code, Mouse };
+  Kind kind = Kind::None;  // None: nothing arrived within the wait
+  uint32_t value = 0;      // Char: a Unicode code point; Code: an ncurses key code; Mouse: button state
+};
+
+// Key codes ncurses gives for sequences found at start-up (the Ctrl
+// combinations of the extended terminfo names), with their scan codes.
+using ExtraKeyCodes = std::map<int, uint8_t>;
+
+// A character read without the Esc handling: control keys, ASCII, and code
+// page 437 for the rest; nothing for a character the code page lacks.
+std::optional<BiosKey> DecodeChar(char32_t ch);
+
+// An ncurses key code (KEY_UP, KEY_F(1), ...); nothing for keys the program has no use for.
+std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra);
+
+// The character after Esc: a letter is Alt with it, a digit F1..F10 (0 = F10).
+std::optional<BiosKey> DecodeEscFollower(char32_t ch);
+
+// An ncurses mouse button state: left release, right release, wheel up, wheel down.
+std::optional<BiosKey> DecodeMouse(uint32_t buttonState);
+
+// Reads more input, waiting at most the given milliseconds.
+using InputSource = std::function<TermInput(int waitMs)>;
+
+// Decodes one item of input into the keys it stands for (none, one, or Esc
+// and the key after it). After Esc it reads the next item within escDelayMs;
+// the rest of an escape sequence no terminfo entry knows is read and dropped,
+// so it never arrives as typed characters.
+std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
+                                 const ExtraKeyCodes& extra);
+
+}  // namespace platform

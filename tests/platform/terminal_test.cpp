@@ -1,0 +1,277 @@
+// The real terminal on a pseudo-terminal: the bytes a terminal sends become
+// the right keys, and what is presented reaches it as glyphs.
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/program_end.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+using platform::BiosKey;
+
+class PtyTerminal : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::InstallConsole(nullptr);
+    console.reset();
+    if (slaveIn) std::fclose(slaveIn);
+    if (slaveOut) std::fclose(slaveOut);
+    if (master >= 0) close(master);
+    unsetenv("NO_COLOR");
+    unsetenv("LC_ALL");
+    platform::ClearPendingSignal();
+    platform::ResetVideo();
+  }
+
+  // Opens Kelvane's terminal on a new pseudo-terminal of the given size.
+  void Open(int cols = 80, int rows = 25, const char* locale = "C.UTF-8", bool mouse = false) {
+    setenv("LC_ALL", locale, 1);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    slaveIn = fdopen(slave, "r");
+    slaveOut = fdopen(dup(slave), "w");
+    std::string error;
+    platform::TerminalOptions options;
+    options.mouse = mouse;
+    console = platform::OpenTerminalOn(slaveIn, slaveOut, "xterm-256color", options, error);
+    ASSERT_TRUE(console) << error;
+    platform::InstallConsole(console.get());
+    Drain();
+  }
+
+  // Everything the program wrote to the terminal since the last call.
+  std::string Drain() {
+    std::string got;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+  // The keys the terminal's bytes decode into, read until none comes for a while.
+  std::vector<BiosKey> KeysFor(const std::string& bytes) {
+    EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    std::vector<BiosKey> keys;
+    while (console->WaitForKey(100)) keys.push_back(console->ReadKey());
+    Drain();
+    return keys;
+  }
+
+  int master = -1;
+  FILE* slaveIn = nullptr;
+  FILE* slaveOut = nullptr;
+  std::unique_ptr<platform::Console> console;
+};
+
+TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
+  Open();
+  struct Case {
+    const char* bytes;
+    std::vector<BiosKey> keys;
+  } cases[] = {
+      {"\x1b[A", {{0, 72, 0}}},
+      {"\x1bOP", {{0, 59, 0}}},        // F1
+      {"\x1b[21~", {{0, 68, 0}}},      // F10
+      {"\x1b[24~", {{0, 134, 0}}},     // F12
+      {"\x1b[1;5D", {{0, 115, 0}}},    // Ctrl-Left
+      {"\x1b[1;5C", {{0, 116, 0}}},    // Ctrl-Right
+      {"\x1b[1;5H", {{0, 119, 0}}},    // Ctrl-Home
+      {"\x1b[1;5F", {{0, 117, 0}}},    // Ctrl-End
+      {"\x1b[6;5~", {{0, 118, 0}}},    // Ctrl-PgDn
+      {"\x1b[5;5~", {{0, 132, 0}}},    // Ctrl-PgUp
+      {"\x1b[Z", {{0, 15, 0}}},        // Shift-Tab
+      {"\x1b[3~", {{0, 83, 0}}},       // Del
+      {"\x1bx", {{0, 45, 0}}},         // Alt-x
+      {"\x1bQ", {{0, 16, 0}}},         // Alt-Q
+      {"\x1b" "1", {{0, 59, 0}}},      // F1 as Esc 1
+      {"\x1b" "0", {{0, 68, 0}}},      // F10 as Esc 0
+      {"\x1b", {{27, 1, 0}}},          // a lone Esc
+      {"\x1b\x1b", {{27, 1, 0}, {27, 1, 0}}},
+      {"\x1b!", {{27, 1, 0}, {'!', 0, 0}}},
+      {"\x1b[1;3A", {}},               // Alt-Up: unknown, dropped whole
+      {"\r", {{13, 28, 0}}},
+      {"\x7f", {{8, 14, 0}}},
+      {"\x08", {{8, 14, 0}}},
+      {"\t", {{9, 15, 0}}},
+      {"\x11\x13\x17\x03", {{17, 0, 0}, {19, 0, 0}, {23, 0, 0}, {3, 0, 0}}},  // Ctrl-Q, S, W, C reach the program
+      {"a", {{'a', 30, 0}}},
+      {"\xc3\xa9", {{130, 0, 0}}},      // é
+      {"\xe2\x95\x94", {{201, 0, 0}}},  // a typed box corner
+      {"\xe2\x82\xac" "b", {{'b', 48, 0}}},  // the euro sign is not in the code page
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeysFor(c.bytes), c.keys) << "bytes " << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST_F(PtyTerminal, MouseReportsBecomeMouseEventsOnlyWithTheOption) {
+  Open(80, 25, "C.UTF-8", true);
+  EXPECT_TRUE(console->MousePresent());
+  // SGR reports: left press and release at (10, 5); wheel up; wheel down; right press and release.
+  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m"), std::vector<BiosKey>{platform::MouseKey(133)});
+  EXPECT_EQ(KeysFor("\x1b[<64;10;5M"), std::vector<BiosKey>{platform::MouseKey(128)});
+  EXPECT_EQ(KeysFor("\x1b[<65;10;5M"), std::vector<BiosKey>{platform::MouseKey(129)});
+  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m"), std::vector<BiosKey>{platform::MouseKey(132)});
+}
+
+TEST_F(PtyTerminal, NoMouseWithoutTheOption) {
+  Open();
+  EXPECT_FALSE(console->MousePresent());
+}
+
+TEST_F(PtyTerminal, CellsReachTheTerminalAsGlyphsNeverRawBytes) {
+  Open();
+  platform::ResetVideo();
+  const uint8_t text[] = {201, 205, 187, 27, 130, 0, 'K'};
+  for (int i = 0; i < 7; ++i) platform::CellAt(1 + i, 1) = {text[i], 0x1F};
+  console->Present();
+  const std::string out = Drain();
+  EXPECT_NE(out.find("\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"), std::string::npos);  // ╔═╗
+  EXPECT_NE(out.find("\xe2\x86\x90\xc3\xa9"), std::string::npos);                  // ← é
+  EXPECT_EQ(out.find("\x1b\xc3"), std::string::npos);
+  // Presenting again without a change sends no cells.
+  console->Present();
+  EXPECT_EQ(Drain().find('K'), std::string::npos);
+  platform::CellAt(80, 25) = {'Z', 7};
+  console->Present();
+  const std::string second = Drain();
+  EXPECT_NE(second.find('Z'), std::string::npos);
+  EXPECT_EQ(second.find('K'), std::string::npos);
+}
+
+TEST_F(PtyTerminal, ColourAttributesBecomeTerminalColours) {
+  Open();
+  platform::ResetVideo();
+  platform::CellAt(1, 1) = {'A', 0x1E};  // yellow on blue
+  console->Present();
+  const std::string out = Drain();
+  EXPECT_NE(out.find("\x1b[93m"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_NE(out.find("\x1b[44m"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_FALSE(console->Monochrome());
+}
+
+TEST_F(PtyTerminal, NoColorGivesMonochromeWithoutColourEscapes) {
+  setenv("NO_COLOR", "1", 1);
+  Open();
+  EXPECT_TRUE(console->Monochrome());
+  platform::ResetVideo();
+  platform::CellAt(1, 1) = {'A', 0x70};
+  platform::CellAt(2, 1) = {'B', 0x0F};
+  platform::CellAt(3, 1) = {'C', 0x1E};
+  console->Present();
+  const std::string out = Drain();
+  EXPECT_EQ(out.find("\x1b[3"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[4"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[9"), std::string::npos) << ::testing::PrintToString(out);
+}
+
+TEST_F(PtyTerminal, NonUtf8LocaleDrawsLinesThroughTheAlternateCharacterSet) {
+  Open(80, 25, "C");
+  platform::ResetVideo();
+  const uint8_t text[] = {201, 205, 187, 130};
+  for (int i = 0; i < 4; ++i) platform::CellAt(1 + i, 1) = {text[i], 7};
+  console->Present();
+  const std::string out = Drain();
+  // xterm's alternate set: l = upper left, q = horizontal, k = upper right.
+  EXPECT_NE(out.find("lqk"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_NE(out.find('e'), std::string::npos);
+  for (unsigned char c : out) EXPECT_LT(c, 128) << "a raw byte reached the terminal";
+}
+
+TEST_F(PtyTerminal, CursorShapeSetsItsVisibility) {
+  Open();
+  platform::ResetVideo();
+  platform::Video().cursor = {5, 3, 14, 0};
+  console->Present();
+  EXPECT_NE(Drain().find("\x1b[?25l"), std::string::npos);  // hidden
+  platform::Video().cursor = {5, 3, 6, 7};
+  console->Present();
+  EXPECT_NE(Drain().find("\x1b[?25h"), std::string::npos);  // shown
+}
+
+TEST_F(PtyTerminal, SmallTerminalShowsTheNoticeAndOnlyQGetsThrough) {
+  Open(80, 24);
+  console->Present();
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Kelvane needs a terminal of at least 80 x 25"), std::string::npos);
+  EXPECT_FALSE(KeysFor("x").size());
+  ASSERT_EQ(write(master, "q", 1), 1);
+  try {
+    console->WaitForKey(500);
+    ADD_FAILURE() << "q did not end the program";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.code, 0);
+  }
+}
+
+TEST_F(PtyTerminal, WaitForKeyIsATimedWaitThatAKeyEnds) {
+  Open();
+  const int64_t start = platform::MonotonicMs();
+  EXPECT_FALSE(console->WaitForKey(300));
+  const int64_t waited = platform::MonotonicMs() - start;
+  EXPECT_GE(waited, 290);
+  EXPECT_LT(waited, 1000);
+  ASSERT_EQ(write(master, "k", 1), 1);
+  EXPECT_TRUE(console->WaitForKey(2000));
+  EXPECT_EQ(console->ReadKey().ch, 'k');
+}
+
+TEST_F(PtyTerminal, APendingSignalEndsTheKeyWait) {
+  Open();
+  platform::RaisePendingSignal(15);
+  try {
+    console->ReadKey();
+    ADD_FAILURE() << "the wait went on";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.code, 143);
+  }
+}
+
+TEST_F(PtyTerminal, RestoreGivesTheTerminalBackOnceAndCanBeRepeated) {
+  Open();
+  termios mode{};
+  console->Restore();
+  Drain();
+  console->Restore();
+  EXPECT_EQ(Drain(), "");
+  ASSERT_EQ(tcgetattr(fileno(slaveIn), &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ICANON);
+  EXPECT_TRUE(mode.c_lflag & ISIG);
+}
+
+TEST(TerminalOpening, AnUnknownTerminalTypeIsAOneLineError) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  FILE* in = fdopen(slave, "r");
+  FILE* out = fdopen(dup(slave), "w");
+  std::string error;
+  auto console = platform::OpenTerminalOn(in, out, "no-such-terminal-kind", {}, error);
+  EXPECT_FALSE(console);
+  EXPECT_NE(error.find("no-such-terminal-kind"), std::string::npos);
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+  std::fclose(in);
+  std::fclose(out);
+  close(master);
+}
+
+}  // namespace
