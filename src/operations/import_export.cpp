@@ -1,0 +1,171 @@
+// Import and export. Both build their result beside its final place and put
+// it there in one atomic step, so that a process stopped at any moment leaves
+// the card file (or the exported file) either as it was or complete.
+#include "operations/import_export.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "browser/file_picker.h"
+#include "core/card_store.h"
+#include "operations/card_file_replacement.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "screen/boxes.h"
+#include "screen/screen_services.h"
+#include "support/file_utils.h"
+
+namespace {
+
+constexpr size_t kBlockCards = 512;
+static_assert(sizeof(CardRecord) == CardRecordSize, "cards are read and written as whole records");
+
+// Removes a half-written export file unless it was put in place.
+struct ExportTemp {
+  std::string path;
+  int fd = -1;
+  bool done = false;
+  ~ExportTemp() {
+    if (fd >= 0) platform::CloseFile(fd);
+    if (!done && !path.empty()) platform::RemoveFile(path);
+  }
+};
+
+bool IsOpenCardFile(const std::string& name) {
+  if (!IsStoreOpen()) return false;
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  if (fd < 0) return false;
+  const int storeFd = platform::OpenFile(StoreFileName(), platform::FileMode::ReadOnly);
+  const bool same = storeFd >= 0 && platform::SameFile(fd, storeFd);
+  if (storeFd >= 0) platform::CloseFile(storeFd);
+  platform::CloseFile(fd);
+  return same;
+}
+
+}  // namespace
+
+std::string Choose_Card_File(bool& cancelled) {
+  cancelled = false;
+  int16_t status = PickOk;
+  const std::string name = FilePicker(FullPath("*.VQD"), status);
+  if (status == PickCancelled) cancelled = true;
+  return status == PickOk ? name : std::string();
+}
+
+void Import_Cards() {
+  SaveScreenSlot(2);
+  ShowMessageBox("Import From What File", false);
+  bool cancelled = false;
+  const std::string name = Choose_Card_File(cancelled);
+  RestoreScreenSlot(2);
+  if (cancelled) return;
+  if (name.empty() || !FileExists(name)) {
+    ShowMessageBox("File Not Found", true);
+    return;
+  }
+
+  FlushStore();
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  if (fd < 0) platform::RuntimeError(errno, "opening import file", name);
+  // Only the records present now are taken, so importing the open card file
+  // into itself doubles it once instead of reading what it appends.
+  const int64_t size = platform::FileSizeOf(fd);
+  if (size < 0) {
+    const int err = errno;
+    platform::CloseFile(fd);
+    platform::RuntimeError(err, "sizing import file", name);
+  }
+  const uint32_t existing = CardCount();
+  uint64_t incoming = static_cast<uint64_t>(size) / CardRecordSize;
+  if (existing + incoming > 65535) incoming = 65535 - existing;
+  if (incoming == 0) {
+    platform::CloseFile(fd);
+    return;
+  }
+
+  CardFileReplacement r;
+  if (!BeginCardFileReplacement(r)) {
+    platform::CloseFile(fd);
+    return;
+  }
+  CardRecord card;
+  for (uint32_t n = 0; n < existing; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    AppendReplacementCard(r, card);
+    platform::PresentThrottled();
+  }
+  std::vector<CardRecord> block(kBlockCards);
+  for (uint64_t done = 0; done < incoming;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockCards, incoming - done));
+    const int64_t got = platform::ReadAt(fd, block.data(), want * CardRecordSize,
+                                         static_cast<int64_t>(done * CardRecordSize));
+    if (got < 0) {
+      const int err = errno;
+      platform::CloseFile(fd);
+      AbandonCardFileReplacement(r);
+      platform::RuntimeError(err, "reading import file", name);
+    }
+    const size_t cards = static_cast<size_t>(got) / CardRecordSize;
+    if (cards == 0) break;  // the file shrank meanwhile
+    AppendReplacementCards(r, block.data(), static_cast<uint32_t>(cards));
+    done += cards;
+    platform::PresentThrottled();
+  }
+  platform::CloseFile(fd);
+  CommitCardFileReplacement(r);
+}
+
+void Export_Cards() {
+  bool cancelled = false;
+  const std::string name = Choose_Card_File(cancelled);
+  if (cancelled || name.empty()) return;
+  if (IsOpenCardFile(name)) {
+    ShowMessageBox("Cannot export onto the open card file: " + FileNameOf(name), true);
+    return;
+  }
+
+  FlushStore();
+  ExportTemp temp;
+  temp.path = FullPath(name) + ".kelvane-export";
+  temp.fd = platform::OpenFile(temp.path, platform::FileMode::CreateTruncate);
+  if (temp.fd < 0) {
+    ShowMessageBox(std::string("Cannot export to ") + FileNameOf(name) + ": " + std::strerror(errno), true);
+    return;
+  }
+  const uint16_t count = CardCount();
+  std::vector<CardRecord> block;
+  block.reserve(kBlockCards);
+  int64_t offset = 0;
+  auto writeBlock = [&]() -> bool {
+    if (block.empty()) return true;
+    const size_t bytes = block.size() * CardRecordSize;
+    if (platform::WriteAt(temp.fd, block.data(), bytes, offset) != static_cast<int64_t>(bytes)) return false;
+    offset += static_cast<int64_t>(bytes);
+    block.clear();
+    return true;
+  };
+  bool ok = true;
+  CardRecord card;
+  for (uint32_t n = 0; n < count && ok; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    block.push_back(card);
+    if (block.size() == kBlockCards) ok = writeBlock();
+    platform::PresentThrottled();
+  }
+  if (ok) ok = writeBlock();
+  if (ok) ok = platform::SyncFile(temp.fd) == 0;
+  if (ok) {
+    ok = platform::CloseFile(temp.fd) == 0;
+    temp.fd = -1;
+  }
+  if (ok) ok = platform::RenameFile(temp.path, name) == 0;
+  if (!ok) {
+    const int why = errno;
+    ShowMessageBox(std::string("Export failed, ") + FileNameOf(name) + " unchanged: " + std::strerror(why), true);
+    return;
+  }
+  temp.done = true;
+}

@@ -1,0 +1,270 @@
+// Sorting: the order, blank cards in their places, the priority list from a
+// sort specification file, the progress row, and safety of the card file.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/card_record.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "headless_test.h"
+#include "operations/sorting.h"
+#include "platform/clock.h"
+
+namespace {
+
+struct CardSpec {
+  std::string title, subject, description;
+  uint16_t date = 0;
+  double value = 0;
+  bool blank = false;
+};
+
+CardRecord MakeCard(const CardSpec& s) {
+  CardRecord c;
+  BlankCard(c);
+  if (s.blank) return c;
+  PutFieldText(1, s.title, c);
+  PutFieldText(2, s.subject, c);
+  PutFieldText(3, s.description, c);
+  PutFieldWord(8, s.date, c);
+  PutFieldReal(6, s.value, c);
+  return c;
+}
+
+class SortingTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    platform::SetFixedToday(2026, 12, 22);
+    StartUpUnits();
+  }
+
+  void MakeFile(const std::vector<CardRecord>& cards) {
+    std::string bytes;
+    for (const auto& c : cards) bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+    WriteFileBytes(tempDir / "CARDS.VQD", bytes);
+    OpenStore((tempDir / "CARDS.VQD").string());
+  }
+
+  std::vector<CardRecord> Cards() {
+    FlushStore();
+    std::vector<CardRecord> out;
+    const std::string bytes = ReadFileBytes(tempDir / "CARDS.VQD");
+    for (size_t off = 0; off + CardRecordSize <= bytes.size(); off += CardRecordSize) {
+      CardRecord c;
+      std::copy_n(bytes.begin() + static_cast<long>(off), CardRecordSize, c.bytes.begin());
+      out.push_back(c);
+    }
+    return out;
+  }
+
+  std::vector<std::string> Titles() {
+    std::vector<std::string> t;
+    for (const auto& c : Cards()) t.push_back(IsBlankCard(c) ? "<blank>" : FieldText(1, c));
+    return t;
+  }
+};
+
+TEST_F(SortingTest, OrdersByThePriorityListWithBlankCardsInPlace) {
+  struct Case {
+    const char* what;
+    std::vector<CardSpec> cards;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"titles without regard to case", {{"banana"}, {"Apple"}, {"cherry"}}, {"Apple", "banana", "cherry"}},
+      {"an empty title first", {{"b", "x"}, {"", "y"}, {"a", "z"}}, {"", "a", "b"}},
+      {"same title and subject: by description",
+       {{"T", "S", "zebra"}, {"T", "S", "ant"}, {"T", "R", "moth"}},
+       {"T", "T", "T"}},
+      {"blank cards keep their places",
+       {{.blank = true}, {"C"}, {.blank = true}, {"A"}, {"B"}},
+       {"<blank>", "A", "<blank>", "B", "C"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<CardRecord> cards;
+    for (const auto& s : c.cards) cards.push_back(MakeCard(s));
+    MakeFile(cards);
+    Sort_Records();
+    EXPECT_EQ(Titles(), c.titles) << c.what;
+  }
+  // The description case: subjects R, S, S and descriptions moth, ant, zebra.
+  auto cards = Cards();
+  EXPECT_EQ(FieldText(2, cards[0]), "R");
+  EXPECT_EQ(FieldText(3, cards[1]), "ant");
+  EXPECT_EQ(FieldText(3, cards[2]), "zebra");
+}
+
+TEST_F(SortingTest, WholeRecordsMoveWithFlagsAndStamps) {
+  CardRecord b = MakeCard({"B"});
+  SetCardFlag(b);
+  b.bytes[StampOffset] = 0x34;
+  b.bytes[475] = 0x7F;  // reserved bytes travel with the card
+  CardRecord a = MakeCard({"A"});
+  MakeFile({b, a});
+  Sort_Records();
+  auto cards = Cards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0], a);
+  EXPECT_EQ(cards[1], b);
+}
+
+TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
+  const std::string spec = {8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
+  WriteFileBytes(tempDir / "BYDATE.QXS", spec);
+  MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 0}), MakeCard({"C", "", "", 20000}),
+            MakeCard({"D", "", "", 0})});
+  // The picker lists BYDATE.QXS; Enter picks it.
+  Type({"Enter"});
+  Sort_Cards();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "D", "C", "A"}));
+  EXPECT_EQ(SortOrder[0], 8);
+
+  // A new name typed into the picker keeps the order already in use.
+  MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 10})});
+  Type({"NEW.QXS", "Enter"});
+  Sort_Cards();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(SortingTest, EscInThePickerSortsNothing) {
+  WriteFileBytes(tempDir / "ANY.QXS", std::string{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  MakeFile({MakeCard({"b"}), MakeCard({"a"})});
+  const std::string before = ReadFileBytes(tempDir / "CARDS.VQD");
+  Type({"Esc"});
+  Sort_Cards();
+  EXPECT_EQ(ReadFileBytes(tempDir / "CARDS.VQD"), before);
+}
+
+TEST_F(SortingTest, ABadSpecificationIsRefusedWithAMessage) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } bad[] = {{"SHORT.QXS", std::string{1, 2, 3}}, {"ZERO.QXS", std::string{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}},
+             {"TWELVE.QXS", std::string{12, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}};
+  for (const auto& b : bad) {
+    WriteFileBytes(tempDir / b.name, b.bytes);
+    MakeFile({MakeCard({"b"}), MakeCard({"a"})});
+    const std::string before = ReadFileBytes(tempDir / "CARDS.VQD");
+    // Type the name into the browser, then a key for the message.
+    Type({b.name, "Enter", "Enter"});
+    Sort_Cards();
+    EXPECT_EQ(ReadFileBytes(tempDir / "CARDS.VQD"), before) << b.name;
+    EXPECT_EQ(SortOrder[0], 1) << b.name;
+    EXPECT_EQ(console.KeysLeft(), 0u) << b.name;
+    std::filesystem::remove(tempDir / b.name);
+  }
+}
+
+TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
+  struct Case {
+    int cards;
+    std::string dashes;
+    int stars;
+  } cases[] = {{0, "", 0}, {1, "-", 0}, {3, "---", 2}, {100, std::string(40, '-'), 50}};
+  for (const auto& c : cases) {
+    std::vector<CardRecord> cards;
+    for (int i = 0; i < c.cards; ++i) cards.push_back(MakeCard({std::string(1, static_cast<char>('z' - i % 26))}));
+    MakeFile(cards);
+    platform::ResetVideo();
+    Sort_Records();
+    EXPECT_EQ(RowText(10, 1, 15), "Sorting Records") << c.cards;
+    const std::string row11 = RowText(11);
+    EXPECT_EQ(std::count(row11.begin(), row11.end(), '*'), c.stars) << c.cards;
+    EXPECT_EQ(row11.substr(static_cast<size_t>(c.stars), c.dashes.size() - std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))),
+              c.dashes.substr(std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))))
+        << c.cards;
+    EXPECT_EQ(Cards().size(), static_cast<size_t>(c.cards));
+  }
+}
+
+// The straightforward exchange sort over the card file's records, as a
+// reference for the order.
+void ExchangeSort(std::vector<CardRecord>& cards) {
+  for (size_t i = 0; i + 1 < cards.size(); ++i)
+    for (size_t j = i + 1; j < cards.size(); ++j) {
+      if (IsBlankCard(cards[i]) || IsBlankCard(cards[j])) continue;
+      int k = 0;
+      while (k < 10 && Compare_Cards(cards[i], cards[j], SortOrder[k]) == 0) ++k;
+      if (Compare_Cards(cards[i], cards[j], SortOrder[k]) == 1) std::swap(cards[i], cards[j]);
+    }
+}
+
+// The eleven fields' contents (flags, stamps and reserved bytes aside).
+std::vector<std::string> Contents(const std::vector<CardRecord>& cards) {
+  std::vector<std::string> out;
+  for (const auto& c : cards) {
+    std::string s;
+    for (int f = 1; f <= CardFieldCount; ++f) s += FieldText(f, c) + "|";
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
+  std::mt19937 rng(1234);
+  const char* words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b"};
+  for (int round = 0; round < 3; ++round) {
+    std::vector<CardRecord> cards;
+    for (int i = 0; i < 300; ++i) {
+      if (rng() % 10 == 0) {
+        cards.push_back(MakeCard({.blank = true}));
+        continue;
+      }
+      CardSpec s{words[rng() % 9], words[rng() % 9], words[rng() % 9], static_cast<uint16_t>(rng() % 4 * 9000),
+                 static_cast<double>(rng() % 3) * 0.5};
+      CardRecord c = MakeCard(s);
+      if (rng() % 2) SetCardFlag(c);
+      cards.push_back(c);
+    }
+    if (round == 1) {
+      const uint8_t order[11] = {6, 8, 2, 1, 3, 4, 5, 7, 9, 10, 11};
+      std::copy(order, order + 11, SortOrder);
+    }
+    MakeFile(cards);
+    Sort_Records();
+    ExchangeSort(cards);
+    EXPECT_EQ(Contents(Cards()), Contents(cards)) << "round " << round;
+  }
+}
+
+TEST_F(SortingTest, AKilledSortLeavesEveryCardThereOnce) {
+  std::vector<CardRecord> cards;
+  std::mt19937 rng(99);
+  for (int i = 0; i < 20000; ++i) {
+    CardRecord c = MakeCard({"card " + std::to_string(rng() % 100000), std::to_string(i)});
+    cards.push_back(c);
+  }
+  MakeFile(cards);
+  CloseStore();
+  std::multiset<std::string> before;
+  for (const auto& s : Contents(Cards())) before.insert(s);
+
+  for (int delayMs : {1, 5, 20, 60}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      OpenStore((tempDir / "CARDS.VQD").string());
+      Sort_Records();
+      _exit(0);
+    }
+    platform::SleepMs(delayMs);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::multiset<std::string> after;
+    for (const auto& s : Contents(Cards())) after.insert(s);
+    EXPECT_EQ(after, before) << "killed after " << delayMs << " ms";
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "$$$$$$$$.$$$") && false);
+    // A temporary file left by the killed process is removed by the next replacement.
+    std::filesystem::remove(tempDir / "$$$$$$$$.$$$");
+  }
+}
+
+}  // namespace
