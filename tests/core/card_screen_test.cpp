@@ -1,0 +1,120 @@
+// The card screen: what ShowCard draws for a card, and the help line.
+#include "core/card_screen.h"
+
+#include "core/card_store.h"
+#include "core_fixture.h"
+#include "support/dates.h"
+
+namespace {
+
+class CardScreenTest : public CoreTest {};
+
+struct StatusCase {
+  const char* what;
+  CardRecord card;
+  const char* blankMark;  // columns 30..34
+  const char* flagMark;   // columns 40..49
+};
+
+TEST_F(CardScreenTest, EmptyFileShowsABlankCardStampedTodayAndStaysEmpty) {
+  CreateStore("EMPTY.VQD");
+  ShowCard(0);
+  EXPECT_EQ(RowText(1, 1, 20), "Record Number 0     ");
+  EXPECT_EQ(RowText(6, 1, 13), "Title        ");
+  EXPECT_EQ(RowText(11, 1, 13), "Value       $");
+  EXPECT_EQ(RowText(16, 1, 13), "Printing     ");
+  EXPECT_EQ(RowText(25, 1, 13), "EMPTY        ");
+  EXPECT_EQ(RowText(25, 14, 29), "0 of 0          ");
+  EXPECT_EQ(RowText(25, 30, 34), "Blank");
+  EXPECT_EQ(RowText(25, 40, 49), "          ");
+  EXPECT_EQ(RowText(25, 53, 62), "12/22/2026");
+  EXPECT_EQ(AttrAt(30, 25), 7);
+  EXPECT_EQ(FileBytesAfterFlush("EMPTY.VQD"), "");
+}
+
+TEST_F(CardScreenTest, MarkersFollowTheCard) {
+  CardRecord cent = Card("");
+  PutFieldReal(6, 0.01, cent);
+  CardRecord flagged = Card("");
+  SetCardFlag(flagged);
+  CardRecord dated = Card("");
+  PutFieldWord(8, 32865, dated);
+  const StatusCase cases[] = {
+      {"a Value of 0.01 alone", cent, "     ", "          "},
+      {"a set flag alone", flagged, "Blank", "Flagged   "},
+      {"a Date alone", dated, "     ", "          "},
+      {"a Title", Card("Sunset"), "     ", "          "},
+  };
+  for (const StatusCase& c : cases) {
+    OpenCards("MARKS.VQD", {Card("first"), c.card});
+    ShowCard(1);
+    EXPECT_EQ(RowText(25, 30, 34), c.blankMark) << c.what;
+    EXPECT_EQ(RowText(25, 40, 49), c.flagMark) << c.what;
+    EXPECT_EQ(RowText(25, 14, 29), "1 of 2          ") << c.what;
+    CloseStore();
+  }
+}
+
+TEST_F(CardScreenTest, ShowsTheCardsValuesAndStamp) {
+  CardRecord card = Card("Harbour at dawn", DateTextToDay("12/25/1989", 2));
+  PutFieldText(2, "Boats", card);
+  PutFieldWord(8, DateTextToDay("07/04/1976", 2), card);
+  OpenCards("SEA.VQD", {card});
+  ShowCard(0);
+  EXPECT_EQ(RowText(6, 15, 29), "Harbour at dawn");
+  EXPECT_EQ(RowText(7, 15, 19), "Boats");
+  EXPECT_EQ(RowText(13, 15, 24), "07/04/1976");
+  EXPECT_EQ(RowText(25, 53, 62), "12/25/1989");
+  EXPECT_EQ(RowText(25, 14, 29), "0 of 1          ");
+}
+
+TEST_F(CardScreenTest, ACardPastTheEndShowsEmptyAndAddsNothing) {
+  OpenCards("TWO.VQD", {Card("one"), Card("two")});
+  ShowCard(7);
+  EXPECT_EQ(RowText(1, 1, 15), "Record Number 7");
+  EXPECT_EQ(RowText(6, 15, 17).find("one"), std::string::npos);
+  EXPECT_EQ(RowText(25, 14, 29), "7 of 2          ");
+  EXPECT_EQ(RowText(25, 53, 62), "12/22/2026");
+  EXPECT_EQ(CardsOnFile("TWO.VQD").size(), 2u);
+}
+
+TEST_F(CardScreenTest, FileNameIsCutToTwelveCharactersWithoutDirectoryOrExtension) {
+  CreateStore("PHOTOGRAPHS_OF_1989.VQD");
+  ShowCard(0);
+  EXPECT_EQ(RowText(25, 1, 14), "PHOTOGRAPHS_ 0");
+}
+
+TEST_F(CardScreenTest, AShorterPositionLeavesNoDigitsOfTheLongerOne) {
+  CreateStore("POS.VQD");
+  ShowPosition(12345);
+  EXPECT_EQ(RowText(25, 14, 29), "12345 of 0      ");
+  ShowPosition(5);
+  EXPECT_EQ(RowText(25, 14, 29), "5 of 0          ");
+}
+
+// The help line, written as the user sees it: bracketed letters are light
+// green (attribute 10), the rest light grey (7).
+TEST_F(CardScreenTest, HelpLineShowsTheCardKeysInLightGreen) {
+  const std::string marked =
+      "[B]lank [U]ndo [R]estore [J]ump [F]lag [L]ocate [P]rint [S]ort [X]it [C]opy last[M]ake now [F10]-Menu ";
+  std::string text;
+  std::vector<uint8_t> attrs;
+  uint8_t attr = 7;
+  for (char c : marked) {
+    if (c == '[') {
+      attr = 10;
+    } else if (c == ']') {
+      attr = 7;
+    } else {
+      text += c;
+      attrs.push_back(attr);
+    }
+  }
+  ASSERT_EQ(text.size(), 78u);
+  ShowHelpLine();
+  EXPECT_EQ(RowText(24, 1, 78), text);
+  for (int x = 1; x <= 78; ++x) EXPECT_EQ(AttrAt(x, 24), attrs[x - 1]) << "column " << x;
+  EXPECT_EQ(RowText(24, 79, 80), "  ");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The browse-and-edit loop: what reaches the card file for each way of
+// paging, typing and leaving, and what the screen shows.
+#include "core/edit_loop.h"
+
+#include "core/card_screen.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "core_fixture.h"
+#include "fields/card_form.h"
+
+namespace {
+
+class EditLoopTest : public CoreTest {
+ protected:
+  // Runs the Edit command from card n over the scripted keys, which must end it.
+  void Edit(uint16_t n, std::initializer_list<std::string_view> keys) {
+    CurrentCardNo = n;
+    console.Type(keys);
+    EditCards();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+
+  std::vector<CardRecord> Cards(int count) {
+    std::vector<CardRecord> cards;
+    for (int i = 0; i < count; ++i) cards.push_back(Card("card " + std::to_string(i)));
+    return cards;
+  }
+};
+
+TEST_F(EditLoopTest, PagingPastTheLastCardShowsAnEmptyCardThatLeavingWrites) {
+  OpenCards("C.VQD", Cards(3));
+  Edit(2, {"PgUp", "A-a"});
+  EXPECT_EQ(RowText(25, 14, 29), "3 of 3          ");
+  EXPECT_EQ(RowText(25, 30, 34), "Blank");
+  EXPECT_EQ(CardsOnFile("C.VQD").size(), 3u);
+  EXPECT_EQ(CurrentCardNo, 3);
+
+  Edit(2, {"PgUp", "PgUp", "A-a"});
+  EXPECT_EQ(RowText(25, 14, 29), "4 of 4          ");
+  const auto cards = CardsOnFile("C.VQD");
+  ASSERT_EQ(cards.size(), 4u);
+  EXPECT_TRUE(IsBlankCard(cards[3]));
+  EXPECT_EQ(CardStamp(cards[3]), Today());
+}
+
+TEST_F(EditLoopTest, JumpPastTheEndTypeAndPageBackFillsTheGapWithBlankCards) {
+  OpenCards("J.VQD", Cards(10));
+  Edit(0, {"A-j", "100", "Enter", "Sunset", "PgDn", "A-a"});
+  const auto cards = CardsOnFile("J.VQD");
+  ASSERT_EQ(cards.size(), 101u);
+  for (int i = 10; i < 100; ++i) {
+    EXPECT_TRUE(IsBlankCard(cards[i])) << i;
+    EXPECT_EQ(CardStamp(cards[i]), Today()) << i;
+  }
+  EXPECT_EQ(FieldText(1, cards[100]), "Sunset");
+  EXPECT_EQ(FieldText(1, cards[0]), "card 0");
+  EXPECT_EQ(RowText(25, 14, 29), "99 of 101       ");
+  EXPECT_EQ(CurrentCardNo, 99);
+}
+
+TEST_F(EditLoopTest, JumpReachesEveryRecordNumberAndEscKeepsTheCard) {
+  OpenCards("J.VQD", Cards(2));
+  Edit(1, {"F3", "54321", "Enter", "A-a"});
+  EXPECT_EQ(CurrentCardNo, 54321);
+  Edit(1, {"A-j", "7", "Esc", "A-a"});
+  EXPECT_EQ(CurrentCardNo, 1);
+  EXPECT_EQ(CardsOnFile("J.VQD").size(), 2u);
+}
+
+TEST_F(EditLoopTest, AltALeavesTheCardOnFileUnchanged) {
+  OpenCards("A.VQD", Cards(2));
+  const std::string before = FileBytesAfterFlush("A.VQD");
+  Edit(1, {"more", "Tab", "Boats", "Tab", "Tab", "A-f", "A-m", "A-a"});
+  EXPECT_EQ(FileBytesAfterFlush("A.VQD"), before);
+  ShowCard(1);
+  EXPECT_EQ(RowText(6, 15, 25), "card 1\xFA\xFA\xFA\xFA\xFA");
+  EXPECT_EQ(RowText(25, 40, 49), "          ");
+}
+
+struct LeaveCase {
+  const char* what;
+  std::vector<std::string_view> keys;
+  const char* title;
+  const char* subject;
+};
+
+// Typing "X" after the Title, Tab, then "Y" in the Subject, and leaving.
+TEST_F(EditLoopTest, EscDropsTheFieldBeingTypedWhilePagingKeepsIt) {
+  const LeaveCase cases[] = {
+      {"Esc", {"Esc"}, "OldX", ""},
+      {"PgUp", {"PgUp", "A-a"}, "OldX", "Y"},
+      {"F10", {"F10"}, "OldX", "Y"},
+      {"Alt-A", {"A-a"}, "Old", ""},
+  };
+  for (const LeaveCase& c : cases) {
+    OpenCards("E.VQD", {Card("Old")});
+    console.Type({"X", "Tab", "Y"});
+    for (std::string_view key : c.keys) console.Type(key);
+    CurrentCardNo = 0;
+    EditCards();
+    const auto cards = CardsOnFile("E.VQD");
+    ASSERT_GE(cards.size(), 1u) << c.what;
+    EXPECT_EQ(FieldText(1, cards[0]), c.title) << c.what;
+    EXPECT_EQ(FieldText(2, cards[0]), c.subject) << c.what;
+    CloseStore();
+  }
+}
+
+TEST_F(EditLoopTest, AltCOnTheFirstCardOnlyBeeps) {
+  CardRecord card = Card("Only");
+  SetCardFlag(card);
+  OpenCards("C0.VQD", {card});
+  const std::string before = FileBytesAfterFlush("C0.VQD");
+  Edit(0, {"A-c", "F10"});
+  EXPECT_EQ(console.bells, 1);
+  EXPECT_EQ(FileBytesAfterFlush("C0.VQD"), before);
+  EXPECT_EQ(RowText(6, 15, 18), "Only");
+}
+
+TEST_F(EditLoopTest, AltCCopiesThePreviousCardWithItsFlagAndStamp) {
+  CardRecord first = Card("First", 31000);
+  PutFieldText(5, "N-17", first);
+  PutFieldReal(6, 12.5, first);
+  SetCardFlag(first);
+  OpenCards("CC.VQD", {first, Card("Second", 33000)});
+  Edit(1, {"A-c", "F10"});
+  const auto cards = CardsOnFile("CC.VQD");
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[1], first);
+  EXPECT_EQ(RowText(25, 40, 49), "Flagged   ");
+  EXPECT_EQ(RowText(25, 53, 62), DayToDateText(31000, 2));
+}
+
+TEST_F(EditLoopTest, AltRPastTheEndGoesBackToTheFieldsAsTheyWereEntered) {
+  OpenCards("R.VQD", Cards(2));
+  Edit(5, {"abc", "Tab", "xyz", "A-r", "A-a"});
+  EXPECT_EQ(RowText(6, 15, 17), "abc");
+  EXPECT_EQ(RowText(7, 15, 17), "\xFA\xFA\xFA");
+  EXPECT_EQ(CardsOnFile("R.VQD").size(), 2u);
+}
+
+TEST_F(EditLoopTest, AltRRestoresTheCardOnFile) {
+  OpenCards("R.VQD", Cards(2));
+  Edit(1, {"A-b", "A-f", "A-r", "F10"});
+  EXPECT_EQ(RowText(6, 15, 20), "card 1");
+  EXPECT_EQ(RowText(25, 40, 49), "          ");
+  EXPECT_EQ(CardsOnFile("R.VQD")[1], Card("card 1"));
+}
+
+TEST_F(EditLoopTest, AltFShowsTheFlagAtOnceAndLeavingWritesIt) {
+  OpenCards("F.VQD", Cards(1));
+  Edit(0, {"A-f", "A-a"});
+  EXPECT_EQ(RowText(25, 40, 49), "Flagged   ");
+  EXPECT_FALSE(IsCardFlagged(CardsOnFile("F.VQD")[0]));
+  Edit(0, {"A-f", "Esc"});
+  EXPECT_TRUE(IsCardFlagged(CardsOnFile("F.VQD")[0]));
+}
+
+TEST_F(EditLoopTest, AltBBlanksTheCardAndAltMStampsItToday) {
+  CardRecord card = Card("Gone", 30000);
+  SetCardFlag(card);
+  OpenCards("B.VQD", {card});
+  Edit(0, {"A-b", "F10"});
+  CardRecord blank = Card("", Today());
+  EXPECT_EQ(CardsOnFile("B.VQD")[0], blank);
+  EXPECT_EQ(RowText(25, 30, 34), "Blank");
+  EXPECT_EQ(RowText(25, 40, 49), "          ");
+
+  OpenCards("M.VQD", {Card("Kept", 30000)});
+  Edit(0, {"A-m", "F10"});
+  EXPECT_EQ(CardsOnFile("M.VQD")[0], Card("Kept", Today()));
+  EXPECT_EQ(RowText(25, 53, 62), "12/22/2026");
+}
+
+TEST_F(EditLoopTest, PagingWithoutTypingChangesNoByteOfALargeValueOrOfAnyField) {
+  CardRecord rich = Card("Sunset over the bay", 28000);
+  PutFieldText(2, "Coast", rich);
+  PutFieldReal(6, 123456.78, rich);
+  PutFieldWord(8, DateTextToDay("05/17/1984", 2), rich);
+  // Bytes after a text's last character mean nothing but must survive.
+  rich.bytes[FieldOffset[3] + 20] = 0x55;
+  rich.bytes[475] = 0x12;
+  rich.bytes[476] = 0x34;
+  CardRecord odd = Card("", 28000);
+  PutFieldReal(6, 99999.995, odd);
+  OpenCards("V.VQD", {rich, odd, Card("third")});
+  const std::string before = FileBytesAfterFlush("V.VQD");
+  Edit(0, {"PgUp", "PgUp", "PgDn", "PgDn", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
+           "Tab", "Tab", "PgUp", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F10"});
+  EXPECT_EQ(FileBytesAfterFlush("V.VQD"), before);
+  // The form does not show the large Value as a smaller number.
+  EXPECT_EQ(RowText(11, 15, 22).find("23456.78"), std::string::npos);
+}
+
+TEST_F(EditLoopTest, AnEditedValueIsStored) {
+  OpenCards("V.VQD", {Card("x")});
+  Edit(0, {"Tab", "Tab", "Tab", "Tab", "Tab", "1250", "F10"});
+  EXPECT_EQ(FieldReal(6, CardsOnFile("V.VQD")[0]), 12.5);
+}
+
+TEST_F(EditLoopTest, PgDnOnTheFirstCardBeepsAndStays) {
+  OpenCards("P.VQD", Cards(1));
+  Edit(0, {"PgDn", "A-a"});
+  EXPECT_GE(console.bells, 1);
+  EXPECT_EQ(CurrentCardNo, 0);
+  EXPECT_EQ(RowText(25, 14, 29), "0 of 1          ");
+}
+
+TEST_F(EditLoopTest, TheHelpLineStaysAndEveryPassStartsInTheTitle) {
+  OpenCards("H.VQD", Cards(3));
+  Edit(0, {"Tab", "Tab", "PgUp", "T", "A-a"});
+  EXPECT_EQ(RowText(24, 1, 12), "Blank Undo R");
+  // "T" went into card 1's Title, the field the pass started in.
+  EXPECT_EQ(RowText(6, 15, 21), "card 1T");
+}
+
+TEST_F(EditLoopTest, AltXWritesTheCardAndEndsTheProgram) {
+  OpenCards("X.VQD", Cards(1));
+  CurrentCardNo = 0;
+  console.Type({"!", "A-x"});
+  EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }), 0);
+  EXPECT_EQ(FieldText(1, CardsOnFile("X.VQD")[0]), "card 0!");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Start-up, the main loop's menu turns and the ends of the program.
+#include "core/main_loop.h"
+
+#include <filesystem>
+
+#include "core/card_screen.h"
+#include "core/card_store.h"
+#include "core_fixture.h"
+#include "platform/headless_console.h"
+#include "platform/crt.h"
+#include "screen/screenio.h"
+
+namespace {
+
+class MainLoopTest : public CoreTest {
+ protected:
+  // Runs the whole program until it ends; returns its exit code.
+  int RunProgram(std::vector<std::string> args, std::initializer_list<std::string_view> keys) {
+    console.Type(keys);
+    return ExpectProgramEnd([&] { RunKelvane(args); });
+  }
+  // Runs the whole program until it waits for a key it was not given.
+  void RunUntilIdle(std::vector<std::string> args, std::initializer_list<std::string_view> keys) {
+    console.Type(keys);
+    EXPECT_THROW(RunKelvane(args), platform::KeysExhausted);
+  }
+};
+
+struct QuitCase {
+  const char* what;
+  std::vector<std::string_view> keys;
+};
+
+TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
+  const QuitCase cases[] = {
+      {"Esc on the menu", {"Esc"}},
+      {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Enter"}},
+      {"Edit, then Alt-X", {"Right", "Enter", "A-x"}},
+  };
+  for (const QuitCase& c : cases) {
+    console.Type("Space");  // ends the title's wait
+    for (std::string_view key : c.keys) console.Type(key);
+    EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"CARDS.VQD"}); }), 0) << c.what;
+    EXPECT_FALSE(IsStoreOpen()) << c.what;
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.what;
+    StartUpUnits();
+    AdjustDialogSettings();
+  }
+}
+
+TEST_F(MainLoopTest, ANewCardFileNamedOnTheCommandLineIsCreatedAndCardZeroShown) {
+  RunUntilIdle({"NEW.VQD"}, {"Space"});
+  ASSERT_TRUE(std::filesystem::exists("NEW.VQD"));
+  EXPECT_EQ(std::filesystem::file_size("NEW.VQD"), 0u);
+  EXPECT_EQ(StoreFileName(), (tempDir / "NEW.VQD").string());
+  // The menu's bar covers the record line; the File drop-down is open at Another.
+  EXPECT_EQ(RowText(1, 1, 80).find("Record Number"), std::string::npos);
+  EXPECT_NE(RowText(2, 1, 80).find("File"), std::string::npos);
+  EXPECT_NE(ScreenText().find("\x10" "Another" "\x11"), std::string::npos);
+  EXPECT_EQ(RowText(25, 1, 29), "NEW          0 of 0          ");
+  EXPECT_EQ(RowText(25, 30, 34), "Blank");
+}
+
+TEST_F(MainLoopTest, AnExistingCardFileIsOpenedNotEmptied) {
+  OpenCards("OLD.VQD", {Card("one"), Card("two")});
+  CloseStore();
+  RunUntilIdle({"OLD.VQD"}, {"Space"});
+  EXPECT_EQ(CardCount(), 2u);
+  EXPECT_EQ(RowText(25, 14, 29), "0 of 2          ");
+}
+
+TEST_F(MainLoopTest, TheMenuReopensAtTheLastPick) {
+  OpenCards("M.VQD", {Card("one")});
+  CloseStore();
+  // File, Directory, left with Esc in the file picker.
+  RunUntilIdle({"M.VQD"}, {"Space", "Down", "Enter", "Esc"});
+  EXPECT_EQ(MainPick, 1);
+  EXPECT_EQ(SubPick, 2);
+  EXPECT_NE(ScreenText().find("\x10" "Directory" "\x11"), std::string::npos);
+  EXPECT_EQ(std::filesystem::current_path(), tempDir);
+  EXPECT_EQ(StoreFileName(), (tempDir / "M.VQD").string());
+}
+
+TEST_F(MainLoopTest, FileAnotherCancelledKeepsTheFileAndTheCard) {
+  OpenCards("KEEP.VQD", {Card("one"), Card("two")});
+  CloseStore();
+  // Edit, PgUp to card 1, leave; then File, Another, Esc in the picker.
+  RunUntilIdle({"KEEP.VQD"}, {"Space", "Right", "Enter", "PgUp", "Esc", "Left", "Enter", "Enter", "Esc"});
+  EXPECT_EQ(CurrentCardNo, 1);
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(StoreFileName(), (tempDir / "KEEP.VQD").string());
+  EXPECT_EQ(RowText(25, 14, 29), "1 of 2          ");
+}
+
+TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
+  OpenCards("D.VQD", {Card("one"), Card("two")});
+  CurrentCardNo = 1;
+  console.Type({"!", "F10"});
+  RunCommand(2, 0);
+  EXPECT_EQ(FieldText(1, CardsOnFile("D.VQD")[1]), "two!");
+  // Pairs the table does not list do nothing.
+  RunCommand(1, 9);
+  RunCommand(9, 1);
+  RunCommand(4, 0);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(MainLoopTest, FatalErrorShowsItsMessageWaitsForAKeyAndEndsWithCodeZero) {
+  EXPECT_THROW(FatalError(99), platform::KeysExhausted);
+  EXPECT_NE(ScreenText().find("Internal Error: Please Report to Brastow"), std::string::npos);
+
+  struct FatalCase {
+    int code;
+    const char* text;
+  };
+  const FatalCase cases[] = {{1, "QX Error 1: Out Of Memory: Press a key"},
+                             {4, "Too Many Open Files -- Increase in Config.sys"},
+                             {99, "Internal Error: Please Report to Brastow"}};
+  for (const FatalCase& c : cases) {
+    console.Type("Space");
+    EXPECT_EQ(ExpectProgramEnd([&] { FatalError(c.code); }), 0) << c.code;
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.code;
+  }
+  // A code without a message ends at once.
+  EXPECT_EQ(ExpectProgramEnd([] { FatalError(7); }), 0);
+}
+
+TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {
+  ClearCardScreen();
+  ShowTitle();
+  EXPECT_EQ(CharAt(10, 5), 218);
+  EXPECT_EQ(CharAt(40, 5), 191);
+  EXPECT_EQ(CharAt(10, 10), 192);
+  EXPECT_EQ(CharAt(40, 10), 217);
+  EXPECT_EQ(CharAt(25, 5), 196);
+  EXPECT_EQ(CharAt(10, 7), 179);
+  EXPECT_EQ(RowText(6, 11, 39), "  Kelvane" + std::string(20, ' '));
+  EXPECT_EQ(RowText(7, 19, 29), "Version 1.0");
+  EXPECT_EQ(AttrAt(13, 6), 7);
+  EXPECT_EQ(AttrAt(19, 7), 7);
+  // The text window is the whole screen again.
+  EXPECT_EQ(platform::CrtGetWindow().x1, 1);
+  EXPECT_EQ(platform::CrtGetWindow().y2, 25);
+}
+
+}  // namespace
