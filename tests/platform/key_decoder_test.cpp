@@ -1,0 +1,110 @@
+// ncurses' results to BIOS pairs, without a terminal.
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "platform/key_decoder.h"
+
+namespace {
+
+using platform::BiosKey;
+using platform::TermInput;
+using Kind = TermInput::Kind;
+
+TEST(KeyDecoder, KeyCodesGiveTheirScanCodes) {
+  const platform::ExtraKeyCodes extra = {{600, 115}, {601, 132}};
+  struct Case {
+    int code;
+    std::optional<BiosKey> key;
+  } cases[] = {
+      {KEY_F(1), BiosKey{0, 59, 0}},   {KEY_F(10), BiosKey{0, 68, 0}}, {KEY_F(11), BiosKey{0, 133, 0}},
+      {KEY_F(12), BiosKey{0, 134, 0}}, {KEY_HOME, BiosKey{0, 71, 0}},  {KEY_UP, BiosKey{0, 72, 0}},
+      {KEY_PPAGE, BiosKey{0, 73, 0}},  {KEY_LEFT, BiosKey{0, 75, 0}},  {KEY_RIGHT, BiosKey{0, 77, 0}},
+      {KEY_END, BiosKey{0, 79, 0}},    {KEY_DOWN, BiosKey{0, 80, 0}},  {KEY_NPAGE, BiosKey{0, 81, 0}},
+      {KEY_IC, BiosKey{0, 82, 0}},     {KEY_DC, BiosKey{0, 83, 0}},    {KEY_BTAB, BiosKey{0, 15, 0}},
+      {KEY_ENTER, BiosKey{13, 28, 0}}, {KEY_BACKSPACE, BiosKey{8, 14, 0}},
+      {600, BiosKey{0, 115, 0}},       {601, BiosKey{0, 132, 0}},
+      {KEY_F(13), std::nullopt},       {KEY_B2, std::nullopt},         {602, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::DecodeKeyCode(c.code, extra), c.key) << keyname(c.code);
+}
+
+TEST(KeyDecoder, CharactersGiveThemselvesOrTheirCodePageCode) {
+  struct Case {
+    char32_t ch;
+    std::optional<BiosKey> key;
+  } cases[] = {
+      {13, BiosKey{13, 28, 0}},  {27, BiosKey{27, 1, 0}},   {9, BiosKey{9, 15, 0}},   {8, BiosKey{8, 14, 0}},
+      {127, BiosKey{8, 14, 0}},  {17, BiosKey{17, 0, 0}},   {23, BiosKey{23, 0, 0}},  {'x', BiosKey{'x', 45, 0}},
+      {'7', BiosKey{'7', 0, 0}}, {U'\u00E9', BiosKey{130, 0, 0}}, {U'\u00A0', BiosKey{255, 0, 0}},
+      {U'\u03B2', BiosKey{225, 0, 0}}, {U'\u263A', std::nullopt},  // the glyph of code 1 is no control key
+      {U'\u20AC', std::nullopt}, {0, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::DecodeChar(c.ch), c.key) << static_cast<uint32_t>(c.ch);
+}
+
+TEST(KeyDecoder, MouseButtonsAndWheel) {
+  EXPECT_EQ(platform::DecodeMouse(BUTTON1_RELEASED), platform::MouseKey(133));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON3_RELEASED), platform::MouseKey(132));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON4_PRESSED), platform::MouseKey(128));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON5_PRESSED), platform::MouseKey(129));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON1_PRESSED), std::nullopt);
+}
+
+// Input items as a script; running out is the end of the delay.
+struct Script {
+  std::deque<TermInput> items;
+  std::vector<int> waits;
+  TermInput operator()(int ms) {
+    waits.push_back(ms);
+    if (items.empty()) return {};
+    TermInput t = items.front();
+    items.pop_front();
+    return t;
+  }
+};
+
+TermInput Ch(char32_t c) { return {Kind::Char, static_cast<uint32_t>(c)}; }
+
+TEST(KeyDecoder, EscFollowedWithinTheDelay) {
+  struct Case {
+    const char* what;
+    std::vector<TermInput> after;
+    std::vector<BiosKey> keys;
+    size_t left;  // items not consumed
+  } cases[] = {
+      {"lone Esc", {}, {{27, 1, 0}}, 0},
+      {"Alt-x", {Ch('x')}, {{0, 45, 0}}, 0},
+      {"Alt-X", {Ch('X')}, {{0, 45, 0}}, 0},
+      {"F3", {Ch('3')}, {{0, 61, 0}}, 0},
+      {"F10", {Ch('0')}, {{0, 68, 0}}, 0},
+      {"Esc then Enter", {Ch(13)}, {{27, 1, 0}, {13, 28, 0}}, 0},
+      {"Esc then Up", {{Kind::Code, KEY_UP}}, {{27, 1, 0}, {0, 72, 0}}, 0},
+      {"Esc Esc x", {Ch(27), Ch('x')}, {{27, 1, 0}, {0, 45, 0}}, 0},
+      {"Alt-O", {Ch('O')}, {{0, 24, 0}}, 0},
+      {"unknown SS3 key", {Ch('O'), Ch('x')}, {}, 0},
+      {"unknown CSI key", {Ch('['), Ch('1'), Ch(';'), Ch('3'), Ch('A'), Ch('z')}, {}, 1},
+      {"Esc then [", {Ch('[')}, {{27, 1, 0}, {'[', 0, 0}}, 0},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    script.items.assign(c.after.begin(), c.after.end());
+    const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(script.items.size(), c.left) << c.what;
+    for (int w : script.waits) EXPECT_EQ(w, 25) << c.what;
+  }
+}
+
+TEST(KeyDecoder, OtherInputNeedsNoSecondRead) {
+  Script script;
+  script.items.push_back(Ch('y'));
+  const std::vector<BiosKey> letter = {{'a', 30, 0}}, del = {{0, 83, 0}};
+  EXPECT_EQ(platform::DecodeInput(Ch('a'), std::ref(script), 25, {}), letter);
+  EXPECT_EQ(platform::DecodeInput({Kind::Code, KEY_DC}, std::ref(script), 25, {}), del);
+  EXPECT_TRUE(platform::DecodeInput({}, std::ref(script), 25, {}).empty());
+  EXPECT_TRUE(script.waits.empty());
+}
+
+}  // namespace
