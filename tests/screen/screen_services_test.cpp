@@ -291,6 +291,27 @@ TEST_F(ScreenServicesTest, WaitEndsOnAKeyAndConsumesIt) {
   EXPECT_EQ(console.KeysLeft(), 1u);
 }
 
+// Records every timed wait instead of waiting.
+class CountingConsole : public platform::HeadlessConsole {
+ public:
+  bool WaitForKey(int ms) override {
+    waits.push_back(ms);
+    return HeadlessConsole::WaitForKey(ms);
+  }
+  std::vector<int> waits;
+};
+
+TEST_F(ScreenServicesTest, WaitRunsItsStepsOfATenthOfASecond) {
+  CountingConsole counting;
+  platform::InstallConsole(&counting);
+  for (auto [ms, steps] : {std::pair{2000, 19}, {250, 1}, {199, 0}, {0, 0}, {-500, 0}}) {
+    counting.waits.clear();
+    WaitKeyOrTimeout(ms);
+    EXPECT_EQ(counting.waits, std::vector<int>(steps, 100)) << ms;
+  }
+  platform::InstallConsole(&console);
+}
+
 TEST_F(ScreenServicesTest, MessageReadsOneKeyAndPutsTheRowBack) {
   WriteWithAttribute(1, 12, 0x17, std::string(80, '.'));
   const auto before = Snapshot();
