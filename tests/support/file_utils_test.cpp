@@ -1,0 +1,160 @@
+#include "support/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "headless_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileUtilsTest : public HeadlessTest {};
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+TEST_F(FileUtilsTest, FileExistsForEveryKindOfEntry) {
+  WriteFileBytes("photos.vqd", "x");
+  fs::create_directory("albums");
+  fs::create_symlink("nowhere", "dangling");
+  EXPECT_TRUE(FileExists("photos.vqd"));
+  EXPECT_TRUE(FileExists("albums"));
+  EXPECT_TRUE(FileExists((tempDir / "albums").string()));
+  EXPECT_TRUE(FileExists("dangling"));
+  EXPECT_FALSE(FileExists("missing.vqd"));
+  EXPECT_FALSE(FileExists(""));
+  // Patterns match regardless of case.
+  EXPECT_TRUE(FileExists("*.VQD"));
+  EXPECT_TRUE(FileExists("*.*"));
+  EXPECT_TRUE(FileExists("alb?ms"));
+  EXPECT_FALSE(FileExists("*.QXS"));
+  EXPECT_TRUE(FileExists((tempDir / "PHOTOS.*").string()));
+}
+
+TEST_F(FileUtilsTest, CopyFileCopiesEveryByteAndEmptiesAnOldTarget) {
+  const std::string data = RandomBytes(200001, 7);
+  WriteFileBytes("source.vqd", data);
+  WriteFileBytes("target.vqd", std::string(300000, 'z'));
+  EXPECT_EQ(CopyFile("source.vqd", "target.vqd"), 0);
+  EXPECT_EQ(ReadFileBytes("target.vqd"), data);
+  WriteFileBytes("empty.vqd", "");
+  EXPECT_EQ(CopyFile("empty.vqd", "target.vqd"), 0);
+  EXPECT_EQ(ReadFileBytes("target.vqd"), "");
+}
+
+TEST_F(FileUtilsTest, CopyFileResultCodes) {
+  WriteFileBytes("cards.vqd", "cards");
+  fs::create_directory("albums");
+  struct Case {
+    const char* source;
+    const char* target;
+    int code;
+  };
+  const Case cases[] = {
+      {"cards.vqd", "cards.vqd", 1},
+      // Another spelling of the same file must not empty it either.
+      {"cards.vqd", "./cards.vqd", 1},
+      {"missing.vqd", "copy.vqd", 2},
+      {"albums", "copy.vqd", 2},
+      {"cards.vqd", "no-such-directory/copy.vqd", 3},
+      {"cards.vqd", "albums", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CopyFile(c.source, c.target), c.code) << c.source << " -> " << c.target;
+    EXPECT_EQ(ReadFileBytes("cards.vqd"), "cards");
+  }
+  EXPECT_FALSE(fs::exists("copy.vqd"));
+}
+
+TEST_F(FileUtilsTest, CopyFileOntoAFullDiskGives4) {
+  WriteFileBytes("big.vqd", RandomBytes(100000, 3));
+  // A child process whose file-size limit stands in for a full disk.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 30000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = -1;
+    try {
+      code = CopyFile("big.vqd", "copy.vqd");
+    } catch (...) {
+      code = 100;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_EQ(fs::file_size("copy.vqd"), 30000u);
+}
+
+TEST(FilePaths, PathPartsAndFileName) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"/home/ann/photos.vqd", "/home/ann/", "photos", ".vqd"},
+      {"photos.vqd", "", "photos", ".vqd"},
+      {"photos", "", "photos", ""},
+      {"archive/old.photos.VQD", "archive/", "old.photos", ".VQD"},
+      {"/data/", "/data/", "", ""},
+      {"/", "/", "", ""},
+      {"a.b/name", "a.b/", "name", ""},
+      {".hidden", "", ".hidden", ""},
+      {"dir/.hidden.vqd", "dir/", ".hidden", ".vqd"},
+      {"..", "", "..", ""},
+      {"a very long file name.vqd", "", "a very long file name", ".vqd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathPart(1, c.path), c.directory) << c.path;
+    EXPECT_EQ(PathPart(2, c.path), c.name) << c.path;
+    EXPECT_EQ(PathPart(3, c.path), c.extension) << c.path;
+    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(DriveLetterOf(c.path), "") << c.path;
+  }
+}
+
+TEST_F(FileUtilsTest, FullPathOfNamesThatNeedNotExist) {
+  const std::string here = fs::current_path().string();
+  fs::create_directories("real/inner");
+  fs::create_directory_symlink(tempDir / "real" / "inner", "link");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", "/home/ann", 1);
+  EXPECT_EQ(FullPath("cards.vqd"), here + "/cards.vqd");
+  EXPECT_EQ(FullPath("./a/../cards.vqd"), here + "/cards.vqd");
+  EXPECT_EQ(FullPath("/tmp//x/./y.vqd"), "/tmp/x/y.vqd");
+  EXPECT_EQ(FullPath("~/photos/cards.vqd"), "/home/ann/photos/cards.vqd");
+  EXPECT_EQ(FullPath("~"), "/home/ann");
+  EXPECT_EQ(FullPath("real/"), here + "/real");
+  EXPECT_EQ(FullPath("."), here);
+  EXPECT_EQ(FullPath("/"), "/");
+  // ".." after a link leads where opening the file would lead.
+  EXPECT_EQ(FullPath("link/../cards.vqd"), here + "/real/cards.vqd");
+  if (oldHome) {
+    setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+}
+
+}  // namespace
