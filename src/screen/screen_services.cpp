@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "platform/console.h"
@@ -29,7 +30,7 @@ struct ScreenSlot {
   int rows = 0;
 };
 
-std::array<ScreenSlot*, SlotCount + 1> slots{};  // index 1..10
+std::array<std::unique_ptr<ScreenSlot>, SlotCount + 1> slots;  // index 1..10
 
 int CellCount() { return ScreenLines * platform::ScreenColumns; }
 
@@ -48,10 +49,7 @@ bool Monochrome() { return VideoSegment == 0xB000; }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
 
-void FreeSlot(int n) {
-  delete slots[n];
-  slots[n] = nullptr;
-}
+void FreeSlot(int n) { slots[n].reset(); }
 
 // Builds the key code of one BIOS pair; -1 for an extended key that has none.
 int KeyCodeOf(const platform::BiosKey& key) {
@@ -198,14 +196,9 @@ void SaveScreenSlot(int n) {
   if (slots[n] && slots[n]->rows != ScreenLines) FreeSlot(n);
   if (!slots[n]) {
     try {
-      auto* slot = new ScreenSlot;
-      try {
-        slot->cells.resize(CellCount());
-      } catch (const std::bad_alloc&) {
-        delete slot;
-        throw;
-      }
-      slots[n] = slot;
+      auto slot = std::make_unique<ScreenSlot>();
+      slot->cells.resize(CellCount());
+      slots[n] = std::move(slot);
     } catch (const std::bad_alloc&) {
       ScreenSlotError = 3;
       return;
