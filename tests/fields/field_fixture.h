@@ -1,0 +1,58 @@
+// The fixture of the field engine tests: a clean screen and engine, and the
+// screen recorded each time the program waits for a key, so that a test can
+// look at what the user saw before every key of its script.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields/field_engine.h"
+#include "headless_test.h"
+#include "platform/console.h"
+#include "platform/text_screen.h"
+#include "screen/screen_services.h"
+
+inline std::vector<platform::TextScreen> screensAtKeys;
+inline void RecordScreenAtKey() { screensAtKeys.push_back(platform::Video()); }
+
+constexpr char Pad = static_cast<char>(250);
+inline std::string Pads(int n) { return std::string(static_cast<size_t>(n), Pad); }
+
+constexpr uint8_t ActiveAttr = 0x1F;    // 15 on 1
+constexpr uint8_t InactiveAttr = 0x71;  // 1 on 7
+constexpr uint8_t MessageAttr = 0x4E;   // 14 on 4
+
+class FieldEngineTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ScreenStartUp();
+    FieldEngineStartUp();
+    screensAtKeys.clear();
+    platform::SetBeforeKeyWaitHook(RecordScreenAtKey);
+  }
+
+  // Row y, columns x1..x2, as it stood when key k (from 0) was read.
+  static std::string RowAtKey(size_t k, int y, int x1 = 1, int x2 = 80) {
+    if (k >= screensAtKeys.size()) return "<no key " + std::to_string(k) + ">";
+    std::string s;
+    for (int x = x1; x <= x2; ++x) s += static_cast<char>(screensAtKeys[k].cells[y - 1][x - 1].ch);
+    return s;
+  }
+  static platform::CursorState CursorAtKey(size_t k) { return screensAtKeys.at(k).cursor; }
+  static bool SawRow(int y, const std::string& text) {
+    for (size_t k = 0; k < screensAtKeys.size(); ++k)
+      if (RowAtKey(k, y) == text) return true;
+    return false;
+  }
+
+  // Process_Input must use up its script exactly.
+  void Run(uint8_t start = 1) {
+    Process_Input(start);
+    EXPECT_EQ(console.KeysLeft(), 0u) << "Process_Input ended before its last key";
+    console.ClearKeys();
+  }
+
+  InputField& Field(uint8_t id) { return Current_Field_Table()->Fields[id]; }
+};
