@@ -248,6 +248,10 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
   if (minimum >= maximum) minimum = 0;
   if (number < minimum || number > maximum) number = minimum;
 
+  // A box narrower than the greatest number would cut the proposal on Enter
+  // and keep the larger numbers from being typed.
+  width = std::max(width, static_cast<int>(std::to_string(maximum).size()));
+
   std::string work = number == 0 && ReadSettings.ZeroBlank ? std::string() : std::to_string(number);
   Place_Prompt(x, y, frameStyle, prompt, width);
   int errorRow;

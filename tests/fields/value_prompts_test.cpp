@@ -150,7 +150,21 @@ TEST_F(ValuePromptsTest, WordEmptyEntryReturnsAtOnce) {
   Read_Word(10, 10, 4, "Jump to Which Record", 1, n, 0, 0);
   Done();
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(RowText(10, 31, 34), std::string(4, Pad));
+  EXPECT_EQ(RowText(10, 31, 35), std::string(5, Pad));
+}
+
+TEST_F(ValuePromptsTest, WordBoxHoldsTheGreatestNumber) {
+  // A four-cell box would cut the proposed 12345 to 1234 on Enter.
+  ProgramSettings();
+  uint16_t n = 12345;
+  Type({"Enter"});
+  Read_Word(10, 10, 4, "Jump to Which Record", 1, n, 0, 0);
+  Done();
+  EXPECT_EQ(n, 12345);
+  Type({"65535", "Enter"});
+  Read_Word(10, 10, 4, "Jump to Which Record", 1, n, 0, 0);
+  Done();
+  EXPECT_EQ(n, 65535);
 }
 
 TEST_F(ValuePromptsTest, WordTakesDigitsOnly) {
