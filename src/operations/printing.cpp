@@ -96,8 +96,8 @@ void Finish(PrintRun& run) {
 
 // Says why the printer is not ready; true when the user asks to try again.
 bool AskRetry(const std::string& reason) {
-  const std::string tail = " -- R to retry, Esc to give up";
-  std::string line = "Printer not ready: " + reason;
+  const std::string tail = "; R to retry, Esc to give up";
+  std::string line = "Printer: " + reason;
   if (line.size() + tail.size() > MessageWidth) line.resize(MessageWidth - tail.size());
   ShowMessageBox(line + tail, false);
   bool retry;

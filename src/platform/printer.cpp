@@ -138,6 +138,20 @@ void ReleaseSigpipe() {
   if (!job.sigpipeWasBlocked) pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// "/bin/sh: 1: lpx: not found" says only "lpx: not found": the shell's name
+// and line number say nothing to the user and take room on the message line.
+std::string WithoutShellPrefix(const std::string& line) {
+  for (const char* shell : {"/bin/sh: ", "sh: "}) {
+    if (line.rfind(shell, 0) != 0) continue;
+    size_t p = std::strlen(shell);
+    size_t q = p;
+    while (q < line.size() && line[q] >= '0' && line[q] <= '9') ++q;
+    if (q > p && line.compare(q, 2, ": ") == 0) p = q + 2;
+    return line.substr(p);
+  }
+  return line;
+}
+
 // The first line of what the command wrote, for the not-ready message.
 std::string CapturedLine() {
   if (job.captureFd < 0) return {};
@@ -155,7 +169,7 @@ std::string CapturedLine() {
     if (!line.empty()) {
       for (char& c : line)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
-      return line;
+      return WithoutShellPrefix(line);
     }
     start = end + 1;
   }
@@ -168,10 +182,11 @@ void CloseFds() {
   job.fd = job.captureFd = -1;
 }
 
-// Stops the command: asked first, then forced.
+// Stops the command and whatever it started (its own process group, as it
+// leads its own session): asked first, then forced.
 void StopCommand() {
   if (job.pid <= 0) return;
-  kill(job.pid, SIGTERM);
+  kill(-job.pid, SIGTERM);
   int status;
   for (int i = 0; i < 20; ++i) {
     if (waitpid(job.pid, &status, WNOHANG) == job.pid) {
@@ -180,7 +195,7 @@ void StopCommand() {
     }
     SleepMs(25);
   }
-  kill(job.pid, SIGKILL);
+  kill(-job.pid, SIGKILL);
   while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
   }
   job.pid = -1;
@@ -266,9 +281,9 @@ PrinterResult FinishCommand() {
   std::string reason = CapturedLine();
   if (reason.empty()) {
     if (WIFEXITED(status))
-      reason = "the print command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+      reason = "print command exit status " + std::to_string(WEXITSTATUS(status));
     else
-      reason = "the print command was stopped by signal " + std::to_string(WTERMSIG(status));
+      reason = "print command stopped by signal " + std::to_string(WTERMSIG(status));
   }
   return Failure(reason);
 }

@@ -1,0 +1,111 @@
+// Blanking: cards keep their places but lose their contents, flag and stamp.
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/main_loop.h"
+#include "operations/blanking.h"
+
+namespace {
+
+class BlankingTest : public CardOpsTest {
+ protected:
+  // A card blanked today: zero bytes but for today's stamp.
+  static CardRecord BlankToday() {
+    CardRecord c;
+    c.bytes[StampOffset] = static_cast<uint8_t>(Today() & 0xFF);
+    c.bytes[StampOffset + 1] = static_cast<uint8_t>(Today() >> 8);
+    return c;
+  }
+
+  // The numbers of the cards that were blanked today.
+  static std::vector<int> BlankedNumbers(const std::vector<CardRecord>& cards) {
+    std::vector<int> out;
+    for (size_t i = 0; i < cards.size(); ++i)
+      if (cards[i] == BlankToday()) out.push_back(static_cast<int>(i));
+    return out;
+  }
+};
+
+TEST_F(BlankingTest, RangeBlanksBothEndsInEitherOrderAndMayGrowTheFile) {
+  struct Case {
+    std::vector<std::string_view> keys;
+    size_t cardsAfter;
+    std::vector<int> blanked;
+  };
+  const Case cases[] = {
+      {{"7", "Enter", "3", "Enter"}, 8, {3, 4, 5, 6, 7}},
+      {{"0", "Enter", "9", "Enter"}, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {{"4", "Enter", "4", "Enter"}, 5, {4}},
+      {{"Enter", "Enter"}, 5, {0, 1, 2, 3, 4}},  // the offered 0 to the last card
+      {{"2", "Enter", "Esc"}, 5, {}},            // cancelled
+  };
+  for (const auto& c : cases) {
+    OpenCards(NumberedCards(5));
+    for (auto k : c.keys) console.Type(k);
+    Blank_Range();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    const auto now = CardsOnFile();
+    EXPECT_EQ(now.size(), c.cardsAfter);
+    EXPECT_EQ(BlankedNumbers(now), c.blanked);
+    for (size_t i = 0; i < now.size() && i < 5; ++i)
+      if (now[i] != BlankToday()) {
+        EXPECT_EQ(Title(now[i]), "Card " + std::to_string(i));
+      }
+  }
+}
+
+TEST_F(BlankingTest, RangeNeverGrowsTheFilePastItsLargestSize) {
+  OpenCards(NumberedCards(2));
+  Type({"65530", "Enter", "65535", "Enter"});
+  Blank_Range();
+  EXPECT_EQ(CardsOnFile().size(), 65535u);
+}
+
+TEST_F(BlankingTest, AllFlaggedUnflaggedAndCurrent) {
+  const std::vector<CardRecord> cards = {Card({.title = "a", .flagged = true}), Card({.title = "b"}),
+                                         Card({.title = "c", .flagged = true}), Card({.title = "d"})};
+  struct Case {
+    void (*command)();
+    std::vector<int> blanked;
+  };
+  const Case cases[] = {
+      {Blank_All, {0, 1, 2, 3}},
+      {Blank_Flagged, {0, 2}},
+      {Blank_Unflagged, {1, 3}},
+      {Blank_Current, {1}},
+  };
+  CurrentCardNo = 1;
+  for (const auto& c : cases) {
+    OpenCards(cards);
+    c.command();
+    const auto now = CardsOnFile();
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(BlankedNumbers(now), c.blanked);
+    for (size_t i = 0; i < 4; ++i)
+      if (now[i] != BlankToday()) {
+        EXPECT_EQ(now[i], cards[i]);
+      }
+  }
+}
+
+TEST_F(BlankingTest, BlankingFlaggedTwiceChangesNothingMore) {
+  OpenCards({Card({.title = "a", .flagged = true}), Card({.title = "b"})});
+  Blank_Flagged();
+  const std::string once = ReadFileBytes(CardFilePath());
+  Blank_Flagged();
+  EXPECT_EQ(ReadFileBytes(CardFilePath()), once);
+  // Unflagged on a file whose cards are all flagged changes nothing.
+  OpenCards({Card({.title = "a", .flagged = true})});
+  Blank_Unflagged();
+  EXPECT_EQ(Title(CardsOnFile()[0]), "a");
+}
+
+TEST_F(BlankingTest, CurrentOnThePlaceOfANewCardAddsNoCard) {
+  OpenCards(NumberedCards(3));
+  CurrentCardNo = 3;
+  Blank_Current();
+  EXPECT_EQ(CardsOnFile(), NumberedCards(3));
+}
+
+}  // namespace

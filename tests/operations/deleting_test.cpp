@@ -1,0 +1,247 @@
+// Deleting and optimizing: which cards are kept, in their order and whole;
+// the confirmations; and the safety of the card file whatever happens while
+// the kept cards replace it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/card_store.h"
+#include "operations/card_file_replacement.h"
+#include "operations/deleting.h"
+#include "platform/clock.h"
+
+namespace {
+
+class DeletingTest : public CardOpsTest {
+ protected:
+  // The cards of `cards` whose numbers are listed.
+  static std::vector<CardRecord> Pick(const std::vector<CardRecord>& cards, const std::vector<int>& numbers) {
+    std::vector<CardRecord> out;
+    for (int n : numbers) out.push_back(cards[n]);
+    return out;
+  }
+};
+
+TEST_F(DeletingTest, OptimizeKeepsTheCardsThatAreNotBlankInTheirOrder) {
+  std::vector<CardRecord> cards = {
+      Card({.title = "zero", .flagged = true, .stamp = 41000}), Card({.blank = true}),
+      Card({.title = "two", .stamp = 42000}), Card({.flagged = true, .blank = true}),  // a flag does not count
+      Card({.value = 0.01})};
+  OpenCards(cards);
+  Type({"Enter"});
+  Optimize_Cards();
+  EXPECT_EQ(CardsOnFile(), Pick(cards, {0, 2, 4}));
+  EXPECT_EQ(CardCount(), 3);
+  EXPECT_FALSE(TempFileExists());
+}
+
+TEST_F(DeletingTest, RangeRemovesTheNumbersFromFromToTo) {
+  struct Case {
+    std::vector<std::string_view> keys;
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {{"2", "Enter", "4", "Enter", "Enter"}, {0, 1, 5, 6, 7, 8, 9}},
+      {{"4", "Enter", "2", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {{"8", "Enter", "20", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{"Enter", "Enter", "Enter"}, {}},                                        // the offered whole file
+      {{"2", "Enter", "4", "Enter", "n"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},      // not sure
+      {{"2", "Enter", "Esc"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},                  // range cancelled
+  };
+  const auto cards = NumberedCards(10);
+  for (const auto& c : cases) {
+    OpenCards(cards);
+    for (auto k : c.keys) console.Type(k);
+    Delete_Range();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(CardsOnFile(), Pick(cards, c.kept));
+    EXPECT_FALSE(TempFileExists());
+  }
+}
+
+TEST_F(DeletingTest, FlaggedUnflaggedAndCurrent) {
+  const std::vector<CardRecord> cards = {Card({.title = "a", .flagged = true}), Card({.title = "b"}),
+                                         Card({.title = "c", .flagged = true}), Card({.title = "d"})};
+  struct Case {
+    void (*command)();
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {Delete_Flagged, {1, 3}},
+      {Delete_Unflagged, {0, 2}},
+      {[] { Delete_Current(3); }, {0, 1, 2}},
+      {[] { Delete_Current(0); }, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    OpenCards(cards);
+    Type({"Enter"});
+    c.command();
+    EXPECT_EQ(CardsOnFile(), Pick(cards, c.kept));
+    EXPECT_FALSE(TempFileExists());
+  }
+}
+
+TEST_F(DeletingTest, NoOrEscLeavesTheFileUntouchedAndCreatesNoTemporaryFile) {
+  OpenCards(NumberedCards(4));
+  const std::string before = ReadFileBytes(CardFilePath());
+  for (auto answer : {"n", "Esc"}) {
+    for (auto command : {Optimize_Cards, Delete_Flagged, Delete_Unflagged, +[] { Delete_Current(1); }}) {
+      console.Type(answer);
+      command();
+      EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
+      EXPECT_FALSE(TempFileExists());
+    }
+  }
+}
+
+TEST_F(DeletingTest, CurrentOnThePlaceOfANewCardAsksNothing) {
+  OpenCards(NumberedCards(3));
+  Delete_Current(3);
+  EXPECT_EQ(CardsOnFile(), NumberedCards(3));
+}
+
+TEST_F(DeletingTest, TheStoreIsReopenedOnTheNewFile) {
+  OpenCards(NumberedCards(5));
+  Type({"Enter"});
+  Delete_Current(1);
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(CardCount(), 4);
+  CardRecord c;
+  ReadCard(1, c);
+  EXPECT_EQ(Title(c), "Card 2");
+  WriteCard(4, Card({.title = "new"}));
+  EXPECT_EQ(Title(CardsOnFile()[4]), "new");
+}
+
+TEST_F(DeletingTest, ALinkedCardFileStaysALinkAndKeepsItsPermissions) {
+  std::filesystem::create_directory(tempDir / "real");
+  OpenCards(NumberedCards(3));
+  CloseStore();
+  std::filesystem::rename(CardFilePath(), tempDir / "real" / "CARDS.VQD");
+  std::filesystem::permissions(tempDir / "real" / "CARDS.VQD", std::filesystem::perms(0640));
+  std::filesystem::create_symlink(tempDir / "real" / "CARDS.VQD", CardFilePath());
+  OpenStore(CardFilePath());
+  Type({"Enter"});
+  Delete_Current(0);
+  EXPECT_TRUE(std::filesystem::is_symlink(CardFilePath()));
+  EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"Card 1", "Card 2"}));
+  EXPECT_EQ(std::filesystem::status(tempDir / "real" / "CARDS.VQD").permissions(), std::filesystem::perms(0640));
+  EXPECT_FALSE(std::filesystem::exists(tempDir / "real" / ReplacementTempName));
+}
+
+// Every step of the replacement failing, a full disk among them.
+TEST_F(DeletingTest, AFailureWhileReplacingKeepsTheOldFileAndSaysWhy) {
+  struct Case {
+    const char* step;
+    int err;
+    const char* message;
+  };
+  static const Case* current = nullptr;
+  const Case cases[] = {
+      {"written", ENOSPC, "the disk is full; the old one is kept"},
+      {"synced", EIO, "Input/output error; the old one is kept"},
+      {"closed", EDQUOT, "the disk is full; the old one is kept"},
+      {"renamed", EACCES, "Cannot replace the card file: Permission denied; the old one is kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    current = &c;
+    SetReplacementFaultHook([](const char* step) { return std::string(step) == current->step ? current->err : 0; });
+    OpenCards(NumberedCards(6));
+    const std::string before = ReadFileBytes(CardFilePath());
+    // Yes to the question; the message then waits for a key that is not
+    // scripted, so the screen can be read while it shows.
+    Type({"Enter"});
+    EXPECT_THROW(Delete_Current(2), platform::KeysExhausted);
+    EXPECT_NE(RowText(2).find(c.message), std::string::npos) << RowText(2);
+    EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
+    EXPECT_FALSE(TempFileExists());
+    EXPECT_TRUE(IsStoreOpen());
+    EXPECT_EQ(CardCount(), 6);
+  }
+}
+
+TEST_F(DeletingTest, AStaleTemporaryFileIsReplacedAndRemoved) {
+  WriteFileBytes(tempDir / ReplacementTempName, "left over by a run that was killed");
+  OpenCards(NumberedCards(3));
+  Type({"Enter"});
+  Delete_Current(0);
+  EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"Card 1", "Card 2"}));
+  EXPECT_FALSE(TempFileExists());
+}
+
+// A child deletes the flagged cards of a large file and is killed at some
+// moment; afterwards the card file holds either every old card or exactly the
+// kept ones, never anything between.
+TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
+  constexpr int Count = 30000;
+  std::vector<CardRecord> cards;
+  std::vector<CardRecord> kept;
+  for (int i = 0; i < Count; ++i) {
+    cards.push_back(Card({.title = "Card " + std::to_string(i), .flagged = i % 3 == 0}));
+    if (i % 3 != 0) kept.push_back(cards.back());
+  }
+  OpenCards(cards);
+  CloseStore();
+  const std::string oldBytes = ReadFileBytes(CardFilePath());
+  std::string keptBytes;
+  for (const auto& c : kept) keptBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+
+  auto runChild = [&](bool optimize) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        OpenStore(CardFilePath());
+        console.ClearKeys();
+        console.Type({"Enter"});
+        if (optimize) Optimize_Cards();
+        else Delete_Flagged();
+        CloseStore();
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(0);
+    }
+    return pid;
+  };
+
+  // How long a whole run takes, to spread the kills over it.
+  WriteFileBytes(CardFilePath(), oldBytes);
+  const int64_t start = platform::MonotonicMs();
+  int status = 0;
+  waitpid(runChild(false), &status, 0);
+  const int64_t runMs = std::max<int64_t>(platform::MonotonicMs() - start, 5);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(ReadFileBytes(CardFilePath()), keptBytes);
+
+  int sawOld = 0, sawKept = 0;
+  for (int i = 0; i < 12; ++i) {
+    WriteFileBytes(CardFilePath(), oldBytes);
+    std::filesystem::remove(tempDir / ReplacementTempName);
+    const pid_t pid = runChild(false);
+    std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1000 * i / 10));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    const std::string now = ReadFileBytes(CardFilePath());
+    if (now == oldBytes) ++sawOld;
+    else if (now == keptBytes) ++sawKept;
+    else ADD_FAILURE() << "killed after " << i << "/10 of a run: the card file holds " << now.size() << " bytes";
+  }
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawKept, 0);
+
+  // A later run clears the temporary file a killed run may have left.
+  WriteFileBytes(CardFilePath(), oldBytes);
+  waitpid(runChild(false), &status, 0);
+  EXPECT_FALSE(TempFileExists());
+  EXPECT_EQ(ReadFileBytes(CardFilePath()), keptBytes);
+}
+
+}  // namespace

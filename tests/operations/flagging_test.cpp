@@ -1,0 +1,226 @@
+// Flagging: search in a field, by stamp date, the current card, all off and
+// all inverted. Each case checks the card file itself: only flags may change.
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "operations/flagging.h"
+#include "support/dates.h"
+
+namespace {
+
+JulianDay Day(const char* text) { return DateTextToDay(text, 2); }
+
+class FlaggingTest : public CardOpsTest {
+ protected:
+  void SetUp() override {
+    CardOpsTest::SetUp();
+    original = {
+        Card({.title = "Sunset over the bay", .subject = "sunset", .value = 12.50, .date = Day("12/25/1989")}),
+        Card({.title = "SUNSET", .subject = "beach", .value = 3.00, .date = Day("01/05/1990")}),
+        Card({.title = "Harbour", .subject = "SunSet glow", .value = 0.50, .date = Day("06/01/1989")}),
+        Card({.value = 1.25, .flagged = true}),
+        Card({.title = "Mill", .subject = "river", .value = 7.50, .date = Day("03/03/1988")}),
+    };
+    OpenCards(original);
+  }
+
+  // Keys that pick field f in the field list (the list starts on field 1).
+  void PickField(int f) {
+    for (int i = 1; i < f; ++i) Type({"Down"});
+    Type({"Enter"});
+  }
+
+  // Every card still holds its own contents; only the flag word may differ.
+  void ExpectOnlyFlagsChanged(const std::vector<CardRecord>& now) {
+    ASSERT_EQ(now.size(), original.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+      CardRecord a = now[i], b = original[i];
+      a.bytes[FlagsOffset] = b.bytes[FlagsOffset] = 0;
+      a.bytes[FlagsOffset + 1] = b.bytes[FlagsOffset + 1] = 0;
+      EXPECT_EQ(a, b) << "card " << i << " changed beyond its flag";
+    }
+  }
+
+  std::vector<CardRecord> original;
+};
+
+struct SearchCase {
+  const char* what;
+  int field;
+  const char* key;
+  bool caseSensitive;
+  std::vector<int> flagged;  // card 3 was flagged before and keeps its flag
+};
+
+TEST_F(FlaggingTest, SearchWithoutAskingFlagsTheMatchesAndKeepsOtherFlags) {
+  const SearchCase cases[] = {
+      {"dates in 1989", 8, "1989", false, {0, 2, 3}},
+      {"values with 50 cents", 6, ".50", false, {0, 2, 3, 4}},
+      {"small letters match any case", 2, "sunset", false, {0, 2, 3}},
+      {"case-sensitive small letters", 2, "sunset", true, {0, 3}},
+      {"case-sensitive capitals", 1, "SUNSET", true, {1, 3}},
+      {"empty text: every card with a title", 1, "", false, {0, 1, 2, 3, 4}},
+      {"empty text in the Date field: every card", 8, "", false, {0, 1, 2, 3, 4}},
+      {"no match", 2, "volcano", false, {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenCards(original);
+    PickField(c.field);
+    Type({c.key, "Enter", c.caseSensitive ? "y" : "n", "n", "n", "Space"});
+    Flag_Search();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    const auto now = CardsOnFile();
+    EXPECT_EQ(FlaggedNumbers(now), c.flagged);
+    ExpectOnlyFlagsChanged(now);
+  }
+}
+
+TEST_F(FlaggingTest, SearchAskingFlagsOnlyTheConfirmedMatches) {
+  PickField(2);
+  // Matches are cards 0 and 2: no (Esc) to the first, yes to the second.
+  Type({"sunset", "Enter", "n", "y", "n", "Space", "Esc", "Enter"});
+  Flag_Search();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{2, 3}));
+}
+
+TEST_F(FlaggingTest, SearchClearingFirstWithoutMatchLeavesNoFlag) {
+  PickField(1);
+  Type({"volcano", "Enter", "n", "n", "y", "Space"});
+  Flag_Search();
+  EXPECT_TRUE(FlaggedNumbers(CardsOnFile()).empty());
+  ExpectOnlyFlagsChanged(CardsOnFile());
+}
+
+TEST_F(FlaggingTest, EscAtTheFieldListOrAnyQuestionChangesNothing) {
+  const std::vector<std::vector<std::string_view>> scripts = {
+      {"Esc"},
+      {"Enter", "sunset", "Enter", "Esc"},
+      {"Enter", "sunset", "Enter", "n", "Esc"},
+      {"Enter", "sunset", "Enter", "n", "n", "Esc"},
+      // Keys other than Y, N and Esc are passed over at a question.
+      {"Enter", "sunset", "Enter", "x", "Enter", "Esc"},
+  };
+  const std::string before = ReadFileBytes(CardFilePath());
+  for (const auto& script : scripts) {
+    for (auto k : script) console.Type(k);
+    Flag_Search();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
+  }
+}
+
+TEST_F(FlaggingTest, SearchVisitsEveryCardOfALargeFileAndKeepsItsLength) {
+  auto cards = NumberedCards(300);
+  cards[299] = Card({.title = "the last one"});
+  OpenCards(cards);
+  PickField(1);
+  Type({"LAST", "Enter", "n", "n", "n", "Space"});
+  Flag_Search();
+  const auto now = CardsOnFile();
+  ASSERT_EQ(now.size(), 300u);
+  EXPECT_EQ(FlaggedNumbers(now), std::vector<int>{299});
+}
+
+class FlagByDateTest : public FlaggingTest {
+ protected:
+  void SetUp() override {
+    FlaggingTest::SetUp();
+    original = {Card({.title = "early", .stamp = Day("12/01/2026")}),
+                Card({.title = "on the day", .stamp = Day("12/10/2026")}),
+                Card({.title = "today", .stamp = Today()})};
+    OpenCards(original);
+  }
+};
+
+TEST_F(FlagByDateTest, OlderAndYoungerCompareTheStampAndBothIncludeTheDay) {
+  struct Case {
+    const char* what;
+    void (*command)();
+    std::vector<std::string_view> keys;
+    std::vector<int> flagged;
+  };
+  const Case cases[] = {
+      {"older than the day", Flag_Older_Than, {"12/10/2026", "Enter"}, {0, 1}},
+      {"younger than the day", Flag_Younger_Than, {"12/10/2026", "Enter"}, {1, 2}},
+      {"older than today (offered)", Flag_Older_Than, {"Enter"}, {0, 1, 2}},
+      {"younger than today (offered)", Flag_Younger_Than, {"Enter"}, {2}},
+      {"digits alone are a date", Flag_Older_Than, {"12012026", "Enter"}, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenCards(original);
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    const auto now = CardsOnFile();
+    EXPECT_EQ(FlaggedNumbers(now), c.flagged);
+    ExpectOnlyFlagsChanged(now);
+  }
+}
+
+TEST_F(FlagByDateTest, AnInvalidDateIsAskedAgainAndEscCancels) {
+  // Month 13 is refused with the format message (a key removes it) and asked
+  // again; Esc then gives the command up instead of flagging anything.
+  Type({"13/01/2026", "Enter", "Space", "Esc"});
+  Flag_Older_Than();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_TRUE(FlaggedNumbers(CardsOnFile()).empty());
+
+  Type({"13/01/2026", "Enter", "Space", "12/01/2026", "Enter"});
+  Flag_Younger_Than();
+  EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(FlagByDateTest, EscAtTheDatePromptFlagsNothing) {
+  for (auto command : {Flag_Older_Than, Flag_Younger_Than}) {
+    Type({"Esc"});
+    command();
+    EXPECT_EQ(CardsOnFile(), original);
+  }
+}
+
+TEST_F(FlaggingTest, CurrentFlagsAnExistingCardOnly) {
+  CurrentCardNo = 1;
+  Flag_Current();
+  EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{1, 3}));
+
+  // The place of a new card: no card is added, nothing changes.
+  const std::string before = ReadFileBytes(CardFilePath());
+  for (uint16_t n : {uint16_t(5), uint16_t(9)}) {
+    CurrentCardNo = n;
+    Flag_Current();
+    EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
+  }
+}
+
+TEST_F(FlaggingTest, UnflagAllAndToggleAskFirst) {
+  original[0].bytes[FlagsOffset] = 3;  // bit 1 is kept by a toggle, cleared by unflag
+  OpenCards(original);
+
+  Type({"n"});
+  Unflag_All();
+  Type({"Esc"});
+  Toggle_Flags();
+  EXPECT_EQ(CardsOnFile(), original);
+
+  Type({"Enter"});
+  Toggle_Flags();
+  auto now = CardsOnFile();
+  EXPECT_EQ(FlaggedNumbers(now), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(now[0].bytes[FlagsOffset], 2);
+  ExpectOnlyFlagsChanged(now);
+
+  Type({"Enter"});
+  Unflag_All();
+  now = CardsOnFile();
+  EXPECT_TRUE(FlaggedNumbers(now).empty());
+  EXPECT_EQ(now[0].bytes[FlagsOffset], 0);
+  ExpectOnlyFlagsChanged(now);
+}
+
+}  // namespace

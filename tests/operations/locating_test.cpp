@@ -1,0 +1,82 @@
+// Locating: text search in a field, blank search, Next, and the locate memory.
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "fields/value_prompts.h"
+#include "operations/locating.h"
+
+namespace {
+
+class LocatingTest : public CardOpsTest {
+ protected:
+  void SetUp() override {
+    CardOpsTest::SetUp();
+    OpenCards({
+        Card({.title = "Harbour", .subject = "boats"}),
+        Card({.title = "Evening", .subject = "Sunset at sea"}),
+        Card({.subject = "", .flagged = true, .blank = true}),  // only a flag: counts as blank
+        Card({.title = "Dusk", .subject = "SUNSET"}),
+        Card({.title = "Mill", .subject = "river"}),
+    });
+  }
+
+  // Locate Search in field f with the key typed (Enter).
+  uint16_t Search(int f, std::string_view key) {
+    for (int i = 1; i < f; ++i) Type({"Down"});
+    Type({"Enter"});
+    console.Type(key);
+    Type({"Enter"});
+    const uint16_t n = Locate_Search();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    return n;
+  }
+};
+
+TEST_F(LocatingTest, SearchAndNextFindTheMatchesInAnyCaseThenThePlaceOfANewCard) {
+  EXPECT_EQ(Search(2, "sunset"), 1);
+  EXPECT_EQ(Locate_Next(), 3);
+  EXPECT_EQ(Locate_Next(), 5);  // none left: CardCount
+  EXPECT_EQ(Locate_Next(), 6);  // each further Next one more past the end
+}
+
+TEST_F(LocatingTest, TheKeyIsOfferedAgainInCapitals) {
+  Search(2, "sunset");
+  // Enter on the offered key searches for it again.
+  Type({"Down", "Enter", "Enter"});
+  EXPECT_EQ(Locate_Search(), 1);
+  // The prompt offers it in capitals (read while the prompt waits for a key).
+  Type({"Down", "Enter"});
+  EXPECT_THROW(Locate_Search(), platform::KeysExhausted);
+  EXPECT_NE(RowText(10).find("Search Key:SUNSET"), std::string::npos) << RowText(10);
+}
+
+TEST_F(LocatingTest, ALongKeyIsCutToSixtyCharacters) {
+  OpenCards({Card({.title = std::string(40, 'a')}), Card({.subject = std::string(60, 'b')})});
+  const std::string key70(70, 'b');
+  EXPECT_EQ(Find_Text(0, 2, key70), 1);
+  EXPECT_EQ(Find_Text(0, 2, std::string(61, 'b')), 1);
+}
+
+TEST_F(LocatingTest, EscInTheFieldListOrThePromptGivesTheFirstCard) {
+  Type({"Esc"});
+  EXPECT_EQ(Locate_Search(), 0);
+  Type({"Down", "Down", "Down", "Enter", "Esc"});
+  EXPECT_EQ(Locate_Search(), 0);
+  EXPECT_EQ(LastReadKey, 27);
+}
+
+TEST_F(LocatingTest, BlankAndNextContinueFromTheLastCardFound) {
+  EXPECT_EQ(Locate_Next(), 0);  // nothing located yet
+  EXPECT_EQ(Locate_Blank(), 2);
+  EXPECT_EQ(Locate_Next(), 5);
+  OpenCards({Card({.title = "a"}), Card({.title = "b"})});
+  EXPECT_EQ(Locate_Blank(), 2);
+}
+
+TEST_F(LocatingTest, AnEmptyKeyFindsTheFirstCardWithText) {
+  EXPECT_EQ(Find_Text(1, 1, ""), 1);
+  EXPECT_EQ(Find_Text(2, 1, ""), 3);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Printing: the exact text the printer receives, page breaks, which cards each
+// command prints, one job per command, and a printer that is not ready.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/main_loop.h"
+#include "operations/printing.h"
+#include "platform/printer.h"
+#include "support/dates.h"
+
+namespace {
+
+const std::string Dashes = std::string(76, '-') + "\r\n";
+
+// The block the printer receives for a card with only a title and a subject.
+std::string Block(int n, const std::string& title, const std::string& subject = "") {
+  return "Record Number " + std::to_string(n) + "\r\n" + Dashes + "Title        " + title + "\r\n" +
+         "Subject      " + subject + "\r\n" +
+         "Description  \r\nDesc [2]     \r\nCat/Neg #    \r\nValue       $0.00\r\nSubTopic     \r\n"
+         "Date           /  /    \r\nEquipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
+         Dashes + "\r\n";
+}
+
+std::string Blocks(const std::vector<int>& numbers) {
+  std::string out;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i % 4 == 0) out += '\f';
+    out += Block(numbers[i], "Card " + std::to_string(numbers[i]));
+  }
+  return out;
+}
+
+class PrintingTest : public CardOpsTest {};
+
+TEST_F(PrintingTest, ACardPrintsItsLabelsAndValuesExactly) {
+  CardRecord card = Card({.title = "Sunset", .subject = "Bay", .value = 12.5, .date = DateTextToDay("12/25/1989", 2)});
+  PutFieldText(5, "N-17", card);
+  OpenCards({card});
+  CurrentCardNo = 0;
+  Print_Current();
+  EXPECT_EQ(Printed(),
+            "Record Number 0\r\n" + Dashes +
+                "Title        Sunset\r\nSubject      Bay\r\nDescription  \r\nDesc [2]     \r\n"
+                "Cat/Neg #    N-17\r\nValue       $12.50\r\nSubTopic     \r\nDate         12/25/1989\r\n"
+                "Equipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
+                Dashes + "\r\n");
+}
+
+TEST_F(PrintingTest, AllPutsAFormFeedBeforeEveryFourthCard) {
+  OpenCards(NumberedCards(9));
+  Print_All();
+  const std::string out = Printed();
+  EXPECT_EQ(out, Blocks({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 3);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 9 * 15);
+}
+
+TEST_F(PrintingTest, EachCommandPrintsItsCards) {
+  const std::vector<CardRecord> cards = {Card({.title = "Card 0", .flagged = true}), Card({.blank = true}),
+                                         Card({.title = "Card 2"}), Card({.title = "Card 3"}),
+                                         Card({.title = "Card 4", .flagged = true})};
+  struct Case {
+    const char* what;
+    void (*command)();
+    std::vector<std::string_view> keys;
+    std::string printed;
+  };
+  const std::string blank1 = "\f" + Block(1, "");
+  const Case cases[] = {
+      {"flagged", Print_Flagged, {}, Blocks({0, 4})},
+      {"unflagged skips the blank card", Print_Unflagged, {}, Blocks({2, 3})},
+      {"range 3 to 3", Print_Range, {"3", "Enter", "3", "Enter"}, Blocks({3})},
+      {"range 5 to 2 prints nothing", Print_Range, {"5", "Enter", "2", "Enter"}, ""},
+      {"range 1 to 1 prints the blank card", Print_Range, {"1", "Enter", "1", "Enter"}, blank1},
+      {"a range past the end prints the cards there are", Print_Range, {"3", "Enter", "900", "Enter"},
+       Blocks({3, 4})},
+      {"a range wholly past the end prints nothing", Print_Range, {"5", "Enter", "9", "Enter"}, ""},
+      {"a cancelled range prints nothing", Print_Range, {"Esc"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenCards(cards);
+    std::filesystem::remove(PrinterFile());
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(Printed(), c.printed);
+  }
+}
+
+TEST_F(PrintingTest, CurrentPrintsOneBlockAndNothingForTheNewCardPlace) {
+  OpenCards(NumberedCards(3));
+  CurrentCardNo = 2;
+  Print_Current();
+  EXPECT_EQ(Printed(), Block(2, "Card 2"));
+  CurrentCardNo = 3;
+  Print_Current();
+  EXPECT_EQ(Printed(), Block(2, "Card 2"));  // appended nothing
+}
+
+TEST_F(PrintingTest, ACardImageHasNoRecordLine) {
+  Print_Card_Image(Card({.title = "Being edited"}));
+  const std::string block = Block(0, "Being edited");
+  EXPECT_EQ(Printed(), block.substr(block.find("\r\n") + 2));
+}
+
+TEST_F(PrintingTest, CharactersAboveAsciiGoOutAsUtf8) {
+  OpenCards({Card({.title = "Caf\x82 \x9b" "5 \xc9\xcd\xbb"})});
+  Print_Current();
+  EXPECT_NE(Printed().find("Title        Caf\u00e9 \u00a25 \u2554\u2550\u2557\r\n"), std::string::npos);
+}
+
+TEST_F(PrintingTest, ACommandPrinterGetsOneJobPerCommand) {
+  // Each job is one run of the command, which numbers its output.
+  const std::string jobs = (tempDir / "jobs").string();
+  platform::SetPrinterDestination("|{ echo job; cat; } >> '" + jobs + "'; echo spooled; echo noise >&2");
+  OpenCards(NumberedCards(6));
+  Print_All();
+  CurrentCardNo = 1;
+  Print_Current();
+  EXPECT_EQ(ReadFileBytes(jobs), "job\n" + Blocks({0, 1, 2, 3, 4, 5}) + "job\n" + Block(1, "Card 1"));
+}
+
+TEST_F(PrintingTest, NothingToPrintStartsNoJob) {
+  const std::string jobs = (tempDir / "jobs").string();
+  platform::SetPrinterDestination("|echo job >> '" + jobs + "'");
+  OpenCards({Card({.title = "a"})});
+  Print_Flagged();
+  EXPECT_FALSE(std::filesystem::exists(jobs));
+}
+
+TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
+  struct Case {
+    const char* what;
+    std::string destination;
+    const char* reason;
+  };
+  std::filesystem::create_directory(tempDir / "locked");
+  chmod((tempDir / "locked").c_str(), 0500);
+  const bool root = geteuid() == 0;
+  std::vector<Case> cases = {
+      {"the command reports an error", "|cat >/dev/null; echo 'lp: printer office is stopped' >&2; exit 1",
+       "lp: printer office is stopped"},
+      {"the command cannot be started", "|no-such-spooler-xyz", "Printer: no-such-spooler-xyz: not found;"},
+      {"the command ends without reading", "|exit 3", "print command exit status 3"},
+  };
+  if (!root) cases.push_back({"the file cannot be written", (tempDir / "locked" / "out.txt").string(), "Permission denied"});
+  OpenCards(NumberedCards(40));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SetPrinterDestination(c.destination);
+    // The message waits for R or Esc; the screen is read while it waits.
+    EXPECT_THROW(Print_All(), platform::KeysExhausted);
+    const std::string line = RowText(2);
+    EXPECT_NE(line.find("Printer: "), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    EXPECT_NE(line.find("R to retry, Esc to give up"), std::string::npos) << line;
+    EXPECT_FALSE(platform::PrintJobOpen());
+    // Other keys are passed over; R runs the job again, Esc gives up.
+    Type({"x", "r", "Esc"});
+    Print_All();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+  chmod((tempDir / "locked").c_str(), 0700);
+}
+
+TEST_F(PrintingTest, RetryPrintsTheWholeJobOnceThePrinterIsReady) {
+  // The command fails the first time and makes the printer ready for the next.
+  const std::string out = (tempDir / "out").string();
+  const std::string ready = (tempDir / "ready").string();
+  platform::SetPrinterDestination("|if test -e '" + ready + "'; then cat > '" + out + "'; else touch '" + ready +
+                                  "'; echo 'printer is off' >&2; exit 1; fi");
+  OpenCards(NumberedCards(5));
+  Type({"r"});
+  Print_All();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(ReadFileBytes(out), Blocks({0, 1, 2, 3, 4}));
+}
+
+TEST_F(PrintingTest, APrinterThatNeverTakesTheTextCanBeGivenUp) {
+  // A command that reads nothing and never ends: the pipe fills, a message
+  // says the program waits, and Esc gives the job up.
+  platform::SetPrinterDestination("|sleep 30");
+  OpenCards(NumberedCards(3000));
+  Type({"Esc"});
+  const auto start = std::chrono::steady_clock::now();
+  Print_All();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(platform::PrintJobOpen());
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+}  // namespace
