@@ -134,9 +134,15 @@ void RunCommand(uint8_t mainPick, uint8_t subPick) {
 // stays. Cancelling the picker changes nothing.
 void OpenAnotherCardFile() {
   int16_t status = PickOk;
-  const std::string name = FilePicker("*.VQD", status);
+  const std::string picked = FilePicker("*.VQD", status);
   if (status != PickOk) return;
+  const std::string name = FullPath(picked);
+  const std::string previous = StoreFileName();
+  const bool wasOpen = IsStoreOpen();
   OpenCardFile(name);
+  // The store has told the user why the picked file could not be opened; the
+  // card file that was open stays the card file.
+  if (!IsStoreOpen() && wasOpen) OpenStore(previous);
 }
 
 // File, Directory: the directory of the picked file becomes the current one.

@@ -20,6 +20,7 @@
 #include "operations/printing.h"
 #include "operations/sorting.h"
 #include "platform/crt.h"
+#include "platform/program_end.h"
 #include "screen/boxes.h"
 #include "screen/fw.h"
 #include "screen/screen_services.h"
@@ -88,6 +89,9 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
     cardFileName = FilePicker(cardFileName, pickerStatus);
     switch (pickerStatus) {
       case PickOk:
+        // A typed name may be relative: the card file keeps its place when
+        // the current directory changes later.
+        cardFileName = FullPath(cardFileName);
         break;
       case PickCancelled:
         QuitProgram();
@@ -101,6 +105,13 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
     }
   }
   OpenCardFile(cardFileName);
+  // Without its card file the program could only lose what is typed: a file
+  // in use by another program, or one that cannot be opened or created, ends
+  // it at once with the reason on one line.
+  if (!IsStoreOpen()) {
+    const std::string problem = StoreOpenProblem();
+    platform::EndProgram(1, "kelvane: " + (problem.empty() ? "cannot open " + cardFileName : problem));
+  }
 }
 
 void RunKelvane(const std::vector<std::string>& cardFileArgs) {

@@ -1,6 +1,10 @@
 // Start-up, the main loop's menu turns and the ends of the program.
 #include "core/main_loop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "core/card_screen.h"
@@ -141,6 +145,89 @@ TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {
   // The text window is the whole screen again.
   EXPECT_EQ(platform::CrtGetWindow().x1, 1);
   EXPECT_EQ(platform::CrtGetWindow().y2, 25);
+}
+
+}  // namespace
+
+namespace {
+
+class CardFileChoiceTest : public MainLoopTest {
+ protected:
+  // Holds a lock on a file as another program would.
+  struct OtherProgram {
+    explicit OtherProgram(const char* name) : fd(::open(name, O_RDWR | O_CREAT, 0644)) { ::flock(fd, LOCK_EX); }
+    ~OtherProgram() { ::close(fd); }
+    int fd;
+  };
+};
+
+TEST_F(CardFileChoiceTest, ANameTypedInThePickerIsCreated) {
+  RunUntilIdle({}, {"Space", "mine.vqd", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "mine.vqd").string());
+  EXPECT_TRUE(std::filesystem::exists("mine.vqd"));
+  EXPECT_EQ(RowText(25, 1, 12), "mine        ");
+}
+
+TEST_F(CardFileChoiceTest, CancellingThePickerAtStartUpQuitsWithoutAFile) {
+  EXPECT_EQ(RunProgram({}, {"Space", "Esc"}), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(tempDir));
+}
+
+TEST_F(CardFileChoiceTest, APickedCardFileIsOpened) {
+  OpenCards("photos.vqd", {Card("one")});
+  CloseStore();
+  RunUntilIdle({}, {"Space", "Down", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "photos.vqd").string());
+  EXPECT_EQ(RowText(25, 1, 29), "photos       0 of 1          ");
+}
+
+TEST_F(CardFileChoiceTest, ACardFileInUseByAnotherProgramEndsStartUpWithTheReason) {
+  OtherProgram other("BUSY.VQD");
+  std::string consoleText;
+  console.Type({"Space", "Space"});  // the title, then the store's message
+  EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"BUSY.VQD"}); }, &consoleText), 1);
+  EXPECT_NE(consoleText.find("in use by another program"), std::string::npos) << consoleText;
+  EXPECT_EQ(consoleText.find('\n'), std::string::npos);
+}
+
+TEST_F(CardFileChoiceTest, ACardFileThatCannotBeMadeEndsStartUp) {
+  std::string consoleText;
+  console.Type({"Space", "Space"});
+  EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"no/such/dir/X.VQD"}); }, &consoleText), 1);
+  EXPECT_NE(consoleText.find("X"), std::string::npos) << consoleText;
+}
+
+TEST_F(CardFileChoiceTest, FileAnotherOpensTheTypedFileAtTheSameCardNumber) {
+  OpenCards("FIRST.VQD", {Card("a0"), Card("a1"), Card("a2")});
+  OpenCards("SECOND.VQD", {Card("b0"), Card("b1")});
+  CloseStore();
+  // Edit to card 2, leave; then File, Another, the name typed.
+  RunUntilIdle({"FIRST.VQD"},
+               {"Space", "Right", "Enter", "PgUp", "PgUp", "Esc", "Left", "Enter", "Enter", "SECOND.VQD", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "SECOND.VQD").string());
+  EXPECT_EQ(CurrentCardNo, 2);
+  EXPECT_EQ(RowText(25, 1, 29), "SECOND       2 of 2          ");
+  EXPECT_EQ(CardsOnFile("FIRST.VQD").size(), 3u);
+}
+
+TEST_F(CardFileChoiceTest, FileAnotherOnAFileInUseKeepsTheCurrentFile) {
+  OpenCards("MINE.VQD", {Card("mine")});
+  CloseStore();
+  OtherProgram other("THEIRS.VQD");
+  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "THEIRS.VQD", "Enter", "Space"});
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
+  EXPECT_EQ(RowText(25, 1, 29), "MINE         0 of 1          ");
+}
+
+TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatCannotBeOpenedKeepsTheCurrentFile) {
+  OpenCards("MINE.VQD", {Card("mine")});
+  CloseStore();
+  std::filesystem::create_directory("DIR.VQD");
+  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "DIR.VQD", "Enter", "Space"});
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
+  EXPECT_EQ(CardCount(), 1u);
 }
 
 }  // namespace
