@@ -58,6 +58,17 @@ int ErrorPopUp(uint8_t id, std::string text) {
   return 1;
 }
 
+// The standard decimal conversion, except that a number may start with its
+// point: a fixed-point field holding fewer digits than its decimals shows
+// ".50" or "-.50".
+bool ParseFieldNumber(std::string text, double& value) {
+  if (!text.empty() && text[0] == '.')
+    text.insert(0, "0");
+  else if (text.size() >= 2 && text[0] == '-' && text[1] == '.')
+    text.insert(1, "0");
+  return ParseDecimal(text, value);
+}
+
 }  // namespace
 
 std::string Pad_Free_Text(const InputField& f) {
@@ -116,7 +127,7 @@ int Validate_Field(uint8_t id) {
       // A number or date the user has not touched is the variable's own value.
       if (!f.Value.empty() && f.Value == f.FormattedValue) return 0;
       double value = 0;
-      if (!ParseDecimal(Pad_Free_Text(f), value))
+      if (!ParseFieldNumber(Pad_Free_Text(f), value))
         return ErrorPopUp(id, "Invalid number - press any key ... and make correction!");
       if (value < f.LowLimit || value > f.HighLimit)
         return ErrorPopUp(id,
