@@ -25,7 +25,7 @@ void PickListStartUp() {
 }
 
 uint8_t Pick_From_List(int x, int y, int width, int count, int start) {
-  int line = start;
+  int line = start >= 1 && start <= count ? start : 1;
   int result = -1;
   FWAttr(width, y + line, x + 1, HighlightAttribute);
   uint8_t key = ReadKeyWithScan();
