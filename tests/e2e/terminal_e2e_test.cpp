@@ -1,0 +1,143 @@
+// Kelvane in a real terminal: the command line, the title on screen, the
+// small-terminal notice, monochrome, and giving the terminal back.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+// True when the terminal was given back: the normal screen, the cursor
+// shown, and the line discipline as a shell expects it.
+void ExpectTerminalRestored(TmuxSession& tmux) {
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  const std::string modes = tmux.TerminalModesAfterExit();
+  for (const char* mode : {"icanon", "echo", "isig", "ixon"})
+    EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
+        << mode << " is off after the program: " << modes;
+}
+
+// The colour parameters among the SGR escape sequences of a capture.
+std::vector<int> ColourParameters(const std::string& captured) {
+  std::vector<int> colours;
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(captured.begin(), captured.end(), sgr); it != std::sregex_iterator(); ++it) {
+    std::stringstream params((*it)[1].str());
+    for (std::string p; std::getline(params, p, ';');) {
+      if (p.empty()) continue;
+      const int n = std::stoi(p);
+      if ((n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 107)) colours.push_back(n);
+    }
+  }
+  return colours;
+}
+
+TEST(CommandLine, VersionAndHelpExitZero) {
+  const auto version = e2e::RunProgram({e2e::KelvaneBinary(), "--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "Kelvane 1.0\n");
+  const auto help = e2e::RunProgram({e2e::KelvaneBinary(), "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("Usage: kelvane"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(CommandLine, UnknownOptionExitsTwoWithTheUsage) {
+  const auto r = e2e::RunProgram({e2e::KelvaneBinary(), "--colour"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--colour"), std::string::npos);
+  EXPECT_NE(r.err.find("Usage: kelvane"), std::string::npos);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLine, WithoutATerminalItSaysSoOnOneLine) {
+  const auto r = e2e::RunProgram({e2e::KelvaneBinary(), "X.VQD"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("terminal"), std::string::npos);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+TEST(RealTerminal, TitleShowsBoxDrawingGlyphsAndTheNewFileIsMade) {
+  TmuxSession tmux;
+  tmux.Start({"NEW.VQD"});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(10, 5, 1), "┌");
+  EXPECT_EQ(tmux.TextAt(11, 5, 3), "───");
+  EXPECT_EQ(tmux.TextAt(40, 5, 1), "┐");
+  EXPECT_EQ(tmux.TextAt(10, 7, 1), "│");
+  EXPECT_EQ(tmux.TextAt(40, 7, 1), "│");
+  EXPECT_EQ(tmux.TextAt(10, 10, 1), "└");
+  EXPECT_EQ(tmux.TextAt(40, 10, 1), "┘");
+  EXPECT_EQ(tmux.TextAt(13, 6, 7), "Kelvane");
+  EXPECT_EQ(tmux.TextAt(19, 7, 11), "Version 1.0");
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "1");
+  tmux.WaitForTextGone("Version 1.0", 5000);  // the title stays about two seconds
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::exists(tmux.Dir() / "NEW.VQD", ec));
+  EXPECT_EQ(std::filesystem::file_size(tmux.Dir() / "NEW.VQD", ec), 0u);
+  kill(tmux.Pid(), SIGTERM);
+  EXPECT_EQ(tmux.WaitForExit(), 143);
+  ExpectTerminalRestored(tmux);
+}
+
+TEST(RealTerminal, SigtermToAWaitingProgramRestoresTheTerminalAndExits143) {
+  TmuxSession tmux;
+  tmux.Start({"WAIT.VQD"});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForTextGone("Version 1.0"));  // past the title, waiting for a key
+  const int pid = tmux.Pid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(tmux.WaitForExit(2000), 143);
+  ExpectTerminalRestored(tmux);
+}
+
+TEST(RealTerminal, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
+  TmuxSession tmux;
+  TmuxSession::Options small;
+  small.rows = 24;
+  tmux.Start({"SMALL.VQD"}, small);
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("80 x 24"));
+  tmux.SendText("x");  // ignored while the notice shows
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitForTextGone("Kelvane needs a terminal")) << tmux.Capture();
+  // The program's screen is back, drawn in full.
+  const auto lines = tmux.Lines();
+  ASSERT_EQ(lines.size(), 25u);
+  bool drawn = false;
+  for (const auto& l : lines) drawn = drawn || l.find_first_not_of(' ') != std::string::npos;
+  EXPECT_TRUE(drawn) << tmux.Capture();
+  tmux.Resize(60, 20);
+  EXPECT_TRUE(tmux.WaitForText("60 x 20")) << tmux.Capture();
+  tmux.SendText("q");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  ExpectTerminalRestored(tmux);
+}
+
+TEST(RealTerminal, NoColorGivesMonochrome) {
+  TmuxSession mono;
+  TmuxSession::Options noColor;
+  noColor.env = {"NO_COLOR=1"};
+  mono.Start({"MONO.VQD"}, noColor);
+  ASSERT_TRUE(mono.WaitForText("Version 1.0")) << mono.Capture();
+  EXPECT_TRUE(mono.WaitForTextGone("Version 1.0"));
+  const std::string captured = mono.Capture(true);
+  EXPECT_EQ(ColourParameters(captured), std::vector<int>{}) << captured;
+
+  // The same screen in colour does carry colours, so the check above can fail.
+  TmuxSession colour;
+  colour.Start({"COLOUR.VQD"});
+  ASSERT_TRUE(colour.WaitForText("Version 1.0")) << colour.Capture();
+  EXPECT_TRUE(colour.WaitForTextGone("Version 1.0"));
+  EXPECT_NE(ColourParameters(colour.Capture(true)), std::vector<int>{});
+}
+
+}  // namespace
