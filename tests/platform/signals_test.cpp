@@ -1,0 +1,117 @@
+// The signal handlers, in a child process on a pseudo-terminal: an ending
+// signal wakes the key wait, which gives the terminal back and ends with
+// 128 + the signal; a crash gives the terminal back and dies of its signal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/program_end.h"
+#include "platform/terminal.h"
+
+namespace {
+
+struct ChildRun {
+  int status = 0;
+  std::string output;  // what the child wrote to its terminal
+  bool finished = false;
+};
+
+// Runs body in a child whose terminal is a new pseudo-terminal; sends sig to
+// it after delayMs (0: none); gives up after a few seconds.
+template <class Body>
+ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1, slave = -1;
+  ChildRun run;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    FILE* in = fdopen(slave, "r");
+    FILE* out = fdopen(dup(slave), "w");
+    std::string error;
+    auto console = platform::OpenTerminalOn(in, out, "xterm-256color", {}, error);
+    if (!console) _exit(90);
+    platform::InstallConsole(console.get());
+    platform::InstallSignalHandlers();
+    int code = 91;
+    try {
+      body(*console);
+    } catch (const platform::ProgramEnd& end) {
+      code = end.code;
+    }
+    console->Restore();
+    std::fflush(out);
+    _exit(code);
+  }
+  close(slave);
+  const auto start = std::chrono::steady_clock::now();
+  bool signalled = delayMs == 0;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 20) > 0) {
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) run.output.append(buf, static_cast<size_t>(n));
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!signalled && ms >= delayMs) {
+      kill(pid, sig);
+      signalled = true;
+    }
+    if (waitpid(pid, &run.status, WNOHANG) == pid) {
+      run.finished = true;
+      break;
+    }
+    if (ms > 5000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &run.status, 0);
+      break;
+    }
+  }
+  close(master);
+  return run;
+}
+
+const char* kLeaveAlternateScreen = "\x1b[?1049l";
+
+TEST(Signals, EndingSignalsWakeTheKeyWaitAndEndWith128PlusTheSignal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    const auto run = RunOnTerminal([](platform::Console&) { platform::ReadBiosKey(); }, sig, 300);
+    ASSERT_TRUE(run.finished) << "signal " << sig << " did not end the key wait";
+    ASSERT_TRUE(WIFEXITED(run.status)) << sig;
+    EXPECT_EQ(WEXITSTATUS(run.status), 128 + sig);
+    EXPECT_NE(run.output.find(kLeaveAlternateScreen), std::string::npos) << sig;
+  }
+}
+
+TEST(Signals, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGFPE}) {
+    const auto run = RunOnTerminal(
+        [sig](platform::Console& console) {
+          console.Present();
+          raise(sig);
+        },
+        0, 0);
+    ASSERT_TRUE(run.finished) << sig;
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << sig;
+    EXPECT_EQ(WTERMSIG(run.status), sig);
+    EXPECT_NE(run.output.find(kLeaveAlternateScreen), std::string::npos) << sig;
+  }
+}
+
+}  // namespace
