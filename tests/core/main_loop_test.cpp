@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -223,8 +224,8 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileInUseKeepsTheCurrentFile) {
 TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatCannotBeOpenedKeepsTheCurrentFile) {
   OpenCards("MINE.VQD", {Card("mine")});
   CloseStore();
-  std::filesystem::create_directory("DIR.VQD");
-  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "DIR.VQD", "Enter", "Space"});
+  ASSERT_EQ(::mkfifo("PIPE.VQD", 0644), 0);
+  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "PIPE.VQD", "Enter", "Space"});
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
   EXPECT_EQ(CardCount(), 1u);
