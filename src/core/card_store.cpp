@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint32_t BlockRecords = 512;    // records per cache block (about 240 KB)
 constexpr size_t HeldCardsLimit = 1024;   // cards held before they are written out
-constexpr size_t MessageNameWidth = 40;   // a file name in a one-line message
+constexpr size_t MessageNameWidth = 30;   // a file name in a one-line message
 
 struct CardStoreState {
   int fd = -1;

@@ -1,0 +1,490 @@
+#include "core/card_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "headless_test.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr JulianDay Christmas1989 = 32865;
+
+// The headless console that also keeps the screen as it was at every key wait,
+// so that a message box can be read after it has gone.
+class RecordingConsole : public platform::HeadlessConsole {
+ public:
+  platform::BiosKey ReadKey() override {
+    std::string screen;
+    for (int y = 1; y <= platform::ScreenRows; ++y)
+      for (int x = 1; x <= platform::ScreenColumns; ++x) screen += static_cast<char>(platform::CellAt(x, y).ch);
+    screens.push_back(screen);
+    return HeadlessConsole::ReadKey();
+  }
+  // True when some key wait showed the text.
+  bool Showed(const std::string& text) const {
+    for (const auto& s : screens)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> screens;
+};
+
+class CardStoreTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    platform::InstallConsole(&keys);
+    platform::SetFixedToday(1989, 12, 25);
+    StoreStartUp();
+  }
+  void TearDown() override {
+    StoreStartUp();
+    HeadlessTest::TearDown();
+  }
+
+  static CardRecord Card(const std::string& title) {
+    CardRecord card;
+    PutFieldText(1, title, card);
+    PutFieldReal(6, 12.5, card);
+    return card;
+  }
+  static CardRecord StampedBlank() {
+    CardRecord card;
+    BlankCard(card);
+    return card;
+  }
+  static std::string Bytes(const std::vector<CardRecord>& cards) {
+    std::string s;
+    for (const auto& c : cards) s.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+    return s;
+  }
+  static std::string Bytes(const CardRecord& card) { return Bytes(std::vector<CardRecord>{card}); }
+
+  RecordingConsole keys;
+};
+
+TEST_F(CardStoreTest, ANewFileHoldsNoCardsUntilOneIsWritten) {
+  CreateStore("new.vqd");
+  ASSERT_TRUE(IsStoreOpen());
+  EXPECT_FALSE(IsStoreReadOnly());
+  EXPECT_EQ(StoreFileName(), "new.vqd");
+  EXPECT_EQ(CardCount(), 0);
+  CardRecord buffer = Card("kept");
+  ReadCard(0, buffer);
+  EXPECT_EQ(buffer, Card("kept"));
+  EXPECT_EQ(TakeStoreStatus(), StorePastEnd);
+  EXPECT_EQ(TakeStoreStatus(), StoreOk);
+
+  WriteCard(0, Card("first"));
+  EXPECT_EQ(TakeStoreStatus(), StoreOk);
+  EXPECT_EQ(CardCount(), 1);
+  CloseStore();
+  EXPECT_FALSE(IsStoreOpen());
+  EXPECT_EQ(StoreFileName(), "new.vqd");
+  EXPECT_EQ(ReadFileBytes("new.vqd"), Bytes(Card("first")));
+}
+
+TEST_F(CardStoreTest, TheStatusWordLastsUntilTheNextStoreCall) {
+  CreateStore("cards.vqd");
+  CardRecord buffer;
+  ReadCard(5, buffer);
+  EXPECT_EQ(CardCount(), 0);
+  EXPECT_EQ(TakeStoreStatus(), StoreOk) << "CardCount resets the status";
+  ReadCard(5, buffer);
+  WriteCard(0, Card("written"));
+  EXPECT_EQ(TakeStoreStatus(), StoreOk);
+
+  // With no file open nothing is read or written.
+  CloseStore();
+  EXPECT_EQ(CardCount(), 0);
+  EXPECT_EQ(TakeStoreStatus(), StoreNotOpen);
+  buffer = Card("kept");
+  ReadCard(0, buffer);
+  EXPECT_EQ(TakeStoreStatus(), StoreNotOpen);
+  EXPECT_EQ(buffer, Card("kept"));
+  WriteCard(0, buffer);
+  EXPECT_EQ(TakeStoreStatus(), StoreNotOpen);
+  AppendBlankCard();
+  EXPECT_EQ(TakeStoreStatus(), StoreNotOpen);
+  FlushStore();
+  EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes(Card("written")));
+}
+
+TEST_F(CardStoreTest, WritingPastTheEndFillsTheGapWithStampedBlankCards) {
+  CreateStore("cards.vqd");
+  WriteCard(3, Card("fourth"));
+  EXPECT_EQ(CardCount(), 4);
+  const CardRecord blank = StampedBlank();
+  EXPECT_EQ(CardStamp(blank), Christmas1989);
+  for (uint16_t n = 0; n < 3; ++n) {
+    CardRecord card;
+    ReadCard(n, card);
+    EXPECT_EQ(card, blank) << n;
+  }
+  WriteCard(10, Card("eleventh"));
+  EXPECT_EQ(CardCount(), 11);
+  AppendBlankCard();
+  EXPECT_EQ(CardCount(), 12);
+  CloseStore();
+  std::vector<CardRecord> expected(12, blank);
+  expected[3] = Card("fourth");
+  expected[10] = Card("eleventh");
+  EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes(expected));
+}
+
+TEST_F(CardStoreTest, OpenKeepsTheCardsAndCreateEmptiesTheFile) {
+  const std::vector<CardRecord> cards = {Card("a"), Card("b"), Card("c")};
+  WriteFileBytes("cards.vqd", Bytes(cards));
+  OpenStore("cards.vqd");
+  EXPECT_EQ(CardCount(), 3);
+  CardRecord card;
+  ReadCard(2, card);
+  EXPECT_EQ(card, cards[2]);
+  EXPECT_EQ(StoreOpenProblem(), "");
+  CloseStore();
+  EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes(cards));
+
+  // A name that is not there is created.
+  OpenStore("missing.vqd");
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(CardCount(), 0);
+  EXPECT_TRUE(fs::exists("missing.vqd"));
+
+  CreateStore("cards.vqd");
+  EXPECT_EQ(CardCount(), 0);
+  EXPECT_EQ(StoreFileName(), "cards.vqd");
+  EXPECT_EQ(fs::file_size("cards.vqd"), 0u);
+}
+
+TEST_F(CardStoreTest, ATornTailIsNeverACardAndTheNextCardReplacesIt) {
+  const std::vector<CardRecord> cards = {Card("a"), Card("b"), Card("c")};
+  WriteFileBytes("torn.vqd", Bytes(cards) + std::string(100, 'x'));
+  OpenStore("torn.vqd");
+  EXPECT_EQ(CardCount(), 3);
+  CardRecord buffer = Card("kept");
+  ReadCard(3, buffer);
+  EXPECT_EQ(TakeStoreStatus(), StorePastEnd);
+  EXPECT_EQ(buffer, Card("kept"));
+  WriteCard(3, Card("d"));
+  CloseStore();
+  EXPECT_EQ(ReadFileBytes("torn.vqd"), Bytes({cards[0], cards[1], cards[2], Card("d")}));
+
+  WriteFileBytes("torn.vqd", Bytes(cards) + std::string(476, 'x'));
+  OpenStore("torn.vqd");
+  AppendBlankCard();
+  CloseStore();
+  EXPECT_EQ(ReadFileBytes("torn.vqd"), Bytes({cards[0], cards[1], cards[2], StampedBlank()}));
+}
+
+TEST_F(CardStoreTest, WrittenCardsReachTheFileBeforeEveryKeyWait) {
+  CreateStore("cards.vqd");
+  WriteCard(0, Card("a"));
+  WriteCard(1, Card("b"));
+  CardRecord card;
+  ReadCard(1, card);
+  EXPECT_EQ(card, Card("b")) << "reads see the cards not yet written out";
+  keys.Type({"Enter"});
+  platform::ReadBiosKey();
+  EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes({Card("a"), Card("b")}));
+  // Overwriting a card that the cache holds.
+  WriteCard(0, Card("z"));
+  ReadCard(0, card);
+  EXPECT_EQ(card, Card("z"));
+  FlushStore();
+  EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes({Card("z"), Card("b")}));
+}
+
+// Random reads, writes past and inside the end, runs of neighbouring cards,
+// flushes and reopenings, checked against a plain list of cards.
+TEST_F(CardStoreTest, ReadsAndWritesAgreeWithAPlainListOfCards) {
+  CreateStore("model.vqd");
+  std::vector<CardRecord> model;
+  std::mt19937 gen(42);
+  auto pick = [&](uint32_t below) { return static_cast<uint32_t>(gen() % below); };
+  auto writeAt = [&](uint32_t n, const CardRecord& card) {
+    WriteCard(static_cast<uint16_t>(n), card);
+    while (model.size() < n) model.push_back(StampedBlank());
+    if (n == model.size()) model.push_back(card);
+    else model[n] = card;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    const uint32_t op = pick(20);
+    if (op < 8) {
+      const uint32_t n = pick(static_cast<uint32_t>(model.size()) + 3);
+      CardRecord card = Card("untouched");
+      ReadCard(static_cast<uint16_t>(n), card);
+      if (n < model.size()) {
+        ASSERT_EQ(TakeStoreStatus(), StoreOk) << step;
+        ASSERT_EQ(card, model[n]) << "step " << step << " record " << n;
+      } else {
+        ASSERT_EQ(TakeStoreStatus(), StorePastEnd) << step;
+        ASSERT_EQ(card, Card("untouched")) << step;
+      }
+    } else if (op < 14) {
+      writeAt(pick(static_cast<uint32_t>(model.size()) + 4), Card("card " + std::to_string(step)));
+    } else if (op < 16) {
+      const uint32_t start = pick(static_cast<uint32_t>(model.size()) + 1);
+      const uint32_t length = 1 + pick(1500);
+      for (uint32_t i = 0; i < length && start + i < 6000; ++i)
+        writeAt(start + i, Card(std::to_string(step) + "/" + std::to_string(i)));
+    } else if (op < 18) {
+      ASSERT_EQ(CardCount(), model.size()) << step;
+    } else if (op < 19) {
+      FlushStore();
+    } else {
+      OpenStore("model.vqd");
+      ASSERT_EQ(CardCount(), model.size()) << step;
+    }
+  }
+  CloseStore();
+  EXPECT_EQ(ReadFileBytes("model.vqd"), Bytes(model));
+}
+
+TEST_F(CardStoreTest, FlagsByRecordNumber) {
+  CreateStore("cards.vqd");
+  CardRecord buffer;
+  ClearAllFlags(buffer);
+  ToggleAllFlags(buffer);
+  EXPECT_EQ(CardCount(), 0) << "an empty file gains no card";
+
+  for (uint16_t n = 0; n < 5; ++n) WriteCard(n, Card(std::to_string(n)));
+  SetFlagAt(1, buffer);
+  SetFlagAt(3, buffer);
+  EXPECT_TRUE(IsFlaggedAt(1, buffer));
+  EXPECT_EQ(FieldText(1, buffer), "1");
+  EXPECT_FALSE(IsFlaggedAt(2, buffer));
+  ToggleAllFlags(buffer);
+  EXPECT_EQ(CardCount(), 5);
+  for (uint16_t n = 0; n < 5; ++n) EXPECT_EQ(IsFlaggedAt(n, buffer), n != 1 && n != 3) << n;
+  ClearAllFlags(buffer);
+  EXPECT_EQ(CardCount(), 5);
+  for (uint16_t n = 0; n < 5; ++n) EXPECT_FALSE(IsFlaggedAt(n, buffer)) << n;
+
+  // Past the end the buffer keeps what it held, and the write-back adds it.
+  buffer = Card("carried");
+  SetFlagAt(5, buffer);
+  EXPECT_EQ(CardCount(), 6);
+  CardRecord sixth;
+  ReadCard(5, sixth);
+  EXPECT_EQ(FieldText(1, sixth), "carried");
+  EXPECT_TRUE(IsCardFlagged(sixth));
+}
+
+TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
+  WriteFileBytes("full.vqd", "");
+  fs::resize_file("full.vqd", uint64_t{MaxCardCount} * CardRecordSize);
+  OpenStore("full.vqd");
+  EXPECT_EQ(CardCount(), 65535);
+  keys.Type({"Enter"});
+  WriteCard(65535, Card("one too many"));
+  EXPECT_EQ(TakeStoreStatus(), StoreFull);
+  EXPECT_TRUE(keys.Showed("The card file is full"));
+  AppendBlankCard();
+  EXPECT_EQ(TakeStoreStatus(), StoreFull);
+  WriteCard(65534, Card("last"));
+  EXPECT_EQ(TakeStoreStatus(), StoreOk);
+  CloseStore();
+  EXPECT_EQ(fs::file_size("full.vqd"), uint64_t{MaxCardCount} * CardRecordSize);
+
+  // A larger file made elsewhere: its first 65535 cards are reached.
+  fs::resize_file("full.vqd", uint64_t{MaxCardCount + 2} * CardRecordSize);
+  OpenStore("full.vqd");
+  EXPECT_EQ(CardCount(), 65535);
+  CardRecord card;
+  ReadCard(65534, card);
+  EXPECT_EQ(FieldText(1, card), "last");
+}
+
+// Runs body as an ordinary user when the tests run as root, since root may
+// open any file for writing whatever its mode. The body's failures fail the test.
+template <class F>
+void AsOrdinaryUser(const fs::path& dir, F body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  fs::permissions(dir, fs::perms::all);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    body();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
+}
+
+TEST_F(CardStoreTest, AFileThatCannotBeWrittenIsOpenedReadOnly) {
+  const std::vector<CardRecord> cards = {Card("a"), Card("b")};
+  WriteFileBytes("cards.vqd", Bytes(cards));
+  fs::permissions("cards.vqd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  AsOrdinaryUser(tempDir, [&] {
+    OpenStore("cards.vqd");
+    ASSERT_TRUE(IsStoreOpen());
+    EXPECT_TRUE(IsStoreReadOnly());
+    EXPECT_EQ(StoreOpenProblem(), "cards.vqd is read-only");
+    EXPECT_EQ(CardCount(), 2);
+    CardRecord card;
+    ReadCard(1, card);
+    EXPECT_EQ(card, cards[1]);
+
+    // One message per command, however many cards it writes.
+    keys.Type({"Enter"});
+    WriteCard(0, Card("changed"));
+    EXPECT_EQ(TakeStoreStatus(), StoreWriteRefused);
+    EXPECT_TRUE(keys.Showed("Card file is read-only -- the change is not saved"));
+    CardRecord buffer;
+    ToggleAllFlags(buffer);
+    WriteCard(7, Card("far"));
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_EQ(keys.screens.size(), 1u);
+    EXPECT_EQ(CardCount(), 2);
+    platform::RunBeforeKeyWaitHook();
+    keys.Type({"Enter"});
+    AppendBlankCard();
+    EXPECT_EQ(keys.screens.size(), 2u);
+    ReadCard(0, card);
+    EXPECT_EQ(card, cards[0]);
+    CloseStore();
+    EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes(cards));
+  });
+  EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes(cards));
+}
+
+TEST_F(CardStoreTest, AFileThatCannotBeOpenedIsNeverRecreated) {
+  const std::vector<CardRecord> cards = {Card("a"), Card("b")};
+  WriteFileBytes("locked.vqd", Bytes(cards));
+  fs::permissions("locked.vqd", fs::perms::none);
+  AsOrdinaryUser(tempDir, [&] {
+    keys.Type({"Enter"});
+    OpenStore("locked.vqd");
+    EXPECT_FALSE(IsStoreOpen());
+    EXPECT_EQ(StoreFileName(), "locked.vqd");
+    EXPECT_EQ(StoreOpenProblem(), "Cannot open locked.vqd: Permission denied");
+    EXPECT_TRUE(keys.Showed("Cannot open locked.vqd: Permission denied"));
+    EXPECT_EQ(CardCount(), 0);
+    EXPECT_EQ(TakeStoreStatus(), StoreNotOpen);
+  });
+  fs::permissions("locked.vqd", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFileBytes("locked.vqd"), Bytes(cards));
+}
+
+TEST_F(CardStoreTest, NamesThatAreNotFilesAreRefused) {
+  fs::create_directory("album");
+  ASSERT_EQ(mkfifo("pipe.vqd", 0644), 0);
+  struct Case {
+    const char* name;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"album", "Cannot open album: Is a directory"},
+      {"pipe.vqd", "Cannot open pipe.vqd: it is not a file"},
+      {"no-such-directory/cards.vqd", "Cannot create cards.vqd: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    keys.Type({"Enter"});
+    OpenStore(c.name);
+    EXPECT_FALSE(IsStoreOpen()) << c.name;
+    EXPECT_EQ(StoreOpenProblem(), c.problem);
+    EXPECT_TRUE(keys.Showed(c.problem)) << c.name;
+  }
+  keys.Type({"Enter"});
+  CreateStore("album");
+  EXPECT_FALSE(IsStoreOpen());
+  EXPECT_TRUE(fs::is_directory("album"));
+}
+
+TEST_F(CardStoreTest, AFileInUseByAnotherProgramIsNotTaken) {
+  const std::vector<CardRecord> mine = {Card("mine")};
+  const std::vector<CardRecord> theirs = {Card("theirs"), Card("theirs too")};
+  WriteFileBytes("mine.vqd", Bytes(mine));
+  WriteFileBytes("theirs.vqd", Bytes(theirs));
+  OpenStore("mine.vqd");
+  const int other = open("theirs.vqd", O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+
+  keys.Type({"Enter"});
+  OpenStore("theirs.vqd");
+  EXPECT_TRUE(StoreLockedByOther());
+  EXPECT_TRUE(keys.Showed("theirs.vqd is in use by another program"));
+  EXPECT_EQ(StoreFileName(), "mine.vqd") << "the file that was open stays open";
+  EXPECT_EQ(CardCount(), 1);
+  keys.Type({"Enter"});
+  CreateStore("theirs.vqd");
+  EXPECT_TRUE(StoreLockedByOther());
+  EXPECT_EQ(ReadFileBytes("theirs.vqd"), Bytes(theirs)) << "a file in use is never emptied";
+
+  // The store's own lock keeps others out, and its own reopening in.
+  const int probe = open("mine.vqd", O_RDWR);
+  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), -1);
+  OpenStore("mine.vqd");
+  EXPECT_FALSE(StoreLockedByOther());
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), -1);
+  CloseStore();
+  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0);
+  close(probe);
+
+  close(other);
+  OpenStore("theirs.vqd");
+  EXPECT_FALSE(StoreLockedByOther());
+  EXPECT_EQ(CardCount(), 2);
+}
+
+TEST_F(CardStoreTest, AWriteErrorEndsTheProgramWithTheRuntimeErrorLine) {
+  CreateStore("cards.vqd");
+  for (uint16_t n = 0; n < 10; ++n) WriteCard(n, Card(std::to_string(n)));
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 3 * CardRecordSize;
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string line;
+  const int code = ExpectProgramEnd([] { FlushStore(); }, &line);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(code, EFBIG);
+  EXPECT_EQ(line.rfind("Runtime error " + std::to_string(EFBIG) + ": ", 0), 0u) << line;
+  EXPECT_NE(line.find("writing card file cards.vqd"), std::string::npos) << line;
+  EXPECT_FALSE(IsStoreOpen());
+  EXPECT_EQ(fs::file_size("cards.vqd") % CardRecordSize, 0u) << "only whole cards";
+}
+
+TEST_F(CardStoreTest, TooManyOpenFilesIsFatal) {
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  const int lowestFree = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  keys.Type({"Enter"});
+  setrlimit(RLIMIT_NOFILE, &tight);
+  const int code = ExpectProgramEnd([] { CreateStore("new.vqd"); });
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(keys.Showed("Too Many Open Files -- Increase in Config.sys"));
+}
+
+}  // namespace
