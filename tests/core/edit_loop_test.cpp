@@ -2,6 +2,8 @@
 // paging, typing and leaving, and what the screen shows.
 #include "core/edit_loop.h"
 
+#include <cstdlib>
+
 #include "core/card_screen.h"
 #include "core/card_store.h"
 #include "core/main_loop.h"
@@ -220,6 +222,53 @@ TEST_F(EditLoopTest, AltXWritesTheCardAndEndsTheProgram) {
   console.Type({"!", "A-x"});
   EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }), 0);
   EXPECT_EQ(FieldText(1, CardsOnFile("X.VQD")[0]), "card 0!");
+}
+
+TEST_F(EditLoopTest, AltZDeletesTheCardAfterAskingAndEditsOn) {
+  OpenCards("Z.VQD", Cards(3));
+  Edit(1, {"A-z", "y", "A-a"});
+  const auto cards = CardsOnFile("Z.VQD");
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(FieldText(1, cards[1]), "card 2");
+  EXPECT_EQ(RowText(6, 15, 20), "card 2");
+  EXPECT_EQ(RowText(25, 14, 29), "1 of 2          ");
+
+  Edit(1, {"A-z", "n", "A-a"});
+  EXPECT_EQ(CardsOnFile("Z.VQD").size(), 2u);
+}
+
+TEST_F(EditLoopTest, AltLFindsACardAndEditsOnThere) {
+  OpenCards("L.VQD", {Card("a"), Card(""), Card("c")});
+  Edit(2, {"A-l", "Down", "Enter", "A-a"});
+  EXPECT_EQ(CurrentCardNo, 1);
+  EXPECT_EQ(RowText(25, 14, 29), "1 of 3          ");
+  // Leaving the pop-up without a choice stays on the card.
+  Edit(2, {"A-l", "Esc", "A-a"});
+  EXPECT_EQ(CurrentCardNo, 2);
+  EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
+}
+
+TEST_F(EditLoopTest, AltSSortsTheCardsAndEditsOn) {
+  OpenCards("S.VQD", {Card("pear"), Card("apple"), Card("fig")});
+  // No sort specification of that name: the built-in order is used.
+  Edit(0, {"A-s", "none.qxs", "Enter", "A-a"});
+  const auto cards = CardsOnFile("S.VQD");
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_EQ(FieldText(1, cards[0]), "apple");
+  EXPECT_EQ(FieldText(1, cards[2]), "pear");
+  EXPECT_EQ(RowText(6, 15, 19), "apple");
+}
+
+TEST_F(EditLoopTest, AltPPrintsTheCardWithWhatIsBeingTyped) {
+  const std::string printed = (tempDir / "printed.txt").string();
+  setenv("KELVANE_PRINTER", printed.c_str(), 1);
+  StartUpUnits();
+  AdjustDialogSettings();
+  unsetenv("KELVANE_PRINTER");
+  OpenCards("P.VQD", {Card("Gull")});
+  Edit(0, {" on a post", "A-p", "A-a"});
+  EXPECT_NE(ReadFileBytes(printed).find("Gull on a post"), std::string::npos) << ReadFileBytes(printed);
+  EXPECT_EQ(FieldText(1, CardsOnFile("P.VQD")[0]), "Gull");
 }
 
 }  // namespace
