@@ -1,0 +1,249 @@
+// Crash safety of the bulk commands on a full card file of 65,535 cards: a
+// child process runs the command headless and is killed (SIGKILL) at moments
+// spread over the whole run. Afterwards the card file must hold exactly the
+// old cards or exactly the new ones; for the commands that rewrite cards in
+// place, every card is whole (its old or its new form) and no card is lost.
+// A temporary file a killed run leaves behind must not trouble the next run.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/card_record.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "headless_test.h"
+#include "operations/blanking.h"
+#include "operations/card_file_replacement.h"
+#include "operations/deleting.h"
+#include "operations/flagging.h"
+#include "operations/import_export.h"
+#include "operations/sorting.h"
+#include "platform/clock.h"
+#include "platform/program_end.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t FullFile = 65535;
+
+// What a killed run may leave in the card file.
+enum class Outcome {
+  Replaced,    // the old file or exactly the new one
+  CardByCard,  // each card old or new, the file no shorter than before
+  Unchanged,   // the card file is not touched (export); the target is old or new
+};
+
+struct KillCase {
+  const char* name;
+  uint32_t cards;   // the card file holds the first `cards` test cards
+  uint32_t import;  // IMPORT.VQD holds the test cards from `cards` on, this many
+  std::vector<std::string_view> keys;
+  std::function<void()> command;
+  Outcome outcome;
+  int kills;
+};
+
+// The cards of the test: varied text, values, dates, flags, stamps and
+// reserved bytes, with blank cards among them.
+std::vector<CardRecord> TestCards() {
+  static const char* const words[] = {"sunset", "harbour", "mill", "bridge", "portrait", "dune", "fog", "tower"};
+  std::mt19937 rng(4711);
+  std::vector<CardRecord> cards(FullFile);
+  for (uint32_t i = 0; i < FullFile; ++i) {
+    CardRecord& c = cards[i];
+    BlankCard(c);
+    if (i % 9 != 4) {
+      PutFieldText(1, std::string(words[rng() % 8]) + " " + std::to_string(rng() % 100000), c);
+      PutFieldText(2, words[rng() % 8], c);
+      PutFieldText(5, "N-" + std::to_string(i), c);
+      PutFieldReal(6, static_cast<double>(rng() % 100000) / 100.0, c);
+      PutFieldWord(8, static_cast<uint16_t>(20000 + rng() % 30000), c);
+    }
+    if (i % 4 == 1) SetCardFlag(c);
+    c.bytes[StampOffset] = static_cast<uint8_t>(i);
+    c.bytes[StampOffset + 1] = static_cast<uint8_t>(0x90 + i % 16);
+    c.bytes[475] = static_cast<uint8_t>(i >> 8);
+  }
+  return cards;
+}
+
+std::string Bytes(const std::vector<CardRecord>& cards, uint32_t first, uint32_t count) {
+  std::string bytes;
+  bytes.reserve(size_t{count} * CardRecordSize);
+  for (uint32_t i = first; i < first + count; ++i)
+    bytes.append(reinterpret_cast<const char*>(cards[i].bytes.data()), CardRecordSize);
+  return bytes;
+}
+
+class CrashSafetyTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    platform::SetFixedToday(2026, 12, 22);
+    StartUpUnits();
+    AdjustDialogSettings();
+  }
+  void TearDown() override {
+    CloseStore();
+    HeadlessTest::TearDown();
+  }
+
+  fs::path CardFile() const { return tempDir / "CARDS.VQD"; }
+  fs::path TempFile() const { return tempDir / ReplacementTempName; }
+
+  // Runs the case's command in a child process; its exit status comes back
+  // through waitpid: 0 when the command ran to its end.
+  pid_t StartChild(const KillCase& c) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    int code = 0;
+    try {
+      StartUpUnits();
+      AdjustDialogSettings();
+      console.ClearKeys();
+      for (auto k : c.keys) console.Type(k);
+      OpenStore(CardFile().string());
+      c.command();
+      CloseStore();
+      if (console.KeysLeft() != 0) code = 4;
+    } catch (const platform::ProgramEnd&) {
+      code = 3;
+    } catch (...) {
+      code = 2;
+    }
+    _exit(code);
+  }
+
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+// For the in-place commands: the file holds whole cards, each in its old or
+// its new form, and at least as many as before. Empty when it does.
+std::string CardByCardFault(const std::string& now, const std::string& oldBytes, const std::string& newBytes) {
+  if (now.size() % CardRecordSize != 0) return "a torn card at the end (" + std::to_string(now.size()) + " bytes)";
+  if (now.size() < oldBytes.size()) return "cards were lost";
+  if (now.size() > newBytes.size()) return "more cards than a whole run makes";
+  for (size_t off = 0; off < now.size(); off += CardRecordSize) {
+    const bool isNew = std::memcmp(now.data() + off, newBytes.data() + off, CardRecordSize) == 0;
+    const bool isOld = off < oldBytes.size() && std::memcmp(now.data() + off, oldBytes.data() + off, CardRecordSize) == 0;
+    if (!isNew && !isOld) return "card " + std::to_string(off / CardRecordSize) + " is neither old nor new";
+  }
+  return {};
+}
+
+TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
+  const std::vector<CardRecord> cards = TestCards();
+  // Keys that pick the Title field in the field list and search for "sunset",
+  // without case, without asking, keeping the other flags.
+  const std::vector<std::string_view> flagSearch = {"Enter", "sunset", "Enter", "n", "n", "n", "Space"};
+  const std::vector<KillCase> cases = {
+      {"Optimize", FullFile, 0, {"Enter"}, Optimize_Cards, Outcome::Replaced, 6},
+      {"Delete Range", FullFile, 0, {"100", "Enter", "30000", "Enter", "Enter"}, Delete_Range, Outcome::Replaced, 5},
+      {"Delete Flagged", FullFile, 0, {"Enter"}, Delete_Flagged, Outcome::Replaced, 5},
+      {"Delete Unflagged", FullFile, 0, {"Enter"}, Delete_Unflagged, Outcome::Replaced, 5},
+      {"Delete Current", FullFile, 0, {"Enter"}, [] { Delete_Current(40000); }, Outcome::Replaced, 5},
+      {"Sort", FullFile, 0, {}, Sort_Records, Outcome::Replaced, 6},
+      {"Import", 40000, FullFile - 40000, {"IMPORT.VQD", "Enter"}, Import_Cards, Outcome::Replaced, 6},
+      {"Export", FullFile, 0, {"EXPORT.VQD", "Enter"}, Export_Cards, Outcome::Unchanged, 6},
+      {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter"}, Blank_Range, Outcome::CardByCard, 8},
+      {"Flag Search", FullFile, 0, flagSearch, Flag_Search, Outcome::CardByCard, 8},
+  };
+  const std::string oldExport = Bytes(cards, 0, 10);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string oldBytes = Bytes(cards, 0, c.cards);
+    auto prepare = [&] {
+      WriteFileBytes(CardFile(), oldBytes);
+      if (c.import) WriteFileBytes(tempDir / "IMPORT.VQD", Bytes(cards, c.cards, c.import));
+      WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
+    };
+
+    // One whole run gives the new cards and how long a run takes.
+    prepare();
+    const int64_t start = platform::MonotonicMs();
+    ASSERT_EQ(Wait(StartChild(c)), 0) << "the command did not run to its end";
+    const int64_t runMs = std::max<int64_t>(platform::MonotonicMs() - start, 2);
+    const std::string newBytes = ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile());
+    ASSERT_NE(newBytes, c.outcome == Outcome::Unchanged ? oldExport : oldBytes) << "a whole run changed nothing";
+    ASSERT_FALSE(fs::exists(TempFile()));
+
+    int sawOld = 0, sawNew = 0, sawBetween = 0;
+    for (int k = 0; k < c.kills; ++k) {
+      prepare();
+      const pid_t pid = StartChild(c);
+      // From the start of the child to past the end of a whole run (runs vary).
+      std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1400 * k / (c.kills - 1)));
+      kill(pid, SIGKILL);
+      Wait(pid);
+
+      const std::string now = ReadFileBytes(CardFile());
+      if (c.outcome == Outcome::Unchanged) {
+        EXPECT_EQ(now, oldBytes) << "the card file changed";
+        const std::string target = ReadFileBytes(tempDir / "EXPORT.VQD");
+        if (target == oldExport) ++sawOld;
+        else if (target == newBytes) ++sawNew;
+        else ADD_FAILURE() << "kill " << k << ": the exported file holds " << target.size() << " bytes";
+      } else if (now == oldBytes) {
+        ++sawOld;
+      } else if (now == newBytes) {
+        ++sawNew;
+      } else if (c.outcome == Outcome::CardByCard) {
+        const std::string fault = CardByCardFault(now, oldBytes, newBytes);
+        EXPECT_EQ(fault, "") << "kill " << k;
+        ++sawBetween;
+      } else {
+        ADD_FAILURE() << "kill " << k << ": the card file holds " << now.size() << " bytes, neither old nor new";
+      }
+    }
+    std::cout << "[ kills    ] " << c.name << ": " << c.kills << " kills over " << runMs << " ms; old " << sawOld
+              << ", new " << sawNew << ", between " << sawBetween << "\n";
+    EXPECT_GT(sawOld + sawBetween, 0) << "no kill came before the end";
+
+    // A run after the kills, with whatever the last killed run left beside
+    // the files, gives exactly the new cards and leaves no temporary file.
+    WriteFileBytes(CardFile(), oldBytes);
+    if (c.import) WriteFileBytes(tempDir / "IMPORT.VQD", Bytes(cards, c.cards, c.import));
+    WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
+    ASSERT_EQ(Wait(StartChild(c)), 0);
+    EXPECT_EQ(ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile()), newBytes);
+    EXPECT_FALSE(fs::exists(TempFile()));
+    for (const auto& entry : fs::directory_iterator(tempDir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "CARDS.VQD" || name == "IMPORT.VQD" || name == "EXPORT.VQD" ||
+                  name.find("kelvane-export") != std::string::npos)
+          << "left behind: " << name;
+    }
+  }
+}
+
+// The store counts only whole cards: a file that ends in a torn card (as a
+// write cut short by a kill may leave) opens with the whole ones, and the
+// next card written goes where the torn one began.
+TEST_F(CrashSafetyTest, ATornLastCardIsNotCountedAndIsWrittenOver) {
+  const std::vector<CardRecord> cards = TestCards();
+  WriteFileBytes(CardFile(), Bytes(cards, 0, 3) + Bytes(cards, 3, 1).substr(0, 200));
+  OpenStore(CardFile().string());
+  EXPECT_EQ(CardCount(), 3);
+  WriteCard(3, cards[7]);
+  CloseStore();
+  EXPECT_EQ(ReadFileBytes(CardFile()), Bytes(cards, 0, 3) + Bytes(cards, 7, 1));
+}
+
+}  // namespace
