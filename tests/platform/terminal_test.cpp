@@ -18,6 +18,10 @@
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 
+// ncurses keeps the set-up of a terminal type it could not open; that is
+// ncurses' own allocation, not one of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+
 namespace {
 
 using platform::BiosKey;
