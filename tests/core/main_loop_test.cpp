@@ -110,6 +110,14 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
+TEST_F(MainLoopTest, LocateMakesTheFoundCardTheCurrentCard) {
+  OpenCards("L.VQD", {Card("one"), Card(""), Card("three")});
+  RunCommand(8, 2);  // Locate, Blank
+  EXPECT_EQ(CurrentCardNo, 1);
+  ShowCard(CurrentCardNo);
+  EXPECT_EQ(RowText(25, 14, 29), "1 of 3          ");
+}
+
 TEST_F(MainLoopTest, FatalErrorShowsItsMessageWaitsForAKeyAndEndsWithCodeZero) {
   EXPECT_THROW(FatalError(99), platform::KeysExhausted);
   EXPECT_NE(ScreenText().find("Internal Error: Please Report to Brastow"), std::string::npos);
@@ -229,6 +237,18 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatCannotBeOpenedKeepsTheCurrentFi
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
   EXPECT_EQ(CardCount(), 1u);
+}
+
+TEST_F(CardFileChoiceTest, FileDirectoryMovesToThePickedFilesDirectoryAndKeepsTheCardFile) {
+  OpenCards("HOME.VQD", {Card("home")});
+  CloseStore();
+  std::filesystem::create_directory("trip");
+  WriteFileBytes("trip/x.vqd", "");
+  RunUntilIdle({"HOME.VQD"}, {"Space", "Down", "Enter", "trip/x.vqd", "Enter"});
+  EXPECT_EQ(std::filesystem::current_path(), tempDir / "trip");
+  EXPECT_EQ(StoreFileName(), (tempDir / "HOME.VQD").string());
+  EXPECT_EQ(CardCount(), 1u);
+  EXPECT_EQ(RowText(25, 1, 29), "HOME         0 of 1          ");
 }
 
 }  // namespace
