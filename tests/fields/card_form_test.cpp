@@ -1,0 +1,183 @@
+// The card form: its texts, its declaration on field table 1, and how its
+// Value and Date fields behave.
+#include "fields/card_form.h"
+
+#include <cstring>
+
+#include "core/card_record.h"
+#include "field_fixture.h"
+#include "screen/text_utils.h"
+
+namespace {
+
+class CardFormTest : public FieldEngineTest {
+ protected:
+  void SetUp() override {
+    FieldEngineTest::SetUp();
+    CardFormValues = CardFormValuesRecord{};
+    Init_Card_Form();
+  }
+  std::string Shown(uint8_t id) {
+    const InputField& f = Field(id);
+    return RowText(f.Y, f.X, f.X + static_cast<int>(f.Mask.size()) - 1);
+  }
+};
+
+TEST_F(CardFormTest, PromptsAndMasks) {
+  for (int i = 1; i <= 11; ++i) EXPECT_EQ(std::strlen(CardPrompt[i]), 66u) << "prompt " << i;
+  EXPECT_EQ(std::string(CardPrompt[8]), "Enter Date Photo was taken         MMDDYYYY" + std::string(23, ' '));
+  EXPECT_EQ(std::string(CardPrompt[1]), "Enter the Title of the Photo" + std::string(38, ' '));
+  EXPECT_EQ(std::string(CardPrompt[11]), "What method of printing, or on what paper was this photo produced?");
+
+  EXPECT_EQ(std::string(CardMask[6]), "#####.##");
+  EXPECT_EQ(std::string(CardMask[8]), "##/##/####");
+  // A text field takes exactly as many characters as its card field holds.
+  for (int i = 1; i <= 11; ++i) {
+    if (i == 6 || i == 8) continue;
+    const std::string mask = CardMask[i];
+    EXPECT_EQ(mask, std::string(FieldSize[i] - 1, '*')) << "field " << i;
+  }
+  EXPECT_EQ(std::strlen(CardMask[1]), 40u);
+  EXPECT_EQ(std::strlen(CardMask[5]), 14u);
+  EXPECT_EQ(std::strlen(CardMask[9]), 60u);
+}
+
+TEST_F(CardFormTest, DeclaredSettings) {
+  const FieldTable& table = *Current_Field_Table();
+  EXPECT_EQ(table.FieldCount, 11);
+  for (uint8_t i = 1; i <= 11; ++i) {
+    const InputField& f = table.Fields[i];
+    const uint8_t prev = i == 1 ? 11 : i - 1, next = i == 11 ? 1 : i + 1;
+    EXPECT_EQ(f.X, 15) << int(i);
+    EXPECT_EQ(f.Y, 5 + i) << int(i);
+    EXPECT_EQ(f.Up, prev) << int(i);
+    EXPECT_EQ(f.Left, prev) << int(i);
+    EXPECT_EQ(f.Down, next) << int(i);
+    EXPECT_EQ(f.Right, next) << int(i);
+    EXPECT_EQ(f.MessageX, 1);
+    EXPECT_EQ(f.MessageY, 2);
+    EXPECT_EQ(f.Message, CardPrompt[i]);
+    EXPECT_EQ(f.Mask, CardMask[i]);
+    EXPECT_TRUE(f.AllowEmpty);
+    EXPECT_TRUE(f.BlankZero);
+    EXPECT_FALSE(f.EraseFirstKey);
+    EXPECT_FALSE(f.AutoAdvance);
+    if (i != 6 && i != 8) {
+      EXPECT_EQ(f.Kind, InputText) << int(i);
+      EXPECT_FALSE(f.RightJustify) << int(i);
+      EXPECT_TRUE(f.RejectChars.none()) << int(i);
+      EXPECT_EQ(f.TextVariable, &CardFormValues.Text[i]);
+    }
+  }
+  const InputField& value = table.Fields[6];
+  EXPECT_EQ(value.Kind, InputReal);
+  EXPECT_EQ(value.RealVariable, &CardFormValues.Value);
+  EXPECT_EQ(value.Decimals, 2);
+  EXPECT_TRUE(value.RightJustify);
+  EXPECT_TRUE(value.RejectChars.test('.'));
+  EXPECT_EQ(value.RejectChars.count(), 1u);
+  EXPECT_EQ(value.LowLimit, 0);
+  EXPECT_EQ(value.HighLimit, 1.7E37);
+  const InputField& date = table.Fields[8];
+  EXPECT_EQ(date.Kind, InputDate);
+  EXPECT_EQ(date.DateVariable, &CardFormValues.Date);
+  EXPECT_EQ(date.Format, 2);
+  EXPECT_EQ(date.EarliestDay, 0);
+  EXPECT_EQ(date.LatestDay, 65535);
+
+  EXPECT_EQ(table.ActiveFore, 15);
+  EXPECT_EQ(table.ActiveBack, 1);
+  EXPECT_EQ(table.InactiveFore, 1);
+  EXPECT_EQ(table.InactiveBack, 7);
+  EXPECT_EQ(table.MessageFore, 14);
+  EXPECT_EQ(table.MessageBack, 4);
+}
+
+TEST_F(CardFormTest, ValueField) {
+  const struct {
+    const char* typed;
+    bool accepted;
+    double stored;
+    std::string message;
+  } cases[] = {
+      {"1250", true, 12.5, ""},
+      {"5", false, 0, "Invalid number - press any key ... and make correction!"},
+      {"-500", false, 0, "Error value must be in the range 0.00 to 1.7E37 - press any key & correct"},
+  };
+  for (const auto& c : cases) {
+    FieldEngineStartUp();
+    Init_Card_Form();
+    CardFormValues.Value = 0;
+    Display_All_Fields();
+    screensAtKeys.clear();
+    if (c.accepted)
+      Type({c.typed, "Tab", "Esc"});
+    else
+      Type({c.typed, "Tab", "x", "Esc"});
+    Run(6);
+    EXPECT_EQ(CardFormValues.Value, c.stored) << c.typed;
+    if (c.accepted) {
+      EXPECT_EQ(Shown(6), Pads(3) + "12.50");
+      EXPECT_EQ(Current_Field_Table()->CurrentField, 7);
+    } else {
+      EXPECT_EQ(RowAtKey(std::strlen(c.typed) + 1, 24), AlignCentre(c.message, 80, ' ')) << c.typed;
+      EXPECT_EQ(Current_Field_Table()->CurrentField, 6) << c.typed;
+    }
+  }
+}
+
+TEST_F(CardFormTest, DateField) {
+  Display_All_Fields();
+  Type({"12251989", "Tab", "Esc"});
+  Run(8);
+  EXPECT_EQ(CardFormValues.Date, 32865);
+  EXPECT_EQ(Shown(8), "12/25/1989");
+
+  screensAtKeys.clear();
+  Type({"A-d", "13011990", "F10", "x", "Esc"});
+  Run(8);
+  EXPECT_EQ(RowAtKey(10, 24),
+            AlignCentre("Error format is MM/DD/YYYY  - press any key ... and make correction!", 80, ' '));
+  EXPECT_EQ(CardFormValues.Date, 0) << "Alt-D stored the empty date; the refused one was never stored";
+}
+
+TEST_F(CardFormTest, LinksRunInARing) {
+  Display_All_Fields();
+  Type({"Up", "Printing", "Tab", "Sunset", "F10"});
+  Run(1);
+  EXPECT_EQ(CardFormValues.Text[11], "Printing");
+  EXPECT_EQ(CardFormValues.Text[1], "Sunset");
+  EXPECT_EQ(RowText(2, 1, 66), CardPrompt[1]);
+}
+
+TEST_F(CardFormTest, TextFieldsTakeNoMoreThanTheirMask) {
+  Display_All_Fields();
+  Type({std::string(65, 'e'), "F10"});
+  Run(9);
+  EXPECT_EQ(CardFormValues.Text[9], std::string(60, 'e'));
+  EXPECT_EQ(console.bells, 1) << "the five characters too many beep (one tone)";
+}
+
+TEST_F(CardFormTest, ACardPagedOverKeepsAValueTooLargeForTheForm) {
+  CardFormValues.Value = 123456.78;
+  CardFormValues.Text[1] = "Old mill";
+  CardFormValues.Date = 32865;
+  Display_All_Fields();
+  EXPECT_EQ(Shown(6), "*****.**");
+  Type({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F10"});
+  Run(1);
+  Store_All_Fields();
+  EXPECT_EQ(CardFormValues.Value, 123456.78);
+  EXPECT_EQ(CardFormValues.Text[1], "Old mill");
+  EXPECT_EQ(CardFormValues.Date, 32865);
+  EXPECT_EQ(console.bells, 0);
+  EXPECT_FALSE(Field_Was_Edited(6));
+
+  // Cleared, the field takes a new value the ordinary way.
+  Type({"A-d", "995", "F10"});
+  Run(6);
+  EXPECT_TRUE(Field_Was_Edited(6));
+  EXPECT_NEAR(CardFormValues.Value, 9.95, 1e-9);
+}
+
+}  // namespace
