@@ -27,6 +27,7 @@ struct SureCase {
 TEST_F(ConfirmationsTest, AreYouSureAnswersAndLeavesTheScreenAsItWas) {
   const SureCase cases[] = {
       {{"Enter"}, true}, {{"y"}, true}, {{"n"}, false}, {{"N"}, false}, {{"Esc"}, false}, {{"1", "Enter"}, true},
+      {{"M-RButton"}, false},  // the right mouse button leaves as Esc does
   };
   for (const SureCase& c : cases) {
     for (bool titled : {false, true}) {
@@ -68,6 +69,7 @@ TEST_F(ConfirmationsTest, AskRangeTakesBothNumbersOrIsCancelled) {
       {"Esc at From: To never asked", {"Esc"}, 3, 7, 3, 7, true},
       {"Esc at To", {"12", "Enter", "Esc"}, 3, 7, 12, 7, true},
       {"typed then Esc at From", {"44", "Esc"}, 3, 7, 3, 7, true},
+      {"right mouse button at To", {"8", "Enter", "M-RButton"}, 3, 7, 8, 7, true},
   };
   for (const RangeCase& c : cases) {
     DrawBackground();

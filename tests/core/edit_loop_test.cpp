@@ -90,6 +90,7 @@ struct LeaveCase {
 TEST_F(EditLoopTest, EscDropsTheFieldBeingTypedWhilePagingKeepsIt) {
   const LeaveCase cases[] = {
       {"Esc", {"Esc"}, "OldX", ""},
+      {"the right mouse button, as Esc", {"M-RButton"}, "OldX", ""},
       {"PgUp", {"PgUp", "A-a"}, "OldX", "Y"},
       {"F10", {"F10"}, "OldX", "Y"},
       {"Alt-A", {"A-a"}, "Old", ""},
