@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <stdexcept>
 
 #include "platform/clock.h"
 #include "platform/curses_presenter.h"
@@ -240,6 +241,7 @@ bool CursesTerminal::KeyReady() {
 }
 
 BiosKey CursesTerminal::ReadKey() {
+  if (restored_) throw std::logic_error("a key was read after the terminal was given back");
   for (;;) {
     presenter_.Present(Video());
     if (KeyReady()) {
@@ -252,12 +254,14 @@ BiosKey CursesTerminal::ReadKey() {
 }
 
 bool CursesTerminal::KeyWaiting() {
+  if (restored_) return false;
   if (KeyReady()) return true;
   ReadInput(0);
   return KeyReady();
 }
 
 bool CursesTerminal::WaitForKey(int ms) {
+  if (restored_) return false;
   const int64_t deadline = MonotonicMs() + std::max(ms, 0);
   for (;;) {
     if (KeyReady()) return true;
@@ -267,9 +271,14 @@ bool CursesTerminal::WaitForKey(int ms) {
   }
 }
 
-void CursesTerminal::Present() { presenter_.Present(Video()); }
+// After Restore nothing is drawn or rung: curses would take the terminal again.
+void CursesTerminal::Present() {
+  if (!restored_) presenter_.Present(Video());
+}
 
-void CursesTerminal::Bell() { beep(); }
+void CursesTerminal::Bell() {
+  if (!restored_) beep();
+}
 
 }  // namespace
 

@@ -217,6 +217,23 @@ bool TmuxSession::WaitForTextGone(const std::string& text, int timeoutMs) {
   return false;
 }
 
+std::string TmuxSession::WaitForQuiet(int quietMs, int timeoutMs) {
+  const int64_t deadline = NowMs() + timeoutMs;
+  std::string last = Capture();
+  int64_t since = NowMs();
+  while (NowMs() < deadline) {
+    Sleep(30);
+    std::string now = Capture();
+    if (now != last) {
+      last = std::move(now);
+      since = NowMs();
+    } else if (NowMs() - since >= quietMs) {
+      break;
+    }
+  }
+  return last;
+}
+
 void TmuxSession::SendKeys(std::initializer_list<std::string> keys) {
   std::vector<std::string> args = {"send-keys", "-t", "kelvane"};
   args.insert(args.end(), keys.begin(), keys.end());

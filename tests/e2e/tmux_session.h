@@ -10,6 +10,11 @@
 //   EXPECT_EQ(tmux.TextAt(13, 6, 7), "Kelvane");  // column, row, cells
 //   EXPECT_EQ(tmux.WaitForExit(), 0);
 //
+// Files the program should find (card files, sort specifications) are
+// written into tmux.Dir() before Start. The program's exit code, its pid and
+// the terminal's modes after it ended are recorded by the start script; the
+// pane stays as the program left it.
+//
 // Every wait has a timeout; the server is killed when the session goes.
 #pragma once
 #include <chrono>
@@ -66,6 +71,8 @@ class TmuxSession {
   bool WaitForText(const std::string& text, int timeoutMs = 5000);
   // Waits until the text is no longer on the screen.
   bool WaitForTextGone(const std::string& text, int timeoutMs = 5000);
+  // Waits until the screen has not changed for quietMs; returns it.
+  std::string WaitForQuiet(int quietMs = 200, int timeoutMs = 5000);
 
   // Keys by tmux name ("Enter", "Escape", "F1", "C-Left", "M-x", "PageDown").
   void SendKeys(std::initializer_list<std::string> keys);

@@ -29,19 +29,26 @@ using platform::BiosKey;
 class PtyTerminal : public ::testing::Test {
  protected:
   void TearDown() override {
-    platform::InstallConsole(nullptr);
-    console.reset();
-    if (slaveIn) std::fclose(slaveIn);
-    if (slaveOut) std::fclose(slaveOut);
-    if (master >= 0) close(master);
+    Close();
     unsetenv("NO_COLOR");
     unsetenv("LC_ALL");
     platform::ClearPendingSignal();
     platform::ResetVideo();
   }
 
+  void Close() {
+    platform::InstallConsole(nullptr);
+    console.reset();
+    if (slaveIn) std::fclose(slaveIn);
+    if (slaveOut) std::fclose(slaveOut);
+    if (master >= 0) close(master);
+    slaveIn = slaveOut = nullptr;
+    master = -1;
+  }
+
   // Opens Kelvane's terminal on a new pseudo-terminal of the given size.
-  void Open(int cols = 80, int rows = 25, const char* locale = "C.UTF-8", bool mouse = false) {
+  void Open(int cols = 80, int rows = 25, const char* locale = "C.UTF-8", bool mouse = false,
+            const char* termType = "xterm-256color") {
     setenv("LC_ALL", locale, 1);
     winsize size{};
     size.ws_col = static_cast<unsigned short>(cols);
@@ -54,7 +61,7 @@ class PtyTerminal : public ::testing::Test {
     std::string error;
     platform::TerminalOptions options;
     options.mouse = mouse;
-    console = platform::OpenTerminalOn(slaveIn, slaveOut, "xterm-256color", options, error);
+    console = platform::OpenTerminalOn(slaveIn, slaveOut, termType, options, error);
     ASSERT_TRUE(console) << error;
     platform::InstallConsole(console.get());
     Drain();
@@ -88,7 +95,6 @@ class PtyTerminal : public ::testing::Test {
 };
 
 TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
-  Open();
   struct Case {
     const char* bytes;
     std::vector<BiosKey> keys;
@@ -123,8 +129,11 @@ TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
       {"\xe2\x95\x94", {{201, 0, 0}}},  // a typed box corner
       {"\xe2\x82\xac" "b", {{'b', 48, 0}}},  // the euro sign is not in the code page
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(KeysFor(c.bytes), c.keys) << "bytes " << ::testing::PrintToString(std::string(c.bytes));
+  for (const char* termType : {"xterm-256color", "tmux-256color", "screen-256color"}) {
+    Open(80, 25, "C.UTF-8", false, termType);
+    for (const auto& c : cases)
+      EXPECT_EQ(KeysFor(c.bytes), c.keys) << termType << ", bytes " << ::testing::PrintToString(std::string(c.bytes));
+    Close();
   }
 }
 
