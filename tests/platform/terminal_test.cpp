@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "platform/clock.h"
@@ -181,6 +182,29 @@ TEST_F(PtyTerminal, ColourAttributesBecomeTerminalColours) {
   EXPECT_NE(out.find("\x1b[93m"), std::string::npos) << ::testing::PrintToString(out);
   EXPECT_NE(out.find("\x1b[44m"), std::string::npos) << ::testing::PrintToString(out);
   EXPECT_FALSE(console->Monochrome());
+}
+
+TEST_F(PtyTerminal, EightColourTerminalsShowBrightForegroundsAsBold) {
+  Open(80, 25, "C.UTF-8", false, "xterm");
+  EXPECT_FALSE(console->Monochrome());
+  platform::ResetVideo();
+  platform::CellAt(1, 1) = {'A', 0x1E};
+  console->Present();
+  const std::string out = Drain();
+  EXPECT_TRUE(std::regex_search(out, std::regex("\x1b\\[(0;)?1m"))) << ::testing::PrintToString(out);
+  EXPECT_NE(out.find("\x1b[33m"), std::string::npos) << ::testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[93m"), std::string::npos) << ::testing::PrintToString(out);
+}
+
+TEST_F(PtyTerminal, TerminalsWithoutColoursAreMonochrome) {
+  Open(80, 25, "C.UTF-8", false, "vt100");
+  EXPECT_TRUE(console->Monochrome());
+}
+
+TEST_F(PtyTerminal, BellRingsTheTerminalBell) {
+  Open();
+  console->Bell();
+  EXPECT_NE(Drain().find('\a'), std::string::npos);
 }
 
 TEST_F(PtyTerminal, NoColorGivesMonochromeWithoutColourEscapes) {
