@@ -52,10 +52,12 @@ void DrawField(uint8_t id, bool active) {
   const FieldTable& table = Table();
   const InputField& f = table.Fields[id];
   if (f.Mask.empty() || f.X < 1 || f.Y < 1) return;
+  // A field never runs on into the next row.
+  const std::string shown = Merge_Mask(f.Value, f.Mask, f.RightJustify).substr(0, 81 - f.X);
   if (active)
-    WriteInColours(f.X, f.Y, table.ActiveFore, table.ActiveBack, Merge_Mask(f.Value, f.Mask, f.RightJustify));
+    WriteInColours(f.X, f.Y, table.ActiveFore, table.ActiveBack, shown);
   else
-    WriteInColours(f.X, f.Y, table.InactiveFore, table.InactiveBack, Merge_Mask(f.Value, f.Mask, f.RightJustify));
+    WriteInColours(f.X, f.Y, table.InactiveFore, table.InactiveBack, shown);
 }
 
 bool CursorRight(InputField& f) {

@@ -410,3 +410,60 @@ TEST_F(FieldEditingTest, FieldsAreDrawnActiveAndInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+class FieldKeyMapTest : public FieldEditingTest {};
+
+TEST_F(FieldKeyMapTest, MovementKeysFollowTheirLinks) {
+  const struct {
+    const char* key;
+    uint8_t reached;
+  } cases[] = {
+      {"Tab", 2},   {"Enter", 2},  {"C-Right", 2}, {"M-Right", 2}, {"M-LButton", 2}, {"S-Tab", 3},
+      {"C-Left", 3}, {"M-Left", 3}, {"Up", 4},      {"M-Up", 4},     {"Down", 5},      {"M-Down", 5},
+  };
+  for (const auto& c : cases) {
+    FieldEngineStartUp();
+    Create_Fields(5);
+    Add_Field(1, 4, 5, 3, 2, 10, 5);
+    std::string vars[6];
+    for (uint8_t i = 2; i <= 5; ++i) Add_Field(i, 1, 1, 1, 1, 10, static_cast<uint8_t>(4 + i));
+    for (uint8_t i = 1; i <= 5; ++i) Define_String_Field(i, vars[i], "***");
+    Type({c.key, "F10"});
+    Run();
+    EXPECT_EQ(Current_Field_Table()->CurrentField, c.reached) << c.key;
+  }
+}
+
+TEST_F(FieldKeyMapTest, TheRightButtonEndsLikeEsc) {
+  Ring(1);
+  Define_String_Field(1, text, "***");
+  Type({"ab", "M-RButton"});
+  Run();
+  EXPECT_EQ(LastFieldKey, keycode::RightButton);
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(FieldKeyMapTest, InsShowsTheModeInTheCursorShape) {
+  Ring(1);
+  Define_String_Field(1, text, "***");
+  Type({"Ins", "F10"});
+  Run();
+  EXPECT_EQ(CursorAtKey(0).top, 6) << "insert: underline";
+  EXPECT_EQ(Cursor().top, 0) << "overwrite: full block";
+}
+
+TEST_F(FieldKeyMapTest, AMessageAtTheRightEdgeIsCutAndRestored) {
+  Ring(2);
+  WriteInColours(1, 2, 7, 0, std::string(80, 'b'));
+  Add_Message(1, 75, 2, "0123456789");
+  Define_String_Field(1, text, "***");
+  Define_String_Field(2, other, "***");
+  Type({"Tab", "F10"});
+  Run();
+  EXPECT_EQ(RowAtKey(0, 2), std::string(74, 'b') + "012345");
+  EXPECT_EQ(RowAtKey(1, 2), std::string(80, 'b'));
+}
+
+}  // namespace
