@@ -75,7 +75,11 @@ FieldTable::FieldTable()
       FieldKeyHook(NoKeyHook),
       InsertModeHook(CursorShapeForMode) {}
 
-void FieldEngineStartUp() { Engine = FieldEngineState{}; LastFieldKey = 0; FirstKeyPending = false; }
+void FieldEngineStartUp() {
+  Engine = FieldEngineState{};
+  LastFieldKey = 0;
+  FirstKeyPending = false;
+}
 
 FieldTable* Current_Field_Table() { return Engine.Tables[Engine.CurrentTable].get(); }
 
