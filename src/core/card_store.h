@@ -30,7 +30,9 @@ bool IsStoreReadOnly();
 // program (an advisory lock). The file that was open before stays open.
 bool StoreLockedByOther();
 // The one-line reason why the last OpenStore or CreateStore did not open its
-// file for reading and writing (already shown to the user); empty when it did.
+// file for reading and writing; empty when it did. A file that could not be
+// opened at all has already been told in a message box; a read-only file is
+// told when a write is refused (once per command: the message waits for a key).
 std::string StoreOpenProblem();
 uint16_t CardCount();
 void ReadCard(uint16_t n, CardRecord& card);
