@@ -1,0 +1,231 @@
+// The browse keys, the help window and the name and directory prompts.
+#include "browser/file_picker.h"
+#include "browser_fixture.h"
+#include "fields/value_prompts.h"
+#include "platform/headless_console.h"
+#include "screen/screen_services.h"
+
+namespace {
+
+class BrowserKeysTest : public BrowserTest {
+ protected:
+  std::string Pick(const std::string& mask, std::initializer_list<std::string_view> keys) {
+    console.Type(keys);
+    status = -1;
+    return FilePicker(mask, status);
+  }
+  // Runs the picker until the keys run out, leaving the screen as it was then.
+  void RunUntilKeysEnd(const std::string& mask, std::initializer_list<std::string_view> keys) {
+    console.Type(keys);
+    status = -1;
+    EXPECT_THROW(FilePicker(mask, status), platform::KeysExhausted);
+  }
+  int16_t status = -1;
+};
+
+TEST_F(BrowserKeysTest, EnterAndTheLeftButtonPickTheHighlightedFile) {
+  MakeFile("photos.vqd");
+  PickerSettings.AllowDirChange = false;
+  EXPECT_EQ(Pick("*.VQD", {"Enter"}), Dir() + "photos.vqd");
+  EXPECT_EQ(status, PickOk);
+  EXPECT_EQ(Pick("*.VQD", {"M-LButton"}), Dir() + "photos.vqd");
+  EXPECT_EQ(status, PickOk);
+}
+
+TEST_F(BrowserKeysTest, EnterOpensSubdirectoriesAndDotDotGoesUp) {
+  MakeDir("sub");
+  MakeFile("sub/inner.vqd");
+  MakeFile("outer.vqd");
+  // By name: "..", outer.vqd, sub.
+  EXPECT_EQ(Pick("*.vqd", {"A-n", "End", "Enter", "A-n", "End", "Enter"}), Dir() + "sub/inner.vqd");
+  EXPECT_EQ(Pick(Dir() + "sub/*.vqd", {"Enter", "A-n", "Down", "Enter"}), Dir() + "outer.vqd");
+  EXPECT_EQ(Pick(Dir() + "sub/*.vqd", {"A-b", "A-n", "Down", "Enter"}), Dir() + "outer.vqd");
+}
+
+TEST_F(BrowserKeysTest, ParentKeyDoesNothingAtTheRoot) {
+  PickerSettings.RestoreOnExit = false;
+  Pick("/*", {"A-b", "Esc"});
+  EXPECT_EQ(Picker.Dir, "/");
+  EXPECT_EQ(status, PickCancelled);
+}
+
+TEST_F(BrowserKeysTest, ReturnDirectoriesPicksTheDirectoryWithoutItsSlash) {
+  MakeDir("albums");
+  PickerSettings.ReturnDirectories = true;
+  EXPECT_EQ(Pick("*.vqd", {"A-n", "Down", "Enter"}), Dir() + "albums");
+}
+
+TEST_F(BrowserKeysTest, EscAndTheRightButtonCancelAndPutScreenAndCursorBack) {
+  MakeFile("photos.vqd");
+  WriteWithAttribute(1, 1, 0x4E, "the card screen");
+  SetCursorAt(30, 12);
+  SetCursorLines(4, 7);
+  const platform::TextScreen before = Snapshot();
+  for (const char* key : {"Esc", "M-RButton"}) {
+    EXPECT_EQ(Pick("*.VQD", {"Down", key}), "");
+    EXPECT_EQ(status, PickCancelled);
+    EXPECT_TRUE(SameScreen(Snapshot(), before)) << key;
+  }
+}
+
+TEST_F(BrowserKeysTest, TheCursorIsHiddenWhileBrowsing) {
+  MakeFile("photos.vqd");
+  RunUntilKeysEnd("*.VQD", {});
+  EXPECT_TRUE(platform::CursorIsHidden(Cursor()));
+}
+
+TEST_F(BrowserKeysTest, WithoutRestoreTheWindowStaysButTheCursorComesBack) {
+  MakeFile("photos.vqd");
+  SetCursorAt(30, 12);
+  SetCursorLines(4, 7);
+  const platform::CursorState before = Cursor();
+  PickerSettings.RestoreOnExit = false;
+  Pick("*.VQD", {"Esc"});
+  EXPECT_EQ(Cursor(), before);
+  EXPECT_EQ(CharAt(13, 5), 218);
+}
+
+TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
+  MakeDir("sub");
+  setenv("HOME", "/home/ann", 1);
+  struct Case {
+    std::vector<std::string_view> keys;
+    std::string result;
+  };
+  const Case cases[] = {
+      {{"R", "EPORT", "Enter"}, Dir() + "REPORT"},
+      {{"r", "eport.vqd", "Enter"}, Dir() + "report.vqd"},
+      {{"N", "ew Cards.VQD", "Enter"}, Dir() + "New Cards.VQD"},
+      {{"s", "ub/new.vqd", "Enter"}, Dir() + "sub/new.vqd"},
+      {{"/", "tmp/x.vqd", "Enter"}, "/tmp/x.vqd"},
+      {{"~", "/cards/x.vqd", "Enter"}, "/home/ann/cards/x.vqd"},
+      // Esc in the prompt goes back to the list.
+      {{"x", "Esc", "y", "Enter"}, Dir() + "y"},
+      // A typed directory is opened with the same pattern.
+      {{"s", "ub", "Enter", "t", "Enter"}, Dir() + "sub/t"},
+  };
+  for (const Case& c : cases) {
+    for (auto k : c.keys) console.Type(k);
+    status = -1;
+    EXPECT_EQ(FilePicker("*.vqd", status), c.result) << c.keys[1];
+    EXPECT_EQ(status, PickOk);
+  }
+}
+
+TEST_F(BrowserKeysTest, NamePromptShowsTheTypedCharacter) {
+  MakeFile("photos.vqd");
+  RunUntilKeysEnd("*.VQD", {"r"});
+  EXPECT_EQ(RowText(5, 27, 53), "  Enter filename (or Esc)  ");
+  EXPECT_EQ(CharAt(13, 5), 201);
+  EXPECT_EQ(CharAt(67, 7), 188);
+  EXPECT_EQ(RowText(6, 14, 16), "r  ");
+}
+
+TEST_F(BrowserKeysTest, TypedPatternListsWithoutLeavingTheBrowser) {
+  MakeFile("notes.txt", 10);
+  MakeFile("list.TXT", 20);
+  MakeFile("photos.vqd", 477);
+  PickerSettings.RestoreOnExit = false;
+  Pick("*.VQD", {"*", ".txt", "Enter", "Esc"});
+  EXPECT_EQ(status, PickCancelled);
+  EXPECT_EQ(Picker.FileMask, "*.txt");
+  EXPECT_EQ(Picker.Dir, Dir());
+  EXPECT_EQ(RowText(8, 15, 31), "Matching files: 2");
+}
+
+TEST_F(BrowserKeysTest, EmptyListPromptsForAName) {
+  // Without directories an empty directory lists nothing at all.
+  PickerSettings.AllowDirChange = false;
+  struct Case {
+    std::vector<std::string_view> keys;
+    int16_t status;
+    std::string result;
+  };
+  const Case cases[] = {
+      {{"Enter"}, PickNothingEntered, ""},
+      {{"Esc"}, PickNothingEntered, ""},
+      {{"new.vqd", "Enter"}, PickOk, Dir() + "new.vqd"},
+      {{"/tmp/new.vqd", "Enter", "Enter"}, PickNothingEntered, ""},
+      {{"/tmp/new.vqd", "Enter", "mine.vqd", "Enter"}, PickOk, Dir() + "mine.vqd"},
+      {{"*.none", "Enter", "Enter"}, PickNothingEntered, ""},
+  };
+  for (const Case& c : cases) {
+    for (auto k : c.keys) console.Type(k);
+    status = -1;
+    EXPECT_EQ(FilePicker("*.VQD", status), c.result) << c.keys[0];
+    EXPECT_EQ(status, c.status) << c.keys[0];
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.keys[0];
+  }
+  RunUntilKeysEnd("*.VQD", {});
+  EXPECT_EQ(RowText(5, 26, 55), "  No files  - enter filename  ");
+  EXPECT_EQ(RowText(10, 15, 27), "No files ... ");
+}
+
+TEST_F(BrowserKeysTest, DirectoryPromptChangesTheListedDirectory) {
+  MakeDir("sub");
+  MakeFile("sub/inner.vqd", 9);
+  PickerSettings.RestoreOnExit = false;
+  Pick("*.vqd", {"A-c", Dir() + "sub/*.vqd", "Enter", "Esc"});
+  EXPECT_EQ(Picker.Dir, Dir() + "sub/");
+  EXPECT_EQ(RowText(8, 15, 31), "Matching files: 1");
+  // A directory named without the trailing "/" keeps the pattern.
+  Pick("*.vqd", {"A-c", "sub", "Enter", "Esc"});
+  EXPECT_EQ(Picker.Dir, Dir() + "sub/");
+  EXPECT_EQ(Picker.FileMask, "*.vqd");
+  EXPECT_EQ(console.bells, 0);
+}
+
+TEST_F(BrowserKeysTest, DirectoryPromptBeepsAndStaysWhenNothingIsFound) {
+  PickerSettings.RestoreOnExit = false;
+  Pick("*.vqd", {"A-c", "/no/such/place/", "Enter", "Esc"});
+  EXPECT_EQ(console.bells, 1);
+  EXPECT_EQ(Picker.Dir, Dir());
+  EXPECT_EQ(Picker.FileMask, "*.vqd");
+}
+
+TEST_F(BrowserKeysTest, DirectoryPromptShowsTheTitleAndTheWholeLongPathSurvivesEnter) {
+  const std::string deep = "a_rather_long_directory_name/and_another_long_one";
+  MakeDir(deep);
+  RunUntilKeysEnd(Dir() + deep + "/*.vqd", {"A-c"});
+  EXPECT_EQ(RowText(5, 30, 51), "  Directory of Files  ");
+  PickerSettings.RestoreOnExit = false;
+  console.ClearKeys();
+  Pick(Dir() + deep + "/*.vqd", {"A-c", "Enter", "Esc"});
+  EXPECT_EQ(Picker.Dir, Dir() + deep + "/");
+  EXPECT_EQ(console.bells, 0);
+}
+
+TEST_F(BrowserKeysTest, HelpWindowListsTheKeysAndGoesAwayOnAKey) {
+  MakeFile("photos.vqd");
+  RunUntilKeysEnd("*.VQD", {"F1"});
+  EXPECT_EQ(CharAt(13, 5), 218);
+  EXPECT_EQ(CharAt(67, 18), 217);
+  EXPECT_EQ(RowText(5, 31, 49), " press any key ... ");
+  EXPECT_EQ(AttrAt(31, 5), 0x97);
+  EXPECT_EQ(RowText(7, 17, 21), "Alt-D");
+  EXPECT_EQ(AttrAt(17, 7), 0x1E);
+  EXPECT_EQ(RowText(7, 25, 48), "sort in native DOS order");
+  EXPECT_EQ(RowText(12, 17, 61), "Alt-O   sort in ascending or descending Order");
+  EXPECT_EQ(RowText(14, 17, 50), "Alt-Z   toggle long/short box size");
+  EXPECT_EQ(RowText(16, 17, 53), "Alt-C   change to new drive/directory");
+  EXPECT_EQ(RowText(17, 17, 50), "Alt-B   backup to parent directory");
+  const std::string bottom = " Current:  DOS in ASCENDING order (not zoomed) ";
+  EXPECT_EQ(RowText(18, 17, 16 + static_cast<int>(bottom.size())), bottom);
+
+  console.ClearKeys();
+  RunUntilKeysEnd("*.VQD", {"A-s", "A-o", "A-z", "F1"});
+  EXPECT_NE(RowText(18).find(" Current:  SIZE in DESCENDING order (Zoomed) "), std::string::npos);
+
+  console.ClearKeys();
+  PickerSettings.AllowSorting = false;
+  RunUntilKeysEnd("*.VQD", {"F1"});
+  EXPECT_EQ(RowText(8, 33, 48), "SORTING DISABLED");
+  EXPECT_EQ(RowText(7).find("Alt-D"), std::string::npos);
+
+  console.ClearKeys();
+  RunUntilKeysEnd("*.VQD", {"F1", "x"});
+  EXPECT_EQ(RowText(8, 15, 31), "Matching files: 1");
+  EXPECT_EQ(CharAt(13, 9), 195);
+}
+
+}  // namespace
