@@ -60,10 +60,17 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int& err) {
   return true;
 }
 
+// Writes the buffered cards and has the system start putting them on disk at
+// once, so that the final fsync finds little left to wait for.
 void FlushBuffer(CardFileReplacement& r) {
   if (r.error == 0 && !r.buffer.empty()) {
-    if (const int e = Fault("written")) r.error = e;
-    else WriteAll(r.fd, r.buffer.data(), r.buffer.size(), r.error);
+    if (const int e = Fault("written")) {
+      r.error = e;
+    } else if (WriteAll(r.fd, r.buffer.data(), r.buffer.size(), r.error)) {
+      sync_file_range(r.fd, static_cast<off_t>(r.written), static_cast<off_t>(r.buffer.size()),
+                      SYNC_FILE_RANGE_WRITE);
+      r.written += r.buffer.size();
+    }
   }
   r.buffer.clear();
 }
@@ -100,6 +107,7 @@ std::string ReplacementTempPathFor(const std::string& cardFileName) {
 bool BeginCardFileReplacement(CardFileReplacement& r) {
   CloseAndRemoveTemp(r);
   r.cards = 0;
+  r.written = 0;
   r.error = 0;
   if (!IsStoreOpen()) return false;
   r.storeName = StoreFileName();

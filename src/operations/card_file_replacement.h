@@ -36,6 +36,7 @@ struct CardFileReplacement {
   std::string tempPath;
   std::vector<uint8_t> buffer;
   uint32_t cards = 0;  // cards appended so far
+  uint64_t written = 0;  // bytes handed to the system so far
   int error = 0;       // first errno met while writing; 0 none
 };
 

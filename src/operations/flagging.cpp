@@ -38,6 +38,8 @@ Answer AskYesNo(const std::string& question) {
   return answer;
 }
 
+// Every card is written back, changed or not: the store writes neighbouring
+// cards in one call, which is faster than writing the changed ones one by one.
 void ClearEveryFlag() {
   CardRecord card;
   const uint16_t count = CardCount();
@@ -45,6 +47,14 @@ void ClearEveryFlag() {
     ClearFlagAt(static_cast<uint16_t>(n), card);
     platform::PresentThrottled();
   }
+}
+
+// Uppercase letters a to z into a reused buffer (as UpperCaseText does).
+const std::string& UpperInto(std::string& buffer, const std::string& text) {
+  buffer.assign(text);
+  for (char& c : buffer)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return buffer;
 }
 
 void ToggleEveryFlag() {
@@ -131,23 +141,24 @@ void Flag_Search() {
   const bool asking = ask == Answer::Yes;
   const std::string wanted = caseSensitive ? key : UpperCaseText(key);
   CardRecord card;
+  std::string upper;
   const uint16_t count = CardCount();
   for (uint32_t i = 0; i < count; ++i) {
     const auto n = static_cast<uint16_t>(i);
     ReadCard(n, card);
     const std::string text = FieldText(field, card);
     const bool matches = wanted.empty() ? !text.empty()
-                                        : (caseSensitive ? text : UpperCaseText(text)).find(wanted) !=
+                                        : (caseSensitive ? text : UpperInto(upper, text)).find(wanted) !=
                                               std::string::npos;
-    if (matches) {
-      if (!asking) {
-        SetCardFlag(card);
-      } else if (Confirm_Card(n)) {
-        SetCardFlag(card);
-      }
+    bool changed = false;
+    if (matches && (!asking || Confirm_Card(n))) {
+      const CardRecord before = card;
+      SetCardFlag(card);
+      changed = card != before;
     }
     platform::CrtGotoXY(1, 1);
-    WriteCard(n, card);
+    // A card whose flag did not change holds the same bytes: it is not written again.
+    if (changed) WriteCard(n, card);
     platform::CrtWriteLn("Record Number: " + std::to_string(i) + "  ");
     platform::PresentThrottled();
   }

@@ -5,7 +5,9 @@
 #include "operations/printing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/card_store.h"
 #include "core/confirmations.h"
@@ -33,6 +35,31 @@ struct PrintRun {
 
 bool waitMessageShown = false;
 
+// The value's text, remembered by its six stored bytes: converting a real to
+// text is the slowest part of printing a card, and collections repeat values.
+struct ValueTextMemo {
+  static constexpr size_t Slots = 4096;
+  struct Slot {
+    bool used = false;
+    uint64_t key = 0;
+    std::string text;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(Slots);
+};
+ValueTextMemo valueTexts;
+
+const std::string& ValueText(int field, const CardRecord& card) {
+  uint64_t key = 0;
+  std::memcpy(&key, card.bytes.data() + FieldOffset[field], std::min<size_t>(FieldSize[field], sizeof key));
+  auto& slot = valueTexts.slots[(key * 0x9E3779B97F4A7C15ULL) >> 52];
+  if (!slot.used || slot.key != key) {
+    slot.used = true;
+    slot.key = key;
+    slot.text = FieldText(field, card);
+  }
+  return slot.text;
+}
+
 // While the printer keeps us waiting: after a second a message says so, and
 // Esc gives the job up.
 bool WaitForPrinter(int waitedMs) {
@@ -50,6 +77,7 @@ bool WaitForPrinter(int waitedMs) {
 void RemoveWaitMessage() {
   if (waitMessageShown) RestoreWholeScreen();
   waitMessageShown = false;
+  valueTexts = ValueTextMemo{};
 }
 
 void Send(PrintRun& run) {
@@ -70,7 +98,8 @@ void AppendCardImage(std::string& out, const CardRecord& card) {
   out += Rule;
   for (int f = 1; f <= CardFieldCount; ++f) {
     out += FieldLabel[f];
-    out += FieldText(f, card);
+    if (FieldKindOf[f] == KindReal) out += ValueText(f, card);
+    else out += FieldText(f, card);
     out += "\r\n";
   }
   out += Rule;
@@ -145,6 +174,7 @@ void PrintingStartUp() {
   platform::PrinterStartUp();
   platform::SetPrinterWaitHook(WaitForPrinter);
   waitMessageShown = false;
+  valueTexts = ValueTextMemo{};
 }
 
 void Print_All() {

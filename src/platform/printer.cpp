@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -36,7 +37,8 @@ struct Job {
   int captureFd = -1;  // the command's output and error text
   pid_t pid = -1;
   bool sigpipeWasBlocked = false;
-  std::string converted;
+  std::unique_ptr<char[]> converted;  // room for the UTF-8 form of a piece of text
+  size_t convertedRoom = 0;
 };
 
 Destination destination;
@@ -56,23 +58,39 @@ constexpr char16_t HighHalf[128] = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-void AppendUtf8(std::string& out, const char* text, size_t size) {
+// True when some byte of the text is above 127 (eight bytes at a time).
+bool HasHighBytes(const char* text, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if (word & 0x8080808080808080ULL) return true;
+  }
+  for (; i < size; ++i)
+    if (static_cast<uint8_t>(text[i]) >= 128) return true;
+  return false;
+}
+
+// Writes the UTF-8 form of a code-page-437 text at `to` (room for 3 bytes a
+// character) and returns the end.
+char* ConvertToUtf8(const char* text, size_t size, char* to) {
   for (size_t i = 0; i < size; ++i) {
     const auto b = static_cast<uint8_t>(text[i]);
     if (b < 128) {
-      out += static_cast<char>(b);
+      *to++ = static_cast<char>(b);
       continue;
     }
     const char16_t u = HighHalf[b - 128];
     if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
+      *to++ = static_cast<char>(0xC0 | (u >> 6));
+      *to++ = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
+      *to++ = static_cast<char>(0xE0 | (u >> 12));
+      *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *to++ = static_cast<char>(0x80 | (u & 0x3F));
     }
   }
+  return to;
 }
 
 PrinterResult Failure(std::string reason) {
@@ -208,7 +226,6 @@ void EndJob() {
   CloseFds();
   if (job.open && destination.command) ReleaseSigpipe();
   job.open = false;
-  job.converted.clear();
 }
 
 PrinterResult StartCommand() {
@@ -355,9 +372,8 @@ void SetPrinterWaitHook(PrinterWaitHook hook) { waitHook = hook; }
 bool PrintJobOpen() { return job.open; }
 
 std::string Cp437ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendUtf8(out, text.data(), text.size());
+  std::string out(text.size() * 3, '\0');
+  out.resize(static_cast<size_t>(ConvertToUtf8(text.data(), text.size(), out.data()) - out.data()));
   return out;
 }
 
@@ -373,9 +389,17 @@ PrinterResult OpenPrintJob() {
 
 PrinterResult WritePrintJob(const char* text, size_t size) {
   if (!job.open || job.fd < 0) return Failure("no print job is open");
-  job.converted.clear();
-  AppendUtf8(job.converted, text, size);
-  PrinterResult r = WriteOut(job.converted.data(), job.converted.size());
+  PrinterResult r;
+  if (!HasHighBytes(text, size)) {
+    r = WriteOut(text, size);
+  } else {
+    if (job.convertedRoom < size * 3) {
+      job.converted.reset(new char[size * 3]);
+      job.convertedRoom = size * 3;
+    }
+    const char* end = ConvertToUtf8(text, size, job.converted.get());
+    r = WriteOut(job.converted.get(), static_cast<size_t>(end - job.converted.get()));
+  }
   if (!r.ok) EndJob();
   return r;
 }
