@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,7 @@ TEST_F(FileUtilsTest, CopyFileResultCodes) {
       {"albums", "copy.vqd", 2},
       {"cards.vqd", "no-such-directory/copy.vqd", 3},
       {"cards.vqd", "albums", 3},
+      {"cards.vqd", "/dev/full", 4},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CopyFile(c.source, c.target), c.code) << c.source << " -> " << c.target;
@@ -102,6 +104,15 @@ TEST_F(FileUtilsTest, CopyFileOntoAFullDiskGives4) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_EQ(fs::file_size("copy.vqd"), 30000u);
+}
+
+TEST_F(FileUtilsTest, AReadErrorWhileCopyingEndsTheProgram) {
+  // Reading this process's memory from address 0 fails with an I/O error.
+  std::string line;
+  const int code = ExpectProgramEnd([] { CopyFile("/proc/self/mem", "copy.vqd"); }, &line);
+  EXPECT_EQ(code, EIO);
+  EXPECT_EQ(line.rfind("Runtime error " + std::to_string(EIO) + ": ", 0), 0u) << line;
+  EXPECT_NE(line.find("reading /proc/self/mem"), std::string::npos) << line;
 }
 
 TEST(FilePaths, PathPartsAndFileName) {
