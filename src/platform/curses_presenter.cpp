@@ -76,7 +76,19 @@ bool CursesPresenter::TooSmall() const {
 
 void CursesPresenter::Resized() {
   valid_ = false;
+  clearAll_ = true;
   noticeRows_ = noticeCols_ = -1;
+}
+
+// Blanks the window; after a resize the terminal is cleared and drawn anew,
+// whatever the terminal made of its old contents.
+void CursesPresenter::Blank() {
+  if (clearAll_) {
+    wclear(stdscr);
+    clearAll_ = false;
+  } else {
+    werase(stdscr);
+  }
 }
 
 // Draws one cell; cell bytes only ever reach the terminal as glyphs.
@@ -100,7 +112,7 @@ void CursesPresenter::ShowNotice(int rows, int cols) {
   if (rows == noticeRows_ && cols == noticeCols_) return;
   noticeRows_ = rows;
   noticeCols_ = cols;
-  werase(stdscr);
+  Blank();
   const std::string lines[3] = {
       "Kelvane needs a terminal of at least 80 x 25",
       "This one is " + std::to_string(cols) + " x " + std::to_string(rows),
@@ -136,7 +148,7 @@ void CursesPresenter::Present(const TextScreen& screen) {
   }
   if (!valid_) {
     noticeRows_ = noticeCols_ = -1;
-    werase(stdscr);
+    Blank();
   }
   for (int y = 1; y <= ScreenRows; ++y)
     for (int x = 1; x <= ScreenColumns; ++x) {

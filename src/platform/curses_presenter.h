@@ -24,10 +24,12 @@ class CursesPresenter {
   void DrawCell(int x, int y, const Cell& cell);
   void ShowNotice(int rows, int cols);
   void SetCursorVisibility(int visibility);
+  void Blank();
 
   ColourMode mode_ = ColourMode::Monochrome;
   bool utf8_ = true;
   bool valid_ = false;  // shown_ holds what the terminal shows
+  bool clearAll_ = false;
   Cell shown_[ScreenRows][ScreenColumns];
   int noticeRows_ = -1, noticeCols_ = -1;
   int visibility_ = -1;
