@@ -1,0 +1,92 @@
+// Kelvane in a real terminal: cards flagged by a search through the menu are
+// printed to the printer file, exactly and in one job.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A card of 477 bytes with a Title and a Subject, neither flagged nor dated.
+std::string CardBytes(const std::string& title, const std::string& subject) {
+  std::string card(477, '\0');
+  card[0] = static_cast<char>(title.size());
+  card.replace(1, title.size(), title);
+  card[41] = static_cast<char>(subject.size());
+  card.replace(42, subject.size(), subject);
+  return card;
+}
+
+std::string PrintedBlock(int n, const std::string& title, const std::string& subject) {
+  const std::string dashes = std::string(76, '-') + "\r\n";
+  return "Record Number " + std::to_string(n) + "\r\n" + dashes + "Title        " + title + "\r\n" +
+         "Subject      " + subject + "\r\n" +
+         "Description  \r\nDesc [2]     \r\nCat/Neg #    \r\nValue       $0.00\r\nSubTopic     \r\n"
+         "Date           /  /    \r\nEquipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
+         dashes + "\r\n";
+}
+
+TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
+  TmuxSession tmux;
+  {
+    std::ofstream out(tmux.Dir() / "PHOTOS.VQD", std::ios::binary);
+    out << CardBytes("Harbour", "boats") << CardBytes("Evening", "Sunset at sea")
+        << CardBytes("Dusk", "SUNSET") << CardBytes("Caf\x82", "the sunset bar");
+  }
+  const auto printed = tmux.Dir() / "printed.txt";
+  TmuxSession::Options options;
+  options.env = {"KELVANE_PRINTER=" + printed.string()};
+  tmux.Start({"PHOTOS.VQD"}, options);
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Another")) << tmux.Capture();
+
+  // Flag, Search: in Subject, for "sunset", any case, without asking.
+  tmux.SendKeys({"Right", "Right", "Right", "Right"});
+  ASSERT_TRUE(tmux.WaitForText("Younger than")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Search in which field")) << tmux.Capture();
+  tmux.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Search for What String")) << tmux.Capture();
+  tmux.SendText("sunset");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Case Sensitive (Y/N)")) << tmux.Capture();
+  tmux.SendText("n");
+  ASSERT_TRUE(tmux.WaitForText("Ask before flagging? (Y/N)")) << tmux.Capture();
+  tmux.SendText("n");
+  ASSERT_TRUE(tmux.WaitForText("Clear Flags before searching? (Y/N)")) << tmux.Capture();
+  tmux.SendText("n");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to begin searching")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Press any key to begin searching")) << tmux.Capture();
+
+  // The menu comes back at Flag; Print, Flagged.
+  ASSERT_TRUE(tmux.WaitForText("Younger than")) << tmux.Capture();
+  tmux.SendKeys({"Left"});
+  ASSERT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();
+  tmux.SendKeys({"Down", "Down", "Enter"});
+  tmux.WaitForQuiet();
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+
+  // The accented letter goes out as UTF-8.
+  EXPECT_EQ(FileBytes(printed), "\f" + PrintedBlock(1, "Evening", "Sunset at sea") +
+                                    PrintedBlock(2, "Dusk", "SUNSET") +
+                                    PrintedBlock(3, "Caf\u00e9", "the sunset bar"));
+  const std::string cards = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  ASSERT_EQ(cards.size(), 4u * 477);
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(cards[n * 477 + 471], n == 0 ? 0 : 1) << "card " << n;
+}
+
+}  // namespace
