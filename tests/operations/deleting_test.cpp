@@ -177,16 +177,18 @@ TEST_F(DeletingTest, AStaleTemporaryFileIsReplacedAndRemoved) {
   EXPECT_FALSE(TempFileExists());
 }
 
-// A child deletes the flagged cards of a large file and is killed at some
-// moment; afterwards the card file holds either every old card or exactly the
-// kept ones, never anything between.
+// A child deletes the flagged cards of a large file, or optimizes it, and is
+// killed at some moment; afterwards the card file holds either every old card
+// or exactly the kept ones, never anything between. Every third card is flagged
+// and blank, so both commands keep the same cards.
 TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
   constexpr int Count = 30000;
   std::vector<CardRecord> cards;
   std::vector<CardRecord> kept;
   for (int i = 0; i < Count; ++i) {
-    cards.push_back(Card({.title = "Card " + std::to_string(i), .flagged = i % 3 == 0}));
-    if (i % 3 != 0) kept.push_back(cards.back());
+    const bool gone = i % 3 == 0;
+    cards.push_back(Card({.title = "Card " + std::to_string(i), .flagged = gone, .blank = gone}));
+    if (!gone) kept.push_back(cards.back());
   }
   OpenCards(cards);
   CloseStore();
@@ -225,14 +227,15 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
   for (int i = 0; i < 12; ++i) {
     WriteFileBytes(CardFilePath(), oldBytes);
     std::filesystem::remove(tempDir / ReplacementTempName);
-    const pid_t pid = runChild(false);
+    const pid_t pid = runChild(i % 2 == 1);
     std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1000 * i / 10));
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     const std::string now = ReadFileBytes(CardFilePath());
     if (now == oldBytes) ++sawOld;
     else if (now == keptBytes) ++sawKept;
-    else ADD_FAILURE() << "killed after " << i << "/10 of a run: the card file holds " << now.size() << " bytes";
+    else ADD_FAILURE() << (i % 2 ? "Optimize" : "Delete Flagged") << " killed after " << i
+                       << "/10 of a run: the card file holds " << now.size() << " bytes";
   }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawKept, 0);
