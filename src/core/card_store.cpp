@@ -4,7 +4,7 @@
 // a torn tail (a size that is not a multiple of 477) is never read, and the
 // next card appended starts at the last whole record, over the tail.
 //
-// Reads go through a cache of one block of records read in a single call;
+// Reads go through a cache of a few blocks of records, each read in one call;
 // writes are held in memory and written out in ascending record order, runs
 // of neighbouring records in one call, by FlushStore. FlushStore runs before
 // every wait for a key, before the file is closed or another is opened, and
@@ -31,7 +31,8 @@
 
 namespace {
 
-constexpr uint32_t BlockRecords = 512;    // records per cache block (about 240 KB)
+constexpr uint32_t BlockRecords = 256;    // records per cache block (about 120 KB)
+constexpr size_t CacheBlocks = 4;         // blocks kept, the least recently used replaced
 constexpr size_t HeldCardsLimit = 1024;   // cards held before they are written out
 constexpr size_t MessageNameWidth = 30;   // a file name in a one-line message
 
@@ -48,11 +49,16 @@ struct CardStoreState {
   uint32_t diskRecords = 0;  // whole records in the file itself
   uint32_t records = 0;      // records including the cards held in memory
 
-  // The cache: records cacheFirst..cacheFirst+cacheCount-1 as the store sees them.
-  bool cacheLoaded = false;
-  uint32_t cacheFirst = 0;
-  uint32_t cacheCount = 0;
-  std::vector<uint8_t> cache;
+  // The cache: each block holds records first..first+count-1 as the store sees them.
+  struct CacheBlock {
+    bool loaded = false;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint64_t lastUse = 0;
+    std::vector<uint8_t> bytes;
+  };
+  CacheBlock cache[CacheBlocks];
+  uint64_t useClock = 0;
 
   // Cards written but not yet in the file, by record number.
   std::map<uint32_t, CardRecord> held;
@@ -94,8 +100,7 @@ void ForgetFileState() {
   CardStore.unsynced = false;
   CardStore.diskRecords = 0;
   CardStore.records = 0;
-  CardStore.cacheLoaded = false;
-  CardStore.cacheCount = 0;
+  for (auto& block : CardStore.cache) block.loaded = false;
   CardStore.held.clear();
 }
 
@@ -109,42 +114,65 @@ void ForgetFileState() {
   platform::FileRuntimeError(what, name);
 }
 
-void LoadBlock(uint32_t n) {
+uint8_t* RecordIn(CardStoreState::CacheBlock& block, uint32_t n) {
+  return block.bytes.data() + size_t{n - block.first} * CardRecordSize;
+}
+
+// The cached block that holds record n, or nullptr.
+CardStoreState::CacheBlock* CachedBlockOf(uint32_t n) {
+  const uint32_t first = n / BlockRecords * BlockRecords;
+  for (auto& block : CardStore.cache)
+    if (block.loaded && block.first == first) return &block;
+  return nullptr;
+}
+
+// Reads the block of record n into the least recently used cache block, with
+// the held cards laid over what the file holds.
+CardStoreState::CacheBlock& LoadBlock(uint32_t n) {
+  CardStoreState::CacheBlock* victim = CachedBlockOf(n);
+  for (auto& block : CardStore.cache) {
+    if (victim) break;
+    if (!block.loaded) victim = &block;
+  }
+  if (!victim) {
+    victim = &CardStore.cache[0];
+    for (auto& block : CardStore.cache)
+      if (block.lastUse < victim->lastUse) victim = &block;
+  }
+  CardStoreState::CacheBlock& block = *victim;
+  block.loaded = false;
   const uint32_t first = n / BlockRecords * BlockRecords;
   const uint32_t onDisk = CardStore.diskRecords > first ? std::min(BlockRecords, CardStore.diskRecords - first) : 0;
-  CardStore.cache.resize(size_t{BlockRecords} * CardRecordSize);
+  block.bytes.resize(size_t{BlockRecords} * CardRecordSize);
   const size_t want = size_t{onDisk} * CardRecordSize;
-  const int64_t got = platform::ReadAt(CardStore.fd, CardStore.cache.data(), want, RecordOffset(first));
+  const int64_t got = platform::ReadAt(CardStore.fd, block.bytes.data(), want, RecordOffset(first));
   if (got < 0) CardFileError(errno, "reading card file");
   // The file became shorter behind the store's back.
   if (static_cast<size_t>(got) < want) CardFileError(EIO, "reading card file");
-  CardStore.cacheFirst = first;
-  CardStore.cacheCount = std::min(BlockRecords, CardStore.records - first);
-  CardStore.cacheLoaded = true;
-  for (auto it = CardStore.held.lower_bound(first); it != CardStore.held.end() && it->first < first + CardStore.cacheCount;
-       ++it)
-    std::memcpy(CardStore.cache.data() + size_t{it->first - first} * CardRecordSize, it->second.bytes.data(),
-                CardRecordSize);
-}
-
-bool InCache(uint32_t n) {
-  return CardStore.cacheLoaded && n >= CardStore.cacheFirst && n < CardStore.cacheFirst + CardStore.cacheCount;
+  block.first = first;
+  block.count = std::min(BlockRecords, CardStore.records - first);
+  block.loaded = true;
+  for (auto it = CardStore.held.lower_bound(first); it != CardStore.held.end() && it->first < first + block.count; ++it)
+    std::memcpy(RecordIn(block, it->first), it->second.bytes.data(), CardRecordSize);
+  return block;
 }
 
 // Record n (below records) as the store sees it.
 void FetchRecord(uint32_t n, CardRecord& card) {
-  if (!InCache(n)) {
+  CardStoreState::CacheBlock* block = CachedBlockOf(n);
+  if (!block || n >= block->first + block->count) {
     if (const auto it = CardStore.held.find(n); it != CardStore.held.end()) {
       card = it->second;
       return;
     }
-    LoadBlock(n);
+    block = &LoadBlock(n);
   }
-  std::memcpy(card.bytes.data(), CardStore.cache.data() + size_t{n - CardStore.cacheFirst} * CardRecordSize,
-              CardRecordSize);
+  block->lastUse = ++CardStore.useClock;
+  std::memcpy(card.bytes.data(), RecordIn(*block, n), CardRecordSize);
 }
 
-// Puts record n (at most records, below MaxCardCount when it adds one) in memory.
+// Puts record n (at most records, below MaxCardCount when it adds one) in
+// memory, and in the cached block that covers it.
 void HoldRecord(uint32_t n, const CardRecord& card) {
   if (auto it = CardStore.held.find(n); it != CardStore.held.end()) {
     it->second = card;
@@ -153,10 +181,10 @@ void HoldRecord(uint32_t n, const CardRecord& card) {
     CardStore.held.emplace(n, card);
   }
   if (n == CardStore.records) ++CardStore.records;
-  if (!CardStore.cacheLoaded) return;
-  const uint32_t first = CardStore.cacheFirst;
-  if (n == first + CardStore.cacheCount && n < first + BlockRecords) ++CardStore.cacheCount;
-  if (InCache(n)) std::memcpy(CardStore.cache.data() + size_t{n - first} * CardRecordSize, card.bytes.data(), CardRecordSize);
+  CardStoreState::CacheBlock* block = CachedBlockOf(n);
+  if (!block) return;
+  if (n == block->first + block->count) ++block->count;
+  if (n < block->first + block->count) std::memcpy(RecordIn(*block, n), card.bytes.data(), CardRecordSize);
 }
 
 // Refuses a write: the status says why, and the user is told once per
