@@ -143,6 +143,14 @@ bool AskRetry(const std::string& reason) {
 // ready and the user asks to retry. Nothing is sent when body prints no card.
 template <class Body>
 void RunPrintJob(Body body) {
+  // When the program ends in the middle of a job (a signal), the job is
+  // dropped: the print command is stopped and the wait message removed.
+  struct DropJobOnExit {
+    ~DropJobOnExit() {
+      platform::CancelPrintJob();
+      waitMessageShown = false;
+    }
+  } dropJob;
   for (;;) {
     PrintRun run;
     body(run);

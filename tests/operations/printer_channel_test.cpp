@@ -1,0 +1,88 @@
+// The printer channel: how the printer is chosen from KELVANE_PRINTER and the
+// PATH, and what a job sends.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "card_ops_fixture.h"
+#include "platform/printer.h"
+
+namespace {
+
+class PrinterChannelTest : public CardOpsTest {
+ protected:
+  void SetUp() override {
+    CardOpsTest::SetUp();
+    if (const char* p = std::getenv("PATH")) oldPath = p;
+    if (const char* v = std::getenv("KELVANE_PRINTER")) oldValue = v;
+    hadValue = std::getenv("KELVANE_PRINTER") != nullptr;
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath.c_str(), 1);
+    if (hadValue) setenv("KELVANE_PRINTER", oldValue.c_str(), 1);
+    else unsetenv("KELVANE_PRINTER");
+    CardOpsTest::TearDown();
+  }
+
+  static bool Send(const std::string& text) {
+    if (!platform::OpenPrintJob().ok) return false;
+    if (!platform::WritePrintJob(text.data(), text.size()).ok) return false;
+    return platform::ClosePrintJob().ok;
+  }
+
+  std::string oldPath, oldValue;
+  bool hadValue = false;
+};
+
+TEST_F(PrinterChannelTest, UnsetUsesLpFromThePathElseAFileInTheCurrentDirectory) {
+  // A stand-in lp that keeps what it is given.
+  std::filesystem::create_directory(tempDir / "bin");
+  const auto lp = tempDir / "bin" / "lp";
+  WriteFileBytes(lp, "#!/bin/sh\ncat >> '" + (tempDir / "spooled").string() + "'\n");
+  chmod(lp.c_str(), 0755);
+  unsetenv("KELVANE_PRINTER");
+
+  setenv("PATH", ((tempDir / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+  platform::PrinterStartUp();
+  EXPECT_TRUE(platform::PrinterIsCommand());
+  EXPECT_EQ(platform::PrinterDestination(), "lp");
+  EXPECT_TRUE(Send("one\r\n"));
+  EXPECT_EQ(ReadFileBytes(tempDir / "spooled"), "one\r\n");
+
+  setenv("PATH", "/nonexistent-dir", 1);
+  platform::PrinterStartUp();
+  EXPECT_FALSE(platform::PrinterIsCommand());
+  EXPECT_EQ(platform::PrinterDestination(), (tempDir / "LPT1.TXT").string());
+}
+
+TEST_F(PrinterChannelTest, AFileIsAppendedToAndARelativeNameIsTakenAtStartUp) {
+  setenv("KELVANE_PRINTER", "cards.txt", 1);
+  platform::PrinterStartUp();
+  std::filesystem::create_directory(tempDir / "elsewhere");
+  std::filesystem::current_path(tempDir / "elsewhere");
+  EXPECT_TRUE(Send("first\r\n"));
+  EXPECT_TRUE(Send("\x0c" "second \xb0\r\n"));
+  EXPECT_EQ(ReadFileBytes(tempDir / "cards.txt"), "first\r\n\x0c" "second \u2591\r\n");
+  std::filesystem::current_path(tempDir);
+}
+
+TEST_F(PrinterChannelTest, ACommandGetsTheTextOnItsInputAndItsOutputIsKeptOffTheScreen) {
+  const std::string out = (tempDir / "out").string();
+  setenv("KELVANE_PRINTER", ("|  tee '" + out + "'; echo to the screen?; echo or here >&2").c_str(), 1);
+  platform::PrinterStartUp();
+  EXPECT_TRUE(platform::PrinterIsCommand());
+  const auto before = Snapshot();
+  EXPECT_TRUE(Send("text\r\n"));
+  EXPECT_EQ(ReadFileBytes(out), "text\r\n");
+  EXPECT_TRUE(SameScreen(before, Snapshot()));
+}
+
+TEST_F(PrinterChannelTest, AnEmptyCommandIsNotReady) {
+  platform::SetPrinterDestination("|   ");
+  const auto r = platform::OpenPrintJob();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.reason, "no print command is given after the |");
+}
+
+}  // namespace
