@@ -77,7 +77,7 @@ void DrawWindow() {
 }
 
 void ShowPath() {
-  std::string text = Picker.Dir + Picker.FileMask;
+  std::string text = DisplayName(Picker.Dir + Picker.FileMask);
   const int w = Picker.WinRight - Picker.WinLeft;
   const int keep = HasHeaderArea() ? w - 4 : w - 3;
   if (static_cast<int>(text.size()) > w - 2 && keep > 0)

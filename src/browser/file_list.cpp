@@ -7,6 +7,7 @@
 
 #include "browser/browser_window.h"
 #include "browser/file_sort.h"
+#include "platform/cp437.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -154,9 +155,41 @@ void LoadDirectory() {
     WriteWithAttribute(Picker.WinLeft + 2, Picker.WinSeparator + 1, ListAttr(), "No files ... ");
 }
 
+std::string DisplayName(const std::string& diskName) {
+  std::string shown;
+  size_t i = 0;
+  while (i < diskName.size()) {
+    const auto c = static_cast<unsigned char>(diskName[i]);
+    if (c < 0x80) {
+      shown += c < 32 || c == 127 ? '?' : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // One UTF-8 sequence; a malformed one shows as "?" for its first byte.
+    const int length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    char32_t code = length == 4 ? c & 0x07 : length == 3 ? c & 0x0F : c & 0x1F;
+    bool valid = length > 0 && i + length <= diskName.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(diskName[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      shown += '?';
+      ++i;
+      continue;
+    }
+    const auto mapped = platform::UnicodeToCp437(code);
+    shown += mapped && *mapped >= 32 ? static_cast<char>(*mapped) : '?';
+    i += static_cast<size_t>(length);
+  }
+  return shown;
+}
+
 std::string NameField(const FileEntry& entry) {
-  if (entry.DiskName.size() > 12) return entry.DiskName.substr(0, 11) + ">";
-  return AlignLeft(entry.DiskName, 12, ' ');
+  const std::string shown = DisplayName(entry.DiskName);
+  if (shown.size() > 12) return shown.substr(0, 11) + ">";
+  return AlignLeft(shown, 12, ' ');
 }
 
 std::string SizeField(const FileEntry& entry) {

@@ -29,6 +29,10 @@ uint8_t EntryAttributes(const platform::DirectoryEntry& found);
 // pattern ending in ".*" also matches the names without an extension.
 bool MatchesPattern(const std::string& pattern, const std::string& name);
 
+// A name or path as the screen shows it: UTF-8 turned into code page 437,
+// anything it cannot show (and control characters) as "?".
+std::string DisplayName(const std::string& diskName);
+
 // The 12-character name field, the size column, and the whole line: the
 // name view's 12 characters (long = false) or the detail view's 51.
 std::string NameField(const FileEntry& entry);

@@ -213,6 +213,23 @@ TEST_F(FileListTest, EntryLinesInBothForms) {
   }
 }
 
+TEST_F(FileListTest, NamesShowInTheScreensCharacterSet) {
+  struct Case {
+    std::string disk, shown;
+  };
+  const Case cases[] = {
+      {"plain.vqd", "plain.vqd"},
+      {"caf\xC3\xA9.vqd", "caf\x82.vqd"},            // e acute is 130
+      {"\xE2\x82\xAC.vqd", "?.vqd"},                // the euro sign has no code
+      {"bad\xFF\xC3.vqd", "bad??.vqd"},              // malformed bytes
+      {"line\nbreak\x1B", "line?break?"},            // control characters never reach the screen
+  };
+  for (const Case& c : cases) EXPECT_EQ(DisplayName(c.disk), c.shown);
+  FileEntry e;
+  e.DiskName = "\xC3\xA9t\xC3\xA9_photos_2024.vqd";
+  EXPECT_EQ(NameField(e), "\x82t\x82_photos_>");
+}
+
 TEST_F(FileListTest, FileTimesAreLocalTimesAndOldOnesCountFrom1980) {
   MakeFile("new.vqd", 1, 2025, 3, 14, 15, 9);
   MakeFile("old.vqd", 1, 1975, 7, 4, 8, 0);
