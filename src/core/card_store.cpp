@@ -12,7 +12,9 @@
 // sees, so reads and pending writes always agree. Because runs go out in
 // ascending order and a new card is always the record right after the last,
 // a process killed at any moment leaves a file of whole cards plus at most a
-// torn tail, which is not counted.
+// torn tail, which is not counted. (The system stops a killed write at a page
+// boundary, so a torn tail can happen; and a card rewritten in place across a
+// page boundary can be left half old, half new, which no plain write avoids.)
 //
 // The open file carries an advisory lock (exclusive when open for writing,
 // shared when read-only) so that two programs never write the same file.
