@@ -66,15 +66,17 @@ constexpr size_t CopyBlockSize = 64 * 1024;
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
+  // Any directory entry counts: a directory, a device, even a dangling link.
+  // A name holding "*" or "?" is first taken as it is, then as a pattern.
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) return true;
   if (HasWildcards(name)) {
     std::string directory, pattern;
     SplitDirectory(name, directory, pattern);
     if (pattern.empty() || HasWildcards(directory)) return false;
     return AnyEntryMatches(directory, pattern);
   }
-  // Any directory entry counts: a directory, a device, even a dangling link.
-  struct stat st {};
-  return ::lstat(name.c_str(), &st) == 0;
+  return false;
 }
 
 int CopyFile(const std::string& source, const std::string& target) {
