@@ -87,6 +87,21 @@ TEST(RealTerminal, TitleShowsBoxDrawingGlyphsAndTheNewFileIsMade) {
   ExpectTerminalRestored(tmux);
 }
 
+TEST(RealTerminal, WithoutUtf8TheFrameIsDrawnInTheAlternateCharacterSet) {
+  TmuxSession tmux;
+  TmuxSession::Options ascii;
+  ascii.env = {"LANG=C", "LC_ALL=C"};
+  tmux.Start({"ASCII.VQD"}, ascii);
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  // tmux keeps line cells as the alternate set's letters, shifted out (SO ... SI) when captured with attributes.
+  EXPECT_EQ(tmux.TextAt(10, 5, 3), "lqq");
+  EXPECT_EQ(tmux.TextAt(10, 10, 1), "m");
+  EXPECT_EQ(tmux.TextAt(40, 7, 1), "x");
+  const std::string attributed = tmux.Capture(true);
+  EXPECT_NE(attributed.find("\x0elqqq"), std::string::npos) << attributed;
+  EXPECT_NE(attributed.find("\x0ex\x0f  Kelvane"), std::string::npos) << attributed;
+}
+
 TEST(RealTerminal, SigtermToAWaitingProgramRestoresTheTerminalAndExits143) {
   TmuxSession tmux;
   tmux.Start({"WAIT.VQD"});
