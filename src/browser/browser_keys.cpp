@@ -74,9 +74,14 @@ std::string TypedPath(const std::string& t) {
 }
 
 // A typed name that names a directory opens it with the same pattern; with
-// ReturnDirectories on it is the pick. True when the browse went on.
+// ReturnDirectories on it is the pick; when directories cannot be changed it
+// beeps. False when the name is no directory.
 bool OpenTypedDirectory(const std::string& path) {
   if (!platform::IsDirectory(path)) return false;
+  if (!PickerSettings.AllowDirChange && !PickerSettings.ReturnDirectories) {
+    platform::Bell();
+    return true;
+  }
   if (PickerSettings.ReturnDirectories) {
     EndBrowse(PickOk, path.size() > 1 ? DropSlash(path) : path);
     return true;
@@ -297,9 +302,9 @@ void HandleKey(int key) {
     case keycode::Esc: case keycode::RightButton: EndBrowse(PickCancelled, ""); return;
     default: break;
   }
+  if (HandleSortKey(key)) return;
   if (key == keycode::AltOf('Z')) {
     ToggleZoom();
-  } else if (HandleSortKey(key)) {
   } else if (key == keycode::AltOf('B')) {
     if (s.AllowDirChange && Picker.Dir.size() > 1) {
       Picker.Dir = ParentDir(Picker.Dir);

@@ -112,6 +112,18 @@ TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
   }
 }
 
+TEST_F(BrowserKeysTest, TypedDirectoryIsNeverPickedAsAFile) {
+  MakeDir("albums");
+  PickerSettings.ReturnDirectories = true;
+  EXPECT_EQ(Pick("*.vqd", {"a", "lbums", "Enter"}), Dir() + "albums");
+  PickerSettings.ReturnDirectories = false;
+  PickerSettings.AllowDirChange = false;
+  // Nothing is listed, so the empty-list prompt asks; the directory beeps.
+  EXPECT_EQ(Pick("*.vqd", {"albums", "Enter", "Enter"}), "");
+  EXPECT_EQ(status, PickNothingEntered);
+  EXPECT_EQ(console.bells, 1);
+}
+
 TEST_F(BrowserKeysTest, NamePromptShowsTheTypedCharacter) {
   MakeFile("photos.vqd");
   RunUntilKeysEnd("*.VQD", {"r"});
