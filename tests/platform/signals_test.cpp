@@ -28,7 +28,8 @@ struct ChildRun {
 };
 
 // Runs body in a child whose terminal is a new pseudo-terminal; sends sig to
-// it after delayMs (0: none); gives up after a few seconds.
+// it after delayMs (delayMs 0: nothing; sig 0: the terminal is closed
+// instead); gives up after a few seconds.
 template <class Body>
 ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
   winsize size{};
@@ -63,14 +64,21 @@ ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
   bool signalled = delayMs == 0;
   for (;;) {
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 20) > 0) {
+    if (master < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } else if (poll(&p, 1, 20) > 0) {
       char buf[4096];
       const ssize_t n = read(master, buf, sizeof buf);
       if (n > 0) run.output.append(buf, static_cast<size_t>(n));
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (!signalled && ms >= delayMs) {
-      kill(pid, sig);
+      if (sig != 0) {
+        kill(pid, sig);
+      } else {
+        close(master);
+        master = -1;
+      }
       signalled = true;
     }
     if (waitpid(pid, &run.status, WNOHANG) == pid) {
@@ -83,7 +91,7 @@ ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
       break;
     }
   }
-  close(master);
+  if (master >= 0) close(master);
   return run;
 }
 
@@ -97,6 +105,13 @@ TEST(Signals, EndingSignalsWakeTheKeyWaitAndEndWith128PlusTheSignal) {
     EXPECT_EQ(WEXITSTATUS(run.status), 128 + sig);
     EXPECT_NE(run.output.find(kLeaveAlternateScreen), std::string::npos) << sig;
   }
+}
+
+TEST(Signals, ALostTerminalEndsTheKeyWaitAsAHangUp) {
+  const auto run = RunOnTerminal([](platform::Console&) { platform::ReadBiosKey(); }, 0, 300);
+  ASSERT_TRUE(run.finished) << "the key wait went on without a terminal";
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGHUP);
 }
 
 TEST(Signals, ACrashGivesTheTerminalBackAndDiesOfItsSignal) {
