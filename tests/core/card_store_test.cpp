@@ -338,6 +338,7 @@ TEST_F(CardStoreTest, AFileThatCannotBeWrittenIsOpenedReadOnly) {
   WriteFileBytes("cards.vqd", Bytes(cards));
   fs::permissions("cards.vqd", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   AsOrdinaryUser(tempDir, [&] {
+    ASSERT_NE(access("cards.vqd", W_OK), 0) << "the file must not be writable here";
     OpenStore("cards.vqd");
     ASSERT_TRUE(IsStoreOpen());
     EXPECT_TRUE(IsStoreReadOnly());
@@ -375,6 +376,7 @@ TEST_F(CardStoreTest, AFileThatCannotBeOpenedIsNeverRecreated) {
   WriteFileBytes("locked.vqd", Bytes(cards));
   fs::permissions("locked.vqd", fs::perms::none);
   AsOrdinaryUser(tempDir, [&] {
+    ASSERT_NE(access("locked.vqd", R_OK), 0) << "the file must not be readable here";
     keys.Type({"Enter"});
     OpenStore("locked.vqd");
     EXPECT_FALSE(IsStoreOpen());
