@@ -344,16 +344,21 @@ std::string EnterFileName(char first) {
   std::vector<platform::Cell> copy = CopyScreen();
   if (copy.empty()) return {};
   std::string text;
-  // The typed first character stays and the cursor goes after it, whatever
-  // the prompts' start settings say.
-  const ReadSettingsRecord kept = ReadSettings;
-  if (first != 0) {
-    text = std::string(1, first);
-    ReadSettings.CursorAtStart = false;
-    ReadSettings.EraseOnFirstKey = false;
+  {
+    // The typed first character stays and the cursor goes after it, whatever
+    // the prompts' start settings say; the settings come back however the
+    // prompt ends.
+    struct KeepReadSettings {
+      ReadSettingsRecord kept = ReadSettings;
+      ~KeepReadSettings() { ReadSettings = kept; }
+    } keep;
+    if (first != 0) {
+      text = std::string(1, first);
+      ReadSettings.CursorAtStart = false;
+      ReadSettings.EraseOnFirstKey = false;
+    }
+    AskInFrame(first != 0 ? "  Enter filename (or Esc)  " : "  No files  - enter filename  ", text);
   }
-  AskInFrame(first != 0 ? "  Enter filename (or Esc)  " : "  No files  - enter filename  ", text);
-  ReadSettings = kept;
   PutBack(copy);
   if (PromptCancelled()) return {};
   return text;

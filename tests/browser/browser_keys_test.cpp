@@ -110,6 +110,9 @@ TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
     EXPECT_EQ(FilePicker("*.vqd", status), c.result) << c.keys[1];
     EXPECT_EQ(status, PickOk);
   }
+  // The prompts' own settings are untouched for the next prompt.
+  EXPECT_TRUE(ReadSettings.EraseOnFirstKey);
+  EXPECT_TRUE(ReadSettings.CursorAtStart);
 }
 
 TEST_F(BrowserKeysTest, TypedDirectoryIsNeverPickedAsAFile) {

@@ -138,6 +138,8 @@ TEST_F(BrowserWindowTest, DetailViewScrollsAndPages) {
       {{"A-n", "C-End", "Up", "C-Home"}, 1, 8, 1},
       {{"A-n", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn"}, 36, 43, 41},
       {{"A-n", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn"}, 36, 43, 43},
+      {{"A-n", "M-Down", "M-Down", "M-Down", "M-Up"}, 1, 8, 3},
+      {{"A-n", "M-Right", "M-Left"}, 1, 8, 1},  // one column: the side steps do nothing
       {{"A-n", "Right", "Right", "Left"}, 1, 8, 2},
   };
   for (const Case& c : cases) {
