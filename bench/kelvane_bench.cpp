@@ -97,14 +97,15 @@ CardRecord MakeCard(uint32_t i, bool withBlanks) {
   PutFieldText(1, std::string("Photo ") + std::to_string(i) + " " + w, c);
   const char* sunsets[] = {"Sunset over the ", "SUNSET at the ", "sunset by the "};
   PutFieldText(2, i % 10 == 0 ? std::string(sunsets[i % 3]) + v : std::string(w) + " in the " + v, c);
-  PutFieldText(3, std::string("A view of the ") + v + " from the " + w + ", taken early", c);
+  PutFieldText(3, std::string("A view of the ") + v + " from the " + w + ", taken early in the morning", c);
+  PutFieldText(4, std::string("Printed twice; the second print is on loan to the ") + w + " club", c);
   PutFieldText(5, "N-" + std::to_string(100000 + i), c);
   PutFieldReal(6, static_cast<double>(i % 1000) + 0.25, c);
   PutFieldText(7, v, c);
   PutFieldWord(8, static_cast<uint16_t>(DateTextToDay("01/01/1970", 2) + (i * 13) % 18000), c);
-  PutFieldText(9, "Nikon F3, 50 mm", c);
-  PutFieldText(10, "Tri-X, D-76", c);
-  PutFieldText(11, "8x10 fibre", c);
+  PutFieldText(9, "Nikon F3, 50 mm f/1.4, yellow filter, tripod, cable release", c);
+  PutFieldText(10, "Tri-X 400 rated at 320, D-76 1+1, 9 1/2 minutes at 20 C", c);
+  PutFieldText(11, "8x10 on fibre paper, grade 3, selenium toned, dry mounted", c);
   return c;
 }
 

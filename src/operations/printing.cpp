@@ -35,29 +35,50 @@ struct PrintRun {
 
 bool waitMessageShown = false;
 
-// The value's text, remembered by its six stored bytes: converting a real to
-// text is the slowest part of printing a card, and collections repeat values.
-struct ValueTextMemo {
+// Field texts for printing, as FieldText gives them, made faster for runs of
+// thousands of cards: a text field is copied straight from the card, and the
+// texts of values and dates, whose conversion is the slowest part of printing
+// a card, are remembered by their stored bytes (collections repeat them).
+struct FieldTextMemo {
   static constexpr size_t Slots = 4096;
   struct Slot {
     bool used = false;
     uint64_t key = 0;
     std::string text;
   };
-  std::vector<Slot> slots = std::vector<Slot>(Slots);
+  std::vector<Slot> numbers = std::vector<Slot>(Slots);  // by the field's bytes
+  std::vector<std::string> days;                         // by day number; empty: not yet known
 };
-ValueTextMemo valueTexts;
+FieldTextMemo fieldTexts;
 
-const std::string& ValueText(int field, const CardRecord& card) {
-  uint64_t key = 0;
-  std::memcpy(&key, card.bytes.data() + FieldOffset[field], std::min<size_t>(FieldSize[field], sizeof key));
-  auto& slot = valueTexts.slots[(key * 0x9E3779B97F4A7C15ULL) >> 52];
-  if (!slot.used || slot.key != key) {
-    slot.used = true;
-    slot.key = key;
-    slot.text = FieldText(field, card);
+void AppendFieldText(std::string& out, int field, const CardRecord& card) {
+  const uint8_t* bytes = card.bytes.data() + FieldOffset[field];
+  switch (FieldKindOf[field]) {
+    case KindText: {
+      const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1);
+      out.append(reinterpret_cast<const char*>(bytes + 1), length);
+      return;
+    }
+    case KindDate: {
+      if (fieldTexts.days.empty()) fieldTexts.days.resize(65536);
+      std::string& text = fieldTexts.days[bytes[0] | (bytes[1] << 8)];
+      if (text.empty()) text = FieldText(field, card);
+      out += text;
+      return;
+    }
+    default: {
+      uint64_t key = 0;
+      std::memcpy(&key, bytes, std::min<size_t>(FieldSize[field], sizeof key));
+      key ^= static_cast<uint64_t>(field) << 56;
+      auto& slot = fieldTexts.numbers[(key * 0x9E3779B97F4A7C15ULL) >> 52];
+      if (!slot.used || slot.key != key) {
+        slot.used = true;
+        slot.key = key;
+        slot.text = FieldText(field, card);
+      }
+      out += slot.text;
+    }
   }
-  return slot.text;
 }
 
 // While the printer keeps us waiting: after a second a message says so, and
@@ -77,7 +98,6 @@ bool WaitForPrinter(int waitedMs) {
 void RemoveWaitMessage() {
   if (waitMessageShown) RestoreWholeScreen();
   waitMessageShown = false;
-  valueTexts = ValueTextMemo{};
 }
 
 void Send(PrintRun& run) {
@@ -97,9 +117,8 @@ bool Failed(const PrintRun& run) { return !run.result.ok; }
 void AppendCardImage(std::string& out, const CardRecord& card) {
   out += Rule;
   for (int f = 1; f <= CardFieldCount; ++f) {
-    out += FieldLabel[f];
-    if (FieldKindOf[f] == KindReal) out += ValueText(f, card);
-    else out += FieldText(f, card);
+    out.append(FieldLabel[f], 13);
+    AppendFieldText(out, f, card);
     out += "\r\n";
   }
   out += Rule;
@@ -144,11 +163,13 @@ bool AskRetry(const std::string& reason) {
 template <class Body>
 void RunPrintJob(Body body) {
   // When the program ends in the middle of a job (a signal), the job is
-  // dropped: the print command is stopped and the wait message removed.
+  // dropped: the print command is stopped and the wait message removed. The
+  // remembered field texts last for one command.
   struct DropJobOnExit {
     ~DropJobOnExit() {
       platform::CancelPrintJob();
       waitMessageShown = false;
+      fieldTexts = FieldTextMemo{};
     }
   } dropJob;
   for (;;) {
@@ -182,7 +203,7 @@ void PrintingStartUp() {
   platform::PrinterStartUp();
   platform::SetPrinterWaitHook(WaitForPrinter);
   waitMessageShown = false;
-  valueTexts = ValueTextMemo{};
+  fieldTexts = FieldTextMemo{};
 }
 
 void Print_All() {
