@@ -368,7 +368,9 @@ std::string Cp437ToUtf8(const std::string& text) {
 PrinterResult OpenPrintJob() {
   if (job.open) EndJob();
   if (destination.command) return StartCommand();
-  const int fd = open(destination.text.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking, so that a device or a pipe that takes nothing (a FIFO with no
+  // reader) is waited on through the hook instead of blocking for good.
+  const int fd = open(destination.text.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Failure(destination.text + ": " + std::strerror(errno));
   job.fd = fd;
   job.open = true;

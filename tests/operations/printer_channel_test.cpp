@@ -86,3 +86,16 @@ TEST_F(PrinterChannelTest, AnEmptyCommandIsNotReady) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrinterChannelTest, AFifoWithoutReaderIsNotReadyInsteadOfHanging) {
+  const auto fifo = tempDir / "printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  platform::SetPrinterDestination(fifo.string());
+  const auto r = platform::OpenPrintJob();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.reason.find(fifo.string()), std::string::npos) << r.reason;
+}
+
+}  // namespace
