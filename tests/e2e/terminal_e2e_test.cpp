@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <set>
+#include <sstream>
 
 #include "tmux_session.h"
 
@@ -19,17 +20,20 @@ void ExpectTerminalRestored(TmuxSession& tmux) {
   EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
   const std::string modes = tmux.TerminalModesAfterExit();
+  std::istringstream words(modes);
+  std::set<std::string> on;
+  for (std::string w; words >> w;) on.insert(w);
   for (const char* mode : {"icanon", "echo", "isig", "ixon"})
-    EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
-        << mode << " is off after the program: " << modes;
+    EXPECT_TRUE(on.count(mode)) << mode << " is off after the program: " << modes;
 }
 
 // The colour parameters among the SGR escape sequences of a capture.
 std::vector<int> ColourParameters(const std::string& captured) {
   std::vector<int> colours;
-  const std::regex sgr("\x1b\\[([0-9;]*)m");
-  for (auto it = std::sregex_iterator(captured.begin(), captured.end(), sgr); it != std::sregex_iterator(); ++it) {
-    std::stringstream params((*it)[1].str());
+  for (size_t at = captured.find("\x1b["); at != std::string::npos; at = captured.find("\x1b[", at + 1)) {
+    const size_t end = captured.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || captured[end] != 'm') continue;
+    std::stringstream params(captured.substr(at + 2, end - at - 2));
     for (std::string p; std::getline(params, p, ';');) {
       if (p.empty()) continue;
       const int n = std::stoi(p);

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "platform/clock.h"
@@ -191,7 +190,8 @@ TEST_F(PtyTerminal, EightColourTerminalsShowBrightForegroundsAsBold) {
   platform::CellAt(1, 1) = {'A', 0x1E};
   console->Present();
   const std::string out = Drain();
-  EXPECT_TRUE(std::regex_search(out, std::regex("\x1b\\[(0;)?1m"))) << ::testing::PrintToString(out);
+  EXPECT_TRUE(out.find("\x1b[1m") != std::string::npos || out.find("\x1b[0;1m") != std::string::npos)
+      << ::testing::PrintToString(out);
   EXPECT_NE(out.find("\x1b[33m"), std::string::npos) << ::testing::PrintToString(out);
   EXPECT_EQ(out.find("\x1b[93m"), std::string::npos) << ::testing::PrintToString(out);
 }
