@@ -1,0 +1,203 @@
+// Damaged and hostile card files: one of random bytes (ending in a torn card)
+// and one whose every text claims 255 characters. Paging through, searching,
+// locating, sorting, printing and exporting them must not crash, must never
+// show or print a byte from outside the field being read, and must leave every
+// card whole. Run under the sanitizer build this also proves no read outside
+// a buffer.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/card_record.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "core_fixture.h"
+#include "operations/flagging.h"
+#include "operations/import_export.h"
+#include "operations/locating.h"
+#include "operations/printing.h"
+#include "operations/sorting.h"
+#include "platform/cp437.h"
+#include "platform/printer.h"
+
+namespace {
+
+constexpr int Cards = 120;
+
+// The byte every character of field f holds in the file of long texts: a
+// glyph no label, prompt or frame uses, and a different one for each field.
+uint8_t FieldByte(int f) { return static_cast<uint8_t>(0xE0 + f); }
+
+std::string RandomCards() {
+  std::mt19937 rng(2026);
+  std::string bytes(Cards * CardRecordSize + 100, '\0');  // a torn card at the end
+  for (char& b : bytes) b = static_cast<char>(rng());
+  return bytes;
+}
+
+std::string LongTextCards() {
+  std::mt19937 rng(77);
+  std::string bytes;
+  for (int n = 0; n < Cards; ++n) {
+    CardRecord card;
+    for (auto& b : card.bytes) b = static_cast<uint8_t>(rng());
+    for (int f = 1; f <= CardFieldCount; ++f) {
+      if (FieldKindOf[f] != KindText) continue;
+      card.bytes[FieldOffset[f]] = 255;
+      std::fill_n(card.bytes.begin() + FieldOffset[f] + 1, FieldSize[f] - 1, FieldByte(f));
+    }
+    bytes.append(reinterpret_cast<const char*>(card.bytes.data()), CardRecordSize);
+  }
+  return bytes;
+}
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+// The whole records of a file, as a sorted list (the order sorting may change).
+std::vector<std::string> SortedRecords(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (size_t off = 0; off + CardRecordSize <= bytes.size(); off += CardRecordSize)
+    out.push_back(bytes.substr(off, CardRecordSize));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The records with their flag words cleared.
+std::string WithoutFlags(std::string bytes) {
+  for (size_t off = 0; off + CardRecordSize <= bytes.size(); off += CardRecordSize)
+    bytes[off + FlagsOffset] = bytes[off + FlagsOffset + 1] = 0;
+  return bytes;
+}
+
+struct DamagedFile {
+  const char* name;
+  std::string bytes;
+  bool longTexts;
+};
+
+class DamagedFileTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    platform::SetPrinterDestination((tempDir / "printer.txt").string());
+  }
+
+  void Open(const DamagedFile& file) {
+    CloseStore();
+    WriteFileBytes(tempDir / "CARDS.VQD", file.bytes);
+    OpenStore((tempDir / "CARDS.VQD").string());
+  }
+  std::string OnFile() { return FileBytesAfterFlush((tempDir / "CARDS.VQD").string()); }
+
+  // Both files hold the same number of whole cards, each showing the same
+  // fields and carrying the same flag word, stamp and reserved bytes.
+  static void ExpectSameCards(const std::string& now, const std::string& before, const char* after) {
+    ASSERT_EQ(now.size() / CardRecordSize, before.size() / CardRecordSize) << after;
+    for (size_t off = 0; off + CardRecordSize <= now.size(); off += CardRecordSize) {
+      CardRecord a, b;
+      std::copy_n(now.begin() + static_cast<long>(off), CardRecordSize, a.bytes.begin());
+      std::copy_n(before.begin() + static_cast<long>(off), CardRecordSize, b.bytes.begin());
+      for (int f = 1; f <= CardFieldCount; ++f)
+        ASSERT_TRUE(FieldText(f, a) == FieldText(f, b) && FieldReal(f, a) == FieldReal(f, b))
+            << after << ": card " << off / CardRecordSize << ", field " << f;
+      ASSERT_TRUE(std::equal(a.bytes.begin() + FlagsOffset, a.bytes.end(), b.bytes.begin() + FlagsOffset))
+          << after << ": card " << off / CardRecordSize << " lost its flag, stamp or reserved bytes";
+    }
+  }
+
+  // No row of the screen shows the glyphs of two fields: nothing was read
+  // from outside the field shown.
+  void ExpectFieldsKeptApart(const char* where) {
+    for (int y = 1; y <= 25; ++y) {
+      std::set<int> fields;
+      for (int x = 1; x <= 80; ++x)
+        for (int f = 1; f <= CardFieldCount; ++f)
+          if (CharAt(x, y) == FieldByte(f)) fields.insert(f);
+      EXPECT_LE(fields.size(), 1u) << where << ", row " << y << ": " << RowText(y);
+    }
+  }
+};
+
+TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
+  const DamagedFile files[] = {{"random bytes", RandomCards(), false}, {"texts of 255", LongTextCards(), true}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    Open(file);
+    ASSERT_EQ(CardCount(), Cards) << "only whole cards count";
+
+    // Paging through every card to the last and back to the menu keeps what
+    // every card shows, its flag, stamp and reserved bytes, and the count.
+    // (A card whose stored form is not the program's own, a text claiming more
+    // characters than its field holds, may be written back in the own form.)
+    CurrentCardNo = 0;
+    for (int i = 0; i < Cards / 2; ++i) Type({"PgUp"});
+    Type({"Esc"});
+    RunCommand(2, 1);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(CurrentCardNo, Cards / 2);
+    if (file.longTexts) ExpectFieldsKeptApart("card screen");
+    for (int i = Cards / 2; i < Cards - 1; ++i) Type({"PgUp"});
+    Type({"Esc"});
+    RunCommand(2, 1);
+    EXPECT_EQ(CurrentCardNo, Cards - 1);
+    ExpectSameCards(OnFile(), file.bytes, "paging through");
+
+    // A search in every field changes flags only.
+    for (int f = 1; f <= CardFieldCount; ++f) {
+      for (int i = 1; i < f; ++i) Type({"Down"});
+      Type({"Enter", "1", "Enter", "n", "n", "n", "Space"});
+      Flag_Search();
+      EXPECT_EQ(console.KeysLeft(), 0u);
+    }
+    ExpectSameCards(WithoutFlags(OnFile()), WithoutFlags(file.bytes), "searching");
+
+    for (int f = 1; f <= CardFieldCount; ++f) {
+      for (int i = 1; i < f; ++i) Type({"Down"});
+      Type({"Enter", "a", "Enter"});
+      EXPECT_LE(Locate_Search(), Cards);
+      EXPECT_LE(Locate_Next(), Cards + 1);
+    }
+    EXPECT_LE(Locate_Blank(), Cards);
+
+    // Printing shows each field's own characters, never more than it holds.
+    std::filesystem::remove(tempDir / "printer.txt");
+    Print_All();
+    const std::string printed = ReadFileBytes(tempDir / "printer.txt");
+    EXPECT_GT(printed.size(), 0u);
+    if (file.longTexts) {
+      for (int f = 1; f <= CardFieldCount; ++f) {
+        if (FieldKindOf[f] != KindText) continue;
+        std::string line = FieldLabel[f];
+        for (int i = 0; i < FieldSize[f] - 1; ++i) line += Utf8(platform::Cp437ToUnicode(FieldByte(f)));
+        EXPECT_NE(printed.find(line + "\r\n"), std::string::npos) << "field " << f << " printed otherwise";
+      }
+    }
+
+    // Export gives exactly the whole cards; sorting keeps every card once.
+    const std::string flagged = OnFile();
+    Type({"OUT.VQD", "Enter"});
+    Export_Cards();
+    EXPECT_TRUE(ReadFileBytes(tempDir / "OUT.VQD") == flagged.substr(0, Cards * CardRecordSize)) << "the export differs";
+    Sort_Records();
+    EXPECT_EQ(CardCount(), Cards);
+    EXPECT_TRUE(SortedRecords(OnFile()) == SortedRecords(flagged)) << "sorting lost or changed a card";
+    std::filesystem::remove(tempDir / "OUT.VQD");
+  }
+}
+
+}  // namespace
