@@ -317,9 +317,17 @@ void HandleKey(int key) {
   }
 }
 
-// Asks for a name while nothing is listed; true when the browse has ended.
+// True when the listing offers nothing to pick or open but the way up: no
+// entry at all, or ".." alone (an empty directory).
+bool NoFileListed() {
+  if (Picker.List.Count == 0) return true;
+  return Picker.List.Count == 1 && EntryAt(1).Name == "..";
+}
+
+// Asks for a name while no file is listed; true when the browse has ended.
+// When the listing holds directories, Esc in the prompt goes on to browse them.
 bool EmptyListEnds() {
-  while (Picker.List.Count == 0 && !Picker.Ended) {
+  while (!Picker.Ended && NoFileListed() && !(Picker.List.Count > 0 && Picker.BrowsingWithoutFiles)) {
     const int r = NoFilesPrompt();
     if (r == 0) Picker.Ended = true;
     if (r == 99) EndBrowse(PickNothingEntered, "");
@@ -329,7 +337,10 @@ bool EmptyListEnds() {
 
 }  // namespace
 
-void Reload() { LoadDirectory(); }
+void Reload() {
+  Picker.BrowsingWithoutFiles = false;
+  LoadDirectory();
+}
 
 void BrowseLoop() {
   Picker.Ended = false;
@@ -367,6 +378,10 @@ std::string EnterFileName(char first) {
 int NoFilesPrompt() {
   const std::string t = EnterFileName(0);
   Picker.ResultPath = t;
+  if (t.empty() && PromptCancelled() && Picker.List.Count > 0) {
+    Picker.BrowsingWithoutFiles = true;
+    return 1;
+  }
   if (t.empty()) return 99;
   if (IsMask(t)) {
     Picker.MaskText = t;

@@ -96,6 +96,9 @@ struct PickerState {
   std::string ResultPath;
   int16_t Status = 0;
   bool Ended = false;
+  // The user left the "No files" prompt with Esc to browse the directories of
+  // this listing; cleared whenever a directory is loaded.
+  bool BrowsingWithoutFiles = false;
 
   // The screen and cursor as they were when the picker started.
   std::vector<platform::Cell> SavedScreen;

@@ -176,6 +176,39 @@ TEST_F(BrowserKeysTest, EmptyListPromptsForAName) {
   EXPECT_EQ(RowText(10, 15, 27), "No files ... ");
 }
 
+TEST_F(BrowserKeysTest, AnEmptyDirectoryAsksForANameAndEscBrowsesUp) {
+  MakeFile("notes.txt", 3);
+  // Listed is ".." alone: the name prompt comes up at once.
+  RunUntilKeysEnd("*.VQD", {});
+  EXPECT_EQ(RowText(5, 26, 55), "  No files  - enter filename  ");
+  console.ClearKeys();
+
+  const std::string parent = tempDir.parent_path().string() + "/";
+  const struct {
+    std::vector<std::string_view> keys;
+    int16_t status;
+    std::string result;
+  } cases[] = {
+      {{"Enter"}, PickNothingEntered, ""},
+      {{"cards.vqd", "Enter"}, PickOk, Dir() + "cards.vqd"},
+      // Esc leaves the prompt for the list, whose ".." leads up.
+      {{"Esc", "Enter", "Esc"}, PickCancelled, ""},
+      {{"Esc", "Esc"}, PickCancelled, ""},
+  };
+  for (const auto& c : cases) {
+    for (auto k : c.keys) console.Type(k);
+    status = -1;
+    EXPECT_EQ(FilePicker("*.VQD", status), c.result) << c.keys[0] << c.keys.size();
+    EXPECT_EQ(status, c.status) << c.keys[0] << c.keys.size();
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.keys[0] << c.keys.size();
+  }
+  // A subdirectory is listed instead of the prompt.
+  MakeDir("sub");
+  MakeFile("sub/inner.vqd", 9);
+  Type({"Down", "Enter", "Down", "Enter"});
+  EXPECT_EQ(FilePicker("*.VQD", status), Dir() + "sub/inner.vqd");
+}
+
 TEST_F(BrowserKeysTest, DirectoryPromptChangesTheListedDirectory) {
   MakeDir("sub");
   MakeFile("sub/inner.vqd", 9);
@@ -191,6 +224,7 @@ TEST_F(BrowserKeysTest, DirectoryPromptChangesTheListedDirectory) {
 }
 
 TEST_F(BrowserKeysTest, DirectoryPromptBeepsAndStaysWhenNothingIsFound) {
+  MakeFile("cards.vqd");
   PickerSettings.RestoreOnExit = false;
   Pick("*.vqd", {"A-c", "/no/such/place/", "Enter", "Esc"});
   EXPECT_EQ(console.bells, 1);
@@ -201,6 +235,7 @@ TEST_F(BrowserKeysTest, DirectoryPromptBeepsAndStaysWhenNothingIsFound) {
 TEST_F(BrowserKeysTest, DirectoryPromptShowsTheTitleAndTheWholeLongPathSurvivesEnter) {
   const std::string deep = "a_rather_long_directory_name/and_another_long_one";
   MakeDir(deep);
+  MakeFile(deep + "/cards.vqd");
   RunUntilKeysEnd(Dir() + deep + "/*.vqd", {"A-c"});
   EXPECT_EQ(RowText(5, 30, 51), "  Directory of Files  ");
   PickerSettings.RestoreOnExit = false;

@@ -64,4 +64,18 @@ TEST(BrowserInATerminal, StartsWithoutANameAndPicksACardFileInASubdirectory) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
+TEST(BrowserInATerminal, AnEmptyDirectoryAsksForANameAndAnEmptyAnswerMakesDataVqd) {
+  TmuxSession tmux;
+  tmux.Start({});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("No files  - enter filename"));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("0 of 0"));
+  EXPECT_EQ(tmux.TextAt(1, 25, 4), "DATA");
+  EXPECT_TRUE(std::filesystem::exists(tmux.Dir() / "DATA.VQD"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 }  // namespace
