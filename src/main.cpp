@@ -2,6 +2,7 @@
 // program's end turns into an exit code.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   } catch (const platform::ProgramEnd& end) {
     code = end.code;
     consoleText = end.consoleText;
+  } catch (const std::exception& fault) {
+    // Not an end of the program's own: say what went wrong once the terminal is back.
+    code = 70;
+    consoleText = std::string("kelvane: internal error: ") + fault.what();
   }
   console->Restore();
   platform::InstallConsole(nullptr);

@@ -82,6 +82,8 @@ void CheckPendingSignal() {
   const int sig = pendingSignal.load();
   if (sig != 0) {
     pendingSignal.store(0);
+    // Cards still held in memory go to the file before the program ends.
+    RunBeforeKeyWaitHook();
     EndProgram(128 + sig);
   }
 }
