@@ -156,7 +156,7 @@ void Flag_Search() {
       SetCardFlag(card);
       changed = card != before;
     }
-    platform::CrtGotoXY(1, 1);
+    SetCursorAt(1, 1);
     // A card whose flag did not change holds the same bytes: it is not written again.
     if (changed) WriteCard(n, card);
     platform::CrtWriteLn("Record Number: " + std::to_string(i) + "  ");
