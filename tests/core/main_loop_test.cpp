@@ -178,7 +178,8 @@ TEST_F(CardFileChoiceTest, ANameTypedInThePickerIsCreated) {
 }
 
 TEST_F(CardFileChoiceTest, CancellingThePickerAtStartUpQuitsWithoutAFile) {
-  EXPECT_EQ(RunProgram({}, {"Space", "Esc"}), 0);
+  // The empty directory asks for a name; Esc goes on to the list, Esc there cancels.
+  EXPECT_EQ(RunProgram({}, {"Space", "Esc", "Esc"}), 0);
   EXPECT_TRUE(std::filesystem::is_empty(tempDir));
 }
 
