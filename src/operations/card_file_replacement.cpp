@@ -1,6 +1,7 @@
 #include "operations/card_file_replacement.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,9 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* another owner is only kept when allowed */ }
     fchmod(fd, mode);
   }
+  // Locked like the card file itself, so that the lock is already on the new
+  // file when it takes the card file's name.
+  flock(fd, LOCK_EX | LOCK_NB);
   r.fd = fd;
   r.tempPath = temp;
   r.buffer.reserve(BlockBytes);
@@ -163,16 +167,6 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
     if (const int e = Fault("synced")) r.error = e;
     else if (fsync(r.fd) != 0) r.error = errno;
   }
-  if (r.error == 0) {
-    const int fd = r.fd;
-    r.fd = -1;
-    if (const int e = Fault("closed")) {
-      r.error = e;
-      close(fd);
-    } else if (close(fd) != 0) {
-      r.error = errno;
-    }
-  }
   if (r.error != 0) {
     const int err = r.error;
     CloseAndRemoveTemp(r);
@@ -180,21 +174,29 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
     return false;
   }
 
-  // The store writes out what it holds and lets go of the file before the new
-  // one takes its place.
+  // The store writes out what it holds; it keeps the old file open, and so
+  // locked, while the new one (locked through the temporary file) takes its
+  // place, so that no other program can take the card file in between.
   FlushStore();
-  CloseStore();
   int err = Fault("renamed");
   if (err == 0 && rename(r.tempPath.c_str(), r.cardPath.c_str()) != 0) err = errno;
   if (err != 0) {
     CloseAndRemoveTemp(r);
-    OpenStore(r.storeName);
+    if (!IsStoreOpen()) OpenStore(r.storeName);
     ShowProblem("Cannot replace the card file: " + ReasonText(err) + "; the old one is kept");
     return false;
   }
   r.tempPath.clear();
   SyncDirectory(DirectoryOf(r.cardPath));
+  // The store's lock moves to the new file: released here, taken at once by
+  // OpenStore, which lets go of the old file only after that.
+  flock(r.fd, LOCK_UN);
+  close(r.fd);
+  r.fd = -1;
   OpenStore(r.storeName);
+  // Should another program have taken the new file in that moment, the store
+  // must not go on writing to the old file, which no longer has a name.
+  if (StoreLockedByOther()) CloseStore();
   r.buffer.clear();
   r.buffer.shrink_to_fit();
   return true;

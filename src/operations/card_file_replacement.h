@@ -2,7 +2,9 @@
 //
 // The new cards are written to the temporary file "$$$$$$$$.$$$" in the card
 // file's own directory, flushed to disk, and renamed over the card file in one
-// atomic step; then the store is reopened on it. Whatever fails, and wherever
+// atomic step; then the store is reopened on it. The card file's advisory lock
+// is held throughout: on the old file by the store until the rename, on the
+// new one through the temporary file until the store takes it over. Whatever fails, and wherever
 // the process stops, the card file holds either all its old cards or exactly
 // the new ones. The temporary file is removed whenever a replacement ends
 // without being committed, also when the program ends while it is being built.
@@ -61,7 +63,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r);
 void AbandonCardFileReplacement(CardFileReplacement& r);
 
 // Test hook: when set, called at named points of the commit ("written",
-// "synced", "closed", "renamed"); returning a non-zero errno makes that step fail
+// "synced", "renamed"); returning a non-zero errno makes that step fail
 // as if the system had reported it.
 using ReplacementFaultHook = int (*)(const char* step);
 void SetReplacementFaultHook(ReplacementFaultHook hook);

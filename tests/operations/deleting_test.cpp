@@ -146,8 +146,8 @@ TEST_F(DeletingTest, AFailureWhileReplacingKeepsTheOldFileAndSaysWhy) {
   static const Case* current = nullptr;
   const Case cases[] = {
       {"written", ENOSPC, "the disk is full; the old one is kept"},
+      {"synced", EDQUOT, "the disk is full; the old one is kept"},
       {"synced", EIO, "Input/output error; the old one is kept"},
-      {"closed", EDQUOT, "the disk is full; the old one is kept"},
       {"renamed", EACCES, "Cannot replace the card file: Permission denied; the old one is kept"},
   };
   for (const auto& c : cases) {
