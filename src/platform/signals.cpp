@@ -33,6 +33,9 @@ void InstallSignalHandlers() {
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) Install(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
   // A print command that exits early makes a write fail instead of killing the program.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes the write fail (EFBIG), which ends the program with
+  // its runtime error line, instead of killing it with the terminal left raw.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace platform

@@ -156,7 +156,10 @@ void TmuxSession::Start(const std::vector<std::string>& args, const Options& opt
     const auto eq = e.find('=');
     script << "export " << e.substr(0, eq) << "=" << ShellQuote(e.substr(eq + 1)) << "\n";
   }
-  script << "sh -c 'echo $$ > kelvane.pid; exec \"$@\"' kelvane " << ShellQuote(KelvaneBinary());
+  // The limit is the program's own: the script still writes its files after it.
+  const std::string limit =
+      options.fileSizeLimitKb > 0 ? "ulimit -f " + std::to_string(options.fileSizeLimitKb * 2) + "; " : "";
+  script << "sh -c 'echo $$ > kelvane.pid; " << limit << "exec \"$@\"' kelvane " << ShellQuote(KelvaneBinary());
   for (const auto& a : args) script << " " << ShellQuote(a);
   script << "\ncode=$?\n"
          << "stty -a > kelvane.stty 2>&1\n"

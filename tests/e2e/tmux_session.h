@@ -45,6 +45,7 @@ class TmuxSession {
     int cols = 80;
     int rows = 25;
     std::vector<std::string> env;  // "NAME=value", set for the program
+    long fileSizeLimitKb = 0;      // a limit on the size of the files the program writes (0: none)
   };
 
   TmuxSession();

@@ -1,0 +1,58 @@
+// A card file the system will not let grow: the program ends with the
+// runtime error line and the system's error number, the terminal given back
+// and the cards already on file untouched.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(RuntimeError, AFileSizeLimitEndsTheProgramWithTheErrorNumber) {
+  TmuxSession tmux;
+  std::string card(477, '\0');
+  card[0] = 5;
+  card.replace(1, 5, "first");
+  std::ofstream(tmux.Dir() / "CARDS.VQD", std::ios::binary) << card;
+
+  TmuxSession::Options options;
+  options.fileSizeLimitKb = 1;  // room for two cards, not for ten
+  tmux.Start({"CARDS.VQD"}, options);
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Another"));
+  // Blank (five to the right of File), Range: from 1 to 9, which grows the file to ten cards.
+  tmux.SendKeys({"Right", "Right", "Right", "Right", "Right"});
+  ASSERT_TRUE(tmux.WaitForText("UnFlagged"));
+  tmux.SendText("R");
+  ASSERT_TRUE(tmux.WaitForText("Blank From:"));
+  tmux.SendText("1");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Blank To:"));
+  tmux.SendText("9");
+  tmux.SendKeys({"Enter"});
+
+  const auto code = tmux.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << tmux.Capture();
+  EXPECT_EQ(*code, EFBIG);
+  EXPECT_TRUE(tmux.WaitForText("Runtime error " + std::to_string(EFBIG))) << tmux.Capture();
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+  // The first card is still the first card.
+  EXPECT_EQ(FileBytes(tmux.Dir() / "CARDS.VQD").substr(0, 477), card);
+}
+
+}  // namespace
