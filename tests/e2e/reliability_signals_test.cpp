@@ -1,0 +1,169 @@
+// The terminal always comes back, and the card file stays whole, when the
+// program is told to stop (SIGTERM, SIGHUP, SIGINT) on the menu, in the middle
+// of typing into a card, and while a bulk command works through 65,535 cards.
+// Terminal sizes: shrunk below 80 x 25 and grown again the screen is the same,
+// and a storm of resizes does not harm it.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/card_record.h"
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+constexpr uint32_t BigFile = 65535;
+
+void ExpectTerminalRestored(TmuxSession& tmux) {
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
+  std::istringstream words(tmux.TerminalModesAfterExit());
+  std::set<std::string> on;
+  for (std::string w; words >> w;) on.insert(w);
+  for (const char* mode : {"icanon", "echo", "isig", "ixon"}) EXPECT_TRUE(on.count(mode)) << mode << " is off";
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Cards titled by number, every ninth one blank.
+std::string CardBytes(uint32_t count) {
+  ComputeFieldOffsets();
+  std::string bytes;
+  bytes.reserve(size_t{count} * CardRecordSize);
+  for (uint32_t i = 0; i < count; ++i) {
+    CardRecord c;
+    if (i % 9 != 4) PutFieldText(1, "Card " + std::to_string(i), c);
+    bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  }
+  return bytes;
+}
+
+// Starts kelvane on CARDS.VQD holding bytes and waits for the menu.
+void StartOnMenu(TmuxSession& tmux, const std::string& bytes) {
+  std::ofstream(tmux.Dir() / "CARDS.VQD", std::ios::binary) << bytes;
+  tmux.Start({"CARDS.VQD"});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Another")) << tmux.Capture();
+}
+
+// Waits until the whole screen is the given one (a repaint takes a moment).
+bool ScreenBecomes(TmuxSession& tmux, const std::string& screen, int timeoutMs = 3000) {
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    if (tmux.Capture() == screen) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+struct Situation {
+  const char* name;
+  uint32_t cards;
+  // Brings the program to the moment of the signal (the n-th of the three);
+  // false when it could not.
+  bool (*reach)(TmuxSession&, int n);
+};
+
+const Situation situations[] = {
+    {"on the menu", 3, [](TmuxSession&, int) { return true; }},
+    {"typing into a card", 3,
+     [](TmuxSession& t, int) {
+       t.SendKeys({"Right", "Enter"});
+       if (!t.WaitForText("Title")) return false;
+       t.SendText("sunset over the bay");
+       return t.WaitForText("sunset over the bay");
+     }},
+    {"optimizing 65,535 cards", BigFile,
+     [](TmuxSession& t, int n) {
+       t.SendKeys({"Down", "Down", "Down", "Down"});  // File, Optimize
+       if (!t.WaitForText("\u25baOptimize\u25c4")) return false;
+       t.SendKeys({"Enter"});
+       if (!t.WaitForText("Erase Blank Files")) return false;
+       // The signal follows the answer soon: the command runs for about a
+       // tenth of a second, too short to wait for its message on screen.
+       t.SendKeys({"Enter"});
+       std::this_thread::sleep_for(std::chrono::milliseconds(5 + 12 * n));
+       return true;
+     }},
+};
+
+TEST(StopSignals, EachRestoresTheTerminalAndLeavesTheCardFileWhole) {
+  const std::string big = CardBytes(BigFile);
+  const std::string small = big.substr(0, 3 * CardRecordSize);
+  std::string optimized;
+  for (uint32_t off = 0; off < big.size(); off += CardRecordSize)
+    if ((off / CardRecordSize) % 9 != 4) optimized.append(big, off, CardRecordSize);
+
+  for (const auto& s : situations) {
+    const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int n = 0; n < 3; ++n) {
+      const int sig = signals[n];
+      SCOPED_TRACE(std::string(s.name) + ", signal " + std::to_string(sig));
+      const std::string& before = s.cards == BigFile ? big : small;
+      TmuxSession tmux;
+      StartOnMenu(tmux, before);
+      ASSERT_TRUE(s.reach(tmux, n)) << tmux.Capture();
+      kill(tmux.Pid(), sig);
+      EXPECT_EQ(tmux.WaitForExit(5000), 128 + sig) << tmux.Capture();
+      ExpectTerminalRestored(tmux);
+      const std::string after = ReadAll(tmux.Dir() / "CARDS.VQD");
+      EXPECT_EQ(after.size() % CardRecordSize, 0u) << "a torn card";
+      EXPECT_TRUE(after == before || after == optimized ||
+                  (after.size() >= before.size() && after.compare(0, before.size(), before) == 0))
+          << "the card file holds " << after.size() << " bytes, neither old nor new";
+      EXPECT_FALSE(std::filesystem::exists(tmux.Dir() / "$$$$$$$$.$$$")) << "the temporary file was left";
+      if (s.cards == BigFile)
+        std::cout << "[ signal   ] " << sig << " while optimizing: the card file is "
+                  << (after == before ? "the old one" : after == optimized ? "the optimized one" : "other") << "\n";
+    }
+  }
+}
+
+TEST(TerminalSize, ShrunkAndGrownAgainShowsTheSameScreenAndResizeStormsDoNoHarm) {
+  TmuxSession tmux;
+  StartOnMenu(tmux, CardBytes(3));
+  tmux.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Title")) << tmux.Capture();
+  tmux.SendText("harbour");
+  ASSERT_TRUE(tmux.WaitForText("harbour"));
+  const std::string screen = tmux.Capture();
+
+  tmux.Resize(70, 20);
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  tmux.Resize(80, 25);
+  EXPECT_TRUE(ScreenBecomes(tmux, screen)) << tmux.Capture();
+
+  std::mt19937 rng(5);
+  for (int i = 0; i < 60; ++i) {
+    tmux.Resize(20 + static_cast<int>(rng() % 120), 5 + static_cast<int>(rng() % 50));
+    if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  tmux.Resize(80, 25);
+  EXPECT_TRUE(ScreenBecomes(tmux, screen)) << tmux.Capture();
+  // Still at work: the typed text is saved when the card is left.
+  tmux.SendKeys({"PgUp"});
+  ASSERT_TRUE(tmux.WaitForText("1 of 3")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Locate")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  ExpectTerminalRestored(tmux);
+  EXPECT_NE(ReadAll(tmux.Dir() / "CARDS.VQD").find("harbour"), std::string::npos);
+}
+
+}  // namespace
