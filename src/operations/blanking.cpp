@@ -8,6 +8,7 @@
 #include "core/card_store.h"
 #include "core/confirmations.h"
 #include "core/main_loop.h"
+#include "operations/card_file_replacement.h"
 #include "platform/console.h"
 
 namespace {
@@ -54,12 +55,33 @@ void Blank_Range() {
   // largest file of 65,535 cards.
   const uint32_t first = std::min(from, to);
   const uint32_t last = std::min<uint32_t>(std::max(from, to), LastCardNumber);
+  if (first > last) return;
   CardRecord card;
   BlankCard(card);
-  for (uint32_t n = first; n <= last; ++n) {
-    WriteCard(static_cast<uint16_t>(n), card);
+  if (last < count) {
+    for (uint32_t n = first; n <= last; ++n) {
+      WriteCard(static_cast<uint16_t>(n), card);
+      platform::PresentThrottled();
+    }
+    return;
+  }
+  // The file grows: the new file (the cards before the range, then blank
+  // cards up to the end of the range) replaces the old one in one step, so
+  // that a full disk or a kill leaves the old file or the whole new one.
+  CardFileReplacement replacement;
+  if (!BeginCardFileReplacement(replacement)) return;
+  const uint32_t kept = std::min(first, uint32_t{count});
+  CardRecord old;
+  for (uint32_t n = 0; n < kept; ++n) {
+    ReadCard(static_cast<uint16_t>(n), old);
+    AppendReplacementCard(replacement, old);
     platform::PresentThrottled();
   }
+  for (uint32_t n = kept; n <= last; ++n) {
+    AppendReplacementCard(replacement, card);
+    platform::PresentThrottled();
+  }
+  CommitCardFileReplacement(replacement);
 }
 
 void Blank_Flagged() { BlankWhereFlagIs(true); }
