@@ -1,10 +1,12 @@
 // Blanking: cards keep their places but lose their contents, flag and stamp.
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "card_ops_fixture.h"
 #include "core/main_loop.h"
 #include "operations/blanking.h"
+#include "operations/card_file_replacement.h"
 
 namespace {
 
@@ -106,6 +108,21 @@ TEST_F(BlankingTest, CurrentOnThePlaceOfANewCardAddsNoCard) {
   CurrentCardNo = 3;
   Blank_Current();
   EXPECT_EQ(CardsOnFile(), NumberedCards(3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlankingTest, ARangeThatCannotGrowTheFileLeavesItAsItWas) {
+  SetReplacementFaultHook([](const char* step) { return std::string(step) == "written" ? ENOSPC : 0; });
+  OpenCards(NumberedCards(5));
+  Type({"3", "Enter", "9", "Enter"});
+  // The full disk is told on one line, which waits for a key (not scripted).
+  EXPECT_THROW(Blank_Range(), platform::KeysExhausted);
+  EXPECT_NE(RowText(2).find("the disk is full; the old one is kept"), std::string::npos) << RowText(2);
+  EXPECT_EQ(CardsOnFile(), NumberedCards(5));
+  EXPECT_FALSE(TempFileExists());
 }
 
 }  // namespace
