@@ -347,6 +347,11 @@ void CreateStore(const std::string& name) {
   CreateFile(name, true);
 }
 
+void AdoptStoreFile(int fd, const std::string& name) {
+  StartOpening();
+  InstallFile(fd, name, false);
+}
+
 // Writes out what is held, puts the file on the disk and closes it.
 void CloseStore() {
   CardStore.status = StoreOk;

@@ -34,6 +34,11 @@ bool StoreLockedByOther();
 // opened at all has already been told in a message box; a read-only file is
 // told when a write is refused (once per command: the message waits for a key).
 std::string StoreOpenProblem();
+// Makes fd the store's card file under name: a file open for reading and
+// writing that already holds the store's exclusive lock (a replacement just
+// renamed into the card file's place). The old file is closed only then, so
+// the lock never leaves the card file.
+void AdoptStoreFile(int fd, const std::string& name);
 uint16_t CardCount();
 void ReadCard(uint16_t n, CardRecord& card);
 void WriteCard(uint16_t n, const CardRecord& card);

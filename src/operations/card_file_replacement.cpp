@@ -77,9 +77,11 @@ void FlushBuffer(CardFileReplacement& r) {
 }
 
 void CloseAndRemoveTemp(CardFileReplacement& r) {
+  // The name goes while the lock is still held, so that no other program takes
+  // up this file just before it disappears.
+  if (!r.tempPath.empty() && r.fd >= 0) unlink(r.tempPath.c_str());
   if (r.fd >= 0) close(r.fd);
   r.fd = -1;
-  if (!r.tempPath.empty()) unlink(r.tempPath.c_str());
   r.tempPath.clear();
   r.buffer.clear();
   r.buffer.shrink_to_fit();
@@ -124,23 +126,48 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   const bool haveOld = stat(r.cardPath.c_str(), &old) == 0;
   const mode_t mode = haveOld ? (old.st_mode & 07777) : 0666;
 
-  // A temporary file left by an earlier run that was killed is replaced; it is
-  // unlinked first so that a link planted under its name is never written through.
-  unlink(temp.c_str());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+  // One temporary file serves every card file of a directory, so it is taken
+  // under its lock: a temporary file that another program holds locked is its
+  // replacement in progress and is left alone; one that nobody holds is left
+  // over from a run that was killed and is used afresh. A name that is not a
+  // plain file of one link (a planted link) is removed and made anew.
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    const int candidate = open(temp.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (candidate < 0) {
+      if (errno == ELOOP) {
+        unlink(temp.c_str());
+        continue;
+      }
+      const int err = errno;
+      ShowProblem("Cannot create " + std::string(ReplacementTempName) + ": " + ReasonText(err) +
+                  "; nothing was changed");
+      return false;
+    }
+    if (flock(candidate, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      close(candidate);
+      ShowProblem("Another program is replacing a card file in this directory; nothing was changed");
+      return false;
+    }
+    struct stat opened {}, named {};
+    const bool same = fstat(candidate, &opened) == 0 && lstat(temp.c_str(), &named) == 0 &&
+                      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    if (same && S_ISREG(opened.st_mode) && opened.st_nlink == 1 && ftruncate(candidate, 0) == 0) {
+      fd = candidate;
+      break;
+    }
+    // Renamed into place by its owner meanwhile, or not a file of our own: let go of it.
+    if (same) unlink(temp.c_str());
+    close(candidate);
+  }
   if (fd < 0) {
-    const int err = errno;
-    ShowProblem("Cannot create " + std::string(ReplacementTempName) + ": " + ReasonText(err) +
-                "; nothing was changed");
+    ShowProblem("Cannot create " + std::string(ReplacementTempName) + "; nothing was changed");
     return false;
   }
   if (haveOld) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* another owner is only kept when allowed */ }
     fchmod(fd, mode);
   }
-  // Locked like the card file itself, so that the lock is already on the new
-  // file when it takes the card file's name.
-  flock(fd, LOCK_EX | LOCK_NB);
   r.fd = fd;
   r.tempPath = temp;
   r.buffer.reserve(BlockBytes);
@@ -188,15 +215,10 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   }
   r.tempPath.clear();
   SyncDirectory(DirectoryOf(r.cardPath));
-  // The store's lock moves to the new file: released here, taken at once by
-  // OpenStore, which lets go of the old file only after that.
-  flock(r.fd, LOCK_UN);
-  close(r.fd);
+  // The new file, locked since it was created, becomes the store's file; the
+  // old one is closed only after that, so the card file is never unlocked.
+  AdoptStoreFile(r.fd, r.storeName);
   r.fd = -1;
-  OpenStore(r.storeName);
-  // Should another program have taken the new file in that moment, the store
-  // must not go on writing to the old file, which no longer has a name.
-  if (StoreLockedByOther()) CloseStore();
   r.buffer.clear();
   r.buffer.shrink_to_fit();
   return true;
