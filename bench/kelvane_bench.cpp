@@ -31,8 +31,10 @@
 #include "operations/blanking.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"
+#include "operations/import_export.h"
 #include "operations/locating.h"
 #include "operations/printing.h"
+#include "operations/sorting.h"
 #include "platform/console.h"
 #include "platform/headless_console.h"
 #include "platform/printer.h"
@@ -152,6 +154,8 @@ struct Job {
   double cpLimit;                          // at most this many times cp
   std::string sqlOutput = {};              // where sqlite3 writes what it selects
   bool rewrites = false;                   // builds a new card file and syncs it to disk
+  double sqlLimit = 1;                     // less than this many times sqlite3 (0: not compared)
+  bool startEmpty = false;                 // runs on an empty card file
 };
 
 std::string BlankTest() {
@@ -161,6 +165,17 @@ std::string BlankTest() {
     t += std::string(Columns[f]) + (f == 6 || f == 8 ? " = 0" : " = ''");
   }
   return t;
+}
+
+// The same eleven columns in the same order, letters without regard to case,
+// into a new table.
+std::string SortSql() {
+  std::string s = "CREATE TABLE sorted AS SELECT * FROM cards ORDER BY ";
+  for (int f = 1; f <= CardFieldCount; ++f) {
+    if (f > 1) s += ", ";
+    s += f == 6 || f == 8 ? std::string(Columns[f]) : "upper(" + std::string(Columns[f]) + ")";
+  }
+  return s + ";";
 }
 
 std::string PrintSql() {
@@ -247,8 +262,16 @@ int main(int argc, char** argv) {
       {"Delete Flagged", false, {"Enter"}, Delete_Flagged, "DELETE FROM cards WHERE flags & 1; VACUUM;", 3, {}, true},
       {"Optimize (1 in 5 blank)", true, {"Enter"}, Optimize_Cards, "DELETE FROM cards WHERE " + BlankTest() + "; VACUUM;", 3, {},
        true},
-      {"Print All to a file", false, {}, Print_All, PrintSql(), 5, (work / "printed-sql.txt").string()},
+      {"Print All to a file", false, {}, Print_All, PrintSql(), 5, (work / "printed-sql.txt").string(), false, 0},
+      // No sort specification in the directory: the name prompt comes up and
+      // Enter keeps the order in use (Title, Subject, ... Printing).
+      {"Sort (eleven fields)", false, {"Enter"}, Sort_Cards, SortSql(), 1e9, {}, true, 1.0 / 3},
+      {"Import all cards", false, {"full.VQD", "Enter"}, Import_Cards, "", 3, {}, true, 1, true},
+      {"Export all cards", false, {"OUT.VQD", "Enter"}, Export_Cards, "", 3},
   };
+  // The picker lists the directory the program runs in.
+  const fs::path startDir = fs::current_path();
+  fs::current_path(work);
 
   platform::SetPrinterDestination(printed.string());
   std::printf("\n%-28s %10s %8s %10s %9s %12s %13s  %s\n", "command", "kelvane ms", "cp ms", "sqlite3 ms",
@@ -273,7 +296,13 @@ int main(int argc, char** argv) {
       }
 
       // The command, from the menu pick to the last byte handed to the system.
-      CopyBytes(base, card);
+      if (job.startEmpty) {
+        fs::remove(card);
+        std::ofstream(card, std::ios::binary);
+      } else {
+        CopyBytes(base, card);
+      }
+      fs::remove(work / "OUT.VQD");
       fs::remove(printed);
       OpenStore(card.string());
       console.ClearKeys();
@@ -292,7 +321,7 @@ int main(int argc, char** argv) {
       r.ours = std::min(r.ours, MsSince(start));
       CloseStore();
 
-      if (haveSqlite) {
+      if (haveSqlite && !job.sql.empty()) {
         const fs::path db = work / "bench.db";
         CopyBytes(work / (tag + ".db"), db);
         const double ms = job.sqlOutput.empty()
@@ -304,7 +333,7 @@ int main(int argc, char** argv) {
     const double xcp = r.ours / r.cp;
     const bool hasSql = haveSqlite && r.sqlite < 1e17;
     const double xsql = hasSql ? r.ours / r.sqlite : 0;
-    const bool met = xcp <= job.cpLimit && (!hasSql || job.cpLimit > 3 || xsql < 1);
+    const bool met = xcp <= job.cpLimit && (!hasSql || job.sqlLimit <= 0 || xsql < job.sqlLimit);
     allMet = allMet && met;
     char sqlMs[32] = "-", sqlRatio[32] = "-", syncRatio[32] = "-", target[64];
     if (hasSql) {
@@ -312,8 +341,14 @@ int main(int argc, char** argv) {
       std::snprintf(sqlRatio, sizeof sqlRatio, "%.2fx", xsql);
     }
     if (r.cpSync < 1e17) std::snprintf(syncRatio, sizeof syncRatio, "%.2fx", r.ours / r.cpSync);
-    std::snprintf(target, sizeof target, "<= %gx cp%s%s", job.cpLimit, job.cpLimit > 3 ? "" : ", < sqlite3",
-                  met ? "" : "  NOT MET");
+    char limits[48];
+    if (job.cpLimit > 1e8)
+      std::snprintf(limits, sizeof limits, "< %.2gx sqlite3", job.sqlLimit);
+    else if (job.sqlLimit <= 0 || job.sql.empty())
+      std::snprintf(limits, sizeof limits, "<= %gx cp", job.cpLimit);
+    else
+      std::snprintf(limits, sizeof limits, "<= %gx cp, < %.2gx sqlite3", job.cpLimit, job.sqlLimit);
+    std::snprintf(target, sizeof target, "%s%s", limits, met ? "" : "  NOT MET");
     std::printf("%-28s %10.1f %8.1f %10s %8.2fx %12s %13s  %s\n", job.name, r.ours, r.cp, sqlMs, xcp, sqlRatio,
                 syncRatio, target);
   }
@@ -324,6 +359,7 @@ int main(int argc, char** argv) {
               "new card file on disk before it replaces the old one.\n");
   if (!haveSqlite) std::printf("sqlite3 was not found: its column is empty.\n");
   platform::InstallConsole(nullptr);
+  fs::current_path(startDir);
   std::error_code ec;
   fs::remove_all(work, ec);
   return allMet ? 0 : 3;

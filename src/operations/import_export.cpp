@@ -3,6 +3,8 @@
 // the card file (or the exported file) either as it was or complete.
 #include "operations/import_export.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr size_t kBlockCards = 512;
+constexpr size_t kBlockCards = 2048;  // about 1 MB a write
 static_assert(sizeof(CardRecord) == CardRecordSize, "cards are read and written as whole records");
 
 // Removes a half-written export file unless it was put in place.
@@ -143,6 +145,10 @@ void Export_Cards() {
     if (block.empty()) return true;
     const size_t bytes = block.size() * CardRecordSize;
     if (platform::WriteAt(temp.fd, block.data(), bytes, offset) != static_cast<int64_t>(bytes)) return false;
+    // The system starts putting the block on disk now. The export does not wait
+    // for the disk at the end (a copy never does); the rename alone makes it
+    // whole or absent whenever the program stops.
+    sync_file_range(temp.fd, offset, static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
     offset += static_cast<int64_t>(bytes);
     block.clear();
     return true;
@@ -156,7 +162,6 @@ void Export_Cards() {
     platform::PresentThrottled();
   }
   if (ok) ok = writeBlock();
-  if (ok) ok = platform::SyncFile(temp.fd) == 0;
   if (ok) {
     ok = platform::CloseFile(temp.fd) == 0;
     temp.fd = -1;

@@ -18,7 +18,6 @@
 #include "platform/files.h"
 #include "screen/boxes.h"
 #include "screen/screen_services.h"
-#include "screen/text_utils.h"
 #include "support/file_utils.h"
 
 uint8_t SortOrder[11];
@@ -29,62 +28,36 @@ void SortingStartUp() {
 
 namespace {
 
-// Character by character by code; a text that is the start of the other comes first.
-int Compare_Texts(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 template <class T>
 int CompareValues(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// One card's values in the order of the priority list, made once per card so
-// that the sort compares prepared keys instead of converting fields again.
-struct SortKey {
-  std::string text[11];
-  double real[11];
-  uint16_t word[11];
-};
+unsigned char Capital(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
-void MakeKey(const CardRecord& card, SortKey& key) {
-  for (int k = 0; k < 11; ++k) {
-    const int field = SortOrder[k];
-    switch (FieldKindOf[field]) {
-      case KindText:
-        key.text[k] = UpperCaseText(FieldText(field, card));
-        break;
-      case KindReal:
-        key.real[k] = FieldReal(field, card);
-        break;
-      default:
-        key.word[k] = FieldWord(field, card);
-        break;
-    }
+// Two stored texts in capitals, character by character by code; a text that
+// is the start of the other comes first. Works on the record bytes, so that
+// sorting many cards makes no copies.
+int CompareStoredTexts(const CardRecord& a, const CardRecord& b, int field) {
+  const int offset = FieldOffset[field];
+  const int capacity = FieldSize[field] - 1;
+  const int la = std::min<int>(a.bytes[offset], capacity);
+  const int lb = std::min<int>(b.bytes[offset], capacity);
+  const uint8_t* pa = a.bytes.data() + offset + 1;
+  const uint8_t* pb = b.bytes.data() + offset + 1;
+  const int n = std::min(la, lb);
+  for (int i = 0; i < n; ++i) {
+    const unsigned char ca = Capital(pa[i]);
+    const unsigned char cb = Capital(pb[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
   }
+  return CompareValues(la, lb);
 }
 
-int CompareKeys(const SortKey& a, const SortKey& b) {
+// The cards compared field after field of the priority list.
+int CompareByOrder(const CardRecord& a, const CardRecord& b) {
   for (int k = 0; k < 11; ++k) {
-    int c = 0;
-    switch (FieldKindOf[SortOrder[k]]) {
-      case KindText:
-        c = Compare_Texts(a.text[k], b.text[k]);
-        break;
-      case KindReal:
-        c = CompareValues(a.real[k], b.real[k]);
-        break;
-      default:
-        c = CompareValues(a.word[k], b.word[k]);
-        break;
-    }
+    const int c = Compare_Cards(a, b, SortOrder[k]);
     if (c != 0) return c;
   }
   return 0;
@@ -102,7 +75,7 @@ void ShowSortHeader(uint16_t count) {
 int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
   switch (FieldKindOf[field]) {
     case KindText:
-      return Compare_Texts(UpperCaseText(FieldText(field, a)), UpperCaseText(FieldText(field, b)));
+      return CompareStoredTexts(a, b, field);
     case KindReal:
       return CompareValues(FieldReal(field, a), FieldReal(field, b));
     default:
@@ -161,7 +134,6 @@ void Sort_Records() {
   if (count < 2) return;
 
   std::vector<CardRecord> cards(count);
-  std::vector<SortKey> keys(count);
   std::vector<uint32_t> order;  // the non-blank cards, by record number
   std::vector<uint32_t> places;
   order.reserve(count);
@@ -169,15 +141,12 @@ void Sort_Records() {
     // One star for every step records, as the cards are taken in.
     if (n + 1 < count && n % step == 0) WriteAtCursor("*");
     ReadCard(static_cast<uint16_t>(n), cards[n]);
-    if (!IsBlankCard(cards[n])) {
-      MakeKey(cards[n], keys[n]);
-      order.push_back(n);
-    }
+    if (!IsBlankCard(cards[n])) order.push_back(n);
     platform::PresentThrottled();
   }
   places = order;
   std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return CompareKeys(keys[a], keys[b]) < 0; });
+                   [&](uint32_t a, uint32_t b) { return CompareByOrder(cards[a], cards[b]) < 0; });
   if (order == places) return;  // already in order: the file stays as it is
 
   std::vector<uint32_t> source(count);

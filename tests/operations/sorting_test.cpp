@@ -187,6 +187,25 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
   }
 }
 
+// One field of two cards as the sort compares it: texts in capitals by
+// character code, the date and the value as numbers.
+int ReferenceCompare(const CardRecord& a, const CardRecord& b, int field) {
+  if (FieldKindOf[field] == KindText) {
+    const std::string ta = UpperCaseText(FieldText(field, a)), tb = UpperCaseText(FieldText(field, b));
+    const int c = std::lexicographical_compare(ta.begin(), ta.end(), tb.begin(), tb.end(),
+                                               [](char x, char y) {
+                                                 return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                                               });
+    return c ? -1 : (ta == tb ? 0 : 1);
+  }
+  if (FieldKindOf[field] == KindReal) {
+    const double x = FieldReal(field, a), y = FieldReal(field, b);
+    return x < y ? -1 : (y < x ? 1 : 0);
+  }
+  const uint16_t x = FieldWord(field, a), y = FieldWord(field, b);
+  return x < y ? -1 : (y < x ? 1 : 0);
+}
+
 // The straightforward exchange sort over the card file's records, as a
 // reference for the order.
 void ExchangeSort(std::vector<CardRecord>& cards) {
@@ -194,8 +213,8 @@ void ExchangeSort(std::vector<CardRecord>& cards) {
     for (size_t j = i + 1; j < cards.size(); ++j) {
       if (IsBlankCard(cards[i]) || IsBlankCard(cards[j])) continue;
       int k = 0;
-      while (k < 10 && Compare_Cards(cards[i], cards[j], SortOrder[k]) == 0) ++k;
-      if (Compare_Cards(cards[i], cards[j], SortOrder[k]) == 1) std::swap(cards[i], cards[j]);
+      while (k < 10 && ReferenceCompare(cards[i], cards[j], SortOrder[k]) == 0) ++k;
+      if (ReferenceCompare(cards[i], cards[j], SortOrder[k]) == 1) std::swap(cards[i], cards[j]);
     }
 }
 
