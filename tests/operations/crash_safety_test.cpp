@@ -161,7 +161,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       {"Sort", FullFile, 0, {}, Sort_Records, Outcome::Replaced, 6},
       {"Import", 40000, FullFile - 40000, {"IMPORT.VQD", "Enter"}, Import_Cards, Outcome::Replaced, 6},
       {"Export", FullFile, 0, {"EXPORT.VQD", "Enter"}, Export_Cards, Outcome::Unchanged, 6},
-      {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter"}, Blank_Range, Outcome::CardByCard, 8},
+      {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter"}, Blank_Range, Outcome::Replaced, 8},
       {"Flag Search", FullFile, 0, flagSearch, Flag_Search, Outcome::CardByCard, 8},
   };
   const std::string oldExport = Bytes(cards, 0, 10);
@@ -175,11 +175,15 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
     };
 
-    // One whole run gives the new cards and how long a run takes.
-    prepare();
-    const int64_t start = platform::MonotonicMs();
-    ASSERT_EQ(Wait(StartChild(c)), 0) << "the command did not run to its end";
-    const int64_t runMs = std::max<int64_t>(platform::MonotonicMs() - start, 2);
+    // Whole runs give the new cards and how long a run takes (the longer of
+    // two, as runs vary).
+    int64_t runMs = 2;
+    for (int run = 0; run < 2; ++run) {
+      prepare();
+      const int64_t start = platform::MonotonicMs();
+      ASSERT_EQ(Wait(StartChild(c)), 0) << "the command did not run to its end";
+      runMs = std::max<int64_t>(runMs, platform::MonotonicMs() - start);
+    }
     const std::string newBytes = ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile());
     ASSERT_NE(newBytes, c.outcome == Outcome::Unchanged ? oldExport : oldBytes) << "a whole run changed nothing";
     ASSERT_FALSE(fs::exists(TempFile()));

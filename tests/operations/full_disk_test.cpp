@@ -3,8 +3,7 @@
 // file size limit with SIGXFSZ ignored) and runs every bulk command that
 // grows or replaces the card file there. Each must stop with a one-line
 // message or the runtime error line, and leave the card file as it was, whole,
-// with no temporary file taking the space. (Blank Range past the end grows the
-// file card by card: the blank cards it added before the disk was full stay.)
+// with no temporary file taking the space.
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -56,24 +55,7 @@ struct DiskCase {
   const char* name;
   std::vector<std::string_view> keys;
   std::function<void()> command;
-  // Grows the file card by card: the cards it added before the disk was full
-  // may stay, whole and blank, after the old ones.
-  bool grows = false;
 };
-
-// Empty when the file is the old cards, then (for a growing command) only
-// blank cards and at most a torn card that the store does not count.
-std::string CardFileFault(const std::string& now, const std::string& old, bool grows) {
-  if (now == old) return {};
-  if (!grows) return "the card file changed; ";
-  if (now.size() < old.size() || now.compare(0, old.size(), old) != 0) return "old cards changed; ";
-  for (size_t off = old.size(); off + CardRecordSize <= now.size(); off += CardRecordSize) {
-    CardRecord c;
-    std::copy_n(now.begin() + static_cast<long>(off), CardRecordSize, c.bytes.begin());
-    if (!IsBlankCard(c) || IsCardFlagged(c)) return "an added card is not blank; ";
-  }
-  return {};
-}
 
 class FullDiskTest : public CardOpsTest {
  protected:
@@ -140,7 +122,7 @@ class FullDiskTest : public CardOpsTest {
                row.find("No space left") != std::string::npos || row.find("File too large") != std::string::npos;
       if (!told) fault << "no message said the disk is full; ";
     }
-    fault << CardFileFault(ReadFileBytes(dir / "CARDS.VQD"), oldBytes, c.grows);
+    if (ReadFileBytes(dir / "CARDS.VQD") != oldBytes) fault << "the card file changed; ";
     if (ReadFileBytes(dir / "EXPORT.VQD") != "old export") fault << "the export target changed; ";
     for (const auto& entry : fs::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
@@ -169,7 +151,7 @@ TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
       {"Sort", {}, Sort_Records},
       {"Import", {"IMPORT.VQD", "Enter"}, Import_Cards},
       {"Export", {"EXPORT.VQD", "Enter"}, Export_Cards},
-      {"Blank Range past the end", {"4000", "Enter", "9000", "Enter"}, Blank_Range, true},
+      {"Blank Range past the end", {"4000", "Enter", "9000", "Enter"}, Blank_Range},
   };
 
   int report[2];

@@ -1,0 +1,243 @@
+// One writer at a time, between real processes: while this program has a card
+// file open, a second program on the same file is turned away, also after the
+// file was replaced by deleting, optimizing, sorting or importing and after it
+// was opened again; and no other process can take the file at any moment
+// while it is being replaced.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/card_store.h"
+#include "core/main_loop.h"
+#include "operations/card_file_replacement.h"
+#include "operations/deleting.h"
+#include "operations/import_export.h"
+#include "operations/sorting.h"
+#include "platform/program_end.h"
+
+namespace {
+
+struct SecondProgram {
+  int code = -1;
+  std::string consoleText;
+};
+
+class SingleWriterTest : public CardOpsTest {
+ protected:
+  // Runs a whole second program on the card file in a child process, the way
+  // `kelvane CARDS.VQD` starts, and returns how it ended.
+  SecondProgram RunSecondProgram() {
+    int out[2];
+    if (pipe(out) != 0) ADD_FAILURE() << "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(out[0]);
+      std::string report = "no end";
+      try {
+        StartUpUnits();
+        AdjustDialogSettings();
+        console.ClearKeys();
+        console.Type({"Space", "Space"});  // the title, then the message
+        RunKelvane({"CARDS.VQD"});
+      } catch (const platform::ProgramEnd& end) {
+        report = std::to_string(end.code) + ":" + end.consoleText;
+      } catch (...) {
+        report = "keys";
+      }
+      if (write(out[1], report.data(), report.size()) < 0) _exit(2);
+      _exit(0);
+    }
+    close(out[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    SecondProgram result;
+    const auto colon = report.find(':');
+    if (colon == std::string::npos) {
+      result.consoleText = report;
+      return result;
+    }
+    result.code = std::stoi(report.substr(0, colon));
+    result.consoleText = report.substr(colon + 1);
+    return result;
+  }
+};
+
+TEST_F(SingleWriterTest, ASecondProgramIsTurnedAwayAfterEveryReplacementAndReopening) {
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 40; ++i) cards.push_back(Card({.title = "Card " + std::to_string(i), .flagged = i % 3 == 0}));
+  cards[5] = Card({.blank = true});
+  OpenCards(cards);
+  WriteFileBytes(tempDir / "MORE.VQD", ReadFileBytes(CardFilePath()).substr(0, 3 * CardRecordSize));
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"opened", [] {}},
+      {"Delete Flagged", [this] { Type({"Enter"}); Delete_Flagged(); }},
+      {"Optimize", [this] { Type({"Enter"}); Optimize_Cards(); }},
+      {"Sort", [] { Sort_Records(); }},
+      {"Import", [this] { Type({"MORE.VQD", "Enter"}); Import_Cards(); }},
+      {"opened again", [this] { OpenStore(CardFilePath()); }},
+  };
+  uint16_t count = CardCount();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    ASSERT_TRUE(IsStoreOpen());
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_NE(CardCount(), 0);
+    const SecondProgram second = RunSecondProgram();
+    EXPECT_NE(second.code, 0) << second.consoleText;
+    EXPECT_NE(second.consoleText.find("CARDS.VQD is in use by another program"), std::string::npos)
+        << second.consoleText;
+    EXPECT_EQ(second.consoleText.find('\n'), std::string::npos) << "one line";
+    count = CardCount();
+  }
+  // Once the file is closed the second program may have it.
+  CloseStore();
+  EXPECT_GT(count, 0);
+  const SecondProgram second = RunSecondProgram();
+  EXPECT_EQ(second.consoleText.find("in use"), std::string::npos) << second.consoleText;
+}
+
+// Another process tries to lock the card file again and again while this one
+// replaces it many times: the lock must never be free, neither on the old file
+// before the rename nor on the new one after it.
+TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
+  OpenCards(NumberedCards(200));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t watcher = fork();
+  if (watcher == 0) {
+    close(ready[0]);
+    // The parent ends the watch with SIGTERM; the count is the exit code.
+    static std::atomic<bool> stop{false};
+    signal(SIGTERM, [](int) { stop = true; });
+    int taken = 0;
+    bool told = false;
+    while (!stop) {
+      const int fd = open(CardFilePath().c_str(), O_RDWR | O_CLOEXEC);
+      if (fd >= 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) ++taken;
+        close(fd);
+      }
+      if (!told) {
+        told = true;
+        if (write(ready[1], "r", 1) != 1) _exit(99);
+      }
+      if (getppid() == 1) _exit(0);
+    }
+    _exit(std::min(taken, 100));
+  }
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  for (int round = 0; round < 60; ++round) {
+    try {
+      if (round % 2 == 0) {
+        Type({"Enter"});
+        Delete_Current(0);
+      } else {
+        Sort_Records();
+      }
+    } catch (const platform::KeysExhausted&) {
+      ADD_FAILURE() << "round " << round << " stopped at a message:\n" << ScreenText();
+      break;
+    }
+  }
+  kill(watcher, SIGTERM);
+  int status = 0;
+  waitpid(watcher, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another process took the card file while it was replaced";
+  EXPECT_EQ(CardCount(), 170);
+}
+
+// Two programs on two card files in one directory share the name of the
+// temporary file. One that begins a replacement while the other is building
+// its own must neither take the other's temporary file nor let its own be put
+// in the place of the other's card file.
+TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwnCards) {
+  const auto mine = NumberedCards(10);
+  OpenCards(mine);
+  std::vector<CardRecord> theirs;
+  for (int i = 0; i < 6; ++i) theirs.push_back(Card({.title = "theirs " + std::to_string(i)}));
+  std::string theirBytes;
+  for (const auto& c : theirs) theirBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  WriteFileBytes(tempDir / "THEIRS.VQD", theirBytes);
+
+  CardFileReplacement r;
+  ASSERT_TRUE(BeginCardFileReplacement(r));
+  for (int i = 0; i < 5; ++i) AppendReplacementCard(r, mine[static_cast<size_t>(i)]);
+
+  // The other program begins its own replacement now and keeps it open.
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    close(toParent[0]);
+    close(toChild[1]);
+    char began = 'n';
+    try {
+      StartUpUnits();
+      console.ClearKeys();
+      console.Type({"Space"});  // a message, if it is turned away
+      OpenStore((tempDir / "THEIRS.VQD").string());
+      CardFileReplacement theirsR;
+      if (BeginCardFileReplacement(theirsR)) {
+        began = 'y';
+        AppendReplacementCard(theirsR, theirs[0]);
+        AppendReplacementCard(theirsR, theirs[1]);
+        FlushStore();
+      }
+      if (write(toParent[1], &began, 1) != 1) _exit(2);
+      char go;
+      if (read(toChild[0], &go, 1) != 1) _exit(2);
+      if (began == 'y') CommitCardFileReplacement(theirsR);
+      CloseStore();
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  close(toParent[1]);
+  close(toChild[0]);
+  char began = '?';
+  EXPECT_EQ(read(toParent[0], &began, 1), 1) << "the other program stopped";
+  const bool committed = CommitCardFileReplacement(r);
+  EXPECT_EQ(write(toChild[1], "g", 1), 1);
+  close(toParent[0]);
+  close(toChild[1]);
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Each card file holds its own cards: the old ones or exactly the new ones.
+  const auto now = CardsOnFile();
+  if (committed) EXPECT_EQ(Titles(now), Titles(std::vector<CardRecord>(mine.begin(), mine.begin() + 5)));
+  else EXPECT_EQ(Titles(now), Titles(mine));
+  const std::string theirsNow = ReadFileBytes(tempDir / "THEIRS.VQD");
+  EXPECT_TRUE(theirsNow == theirBytes || theirsNow == theirBytes.substr(0, 2 * CardRecordSize))
+      << "their card file holds " << theirsNow.size() / CardRecordSize << " cards of someone else";
+  EXPECT_FALSE(TempFileExists());
+  std::cout << "[ shared   ] mine " << (committed ? "replaced" : "kept") << ", theirs "
+            << (began == 'y' ? "began" : "was turned away") << "\n";
+}
+
+}  // namespace
