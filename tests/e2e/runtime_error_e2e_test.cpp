@@ -30,21 +30,19 @@ TEST(RuntimeError, AFileSizeLimitEndsTheProgramWithTheErrorNumber) {
   std::ofstream(tmux.Dir() / "CARDS.VQD", std::ios::binary) << card;
 
   TmuxSession::Options options;
-  options.fileSizeLimitKb = 1;  // room for two cards, not for ten
+  options.fileSizeLimitKb = 1;  // room for two cards, not for three
   tmux.Start({"CARDS.VQD"}, options);
   ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
   tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForText("Another"));
-  // Blank (five to the right of File), Range: from 1 to 9, which grows the file to ten cards.
-  tmux.SendKeys({"Right", "Right", "Right", "Right", "Right"});
-  ASSERT_TRUE(tmux.WaitForText("UnFlagged"));
-  tmux.SendText("R");
-  ASSERT_TRUE(tmux.WaitForText("Blank From:"));
-  tmux.SendText("1");
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Blank To:"));
-  tmux.SendText("9");
-  tmux.SendKeys({"Enter"});
+  // Edit, then page on past the last card: the second new card does not fit.
+  tmux.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("lank"));  // the help line of the edit loop
+  tmux.SendKeys({"PageUp"});
+  ASSERT_TRUE(tmux.WaitForText("1 of 1"));
+  tmux.SendKeys({"PageUp"});
+  ASSERT_TRUE(tmux.WaitForText("2 of 2"));
+  tmux.SendKeys({"PageUp"});
 
   const auto code = tmux.WaitForExit();
   ASSERT_TRUE(code.has_value()) << tmux.Capture();
