@@ -4,10 +4,13 @@
 #include "operations/import_export.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "browser/file_picker.h"
@@ -45,6 +48,15 @@ bool IsOpenCardFile(const std::string& name) {
   if (storeFd >= 0) platform::CloseFile(storeFd);
   platform::CloseFile(fd);
   return same;
+}
+
+// True when another program holds the card file locked (it has it open).
+bool InUseByAnotherProgram(const std::string& name) {
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  if (fd < 0) return false;
+  const bool busy = platform::LockFile(fd, false) == platform::LockResult::HeldByOther;
+  platform::CloseFile(fd);
+  return busy;
 }
 
 }  // namespace
@@ -128,15 +140,28 @@ void Export_Cards() {
     ShowMessageBox("Cannot export onto the open card file: " + FileNameOf(name), true);
     return;
   }
+  if (InUseByAnotherProgram(name)) {
+    ShowMessageBox(FileNameOf(name) + " is in use by another program: nothing was exported", true);
+    return;
+  }
 
   FlushStore();
   ExportTemp temp;
-  temp.path = FullPath(name) + ".kelvane-export";
-  temp.fd = platform::OpenFile(temp.path, platform::FileMode::CreateTruncate);
+  // An export onto a link writes the file the link names, as opening it would.
+  std::error_code ec;
+  const std::string target =
+      std::filesystem::is_symlink(name, ec) ? std::filesystem::weakly_canonical(name, ec).string() : FullPath(name);
+  temp.path = target + ".kelvane-export";
+  // Made anew, never opened through a link planted under its name.
+  unlink(temp.path.c_str());
+  temp.fd = open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (temp.fd < 0) {
     ShowMessageBox(std::string("Cannot export to ") + FileNameOf(name) + ": " + std::strerror(errno), true);
     return;
   }
+  // A file exported over keeps its permissions.
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0) fchmod(temp.fd, old.st_mode & 07777);
   const uint16_t count = CardCount();
   std::vector<CardRecord> block;
   block.reserve(kBlockCards);
@@ -166,7 +191,7 @@ void Export_Cards() {
     ok = platform::CloseFile(temp.fd) == 0;
     temp.fd = -1;
   }
-  if (ok) ok = platform::RenameFile(temp.path, name) == 0;
+  if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
     ShowMessageBox(std::string("Export failed, ") + FileNameOf(name) + " unchanged: " + std::strerror(why), true);
