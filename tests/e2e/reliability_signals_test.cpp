@@ -166,4 +166,28 @@ TEST(TerminalSize, ShrunkAndGrownAgainShowsTheSameScreenAndResizeStormsDoNoHarm)
   EXPECT_NE(ReadAll(tmux.Dir() / "CARDS.VQD").find("harbour"), std::string::npos);
 }
 
+
+TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
+  const std::string big = CardBytes(BigFile);
+  std::string optimized;
+  for (uint32_t off = 0; off < big.size(); off += CardRecordSize)
+    if ((off / CardRecordSize) % 9 != 4) optimized.append(big, off, CardRecordSize);
+  TmuxSession tmux;
+  StartOnMenu(tmux, big);
+  tmux.SendKeys({"Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(tmux.WaitForText("\u25baOptimize\u25c4")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Erase Blank Files")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  std::mt19937 rng(9);
+  for (int i = 0; i < 30; ++i) tmux.Resize(20 + static_cast<int>(rng() % 120), 5 + static_cast<int>(rng() % 50));
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitForTextGone("Kelvane needs a terminal"));
+  ASSERT_TRUE(tmux.WaitForText("Locate")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
+  ExpectTerminalRestored(tmux);
+  EXPECT_TRUE(ReadAll(tmux.Dir() / "CARDS.VQD") == optimized) << "the optimized file is not whole";
+}
+
 }  // namespace
