@@ -474,6 +474,10 @@ TEST_F(CardStoreTest, AWriteErrorEndsTheProgramWithTheRuntimeErrorLine) {
 }
 
 TEST_F(CardStoreTest, TooManyOpenFilesIsFatal) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks need free descriptors while the limit is tight.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   rlimit saved{};
   getrlimit(RLIMIT_NOFILE, &saved);
   const int lowestFree = open("/dev/null", O_RDONLY);
