@@ -347,6 +347,8 @@ void CreateStore(const std::string& name) {
   CreateFile(name, true);
 }
 
+uint32_t StoreRecordCount() { return CardStore.fd >= 0 ? CardStore.records : 0; }
+
 void AdoptStoreFile(int fd, const std::string& name) {
   StartOpening();
   InstallFile(fd, name, false);

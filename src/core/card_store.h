@@ -39,6 +39,9 @@ std::string StoreOpenProblem();
 // renamed into the card file's place). The old file is closed only then, so
 // the lock never leaves the card file.
 void AdoptStoreFile(int fd, const std::string& name);
+// Whole records in the file, which may be more than CardCount shows when the
+// file was joined from others (CardCount stops at 65535).
+uint32_t StoreRecordCount();
 uint16_t CardCount();
 void ReadCard(uint16_t n, CardRecord& card);
 void WriteCard(uint16_t n, const CardRecord& card);

@@ -118,6 +118,13 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
     ShowProblem("The card file is read-only: nothing was changed");
     return false;
   }
+  // The cards past the 65,535th cannot be reached, so a file rebuilt from
+  // what can be read would lose them.
+  if (StoreRecordCount() > MaxCardCount) {
+    ShowProblem("The card file holds more than " + std::to_string(MaxCardCount) +
+                " cards: it is not rebuilt, nothing was changed");
+    return false;
+  }
   r.cardPath = ResolvedCardPath(r.storeName);
   const std::string temp = ReplacementTempPathFor(r.storeName);
 
