@@ -87,43 +87,50 @@ std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next
   auto add = [&keys](std::optional<BiosKey> k) {
     if (k) keys.push_back(*k);
   };
-  switch (first.kind) {
-    case TermInput::Kind::None: return keys;
-    case TermInput::Kind::Code: add(DecodeKeyCode(static_cast<int>(first.value), extra)); return keys;
-    case TermInput::Kind::Mouse: add(DecodeMouse(first.value)); return keys;
-    case TermInput::Kind::Char: break;
-  }
-  if (first.value != 27) {
-    add(DecodeChar(first.value));
-    return keys;
-  }
   const BiosKey esc = CharKey(27);
-  const TermInput after = next(escDelayMs);
-  if (after.kind == TermInput::Kind::None) return {esc};
-  if (after.kind != TermInput::Kind::Char) {
+  // A loop, not a recursion: a long run of Esc (a paste) is as many Esc keys.
+  TermInput current = first;
+  for (;;) {
+    switch (current.kind) {
+      case TermInput::Kind::None: return keys;
+      case TermInput::Kind::Code: add(DecodeKeyCode(static_cast<int>(current.value), extra)); return keys;
+      case TermInput::Kind::Mouse: add(DecodeMouse(current.value)); return keys;
+      case TermInput::Kind::Char: break;
+    }
+    if (current.value != 27) {
+      add(DecodeChar(current.value));
+      return keys;
+    }
+    const TermInput after = next(escDelayMs);
+    if (after.kind == TermInput::Kind::None) {
+      keys.push_back(esc);
+      return keys;
+    }
+    if (after.kind == TermInput::Kind::Char && after.value == '[') {
+      // An escape sequence of a key the terminal description does not know.
+      const TermInput third = next(escDelayMs);
+      if (third.kind == TermInput::Kind::None) {
+        keys.push_back(esc);
+        keys.push_back(CharKey('['));
+      } else if (third.kind == TermInput::Kind::Char && third.value >= 0x20 && third.value <= 0x3F) {
+        SkipControlSequence(next, escDelayMs);
+      }
+      return keys;
+    }
+    if (after.kind == TermInput::Kind::Char && after.value == 'O') {
+      // Alt-O, or a three-byte sequence of an unknown key.
+      if (next(escDelayMs).kind == TermInput::Kind::None) keys.push_back(AltKey('O'));
+      return keys;
+    }
+    if (after.kind == TermInput::Kind::Char) {
+      if (auto alt = DecodeEscFollower(after.value)) {
+        keys.push_back(*alt);
+        return keys;
+      }
+    }
     keys.push_back(esc);
-    for (const auto& k : DecodeInput(after, next, escDelayMs, extra)) keys.push_back(k);
-    return keys;
+    current = after;
   }
-  if (after.value == '[') {
-    // An escape sequence of a key the terminal description does not know.
-    const TermInput third = next(escDelayMs);
-    if (third.kind == TermInput::Kind::None) return {esc, CharKey('[')};
-    if (third.kind == TermInput::Kind::Char && third.value >= 0x40 && third.value <= 0x7E) return keys;
-    if (third.kind == TermInput::Kind::Char && third.value >= 0x20 && third.value <= 0x3F)
-      SkipControlSequence(next, escDelayMs);
-    return keys;
-  }
-  if (after.value == 'O') {
-    // Alt-O, or a three-byte sequence of an unknown key.
-    const TermInput third = next(escDelayMs);
-    if (third.kind == TermInput::Kind::None) return {AltKey('O')};
-    return keys;
-  }
-  if (auto alt = DecodeEscFollower(after.value)) return {*alt};
-  keys.push_back(esc);
-  for (const auto& k : DecodeInput(after, next, escDelayMs, extra)) keys.push_back(k);
-  return keys;
 }
 
 }  // namespace platform

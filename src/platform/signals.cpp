@@ -18,6 +18,16 @@ void OnCrashSignal(int sig) {
   std::raise(sig);
 }
 
+// The crash handler runs on a stack of its own, so that it still gives the
+// terminal back when the program's stack has run out.
+void UseCrashStack() {
+  static char stack[64 * 1024];
+  stack_t alt{};
+  alt.ss_sp = stack;
+  alt.ss_size = sizeof stack;
+  sigaltstack(&alt, nullptr);
+}
+
 void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -30,7 +40,9 @@ void Install(int sig, void (*handler)(int), int flags) {
 
 void InstallSignalHandlers() {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) Install(sig, OnEndingSignal, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) Install(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER);
+  UseCrashStack();
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+    Install(sig, OnCrashSignal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   // A print command that exits early makes a write fail instead of killing the program.
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit makes the write fail (EFBIG), which ends the program with
