@@ -71,6 +71,6 @@ int main(int argc, char** argv) {
   }
   console->Restore();
   platform::InstallConsole(nullptr);
-  if (!consoleText.empty()) std::fprintf(stderr, "%s\n", consoleText.c_str());
+  if (!consoleText.empty()) std::fprintf(stderr, "%s\n", platform::ConsoleSafeText(consoleText).c_str());
   return code;
 }

@@ -17,6 +17,11 @@ struct ProgramEnd {
 // "Runtime error <errno>: <system text> <what> <path>", and errno as exit code.
 [[noreturn]] void RuntimeError(int err, const std::string& what, const std::string& path);
 
+// The text as it may go to the console: line ends kept, every other control
+// character, a C1 control and any byte that is not part of valid UTF-8 shown
+// as "?", so that a file name can never act on the terminal.
+std::string ConsoleSafeText(const std::string& text);
+
 // The runtime error line without ending the program (tests and messages use it).
 std::string RuntimeErrorText(int err, const std::string& what, const std::string& path);
 
