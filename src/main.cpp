@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     } else if (!endOfOptions && arg == "--mouse") {
       options.mouse = true;
     } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "kelvane: unknown option %s\n%s", arg.c_str(), kUsage);
+      std::fprintf(stderr, "kelvane: unknown option %s\n%s", platform::ConsoleSafeText(arg).c_str(), kUsage);
       return 2;
     } else {
       cardFile.push_back(arg);
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto console = platform::OpenTerminal(options, error);
   if (!console) {
-    std::fprintf(stderr, "kelvane: %s\n", error.c_str());
+    std::fprintf(stderr, "kelvane: %s\n", platform::ConsoleSafeText(error).c_str());
     return 1;
   }
   platform::InstallConsole(console.get());
