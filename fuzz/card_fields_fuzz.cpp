@@ -1,5 +1,6 @@
 // Reading every field of any 477 bytes as a card: no read outside the field,
 // texts never longer than the field holds, and a text written back reads the same.
+#include <cmath>
 #include <cstring>
 
 #include "core/card_record.h"
@@ -29,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The value and the date as the card screen and the printout show them.
     (void)RealToText(FieldReal(6, card), 2);
     (void)RealToText(FieldReal(6, card), 255);
+    // Any number a field reads as (a text such as "1e999" among them) stores
+    // as a value and reads back as a finite number.
+    for (int f = 1; f <= CardFieldCount; ++f) {
+      CardRecord copy = card;
+      PutFieldReal(6, FieldReal(f, card), copy);
+      if (!std::isfinite(FieldReal(6, copy))) fuzz::Broken("a stored value reads back as no number");
+    }
+    CardRecord copy = card;
+    PutFieldReal(6, FieldReal(6, card), copy);
+    if (FieldReal(6, copy) != FieldReal(6, card)) fuzz::Broken("a value written back reads differently");
   } catch (const platform::ProgramEnd&) {
     fuzz::Broken("reading a card ended the program");
   }
