@@ -190,4 +190,48 @@ TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   EXPECT_TRUE(ReadAll(tmux.Dir() / "CARDS.VQD") == optimized) << "the optimized file is not whole";
 }
 
+
+// A program killed outright (SIGKILL) in the middle of a bulk command leaves
+// nothing that troubles the next start: the file opens at once, with the old
+// or the new number of cards, no lock is left behind, and the next
+// replacement takes the temporary file over.
+TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
+  const std::string big = CardBytes(BigFile);
+  uint32_t optimizedCount = 0;
+  for (uint32_t n = 0; n < BigFile; ++n) optimizedCount += n % 9 != 4;
+  TmuxSession first;
+  StartOnMenu(first, big);
+  first.SendKeys({"Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(first.WaitForText("\u25baOptimize\u25c4")) << first.Capture();
+  first.SendKeys({"Enter"});
+  ASSERT_TRUE(first.WaitForText("Erase Blank Files")) << first.Capture();
+  first.SendKeys({"Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(first.Pid(), SIGKILL);
+  EXPECT_EQ(first.WaitForExit(), 128 + SIGKILL);
+  const auto cards = first.Dir() / "CARDS.VQD";
+  const auto size = std::filesystem::file_size(cards);
+  ASSERT_TRUE(size == big.size() || size == size_t{optimizedCount} * CardRecordSize) << size;
+
+  TmuxSession next;
+  next.Start({cards.string()});
+  ASSERT_TRUE(next.WaitForText("Version 1.0")) << next.Capture();
+  next.SendKeys({"Space"});
+  ASSERT_TRUE(next.WaitForText("Another")) << next.Capture();
+  EXPECT_EQ(next.Capture().find("in use"), std::string::npos);
+  const std::string count = std::to_string(size / CardRecordSize);
+  EXPECT_NE(next.Capture().find("0 of " + count), std::string::npos) << next.Capture();
+  // Optimize again: done at once, whatever the killed run left beside the file.
+  next.SendKeys({"Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(next.WaitForText("\u25baOptimize\u25c4")) << next.Capture();
+  next.SendKeys({"Enter"});
+  ASSERT_TRUE(next.WaitForText("Erase Blank Files")) << next.Capture();
+  next.SendKeys({"Enter"});
+  ASSERT_TRUE(next.WaitForText("0 of " + std::to_string(optimizedCount), 10000)) << next.Capture();
+  next.SendKeys({"Escape"});
+  EXPECT_EQ(next.WaitForExit(), 0);
+  EXPECT_EQ(std::filesystem::file_size(cards), size_t{optimizedCount} * CardRecordSize);
+  EXPECT_FALSE(std::filesystem::exists(first.Dir() / "$$$$$$$$.$$$"));
+}
+
 }  // namespace
