@@ -14,6 +14,7 @@
 #include "core/card_store.h"
 #include "core/main_loop.h"
 #include "core_fixture.h"
+#include "operations/deleting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"
 #include "operations/locating.h"
@@ -197,6 +198,39 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     EXPECT_EQ(CardCount(), Cards);
     EXPECT_TRUE(SortedRecords(OnFile()) == SortedRecords(flagged)) << "sorting lost or changed a card";
     std::filesystem::remove(tempDir / "OUT.VQD");
+  }
+}
+
+
+// The program never makes a file of more than 65,535 cards, but one can be
+// joined from others. The cards past the 65,535th cannot be shown, and a
+// command that rebuilds the file would drop them: it is refused instead, with
+// a message, and the file kept as it is.
+TEST_F(DamagedFileTest, AFileOfMoreCardsThanTheProgramMakesIsNeverRebuilt) {
+  std::string bytes;
+  for (int i = 0; i < 65600; ++i) {
+    const CardRecord c = Card(i % 10 == 3 ? "" : "card " + std::to_string(65600 - i));
+    bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> keys;
+    void (*command)();
+  };
+  const Case cases[] = {
+      {"optimize", {"Enter", "Space"}, Optimize_Cards},
+      {"delete current", {"Enter", "Space"}, [] { Delete_Current(0); }},
+      {"delete range", {"0", "Enter", "10", "Enter", "Enter", "Space"}, Delete_Range},
+      {"sort", {"Space"}, Sort_Records},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open({"long", bytes, false});
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u) << "no message";
+    EXPECT_TRUE(OnFile() == bytes) << "the file holds " << OnFile().size() / CardRecordSize << " cards";
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "$$$$$$$$.$$$"));
   }
 }
 

@@ -2,6 +2,10 @@
 // value 0 to 255, escape and control sequences among them, is shown as the
 // code-page-437 glyphs of its bytes, in its fields, and nothing it holds acts
 // on the terminal (no title set, no screen cleared, no colour changed).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +83,34 @@ TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
 
   tmux.SendKeys({"M-x"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
+
+// The line the program leaves on the console as it ends names the file; a
+// name holding escape sequences does not act on the terminal there either.
+TEST(CardBytesOnTheTerminal, AFileNameInTheLastLineDoesNotReachTheTerminal) {
+  TmuxSession tmux;
+  const std::string name = "\x1b]0;PWNED\x07\x1b[2J\x9b" "31m.VQD";
+  const auto path = tmux.Dir() / name;
+  std::ofstream(path, std::ios::binary) << std::string(CardRecordSize, '\0');
+  const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);  // in use by another program
+  tmux.Start({name});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  const std::string titleBefore = tmux.PaneFormat("#{pane_title}");
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("in use by another program")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  const auto code = tmux.WaitForExit();
+  close(held);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_NE(*code, 0);
+  EXPECT_EQ(tmux.PaneFormat("#{pane_title}"), titleBefore);
+  const std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("PWNED"), std::string::npos) << "the name is shown, made harmless";
+  EXPECT_NE(screen.find("in use by another program"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.Capture(true).find("\x1b[31m"), std::string::npos);
 }
 
 }  // namespace

@@ -168,6 +168,39 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
   EXPECT_EQ(CardCount(), 170);
 }
 
+// Exporting onto a card file that another program has open would take the
+// file from under it: the export is refused and the file left as it is.
+TEST_F(SingleWriterTest, ExportOntoACardFileInUseByAnotherProgramIsRefused) {
+  OpenCards(NumberedCards(3));
+  WriteFileBytes(tempDir / "THEIRS.VQD", std::string(2 * CardRecordSize, 'x'));
+  int held[2], done[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    close(held[0]);
+    close(done[1]);
+    const int fd = open((tempDir / "THEIRS.VQD").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) _exit(2);
+    char c;
+    if (read(done[0], &c, 1) < 0) _exit(2);
+    _exit(0);
+  }
+  close(held[1]);
+  close(done[0]);
+  char c;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  Type({"THEIRS.VQD", "Enter", "Space"});
+  Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u) << "no message was shown";
+  EXPECT_TRUE(ReadFileBytes(tempDir / "THEIRS.VQD") == std::string(2 * CardRecordSize, 'x'))
+      << "the other program's card file was replaced";
+  EXPECT_EQ(write(done[1], "d", 1), 1);
+  close(held[0]);
+  close(done[1]);
+  waitpid(other, nullptr, 0);
+}
+
 // Two programs on two card files in one directory share the name of the
 // temporary file. One that begins a replacement while the other is building
 // its own must neither take the other's temporary file nor let its own be put
