@@ -56,7 +56,9 @@ TEST(SecondWriter, ASecondProgramOnTheSameFileIsTurnedAway) {
   third.SendKeys({"Space"});
   ASSERT_TRUE(third.WaitForText("OWN ")) << third.Capture();
   EXPECT_TRUE(third.WaitForTextGone("in use by another program")) << third.Capture();
-  kill(third.Pid(), SIGTERM);
+  const int pid = third.Pid();
+  ASSERT_GT(pid, 0);  // a kill of -1 would reach every process
+  kill(pid, SIGTERM);
   EXPECT_EQ(third.WaitForExit(), 143);
 
   first.SendKeys({"Escape"});

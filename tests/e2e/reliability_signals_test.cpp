@@ -118,7 +118,9 @@ TEST(StopSignals, EachRestoresTheTerminalAndLeavesTheCardFileWhole) {
       TmuxSession tmux;
       StartOnMenu(tmux, before);
       ASSERT_TRUE(s.reach(tmux, n)) << tmux.Capture();
-      kill(tmux.Pid(), sig);
+      const int pid = tmux.Pid();
+      ASSERT_GT(pid, 0);  // a kill of -1 would reach every process
+      kill(pid, sig);
       EXPECT_EQ(tmux.WaitForExit(5000), 128 + sig) << tmux.Capture();
       ExpectTerminalRestored(tmux);
       const std::string after = ReadAll(tmux.Dir() / "CARDS.VQD");
@@ -207,7 +209,9 @@ TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
   ASSERT_TRUE(first.WaitForText("Erase Blank Files")) << first.Capture();
   first.SendKeys({"Enter"});
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  kill(first.Pid(), SIGKILL);
+  const int pid = first.Pid();
+  ASSERT_GT(pid, 0);  // a kill of -1 would reach every process
+  kill(pid, SIGKILL);
   EXPECT_EQ(first.WaitForExit(), 128 + SIGKILL);
   const auto cards = first.Dir() / "CARDS.VQD";
   const auto size = std::filesystem::file_size(cards);

@@ -192,6 +192,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     for (int k = 0; k < c.kills; ++k) {
       prepare();
       const pid_t pid = StartChild(c);
+      ASSERT_GT(pid, 0) << "no child";  // kill(-1, ...) would reach every process
       // From the start of the child to past the end of a whole run (runs vary).
       std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1400 * k / (c.kills - 1)));
       kill(pid, SIGKILL);

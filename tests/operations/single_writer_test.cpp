@@ -122,6 +122,7 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t watcher = fork();
+  ASSERT_GE(watcher, 0);  // a kill of -1 would reach every process
   if (watcher == 0) {
     close(ready[0]);
     // The parent ends the watch with SIGTERM; the count is the exit code.
