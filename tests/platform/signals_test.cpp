@@ -83,6 +83,13 @@ ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
     }
     if (waitpid(pid, &run.status, WNOHANG) == pid) {
       run.finished = true;
+      // What the program wrote last may still wait in the terminal: read it all.
+      for (pollfd q{master, POLLIN, 0}; master >= 0 && poll(&q, 1, 100) > 0;) {
+        char buf[4096];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        run.output.append(buf, static_cast<size_t>(n));
+      }
       break;
     }
     if (ms > 5000) {
