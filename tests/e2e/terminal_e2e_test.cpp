@@ -86,7 +86,9 @@ TEST(RealTerminal, TitleShowsBoxDrawingGlyphsAndTheNewFileIsMade) {
   std::error_code ec;
   EXPECT_TRUE(std::filesystem::exists(tmux.Dir() / "NEW.VQD", ec));
   EXPECT_EQ(std::filesystem::file_size(tmux.Dir() / "NEW.VQD", ec), 0u);
-  kill(tmux.Pid(), SIGTERM);
+  const int pid = tmux.Pid();
+  ASSERT_GT(pid, 0);  // a kill of -1 would reach every process
+  kill(pid, SIGTERM);
   EXPECT_EQ(tmux.WaitForExit(), 143);
   ExpectTerminalRestored(tmux);
 }

@@ -229,7 +229,7 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
     std::filesystem::remove(tempDir / ReplacementTempName);
     const pid_t pid = runChild(i % 2 == 1);
     std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1000 * i / 10));
-    kill(pid, SIGKILL);
+    if (pid > 0) kill(pid, SIGKILL);  // a kill of -1 would reach every process
     waitpid(pid, &status, 0);
     const std::string now = ReadFileBytes(CardFilePath());
     if (now == oldBytes) ++sawOld;

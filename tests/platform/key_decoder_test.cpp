@@ -2,6 +2,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/key_decoder.h"
@@ -105,6 +106,21 @@ TEST(KeyDecoder, OtherInputNeedsNoSecondRead) {
   EXPECT_EQ(platform::DecodeInput({Kind::Code, KEY_DC}, std::ref(script), 25, {}), del);
   EXPECT_TRUE(platform::DecodeInput({}, std::ref(script), 25, {}).empty());
   EXPECT_TRUE(script.waits.empty());
+}
+
+
+// Esc characters that come at once, a paste of any length, are as many Esc
+// keys; the run is taken in a loop, so its length never matters to the stack.
+TEST(KeyDecoder, ALongRunOfEscIsAsManyEscKeys) {
+  constexpr size_t Run = 300000;
+  Script script;
+  script.items.assign(Run, Ch(27));
+  script.items.push_back(Ch('x'));
+  const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
+  ASSERT_EQ(keys.size(), Run + 1);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), BiosKey{27, 1, 0}), static_cast<long>(Run));
+  EXPECT_EQ(keys.back(), (BiosKey{0, 45, 0})) << "the last Esc and the x are Alt-X";
+  EXPECT_TRUE(script.items.empty());
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
   ChildRun run;
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return run;
   const pid_t pid = fork();
+  if (pid < 0) return run;  // a kill of -1 would reach every process
   if (pid == 0) {
     close(master);
     setenv("LC_ALL", "C.UTF-8", 1);
