@@ -93,10 +93,16 @@ void Import_Cards() {
     platform::RuntimeError(err, "sizing import file", name);
   }
   const uint32_t existing = CardCount();
-  uint64_t incoming = static_cast<uint64_t>(size) / CardRecordSize;
-  if (existing + incoming > 65535) incoming = 65535 - existing;
+  const uint64_t offered = static_cast<uint64_t>(size) / CardRecordSize;
+  // A card file holds at most 65535 cards: the rest are left out, and said so.
+  const uint64_t incoming = std::min<uint64_t>(offered, MaxCardCount - std::min(existing, MaxCardCount));
+  const std::string leftOut =
+      incoming < offered ? "The card file holds at most " + std::to_string(MaxCardCount) + " cards: " +
+                               std::to_string(incoming) + " of " + std::to_string(offered) + " imported"
+                         : std::string();
   if (incoming == 0) {
     platform::CloseFile(fd);
+    if (!leftOut.empty()) ShowMessageBox(leftOut, true);
     return;
   }
 
@@ -129,7 +135,7 @@ void Import_Cards() {
     platform::PresentThrottled();
   }
   platform::CloseFile(fd);
-  CommitCardFileReplacement(r);
+  if (CommitCardFileReplacement(r) && !leftOut.empty()) ShowMessageBox(leftOut, true);
 }
 
 void Export_Cards() {

@@ -113,3 +113,26 @@ TEST_F(ImportExportTest, ExportingAnEmptyFileGivesAnEmptyFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImportExportTest, AnImportThatWouldPassTheLastCardTakesWhatFitsAndSaysSo) {
+  std::string many, two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
+  for (int i = 0; i < 65534; ++i) many += CardBytes("c", false, 1);
+  WriteFileBytes(tempDir / "MANY.VQD", many);
+  WriteFileBytes(tempDir / "TWO.VQD", two);
+  OpenStore(Path("MANY.VQD"));
+  // One of the two cards fits; the message waits for a key.
+  Type({"TWO.VQD", "Enter", "Enter"});
+  Import_Cards();
+  EXPECT_EQ(CardCount(), 65535);
+  EXPECT_EQ(Bytes("MANY.VQD"), many + two.substr(0, CardRecordSize));
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  // Full: nothing more is taken, and that is said too.
+  Type({"TWO.VQD", "Enter", "Enter"});
+  Import_Cards();
+  EXPECT_EQ(CardCount(), 65535);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+}  // namespace
