@@ -315,31 +315,40 @@ void StoreStartUp() {
 // exists is never emptied here.
 void OpenStore(const std::string& name) {
   StartOpening();
-  int fd = platform::OpenFile(name, platform::FileMode::ReadWrite);
-  bool readOnly = false;
-  if (fd < 0) {
-    int err = errno;
-    if (err == ENOENT) {
-      CreateFile(name, false);
-      return;
-    }
-    if (platform::IsTooManyFilesError(err)) FatalError(4);
-    if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) {
-      fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-      if (fd >= 0) {
-        readOnly = true;
-      } else {
-        err = errno;
+  // A file replaced by another program between the open and the lock is no
+  // longer the card file: the name is opened again.
+  for (int attempt = 0;; ++attempt) {
+    int fd = platform::OpenFile(name, platform::FileMode::ReadWrite);
+    bool readOnly = false;
+    if (fd < 0) {
+      int err = errno;
+      if (err == ENOENT) {
+        CreateFile(name, false);
+        return;
+      }
+      if (platform::IsTooManyFilesError(err)) FatalError(4);
+      if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) {
+        fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+        if (fd >= 0) {
+          readOnly = true;
+        } else {
+          err = errno;
+        }
+      }
+      if (fd < 0) {
+        OpenFailed(name, "Cannot open " + ShownName(name) + ": " + SystemText(err));
+        return;
       }
     }
-    if (fd < 0) {
-      OpenFailed(name, "Cannot open " + ShownName(name) + ": " + SystemText(err));
-      return;
+    if (!AcceptFile(fd, name, !readOnly)) return;
+    if (attempt < 8 && !platform::SameFile(fd, name)) {
+      platform::CloseFile(fd);
+      continue;
     }
+    InstallFile(fd, name, readOnly);
+    if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
+    return;
   }
-  if (!AcceptFile(fd, name, !readOnly)) return;
-  InstallFile(fd, name, readOnly);
-  if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
 }
 
 void CreateStore(const std::string& name) {

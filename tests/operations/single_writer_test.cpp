@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,9 +132,14 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
     int taken = 0;
     bool told = false;
     while (!stop) {
+      // As the store opens a card file: locked, and still the file of that name.
       const int fd = open(CardFilePath().c_str(), O_RDWR | O_CLOEXEC);
       if (fd >= 0) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) ++taken;
+        struct stat opened {}, named {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+            stat(CardFilePath().c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev)
+          ++taken;
         close(fd);
       }
       if (!told) {
