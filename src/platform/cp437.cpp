@@ -94,4 +94,21 @@ LineGlyph Cp437LineGlyph(uint8_t code) {
   }
 }
 
+std::string Cp437GlyphUtf8(uint8_t code) {
+  // Every glyph of the code page lies below U+10000: at most three bytes.
+  const char32_t u = Cp437ToUnicode(code);
+  std::string s;
+  if (u < 0x80) {
+    s += static_cast<char>(u);
+  } else if (u < 0x800) {
+    s += static_cast<char>(0xC0 | (u >> 6));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    s += static_cast<char>(0xE0 | (u >> 12));
+    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return s;
+}
+
 }  // namespace platform

@@ -4,11 +4,15 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform {
 
 // The glyph shown for a cell's code; code 0 shows as a blank.
 char32_t Cp437ToUnicode(uint8_t code);
+
+// The glyph of a cell's code as UTF-8 text (code 0: a blank).
+std::string Cp437GlyphUtf8(uint8_t code);
 
 // The code of a typed character: ASCII as itself, the rest when code page
 // 437 has it in 128..255. Glyphs of the control codes (1..31, 127) do not

@@ -54,21 +54,6 @@ std::string LongTextCards() {
   return bytes;
 }
 
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 // The whole records of a file, as a sorted list (the order sorting may change).
 std::vector<std::string> SortedRecords(const std::string& bytes) {
   std::vector<std::string> out;
@@ -184,7 +169,7 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
       for (int f = 1; f <= CardFieldCount; ++f) {
         if (FieldKindOf[f] != KindText) continue;
         std::string line = FieldLabel[f];
-        for (int i = 0; i < FieldSize[f] - 1; ++i) line += Utf8(platform::Cp437ToUnicode(FieldByte(f)));
+        for (int i = 0; i < FieldSize[f] - 1; ++i) line += platform::Cp437GlyphUtf8(FieldByte(f));
         EXPECT_NE(printed.find(line + "\r\n"), std::string::npos) << "field " << f << " printed otherwise";
       }
     }

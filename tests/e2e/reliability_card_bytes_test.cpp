@@ -21,23 +21,8 @@ namespace {
 
 using e2e::TmuxSession;
 
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 // How the screen shows one byte of a card: its glyph; 0 as a blank.
-std::string Shown(uint8_t b) { return b == 0 ? " " : Utf8(platform::Cp437ToUnicode(b)); }
+std::string Shown(uint8_t b) { return platform::Cp437GlyphUtf8(b); }
 
 TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
   ComputeFieldOffsets();
