@@ -12,10 +12,13 @@
 //
 //   kelvane_bench [--cards N] [--runs R] [--dir DIRECTORY] [--only TEXT] [--no-keys]
 //   kelvane_bench --make-cards DIRECTORY [--cards N]
+//   kelvane_bench --show-commands
 //
 // --only runs just the commands whose name contains TEXT; --no-keys leaves out
 // the keys in a real terminal; --make-cards writes the collection (card file
-// and sqlite3 script) and stops. Exits 0 when every goal is met, 3 when one is
+// and sqlite3 script) and stops; --show-commands prints each command's
+// kelvane_scripted and kelvane_limit arguments, for running one by hand (under
+// a profiler, say) in a directory prepared as the benchmark prepares it. Exits 0 when every goal is met, 3 when one is
 // not, 1 when something could not be measured.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -245,10 +248,12 @@ std::vector<Job> Jobs(uint32_t count) {
 // ---- measuring ---------------------------------------------------------------
 
 struct Samples {
-  std::vector<double> ms, mb;
+  std::vector<double> ms, mb, user, system;
   void Add(const bench::ProcessResult& r) {
     ms.push_back(r.ms);
     mb.push_back(r.peakMb);
+    user.push_back(r.userMs);
+    system.push_back(r.systemMs);
   }
   bool Empty() const { return ms.empty(); }
   static double Median(std::vector<double> v) {
@@ -361,6 +366,13 @@ bench::ProcessResult RunSide(const Bench& b, const Job& job, Side side, std::str
   return r;
 }
 
+std::string Quote(const std::string& s) {
+  if (!s.empty() && s.find_first_of(" '\"$\\/") == std::string::npos) return s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 std::string Fixed(double v, int places) {
   char s[32];
   std::snprintf(s, sizeof s, "%.*f", places, v);
@@ -400,6 +412,7 @@ int main(int argc, char** argv) {
   fs::path makeCards;
   std::string only;
   bool keys = true;
+  bool showCommands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--cards" && i + 1 < argc) count = static_cast<uint32_t>(std::clamp(std::atol(argv[++i]), 2000L, 65535L));
@@ -408,12 +421,25 @@ int main(int argc, char** argv) {
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--no-keys") keys = false;
     else if (a == "--make-cards" && i + 1 < argc) makeCards = argv[++i];
+    else if (a == "--show-commands") showCommands = true;
     else {
       std::fprintf(stderr,
                    "usage: kelvane_bench [--cards N] [--runs R] [--dir DIRECTORY] [--only TEXT] [--no-keys]\n"
-                   "       kelvane_bench --make-cards DIRECTORY [--cards N]\n");
+                   "       kelvane_bench --make-cards DIRECTORY [--cards N]\n"
+                   "       kelvane_bench --show-commands\n");
       return 2;
     }
+  }
+  if (showCommands) {
+    // For profiling one side by hand: the arguments after the program's name.
+    for (const Job& job : Jobs(count)) {
+      std::printf("%s\n  kelvane_scripted CARDS.VQD", job.name.c_str());
+      for (const auto& k : job.keys) std::printf(" %s", Quote(k).c_str());
+      std::printf("\n  kelvane_limit %s CARDS.VQD", job.limit[0].c_str());
+      for (size_t i = 1; i < job.limit.size(); ++i) std::printf(" %s", Quote(job.limit[i]).c_str());
+      std::printf("\n");
+    }
+    return 0;
   }
   Bench b;
   b.haveSqlite = std::system("sqlite3 -version >/dev/null 2>&1") == 0;
@@ -501,6 +527,20 @@ int main(int argc, char** argv) {
                 Ratio(k, cp).c_str(), row.side[Sqlite].Empty() ? "-" : Ratio(k, sq).c_str(),
                 row.side[SqliteVacuum].Empty() ? "-" : Ratio(k, sv).c_str(), Fixed(peak, 1).c_str(), goals.c_str());
   }
+  // Where the time goes: processor time in the program, in the kernel, and the
+  // rest (waiting, mostly for the disk).
+  std::printf("\nWhere the time goes (ms, medians): user / system / waiting\n%-21s %22s %22s\n", "command",
+              "kelvane", "limit");
+  for (const Row& row : rows) {
+    std::string cells[2];
+    for (int s = Kelvane; s <= Limit; ++s) {
+      const Samples& x = row.side[s];
+      const double u = Samples::Median(x.user), sy = Samples::Median(x.system);
+      cells[s] = Fixed(u, 1) + " / " + Fixed(sy, 1) + " / " + Fixed(std::max(0.0, x.Ms() - u - sy), 1);
+    }
+    std::printf("%-21s %22s %22s\n", row.job->name.c_str(), cells[0].c_str(), cells[1].c_str());
+  }
+
   bench::ProcessRun trueRun;
   trueRun.argv = {"true"};
   std::printf("\nPeak memory (MB, the largest of the runs; `true` shows %.1f MB counted this way):\n"

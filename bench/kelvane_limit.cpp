@@ -190,15 +190,30 @@ size_t ShownText(const uint8_t* card, int field, char* out) {
   return length;
 }
 
+inline uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
 // Whether the field's shown text holds the key (in capitals), letters a to z
 // without regard to case; an empty key matches any text that is not empty.
 bool FieldHolds(const uint8_t* card, int field, std::string_view key) {
-  char text[400];
-  const size_t length = ShownText(card, field, text);
+  char shown[64];
+  size_t length = 0;
+  const uint8_t* text;
+  if (IsTextField(field)) {
+    text = TextOf(card, field, length);
+  } else {
+    length = ShownText(card, field, shown);
+    text = reinterpret_cast<const uint8_t*>(shown);
+  }
   if (key.empty()) return length > 0;
-  for (size_t i = 0; i < length; ++i)
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 32);
-  return std::string_view(text, length).find(key) != std::string_view::npos;
+  if (key.size() > length) return false;
+  const auto first = static_cast<uint8_t>(key[0]);
+  for (size_t i = 0; i + key.size() <= length; ++i) {
+    if (Capital(text[i]) != first) continue;
+    size_t j = 1;
+    while (j < key.size() && Capital(text[i + j]) == static_cast<uint8_t>(key[j])) ++j;
+    if (j == key.size()) return true;
+  }
+  return false;
 }
 
 int FieldArgument(const char* text) {
@@ -442,12 +457,23 @@ void PrintAll(const std::string& name, const std::string& printFile) {
     text += rule;
     for (int field = 1; field <= FieldCount; ++field) {
       text.append(FieldLabel[field], 13);
-      const size_t length = ShownText(card, field, shown);
-      for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<uint8_t>(shown[i]);
-        if (c < 128) text += static_cast<char>(c);
-        else text += utf8[c - 128];
+      size_t length = 0;
+      const uint8_t* chars;
+      if (IsTextField(field)) {
+        chars = TextOf(card, field, length);
+      } else {
+        length = ShownText(card, field, shown);
+        chars = reinterpret_cast<const uint8_t*>(shown);
       }
+      // Runs of ASCII as they are; each code above 127 as its UTF-8 form.
+      size_t from = 0;
+      for (size_t i = 0; i < length; ++i) {
+        if (chars[i] < 128) continue;
+        text.append(reinterpret_cast<const char*>(chars + from), i - from);
+        text += utf8[chars[i] - 128];
+        from = i + 1;
+      }
+      text.append(reinterpret_cast<const char*>(chars + from), length - from);
       text += "\r\n";
     }
     text += rule;

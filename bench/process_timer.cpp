@@ -61,6 +61,8 @@ ProcessResult RunTimed(const ProcessRun& run) {
   }
   result.ms = NowMs() - start;
   result.peakMb = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+  result.userMs = static_cast<double>(usage.ru_utime.tv_sec) * 1e3 + static_cast<double>(usage.ru_utime.tv_usec) / 1e3;
+  result.systemMs = static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;

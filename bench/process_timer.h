@@ -20,6 +20,7 @@ struct ProcessResult {
   int status = -1;   // exit status, or 128 + the signal
   double ms = 0;
   double peakMb = 0;  // maximum resident set size, in MB (10^6 bytes)
+  double userMs = 0, systemMs = 0;  // processor time in the program and in the kernel for it
 };
 
 ProcessResult RunTimed(const ProcessRun& run);
