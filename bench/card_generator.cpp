@@ -47,7 +47,7 @@ std::string Word(Random& rng) {
     for (char& c : w)
       if (rng.Below(3) == 0) c = static_cast<char>(c - 'a' + 'A');
   }
-  if (rng.Below(30) == 0) w[rng.Below(static_cast<uint32_t>(w.size()))] = static_cast<char>(Accented[rng.Below(10)]);
+  if (rng.Below(200) == 0) w[rng.Below(static_cast<uint32_t>(w.size()))] = static_cast<char>(Accented[rng.Below(10)]);
   if (rng.Below(12) == 0) w += rng.Below(2) ? "," : ".";
   if (rng.Below(25) == 0) w = std::to_string(rng.Below(2000)) + w;
   return w;

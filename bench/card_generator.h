@@ -1,5 +1,5 @@
 // A collection of cards like a photographer's: every text field random words
-// of mixed case and varied length (now and then an accented letter), values
+// of mixed case and varied length (one word in 200 with an accented letter), values
 // and dates spread over their range, some cards flagged and some blank. The
 // same seed always gives the same cards, byte for byte.
 #pragma once
