@@ -1,366 +1,580 @@
-// The bulk card commands on a large card file, timed against copying the card
-// file with cp and against sqlite3 doing the same job on the same cards in a
-// table. Every command runs headless with scripted keys, as the user would run
-// it, its writes flushed to the file before the clock stops. Each figure is
-// the best of a few runs; the ratios are the point, measured in one run.
+// The bulk card commands timed as a user meets them: every side a whole
+// process started by this program, from the fork to its exit (start-up,
+// opening and closing the card file, the command, the syncs the command does)
+// on the same clock, on a generated collection of 65,535 cards of varied text.
+// The sides: Kelvane (kelvane_scripted, the real program over the headless
+// console, driven through its menus by a key script), the limit program of the
+// command (kelvane_limit), cp of the card file, and sqlite3 doing the same job
+// on the same cards in a table. Each figure is the median of --runs runs (5 by
+// default); every run starts from a fresh copy of its files, made and put on
+// disk outside the clock; ratios are taken between figures of the same run.
+// Kelvane's result is checked against the limit program's.
 //
-//   kelvane_bench [--cards N] [--runs R] [--dir DIRECTORY] [--only TEXT]
-// --only runs just the commands whose name contains TEXT.
+//   kelvane_bench [--cards N] [--runs R] [--dir DIRECTORY] [--only TEXT] [--no-keys]
+//   kelvane_bench --make-cards DIRECTORY [--cards N]
+//   kelvane_bench --show-commands
+//
+// --only runs just the commands whose name contains TEXT; --no-keys leaves out
+// the keys in a real terminal; --make-cards writes the collection (card file
+// and sqlite3 script) and stops; --show-commands prints each command's
+// kelvane_scripted and kelvane_limit arguments, for running one by hand (under
+// a profiler, say) in a directory prepared as the benchmark prepares it. Exits 0 when every goal is met, 3 when one is
+// not, 1 when something could not be measured.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <initializer_list>
+#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/card_record.h"
-#include "core/card_store.h"
-#include "core/main_loop.h"
-#include "operations/blanking.h"
-#include "operations/deleting.h"
-#include "operations/flagging.h"
-#include "operations/import_export.h"
-#include "operations/locating.h"
-#include "operations/printing.h"
-#include "operations/sorting.h"
-#include "platform/console.h"
-#include "platform/headless_console.h"
-#include "platform/printer.h"
-#include "platform/program_end.h"
-#include "support/dates.h"
-
-extern char** environ;
+#include "card_format.h"
+#include "card_generator.h"
+#include "keys_in_terminal.h"
+#include "process_timer.h"
 
 namespace fs = std::filesystem;
+using bench::NowMs;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// ---- the files of a run ----------------------------------------------------
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "kelvane_bench: %s\n", what.c_str());
+  std::exit(1);
 }
 
-// Runs a program (no shell) and returns its time in ms; -1 when it failed.
-double TimeProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return -1;
+// A copy that is on disk before the clock starts, so that no command's sync
+// pays for writing out the copy.
+void FreshCopy(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::remove(to, ec);
+  fs::copy_file(from, to, ec);
+  if (ec) Fail("cannot copy " + from.string() + ": " + ec.message());
+  const int fd = open(to.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = MsSince(start);
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-void CopyBytes(const fs::path& from, const fs::path& to) {
-  fs::remove(to);
-  fs::copy_file(from, to);
-}
-
-// ---- the cards -------------------------------------------------------------
-
-const char* const Words[] = {"harbour", "mill",  "bridge", "forest", "portrait", "market", "church",
-                             "river",   "beach", "street", "meadow", "station",  "garden", "castle"};
-
-// Card i of the test collection: about one in ten subjects holds "Sunset" in
-// some case, every third card is flagged, and (when wanted) every fifth is blank.
-CardRecord MakeCard(uint32_t i, bool withBlanks) {
-  CardRecord c;
-  BlankCard(c);
-  const JulianDay stamp = static_cast<JulianDay>(DateTextToDay("01/01/1995", 2) + (i * 7) % 11000);
-  c.bytes[StampOffset] = static_cast<uint8_t>(stamp & 0xFF);
-  c.bytes[StampOffset + 1] = static_cast<uint8_t>(stamp >> 8);
-  if (i % 3 == 0) SetCardFlag(c);
-  if (withBlanks && i % 5 == 4) return c;
-  const char* w = Words[i % 14];
-  const char* v = Words[(i / 14) % 14];
-  PutFieldText(1, std::string("Photo ") + std::to_string(i) + " " + w, c);
-  const char* sunsets[] = {"Sunset over the ", "SUNSET at the ", "sunset by the "};
-  PutFieldText(2, i % 10 == 0 ? std::string(sunsets[i % 3]) + v : std::string(w) + " in the " + v, c);
-  PutFieldText(3, std::string("A view of the ") + v + " from the " + w + ", taken early in the morning", c);
-  PutFieldText(4, std::string("Printed twice; the second print is on loan to the ") + w + " club", c);
-  PutFieldText(5, "N-" + std::to_string(100000 + i), c);
-  PutFieldReal(6, static_cast<double>(i % 1000) + 0.25, c);
-  PutFieldText(7, v, c);
-  PutFieldWord(8, static_cast<uint16_t>(DateTextToDay("01/01/1970", 2) + (i * 13) % 18000), c);
-  PutFieldText(9, "Nikon F3, 50 mm f/1.4, yellow filter, tripod, cable release", c);
-  PutFieldText(10, "Tri-X 400 rated at 320, D-76 1+1, 9 1/2 minutes at 20 C", c);
-  PutFieldText(11, "8x10 on fibre paper, grade 3, selenium toned, dry mounted", c);
-  return c;
-}
-
-std::string SqlText(const std::string& s) {
-  std::string out = "'";
-  for (char ch : s) {
-    out += ch;
-    if (ch == '\'') out += '\'';
+// Everything written so far on the benchmark's disk is put there, between runs.
+void SyncDisk(const fs::path& dir) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    syncfs(fd);
+    close(fd);
   }
-  return out + "'";
 }
 
-const char* const Columns[] = {"",         "title",    "subject", "description", "desc2",    "catneg",
-                               "value",    "subtopic", "date",    "equipment",   "filmproc", "printing"};
+std::string FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
-void WriteFiles(uint32_t count, bool withBlanks, const fs::path& cardFile, const fs::path& sqlFile) {
-  std::ofstream cards(cardFile, std::ios::binary | std::ios::trunc);
-  std::ofstream sql(sqlFile, std::ios::trunc);
-  sql << "PRAGMA journal_mode=DELETE;\nCREATE TABLE cards (id INTEGER PRIMARY KEY";
-  for (int f = 1; f <= CardFieldCount; ++f) sql << ", " << Columns[f] << (f == 6 ? " REAL" : f == 8 ? " INTEGER" : " TEXT");
-  sql << ", flags INTEGER, stamp INTEGER);\nBEGIN;\n";
-  for (uint32_t i = 0; i < count; ++i) {
-    const CardRecord c = MakeCard(i, withBlanks);
-    cards.write(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-    sql << "INSERT INTO cards VALUES (" << i;
-    for (int f = 1; f <= CardFieldCount; ++f) {
-      if (f == 6) sql << ", " << FieldReal(6, c);
-      else if (f == 8) sql << ", " << FieldWord(8, c);
-      else sql << ", " << SqlText(FieldText(f, c));
-    }
-    sql << ", " << (IsCardFlagged(c) ? 1 : 0) << ", " << CardStamp(c) << ");\n";
+// A digest of a file's bytes (FNV-1a), so that results are compared without
+// holding them: memory of ours at the fork would count in the peak memory
+// of the process started.
+std::string FileDigest(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return "missing";
+  uint64_t h = 1469598103934665603ULL;
+  uint64_t size = 0;
+  std::vector<char> buf(1 << 16);
+  while (in) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    for (size_t i = 0; i < got; ++i) h = (h ^ static_cast<uint8_t>(buf[i])) * 1099511628211ULL;
+    size += got;
   }
-  sql << "COMMIT;\n";
+  return std::to_string(size) + ":" + std::to_string(h);
+}
+
+std::string Dirname(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 // ---- the commands ----------------------------------------------------------
 
+// Where a command's result is, to compare Kelvane's with the limit's.
+enum class Result { CardFile, Printed, Exported, Reported };
+
+enum class Source { Collection, NoBlanks, Empty };
+
 struct Job {
-  const char* name;
-  bool withBlanks;                         // runs on the file with blank cards
-  std::vector<std::string_view> keys;      // what the user types
-  std::function<void()> command;
-  std::string sql;                         // the same job for sqlite3
-  double cpLimit;                          // at most this many times cp
-  std::string sqlOutput = {};              // where sqlite3 writes what it selects
-  bool rewrites = false;                   // builds a new card file and syncs it to disk
-  double sqlLimit = 1;                     // less than this many times sqlite3 (0: not compared)
-  bool startEmpty = false;                 // runs on an empty card file
+  std::string name;
+  Source source;
+  std::vector<std::string> keys;   // Kelvane's keys, from the title to the end of the program
+  std::vector<std::string> limit;  // kelvane_limit's command; CARDS.VQD follows the first word
+  std::string sql;                 // the same job for sqlite3 ("" none)
+  std::string sqlVacuum;           // the same with VACUUM after it ("" none)
+  Result result;
+  double limitGoal = 1.5;  // Kelvane at most this many times the limit
+  double sqlGoal = 1;      // Kelvane under this many times sqlite3
+  double cpGoal = 0;       // Kelvane at most this many times cp (0: none)
 };
+
+// Menu keys from the File drop-down at Another: the main pick, then the sub pick.
+std::vector<std::string> MenuPick(int main, int sub) {
+  std::vector<std::string> k;
+  for (int i = 1; i < main; ++i) k.push_back("Right");
+  for (int i = 1; i < sub; ++i) k.push_back("Down");
+  k.push_back("Enter");
+  return k;
+}
+
+// The title's key, the menu pick, the command's own keys, Esc to quit.
+std::vector<std::string> Script(int main, int sub, std::vector<std::string> command) {
+  std::vector<std::string> k = {"Space"};
+  for (auto& s : MenuPick(main, sub)) k.push_back(s);
+  for (auto& s : command) k.push_back(s);
+  k.push_back("Esc");
+  return k;
+}
 
 std::string BlankTest() {
   std::string t;
-  for (int f = 1; f <= CardFieldCount; ++f) {
+  for (int f = 1; f <= cards::FieldCount; ++f) {
     if (f > 1) t += " AND ";
-    t += std::string(Columns[f]) + (f == 6 || f == 8 ? " = 0" : " = ''");
+    t += std::string(cards::SqlColumn[f]) + (cards::IsTextField(f) ? " = ''" : " = 0");
   }
   return t;
 }
 
-// The same eleven columns in the same order, letters without regard to case,
-// into a new table.
-std::string SortSql() {
-  std::string s = "CREATE TABLE sorted AS SELECT * FROM cards ORDER BY ";
-  for (int f = 1; f <= CardFieldCount; ++f) {
-    if (f > 1) s += ", ";
-    s += f == 6 || f == 8 ? std::string(Columns[f]) : "upper(" + std::string(Columns[f]) + ")";
+std::string OrderBy(const uint8_t order[11]) {
+  std::string s;
+  for (int k = 0; k < 11; ++k) {
+    const int f = order[k];
+    if (k > 0) s += ", ";
+    s += cards::IsTextField(f) ? "upper(" + std::string(cards::SqlColumn[f]) + ")" : cards::SqlColumn[f];
   }
-  return s + ";";
-}
-
-std::string PrintSql() {
-  std::string s = "SELECT char(12) || 'Record Number ' || id || char(13,10) || printf('%.76c', '-') || char(13,10)";
-  const char* labels[] = {"",          "Title        ", "Subject      ", "Description  ", "Desc [2]     ",
-                          "Cat/Neg #    ", "Value       $", "SubTopic     ", "Date         ", "Equipment    ",
-                          "Film/Proc    ", "Printing     "};
-  for (int f = 1; f <= CardFieldCount; ++f) {
-    s += " || '" + std::string(labels[f]) + "' || ";
-    s += f == 6 ? "printf('%.2f', value)" : f == 8 ? "(CASE WHEN date = 0 THEN '  /  /    ' ELSE strftime('%m/%d/%Y', julianday('1900-01-01') + date) END)" : Columns[f];
-    s += " || char(13,10)";
-  }
-  s += " || printf('%.76c', '-') || char(13,10) FROM cards ORDER BY id;";
   return s;
 }
 
-struct Result {
-  double ours = 1e18, cp = 1e18, cpSync = 1e18, sqlite = 1e18;
+std::string PrintSql() {
+  std::string s = "SELECT (CASE WHEN id % 4 = 0 THEN char(12) ELSE '' END) || 'Record Number ' || id || char(13,10) || "
+                  "printf('%.76c', '-') || char(13,10)";
+  for (int f = 1; f <= cards::FieldCount; ++f) {
+    s += " || '" + std::string(cards::FieldLabel[f]) + "' || ";
+    if (f == cards::ValueField)
+      s += "printf('%.2f', value)";
+    else if (f == cards::DateField)
+      s += "(CASE WHEN date = 0 THEN '  /  /    ' ELSE strftime('%m/%d/%Y', julianday('1900-01-01') + date) END)";
+    else
+      s += cards::SqlColumn[f];
+    s += " || char(13,10)";
+  }
+  return s + " || printf('%.76c', '-') || char(13,10) FROM cards ORDER BY id;";
+}
+
+uint16_t Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  return cards::DayOf(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+}
+
+// The search key of Flag Search (a syllable of the generated words, found in
+// some of the subjects) and of Locate Search (found in none).
+constexpr const char* FlagKey = "sun";
+constexpr const char* MissingKey = "qqzx";
+constexpr const char* SpecificationName = "BYDATE.QXS";
+const uint8_t ByDate[11] = {8, 6, 1, 2, 3, 4, 5, 7, 9, 10, 11};
+const uint8_t DefaultOrder[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+std::vector<Job> Jobs(uint32_t count) {
+  char middle[11] = {};
+  cards::DateText(cards::MiddleStampDay(), middle);
+  const std::string middleText(middle, 10);
+  const std::string middleDay = std::to_string(cards::MiddleStampDay());
+  const uint32_t rangeFrom = count / 4, rangeTo = count / 2;
+  const std::string from = std::to_string(rangeFrom), to = std::to_string(rangeTo);
+  std::string blankAll = "UPDATE cards SET ";
+  for (int f = 1; f <= cards::FieldCount; ++f)
+    blankAll += std::string(cards::SqlColumn[f]) + (cards::IsTextField(f) ? " = '', " : " = 0, ");
+  blankAll += "flags = 0, stamp = " + std::to_string(Today()) + ";";
+  const std::string sortInto = "CREATE TABLE sorted AS SELECT * FROM cards ORDER BY ";
+
+  // Flag Search: field Subject, the key, not case-sensitive, no asking, no
+  // clearing, any key to begin. Locate Search: field Subject, the key.
+  return {
+      {"Flag Search", Source::Collection, Script(5, 1, {"Down", "Enter", FlagKey, "Enter", "n", "n", "n", "Space"}),
+       {"flag-search", "2", FlagKey}, std::string("UPDATE cards SET flags = 1 WHERE subject LIKE '%") + FlagKey + "%';",
+       "", Result::CardFile},
+      {"Flag Older than", Source::Collection, Script(5, 2, {middleText, "Enter"}), {"flag-older", middleText},
+       "UPDATE cards SET flags = 1 WHERE stamp <= " + middleDay + ";", "", Result::CardFile},
+      {"Unflag All", Source::Collection, Script(5, 5, {"Enter"}), {"unflag-all"}, "UPDATE cards SET flags = 0;", "",
+       Result::CardFile},
+      {"Toggle Flags", Source::Collection, Script(5, 6, {"Enter"}), {"toggle-flags"},
+       "UPDATE cards SET flags = (flags | 1) - (flags & 1);", "", Result::CardFile},
+      {"Locate Search", Source::Collection, Script(8, 1, {"Down", "Enter", MissingKey, "Enter"}),
+       {"locate-search", "2", MissingKey},
+       std::string("SELECT min(id) FROM cards WHERE subject LIKE '%") + MissingKey + "%';", "", Result::Reported},
+      {"Locate Blank", Source::NoBlanks, Script(8, 2, {}), {"locate-blank"},
+       "SELECT min(id) FROM cards WHERE " + BlankTest() + ";", "", Result::Reported},
+      {"Blank All", Source::Collection, Script(6, 1, {}), {"blank-all"}, blankAll, "", Result::CardFile},
+      {"Delete Flagged", Source::Collection, Script(7, 3, {"Enter"}), {"delete-flagged"},
+       "DELETE FROM cards WHERE flags & 1;", "DELETE FROM cards WHERE flags & 1; VACUUM;", Result::CardFile},
+      {"Delete Range", Source::Collection, Script(7, 2, {from, "Enter", to, "Enter", "Enter"}),
+       {"delete-range", from, to}, "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + ";",
+       "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + "; VACUUM;", Result::CardFile},
+      {"Optimize", Source::Collection, Script(1, 5, {"Enter"}), {"optimize"},
+       "DELETE FROM cards WHERE " + BlankTest() + ";", "DELETE FROM cards WHERE " + BlankTest() + "; VACUUM;",
+       Result::CardFile},
+      {"Sort (default order)", Source::Collection, Script(3, 1, {"Enter"}), {"sort"},
+       sortInto + OrderBy(DefaultOrder) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
+      {"Sort (specification)", Source::Collection, Script(3, 1, {SpecificationName, "Enter"}),
+       {"sort", SpecificationName}, sortInto + OrderBy(ByDate) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
+      {"Import", Source::Empty, Script(1, 3, {"FULL.VQD", "Enter"}), {"import", "FULL.VQD"},
+       "ATTACH 'full.db' AS source; INSERT INTO cards SELECT * FROM source.cards;", "", Result::CardFile},
+      {"Export", Source::Collection, Script(1, 4, {"OUT.VQD", "Enter"}), {"export", "OUT.VQD"},
+       "ATTACH 'out.db' AS target; CREATE TABLE target.cards AS SELECT * FROM cards;", "", Result::Exported},
+      {"Print All to a file", Source::Collection, Script(4, 1, {}), {"print-all", "printed.txt"}, PrintSql(), "",
+       Result::Printed, 1.5, 1, 2.5},
+  };
+}
+
+// ---- measuring ---------------------------------------------------------------
+
+struct Samples {
+  std::vector<double> ms, mb, user, system;
+  void Add(const bench::ProcessResult& r) {
+    ms.push_back(r.ms);
+    mb.push_back(r.peakMb);
+    user.push_back(r.userMs);
+    system.push_back(r.systemMs);
+  }
+  bool Empty() const { return ms.empty(); }
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+  }
+  double Ms() const { return Median(ms); }
+  double PeakMb() const { return ms.empty() ? 0 : *std::max_element(mb.begin(), mb.end()); }
 };
+
+enum Side { Kelvane, Limit, Cp, Sqlite, SqliteVacuum, SideCount };
+
+struct Bench {
+  fs::path work;  // the generated files
+  fs::path run;   // the directory every process runs in
+  std::string scripted, limit;
+  bool haveSqlite = false;
+};
+
+fs::path SourceCards(const Bench& b, Source s) {
+  switch (s) {
+    case Source::Collection: return b.work / "collection.VQD";
+    case Source::NoBlanks: return b.work / "noblanks.VQD";
+    default: return b.work / "empty.VQD";
+  }
+}
+
+fs::path SourceDb(const Bench& b, Source s) {
+  switch (s) {
+    case Source::Collection: return b.work / "collection.db";
+    case Source::NoBlanks: return b.work / "noblanks.db";
+    default: return b.work / "empty.db";
+  }
+}
+
+// The run directory as a command finds it: its card file and whatever else it reads.
+void PrepareRun(const Bench& b, const Job& job) {
+  std::error_code ec;
+  fs::remove_all(b.run, ec);
+  fs::create_directories(b.run);
+  FreshCopy(SourceCards(b, job.source), b.run / "CARDS.VQD");
+  if (job.limit[0] == "import") FreshCopy(b.work / "collection.VQD", b.run / "FULL.VQD");
+  if (job.limit[0] == "sort" && job.limit.size() > 1) {
+    std::ofstream(b.run / SpecificationName, std::ios::binary).write(reinterpret_cast<const char*>(ByDate), 11);
+  }
+  SyncDisk(b.run);
+}
+
+void PrepareSqlite(const Bench& b, const Job& job) {
+  std::error_code ec;
+  fs::remove_all(b.run, ec);
+  fs::create_directories(b.run);
+  FreshCopy(SourceDb(b, job.source), b.run / "cards.db");
+  if (job.limit[0] == "import") FreshCopy(b.work / "collection.db", b.run / "full.db");
+  SyncDisk(b.run);
+}
+
+bench::ProcessResult RunSide(const Bench& b, const Job& job, Side side, std::string* report) {
+  bench::ProcessRun p;
+  p.directory = b.run.string();
+  p.stdoutPath = (b.work / "stdout.txt").string();
+  p.stderrPath = (b.work / "stderr.txt").string();
+  switch (side) {
+    case Kelvane:
+      PrepareRun(b, job);
+      p.argv = {b.scripted, "--report", "CARDS.VQD"};
+      p.argv.insert(p.argv.end(), job.keys.begin(), job.keys.end());
+      p.env = {"KELVANE_PRINTER=printed.txt"};
+      break;
+    case Limit:
+      PrepareRun(b, job);
+      p.argv = {b.limit, job.limit[0], "CARDS.VQD"};
+      p.argv.insert(p.argv.end(), job.limit.begin() + 1, job.limit.end());
+      break;
+    case Cp:
+      PrepareRun(b, job);
+      // The file the command's cards come from: for Import the file imported.
+      p.argv = {"cp", job.limit[0] == "import" ? "FULL.VQD" : "CARDS.VQD", "COPY.VQD"};
+      break;
+    case Sqlite:
+    case SqliteVacuum:
+      PrepareSqlite(b, job);
+      p.argv = {"sqlite3", "cards.db", side == Sqlite ? job.sql : job.sqlVacuum};
+      if (job.result == Result::Printed) p.stdoutPath = (b.run / "printed-sql.txt").string();
+      break;
+    default:
+      break;
+  }
+  const bench::ProcessResult r = bench::RunTimed(p);
+  if (!r.ok) {
+    std::fprintf(stderr, "kelvane_bench: %s: %s exited with status %d:\n%s\n", job.name.c_str(), p.argv[0].c_str(),
+                 r.status, FileBytes(p.stderrPath).c_str());
+    std::exit(1);
+  }
+  if (report) {
+    switch (job.result) {
+      case Result::CardFile: *report = FileDigest(b.run / "CARDS.VQD"); break;
+      case Result::Printed: *report = FileDigest(b.run / "printed.txt"); break;
+      case Result::Exported: *report = FileDigest(b.run / "OUT.VQD"); break;
+      case Result::Reported: {
+        const std::string out = FileBytes(p.stdoutPath);
+        *report = out.substr(0, out.find('\n'));
+        break;
+      }
+    }
+  }
+  SyncDisk(b.run);
+  return r;
+}
+
+std::string Quote(const std::string& s) {
+  if (!s.empty() && s.find_first_of(" '\"$\\/") == std::string::npos) return s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Fixed(double v, int places) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.*f", places, v);
+  return s;
+}
+
+std::string Ratio(double a, double b) { return b > 0 ? Fixed(a / b, 2) : "-"; }
+
+void MakeCollection(const fs::path& dir, uint32_t count, bool sqlite) {
+  cards::CollectionOptions options;
+  options.count = count;
+  if (!cards::WriteCollection(options, (dir / "collection.VQD").string(), (dir / "collection.sql").string()))
+    Fail("cannot write the collection in " + dir.string());
+  options.blankPercent = 0;
+  if (!cards::WriteCollection(options, (dir / "noblanks.VQD").string(), (dir / "noblanks.sql").string()))
+    Fail("cannot write the collection in " + dir.string());
+  std::ofstream(dir / "empty.VQD", std::ios::binary);
+  std::ofstream(dir / "empty.sql")
+      << "CREATE TABLE cards (id INTEGER PRIMARY KEY, title TEXT, subject TEXT, description TEXT, desc2 TEXT, "
+         "catneg TEXT, value REAL, subtopic TEXT, date INTEGER, equipment TEXT, filmproc TEXT, printing TEXT, "
+         "flags INTEGER, stamp INTEGER);\n";
+  if (!sqlite) return;
+  for (const char* name : {"collection", "noblanks", "empty"}) {
+    const std::string db = (dir / (std::string(name) + ".db")).string();
+    fs::remove(db);
+    const std::string load = "sqlite3 '" + db + "' < '" + (dir / (std::string(name) + ".sql")).string() + "' >/dev/null";
+    if (std::system(load.c_str()) != 0) Fail("sqlite3 could not load the cards");
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   uint32_t count = 65535;
-  int runs = 3;
+  int runs = 5;
   fs::path dir;
+  fs::path makeCards;
   std::string only;
+  bool keys = true;
+  bool showCommands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--cards" && i + 1 < argc) count = static_cast<uint32_t>(std::clamp(std::atol(argv[++i]), 1L, 65535L));
+    if (a == "--cards" && i + 1 < argc) count = static_cast<uint32_t>(std::clamp(std::atol(argv[++i]), 2000L, 65535L));
     else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--no-keys") keys = false;
+    else if (a == "--make-cards" && i + 1 < argc) makeCards = argv[++i];
+    else if (a == "--show-commands") showCommands = true;
     else {
-      std::fprintf(stderr, "usage: kelvane_bench [--cards N] [--runs R] [--dir DIRECTORY] [--only TEXT]\n");
+      std::fprintf(stderr,
+                   "usage: kelvane_bench [--cards N] [--runs R] [--dir DIRECTORY] [--only TEXT] [--no-keys]\n"
+                   "       kelvane_bench --make-cards DIRECTORY [--cards N]\n"
+                   "       kelvane_bench --show-commands\n");
       return 2;
     }
   }
-  // The files live on the disk of the directory given, by default the current one.
+  if (showCommands) {
+    // For profiling one side by hand: the arguments after the program's name.
+    for (const Job& job : Jobs(count)) {
+      std::printf("%s\n  kelvane_scripted CARDS.VQD", job.name.c_str());
+      for (const auto& k : job.keys) std::printf(" %s", Quote(k).c_str());
+      std::printf("\n  kelvane_limit %s CARDS.VQD", job.limit[0].c_str());
+      for (size_t i = 1; i < job.limit.size(); ++i) std::printf(" %s", Quote(job.limit[i]).c_str());
+      std::printf("\n");
+    }
+    return 0;
+  }
+  Bench b;
+  b.haveSqlite = std::system("sqlite3 -version >/dev/null 2>&1") == 0;
+  if (!makeCards.empty()) {
+    fs::create_directories(makeCards);
+    MakeCollection(makeCards, count, b.haveSqlite);
+    return 0;
+  }
+
+  // The programs beside this one.
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) Fail("cannot find its own directory");
+  self[n] = 0;
+  const std::string here = Dirname(self);
+  b.scripted = here + "/kelvane_scripted";
+  b.limit = here + "/kelvane_limit";
+  const std::string kelvane = Dirname(here) + "/kelvane";
+
   if (dir.empty()) dir = fs::current_path();
-  std::string pattern = (dir / "kelvane-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("kelvane_bench: cannot make its directory");
-    return 1;
-  }
-  const fs::path work = pattern;
-  const bool haveSqlite = TimeProgram({"sqlite3", "-version"}) >= 0;
+  std::string pattern = (fs::absolute(dir) / "kelvane-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) Fail("cannot make its directory in " + dir.string());
+  b.work = pattern;
+  b.run = b.work / "run";
 
-  platform::HeadlessConsole console;
-  platform::InstallConsole(&console);
-  StartUpUnits();
-  AdjustDialogSettings();
+  std::printf("Generating %u cards in %s ...\n", count, b.work.c_str());
+  std::fflush(stdout);
+  MakeCollection(b.work, count, b.haveSqlite);
 
-  std::printf("Generating %u cards in %s ...\n", count, work.c_str());
-  for (bool blanks : {false, true}) {
-    const std::string tag = blanks ? "gaps" : "full";
-    WriteFiles(count, blanks, work / (tag + ".VQD"), work / (tag + ".sql"));
-    if (haveSqlite) {
-      const std::string load = "sqlite3 '" + (work / (tag + ".db")).string() + "' < '" + (work / (tag + ".sql")).string() + "'";
-      if (std::system(load.c_str()) != 0) std::fprintf(stderr, "kelvane_bench: sqlite3 could not load the cards\n");
-    }
-  }
-  const auto cardBytes = fs::file_size(work / "full.VQD");
-
-  const std::string middle = DayToDateText(static_cast<JulianDay>(DateTextToDay("01/01/1995", 2) + 5500), 2);
-  const std::string middleDay = std::to_string(DateTextToDay(middle, 2));
-  const fs::path printed = work / "printed.txt";
-  std::string blankAll = "UPDATE cards SET ";
-  for (int f = 1; f <= CardFieldCount; ++f) blankAll += std::string(Columns[f]) + (f == 6 || f == 8 ? " = 0, " : " = '', ");
-  blankAll += "flags = 0, stamp = " + std::to_string(TodayDay()) + ";";
-
-  std::vector<Job> jobs = {
-      {"Flag Search (no asking)", false, {"Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space"}, Flag_Search,
-       "UPDATE cards SET flags = 1 WHERE subject LIKE '%sunset%';", 3},
-      {"Flag Older than", false, {middle, "Enter"}, Flag_Older_Than,
-       "UPDATE cards SET flags = 1 WHERE stamp <= " + middleDay + ";", 3},
-      {"Unflag All", false, {"Enter"}, Unflag_All, "UPDATE cards SET flags = 0;", 3},
-      {"Toggle Flags", false, {"Enter"}, Toggle_Flags, "UPDATE cards SET flags = (flags | 1) - (flags & 1);", 3},
-      {"Locate Search (to the end)", false, {"Down", "Enter", "volcano", "Enter"}, [] { Locate_Search(); },
-       "SELECT min(id) FROM cards WHERE subject LIKE '%volcano%';", 3},
-      {"Locate Blank (to the end)", false, {}, [] { Locate_Blank(); },
-       "SELECT min(id) FROM cards WHERE " + BlankTest() + ";", 3},
-      {"Blank All", false, {}, Blank_All, blankAll, 3},
-      {"Delete Flagged", false, {"Enter"}, Delete_Flagged, "DELETE FROM cards WHERE flags & 1; VACUUM;", 3, {}, true},
-      {"Optimize (1 in 5 blank)", true, {"Enter"}, Optimize_Cards, "DELETE FROM cards WHERE " + BlankTest() + "; VACUUM;", 3, {},
-       true},
-      {"Print All to a file", false, {}, Print_All, PrintSql(), 5, (work / "printed-sql.txt").string(), false, 0},
-      // No sort specification in the directory: the name prompt comes up and
-      // Enter keeps the order in use (Title, Subject, ... Printing).
-      {"Sort (eleven fields)", false, {"Enter"}, Sort_Cards, SortSql(), 1e9, {}, true, 1.0 / 3},
-      {"Import all cards", false, {"full.VQD", "Enter"}, Import_Cards, "", 3, {}, true, 1, true},
-      {"Export all cards", false, {"OUT.VQD", "Enter"}, Export_Cards, "", 3},
+  const std::vector<Job> jobs = Jobs(count);
+  struct Row {
+    const Job* job;
+    Samples side[SideCount];
+    std::string result[2];  // Kelvane's and the limit's, from the first run
+    bool Same() const { return result[Kelvane] == result[Limit]; }
   };
-  // The picker lists the directory the program runs in.
-  const fs::path startDir = fs::current_path();
-  fs::current_path(work);
-
-  platform::SetPrinterDestination(printed.string());
-  std::printf("\n%-28s %10s %8s %10s %9s %12s %13s  %s\n", "command", "kelvane ms", "cp ms", "sqlite3 ms",
-              "x cp", "x sqlite3", "x (cp+sync)", "target");
-  bool allMet = true;
-  for (const auto& job : jobs) {
-    if (!only.empty() && std::string(job.name).find(only) == std::string::npos) continue;
-    const std::string tag = job.withBlanks ? "gaps" : "full";
-    const fs::path base = work / (tag + ".VQD");
-    const fs::path card = work / "CARDS.VQD";
-    Result r;
-    for (int run = 0; run < runs; ++run) {
-      // cp of the same card file.
-      fs::remove(work / "copy.VQD");
-      r.cp = std::min(r.cp, TimeProgram({"cp", base.string(), (work / "copy.VQD").string()}));
-      // cp and then the copy put on disk, as the removing commands must.
-      if (job.rewrites) {
-        fs::remove(work / "copy.VQD");
-        const double copy = TimeProgram({"cp", base.string(), (work / "copy.VQD").string()});
-        const double sync = TimeProgram({"sync", (work / "copy.VQD").string()});
-        if (copy >= 0 && sync >= 0) r.cpSync = std::min(r.cpSync, copy + sync);
-      }
-
-      // The command, from the menu pick to the last byte handed to the system.
-      if (job.startEmpty) {
-        fs::remove(card);
-        std::ofstream(card, std::ios::binary);
-      } else {
-        CopyBytes(base, card);
-      }
-      fs::remove(work / "OUT.VQD");
-      fs::remove(printed);
-      OpenStore(card.string());
-      console.ClearKeys();
-      for (auto k : job.keys) console.Type(k);
-      const auto start = Clock::now();
-      try {
-        job.command();
-        FlushStore();
-      } catch (const platform::ProgramEnd& end) {
-        std::fprintf(stderr, "kelvane_bench: %s ended the program: %s\n", job.name, end.consoleText.c_str());
-        return 1;
-      } catch (const platform::KeysExhausted&) {
-        std::fprintf(stderr, "kelvane_bench: %s asked for more keys than scripted\n", job.name);
-        return 1;
-      }
-      r.ours = std::min(r.ours, MsSince(start));
-      CloseStore();
-
-      if (haveSqlite && !job.sql.empty()) {
-        const fs::path db = work / "bench.db";
-        CopyBytes(work / (tag + ".db"), db);
-        const double ms = job.sqlOutput.empty()
-                              ? TimeProgram({"sqlite3", db.string(), job.sql})
-                              : TimeProgram({"sqlite3", "-cmd", ".output '" + job.sqlOutput + "'", db.string(), job.sql});
-        if (ms >= 0) r.sqlite = std::min(r.sqlite, ms);
+  std::vector<Row> rows;
+  for (const Job& job : jobs) {
+    if (!only.empty() && job.name.find(only) == std::string::npos) continue;
+    Row row{&job, {}, {}};
+    std::printf("%s ...\n", job.name.c_str());
+    std::fflush(stdout);
+    for (int r = 0; r < runs; ++r) {
+      // The sides take turns starting a round, so that none always runs first.
+      for (int k = 0; k < SideCount; ++k) {
+        const Side side = static_cast<Side>((k + r) % SideCount);
+        if ((side == Sqlite && (job.sql.empty() || !b.haveSqlite)) ||
+            (side == SqliteVacuum && (job.sqlVacuum.empty() || !b.haveSqlite)))
+          continue;
+        const bool check = r == 0 && (side == Kelvane || side == Limit);
+        row.side[side].Add(RunSide(b, job, side, check ? &row.result[side] : nullptr));
       }
     }
-    const double xcp = r.ours / r.cp;
-    const bool hasSql = haveSqlite && r.sqlite < 1e17;
-    const double xsql = hasSql ? r.ours / r.sqlite : 0;
-    const bool met = xcp <= job.cpLimit && (!hasSql || job.sqlLimit <= 0 || xsql < job.sqlLimit);
-    allMet = allMet && met;
-    char sqlMs[32] = "-", sqlRatio[32] = "-", syncRatio[32] = "-", target[64];
-    if (hasSql) {
-      std::snprintf(sqlMs, sizeof sqlMs, "%.1f", r.sqlite);
-      std::snprintf(sqlRatio, sizeof sqlRatio, "%.2fx", xsql);
-    }
-    if (r.cpSync < 1e17) std::snprintf(syncRatio, sizeof syncRatio, "%.2fx", r.ours / r.cpSync);
-    char limits[48];
-    if (job.cpLimit > 1e8)
-      std::snprintf(limits, sizeof limits, "< %.2gx sqlite3", job.sqlLimit);
-    else if (job.sqlLimit <= 0 || job.sql.empty())
-      std::snprintf(limits, sizeof limits, "<= %gx cp", job.cpLimit);
-    else
-      std::snprintf(limits, sizeof limits, "<= %gx cp, < %.2gx sqlite3", job.cpLimit, job.sqlLimit);
-    std::snprintf(target, sizeof target, "%s%s", limits, met ? "" : "  NOT MET");
-    std::printf("%-28s %10.1f %8.1f %10s %8.2fx %12s %13s  %s\n", job.name, r.ours, r.cp, sqlMs, xcp, sqlRatio,
-                syncRatio, target);
+    rows.push_back(std::move(row));
   }
-  std::printf("\n%u cards, card file %.1f MB, printed text %.1f MB; best of %d runs.\n", count,
-              static_cast<double>(cardBytes) / 1e6,
-              fs::exists(printed) ? static_cast<double>(fs::file_size(printed)) / 1e6 : 0.0, runs);
-  std::printf("x (cp+sync): against cp followed by sync of the copy, for the commands that must put a\n"
-              "new card file on disk before it replaces the old one.\n");
-  if (!haveSqlite) std::printf("sqlite3 was not found: its column is empty.\n");
-  platform::InstallConsole(nullptr);
-  fs::current_path(startDir);
+
+  // The table.
+  bool allMet = true, allSame = true;
+  std::printf("\n%-21s %9s %8s %7s %8s %8s | %6s %6s %7s %7s | %7s  %s\n", "command", "kelvane", "limit", "cp",
+              "sqlite3", "+VACUUM", "/limit", "/cp", "/sqlite", "/+VAC", "peak MB", "goals");
+  for (const Row& row : rows) {
+    const Job& job = *row.job;
+    const double k = row.side[Kelvane].Ms(), l = row.side[Limit].Ms(), cp = row.side[Cp].Ms();
+    const double sq = row.side[Sqlite].Ms(), sv = row.side[SqliteVacuum].Ms();
+    std::string goals, missed;
+    goals = "<=" + Fixed(job.limitGoal, 2) + "x limit";
+    if (k > job.limitGoal * l) missed += " limit";
+    if (!row.side[Sqlite].Empty()) {
+      goals += job.sqlGoal < 1 ? ", <1/3 sqlite3" : ", <sqlite3";
+      if (k >= job.sqlGoal * sq) missed += " sqlite3";
+    }
+    if (job.cpGoal > 0) {
+      goals += ", <=" + Fixed(job.cpGoal, 1) + "x cp";
+      if (k > job.cpGoal * cp) missed += " cp";
+    }
+    const double peak = row.side[Kelvane].PeakMb();
+    if (peak >= 64) missed += " memory";
+    if (!missed.empty()) goals += "  NOT MET:" + missed;
+    if (!row.Same()) goals += "  RESULTS DIFFER";
+    allMet = allMet && missed.empty();
+    allSame = allSame && row.Same();
+    std::printf("%-21s %9s %8s %7s %8s %8s | %6s %6s %7s %7s | %7s  %s\n", job.name.c_str(), Fixed(k, 1).c_str(),
+                Fixed(l, 1).c_str(), Fixed(cp, 1).c_str(), row.side[Sqlite].Empty() ? "-" : Fixed(sq, 1).c_str(),
+                row.side[SqliteVacuum].Empty() ? "-" : Fixed(sv, 1).c_str(), Ratio(k, l).c_str(),
+                Ratio(k, cp).c_str(), row.side[Sqlite].Empty() ? "-" : Ratio(k, sq).c_str(),
+                row.side[SqliteVacuum].Empty() ? "-" : Ratio(k, sv).c_str(), Fixed(peak, 1).c_str(), goals.c_str());
+  }
+  // Where the time goes: processor time in the program, in the kernel, and the
+  // rest (waiting, mostly for the disk).
+  std::printf("\nWhere the time goes (ms, medians): user / system / waiting\n%-21s %22s %22s\n", "command",
+              "kelvane", "limit");
+  for (const Row& row : rows) {
+    std::string cells[2];
+    for (int s = Kelvane; s <= Limit; ++s) {
+      const Samples& x = row.side[s];
+      const double u = Samples::Median(x.user), sy = Samples::Median(x.system);
+      cells[s] = Fixed(u, 1) + " / " + Fixed(sy, 1) + " / " + Fixed(std::max(0.0, x.Ms() - u - sy), 1);
+    }
+    std::printf("%-21s %22s %22s\n", row.job->name.c_str(), cells[0].c_str(), cells[1].c_str());
+  }
+
+  bench::ProcessRun trueRun;
+  trueRun.argv = {"true"};
+  std::printf("\nPeak memory (MB, the largest of the runs; `true` shows %.1f MB counted this way):\n"
+              "%-21s %9s %8s %8s\n",
+              bench::RunTimed(trueRun).peakMb, "command", "kelvane", "limit", "sqlite3");
+  for (const Row& row : rows)
+    std::printf("%-21s %9s %8s %8s\n", row.job->name.c_str(), Fixed(row.side[Kelvane].PeakMb(), 1).c_str(),
+                Fixed(row.side[Limit].PeakMb(), 1).c_str(),
+                row.side[Sqlite].Empty() ? "-" : Fixed(row.side[Sqlite].PeakMb(), 1).c_str());
+
+  std::printf("\n%u cards, card file %.1f MB; times in ms, medians of %d runs of whole processes.\n", count,
+              static_cast<double>(fs::file_size(b.work / "collection.VQD")) / 1e6, runs);
+  if (!b.haveSqlite) std::printf("sqlite3 was not found: its columns are empty.\n");
+  if (!allSame) std::printf("RESULTS DIFFER: Kelvane's result is not the limit program's on those commands.\n");
+
+  const std::string keysName = "Keys as they come";
+  if (keys && (only.empty() || keysName.find(only) != std::string::npos)) {
+    std::printf("\n%s: %d PgUp keys sent at once ...\n", keysName.c_str(), 1000);
+    std::fflush(stdout);
+    PrepareRun(b, jobs.front());
+    const bench::KeysInTerminal k =
+        bench::MeasureKeysInTerminal(kelvane, (b.run / "CARDS.VQD").string(), b.work.string(), runs);
+    if (!k.problem.empty()) {
+      std::printf("not measured: %s\n", k.problem.c_str());
+    } else {
+      const double km = Samples::Median(k.kelvaneMs), cm = Samples::Median(k.catMs);
+      const bool met = km <= 3 * cm;
+      allMet = allMet && met;
+      std::printf("1000 PgUp to card 1000: kelvane %.1f ms, echo into cat %.1f ms: %.2fx (goal <= 3x)%s\n", km, cm,
+                  km / cm, met ? "" : "  NOT MET");
+    }
+  }
   std::error_code ec;
-  fs::remove_all(work, ec);
+  fs::remove_all(b.work, ec);
+  if (!allSame) return 1;
   return allMet ? 0 : 3;
 }
