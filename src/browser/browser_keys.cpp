@@ -21,9 +21,6 @@ bool IsMask(const std::string& t) {
   return t.find_first_of("*?") != std::string::npos || (!t.empty() && t.back() == '/');
 }
 
-// Esc and the right button both leave a prompt without its text.
-bool PromptCancelled() { return LastReadKey == keycode::Esc || LastReadKey == keycode::RightButton; }
-
 // The whole screen, for a prompt or the help window to put back; empty when
 // there is no room for it.
 std::vector<platform::Cell> CopyScreen() {
@@ -371,14 +368,14 @@ std::string EnterFileName(char first) {
     AskInFrame(first != 0 ? "  Enter filename (or Esc)  " : "  No files  - enter filename  ", text);
   }
   PutBack(copy);
-  if (PromptCancelled()) return {};
+  if (Prompt_Cancelled()) return {};
   return text;
 }
 
 int NoFilesPrompt() {
   const std::string t = EnterFileName(0);
   Picker.ResultPath = t;
-  if (t.empty() && PromptCancelled() && Picker.List.Count > 0) {
+  if (t.empty() && Prompt_Cancelled() && Picker.List.Count > 0) {
     Picker.BrowsingWithoutFiles = true;
     return 1;
   }
@@ -405,7 +402,7 @@ void ChangeDirPrompt() {
   std::string text = proposed;
   AskInFrame("  Directory of Files  ", text);
   PutBack(copy);
-  if (PromptCancelled()) return;
+  if (Prompt_Cancelled()) return;
   // The box shows at most 53 characters of a longer path; taking it unchanged
   // means the whole path.
   if (text == proposed.substr(0, std::min<size_t>(proposed.size(), 53))) text = proposed;
