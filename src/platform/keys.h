@@ -60,7 +60,8 @@ BiosKey MouseKey(uint8_t code);
 //   "C-PgUp" "A-x" (Alt with a letter) "C-x" (the control character) "Space"
 //   "M-Up" "M-Down" "M-Left" "M-Right" "M-RButton" "M-LButton" (mouse events)
 std::optional<BiosKey> KeyByName(std::string_view name);
-// A script entry is a key name, or else literal characters typed one by one.
+// A script entry is a key name, or else literal characters typed one by one,
+// each byte a code-page-437 code ("M\x84dchen" types "Mädchen").
 std::vector<BiosKey> KeysOf(std::string_view entry);
 // The name of a key, for messages ("Enter", "A-x", "'a'").
 std::string KeyName(const BiosKey& key);
