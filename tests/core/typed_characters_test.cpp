@@ -93,6 +93,25 @@ TEST_F(TypedCharactersTest, AccentedWordsAreSavedByteForByte) {
   for (int f = 1; f <= 4; ++f) EXPECT_EQ(FieldText(f, cards[0]), words[f - 1]) << "field " << f;
 }
 
+// Search texts typed with letters of other languages find the cards that
+// hold them: the line editor of Flag Search and the prompt of Locate Search.
+TEST_F(TypedCharactersTest, SearchTextsTakeLettersOfOtherLanguages) {
+  const std::vector<CardRecord> cards = {Card("harbour"), Card("M\x84" "dchen am Meer"), Card("Ni\xa4o")};
+  OpenCards("CARDS.VQD", cards);
+  keys.Type({"Enter", "\x84" "dchen", "Enter", "n", "n", "n", "Space"});
+  RunCommand(5, 1);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  const auto flagged = CardsOnFile("CARDS.VQD");
+  EXPECT_FALSE(IsCardFlagged(flagged[0]));
+  EXPECT_TRUE(IsCardFlagged(flagged[1]));
+  EXPECT_FALSE(IsCardFlagged(flagged[2]));
+
+  keys.Type({"Enter", "\xa4o", "Enter"});
+  RunCommand(8, 1);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  EXPECT_EQ(CurrentCardNo, 2);
+}
+
 struct Place {
   const char* what;
   std::vector<std::string_view> before;  // keys that reach the place
