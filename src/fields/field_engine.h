@@ -11,7 +11,6 @@
 #include <string>
 
 #include "screen/key_codes.h"
-
 #include "support/dates.h"
 
 constexpr int MaxInputFields = 40;

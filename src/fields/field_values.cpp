@@ -42,8 +42,8 @@ std::string LimitText(double limit, uint8_t decimals) {
 }
 
 // Shows an error pop-up on the message row and waits for its key: Esc (or
-// the right button) puts the variable's value back into the field (2), any other key leaves the
-// refused text for correction (1).
+// the right button) puts the variable's value back into the field (2), any
+// other key leaves the refused text for correction (1).
 int ErrorPopUp(uint8_t id, std::string text) {
   FieldTable& table = *Current_Field_Table();
   Engine_Beep();
