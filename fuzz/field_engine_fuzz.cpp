@@ -14,8 +14,8 @@ namespace {
 
 bool Accepts(char maskChar, uint8_t c) {
   switch (maskChar) {
-    case '*': return c >= 32 && c <= 126;
-    case '!': return c >= 32 && c <= 126 && !(c >= 'a' && c <= 'z');
+    case '*': return c >= 32;
+    case '!': return c >= 32 && !(c >= 'a' && c <= 'z');
     case '#': return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'E' || c == 'e';
     case '@':
       return c == ' ' || c == ',' || c == '.' || c == ':' || c == ';' || (c >= 'A' && c <= 'Z') ||

@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.Empty()) {
     ++items;
     const platform::TermInput first = Next(in);
-    const std::vector<platform::BiosKey> keys = platform::DecodeInput(first, next, 25, extra);
+    const std::vector<platform::BiosKey> keys = platform::DecodeInput(first, next, 25, extra).keys;
     // Esc keys that came one after another, then at most one other key.
     for (size_t i = 0; i + 1 < keys.size(); ++i)
       if (keys[i].ch != 27) fuzz::Broken("one item of input gave two keys other than Esc");
     for (const auto& k : keys)
-      if (k.mouse != 0 && (k.mouse < 128 || k.mouse > 133)) fuzz::Broken("a mouse code outside 128..133");
+      if (k.mouse > platform::mouse::Last) fuzz::Broken("a mouse event the program does not know");
     if (++rounds > size + 1) fuzz::Broken("the decoder reads no input");
   }
   (void)items;

@@ -15,8 +15,9 @@ bool ModeAllows(int mode, uint8_t c) {
   switch (mode) {
     case LineNumber: return c >= '0' && c <= '9';
     case LineYesNo: return c == 'Y' || c == 'N';
-    case LineCapitals: return c >= 32 && c <= 126 && !(c >= 'a' && c <= 'z');
-    default: return c >= 32 && c <= 126;
+    case LineCapitals: return c >= 32 && !(c >= 'a' && c <= 'z');
+    case LineAnyText: return c >= 32;
+    default: return false;  // a mode the editor does not know takes nothing typed
   }
 }
 

@@ -10,6 +10,7 @@
 #include "browser/picker_state.h"
 #include "fields/value_prompts.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/directory.h"
 #include "screen/screen_services.h"
 
@@ -20,9 +21,6 @@ int PageSize() { return Picker.ListColumns * Picker.ListRows; }
 bool IsMask(const std::string& t) {
   return t.find_first_of("*?") != std::string::npos || (!t.empty() && t.back() == '/');
 }
-
-// Esc and the right button both leave a prompt without its text.
-bool PromptCancelled() { return LastReadKey == keycode::Esc || LastReadKey == keycode::RightButton; }
 
 // The whole screen, for a prompt or the help window to put back; empty when
 // there is no room for it.
@@ -50,14 +48,34 @@ void CentredBetween(int x1, int x2, int y, uint8_t attr, const std::string& text
 // Column of the prompts and the help window.
 int PopupColumn() { return Picker.WinLeft + 55 <= 80 ? Picker.WinLeft : 11; }
 
+// The UTF-8 name on disk of a name typed in code page 437.
+std::string DiskNameOf(const std::string& typed) {
+  std::string name;
+  for (char c : typed) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code < 128)
+      name += c;
+    else
+      name += platform::Cp437GlyphUtf8(code);
+  }
+  return name;
+}
+
 // The framed one-line prompt of the name and directory questions; the text
-// is edited as typed, never turned into capitals.
+// is edited as typed, never turned into capitals. The prompt shows and takes
+// code page 437 while names on disk are UTF-8: a text given back unchanged
+// stays as it was (all of it, even where the box shows only its start), an
+// edited one becomes the UTF-8 of what it shows.
 void AskInFrame(const std::string& title, std::string& text) {
   const PickerSettingsRecord& s = PickerSettings;
   const int x = PopupColumn();
   DrawFilledFrame(x, Picker.WinTop, x + 54, Picker.WinTop + 2, s.FrameFore, s.FrameBack, 2);
   CentredBetween(x, x + 55, Picker.WinTop, KeyAttr(), title);
-  Read_String(x + 1, Picker.WinTop + 1, 53, "", 0, text);
+  constexpr int Width = 53;
+  const std::string shown = DisplayName(text);
+  std::string edited = shown;
+  Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited);
+  if (edited != shown.substr(0, std::min<size_t>(shown.size(), Width))) text = DiskNameOf(edited);
 }
 
 void EndBrowse(int16_t status, const std::string& result) {
@@ -371,14 +389,14 @@ std::string EnterFileName(char first) {
     AskInFrame(first != 0 ? "  Enter filename (or Esc)  " : "  No files  - enter filename  ", text);
   }
   PutBack(copy);
-  if (PromptCancelled()) return {};
+  if (Prompt_Cancelled()) return {};
   return text;
 }
 
 int NoFilesPrompt() {
   const std::string t = EnterFileName(0);
   Picker.ResultPath = t;
-  if (t.empty() && PromptCancelled() && Picker.List.Count > 0) {
+  if (t.empty() && Prompt_Cancelled() && Picker.List.Count > 0) {
     Picker.BrowsingWithoutFiles = true;
     return 1;
   }
@@ -405,7 +423,7 @@ void ChangeDirPrompt() {
   std::string text = proposed;
   AskInFrame("  Directory of Files  ", text);
   PutBack(copy);
-  if (PromptCancelled()) return;
+  if (Prompt_Cancelled()) return;
   // The box shows at most 53 characters of a longer path; taking it unchanged
   // means the whole path.
   if (text == proposed.substr(0, std::min<size_t>(proposed.size(), 53))) text = proposed;

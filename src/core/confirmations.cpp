@@ -11,14 +11,11 @@ bool RangeCancelled = false;
 
 namespace {
 
-// Esc and the right mouse button both leave a prompt without an answer.
-bool PromptLeftWithEsc() { return LastReadKey == keycode::Esc || LastReadKey == keycode::RightButton; }
-
 // "Are You Sure?" with Y offered; a prompt left with Esc answers no.
 bool AskSure() {
   bool answer = true;
   Read_Yes_No(5, 5, "Are You Sure?", 1, answer);
-  return answer && !PromptLeftWithEsc();
+  return answer && !Prompt_Cancelled();
 }
 
 void PutScreenBack() {
@@ -52,14 +49,14 @@ void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16
   SaveScreenSlot(3);
   RangeCancelled = false;
   Read_Word(6, 6, 6, fromPrompt, 2, from, 0, 0);
-  if (PromptLeftWithEsc()) {
+  if (Prompt_Cancelled()) {
     RangeCancelled = true;
   } else {
     // The To prompt may be shorter than the From prompt: clear the first
     // frame so that none of it is left beside the second.
     RestoreScreenSlot(3);
     Read_Word(6, 6, 6, toPrompt, 2, to, 0, 0);
-    if (PromptLeftWithEsc()) RangeCancelled = true;
+    if (Prompt_Cancelled()) RangeCancelled = true;
   }
   PutScreenBack();
 }

@@ -298,8 +298,15 @@ void DispatchKey(int& key) {
     Engine_Beep();
     return;
   }
-  if (key >= 32 && key <= 126) {
+  if (keycode::IsCharacter(key)) {
     TypeCharacter(key);
+    return;
+  }
+  if (keycode::IsCancelKey(key)) {
+    if (table.EscAllowed)
+      Engine.Finished = true;
+    else
+      Engine_Beep();
     return;
   }
   switch (key) {
@@ -327,13 +334,6 @@ void DispatchKey(int& key) {
       break;
     case keycode::AltOf('D'): ClearField(table.CurrentField); break;
     case keycode::AltOf('E'): EraseAllFields(); break;
-    case keycode::Esc:
-    case keycode::RightButton:
-      if (table.EscAllowed)
-        Engine.Finished = true;
-      else
-        Engine_Beep();
-      break;
     default: Engine_Beep(); break;
   }
 }
@@ -355,7 +355,7 @@ void KeyStep() {
   if (!Engine.Finished && ValidField(table.CurrentField)) {
     const InputField& f = Current();
     if (!FirstKeyPending && f.AutoAdvance && f.CursorIndex == f.InputCount && f.Value.size() == f.InputCount &&
-        table.InsertMode && key >= 32 && key <= 126)
+        table.InsertMode && keycode::IsCharacter(key))
       MoveTo(f.Right);
   }
   FirstKeyPending = table.CurrentField != remembered;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/key_codes.h"
 #include "support/dates.h"
 
 constexpr int MaxInputFields = 40;
@@ -86,7 +87,7 @@ struct FieldTable {
   FieldEnterHookProc FieldEnterHook;
   FieldKeyHookProc FieldKeyHook;
   InsertModeHookProc InsertModeHook;
-  int FinishKey = 196;  // F10
+  int FinishKey = keycode::F10;
   FieldTable();
 };
 

@@ -41,16 +41,16 @@ std::string LimitText(double limit, uint8_t decimals) {
   return m + "E" + LongToText(exponent);
 }
 
-// Shows an error pop-up on the message row and waits for its key: Esc puts
-// the variable's value back into the field (2), any other key leaves the
-// refused text for correction (1).
+// Shows an error pop-up on the message row and waits for its key: Esc (or
+// the right button) puts the variable's value back into the field (2), any
+// other key leaves the refused text for correction (1).
 int ErrorPopUp(uint8_t id, std::string text) {
   FieldTable& table = *Current_Field_Table();
   Engine_Beep();
   if (text.size() > 80) text.resize(80);
   const int key = ShowMessageReadKey(1, table.MessageRow, table.MessageFore, table.MessageBack,
                                      AlignCentre(text, 80, ' '));
-  if (key == 27) {
+  if (keycode::IsCancelKey(key)) {
     Load_Field_Value(id);
     Place_Field_Cursor(id);
     return 2;

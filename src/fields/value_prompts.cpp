@@ -23,14 +23,13 @@ void Warn() {
   if (ReadSettings.BeepOn) platform::Bell();
 }
 
-bool IsLetter(int key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
-
-// Whether the line mode takes the character key as input.
+// Whether the line mode takes the typed character as input: text takes every
+// character of the code page, the other modes only their own.
 bool ModeAccepts(int mode, int key) {
-  if (key == 'Y' || key == 'N') return mode == LineAnyText || mode == LineCapitals || mode == LineYesNo;
-  if (key >= '0' && key <= '9') return mode == LineAnyText || mode == LineCapitals || mode == LineNumber;
-  if (key == ' ' || IsLetter(key) || (key >= 33 && key <= 126))
-    return mode == LineAnyText || mode == LineCapitals;
+  if (!keycode::IsCharacter(key)) return false;
+  if (mode == LineAnyText || mode == LineCapitals) return true;
+  if (key == 'Y' || key == 'N') return mode == LineYesNo;
+  if (key >= '0' && key <= '9') return mode == LineNumber;
   return false;
 }
 
@@ -75,6 +74,8 @@ void ValuePromptsStartUp() {
   if (VideoSegment == 0xB000) ReadSettings.ErrorFore = 15;
   LastReadKey = 0;
 }
+
+bool Prompt_Cancelled() { return keycode::IsCancelKey(LastReadKey); }
 
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width) {
   const bool framed = frameStyle > 0;
@@ -153,7 +154,7 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
     if (ReadSettings.ExitKeys.count(key)) {
       text = work;
       done = true;
-    } else if (key == keycode::Esc || key == keycode::RightButton) {
+    } else if (keycode::IsCancelKey(key)) {
       if (ReadSettings.EscAllowed)
         done = true;
       else
@@ -183,7 +184,7 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
       p = 1;
     } else if (key == keycode::MouseUp || key == keycode::MouseDown) {
       // The wheel means nothing on one line.
-    } else if (key < 128 && ModeAccepts(mode, key)) {
+    } else if (ModeAccepts(mode, key)) {
       if (firstKey && ReadSettings.EraseOnFirstKey) {
         work.clear();
         p = 1;
@@ -262,8 +263,7 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
 
   for (;;) {
     Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineNumber, work);
-    const bool escaped = LastReadKey == keycode::Esc || LastReadKey == keycode::RightButton;
-    if ((escaped && ReadSettings.EscAllowed) || (work.empty() && ReadSettings.EmptyEnds)) return;
+    if ((Prompt_Cancelled() && ReadSettings.EscAllowed) || (work.empty() && ReadSettings.EmptyEnds)) return;
 
     uint32_t value = 0;
     int popupKey;
@@ -277,6 +277,6 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
       number = static_cast<uint16_t>(value);
       return;
     }
-    if (popupKey == keycode::Esc) work = std::to_string(number);
+    if (keycode::IsCancelKey(popupKey)) work = std::to_string(number);
   }
 }

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "screen/key_codes.h"
+
 struct ReadSettingsRecord {
   uint8_t PadChar = 250;
   bool EscAllowed = true;
@@ -19,13 +21,17 @@ struct ReadSettingsRecord {
   uint8_t FrameFore = 15, FrameBack = 0;
   uint8_t ErrorFore = 12, ErrorBack = 0;
   uint8_t MessageRow = 0;  // row of the number error line; 0: next to the box
-  std::set<int> ExitKeys{13, 133};  // end the edit and take the text (Enter, left button)
+  std::set<int> ExitKeys{keycode::Enter, keycode::LeftButton};  // end the edit and take the text
 };
 extern ReadSettingsRecord ReadSettings;
 extern int LastReadKey;
 
 // Built-in settings (error colours by the display).
 void ValuePromptsStartUp();
+
+// True when the last prompt was left with a cancel key (Esc or the right
+// mouse button): its caller acts on nothing.
+bool Prompt_Cancelled();
 
 void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
 void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);

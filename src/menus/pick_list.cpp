@@ -5,6 +5,7 @@
 
 #include "platform/keys.h"
 #include "screen/fw.h"
+#include "screen/key_codes.h"
 #include "screen/screenio.h"
 
 std::string PickHotLetters;
@@ -14,7 +15,7 @@ namespace {
 
 constexpr uint8_t HighlightAttribute = 112;
 constexpr uint8_t PlainAttribute = 7;
-constexpr uint8_t EnterChar = 13, EscChar = 27;
+constexpr uint8_t EnterChar = keycode::Enter, EscChar = keycode::Esc;
 constexpr int F1Result = 200, ExitKeyResult = 255;
 
 }  // namespace

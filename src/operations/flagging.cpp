@@ -24,7 +24,8 @@ namespace {
 
 enum class Answer { Yes, No, Cancel };
 
-// A Y/N question in the message box; other keys are passed over.
+// A Y/N question in the message box; Esc (or the right button) cancels, other
+// keys are passed over.
 Answer AskYesNo(const std::string& question) {
   ShowMessageBox(question, false);
   Answer answer;
@@ -32,7 +33,7 @@ Answer AskYesNo(const std::string& question) {
     const uint8_t ch = ReadKeyWithScan();
     if (ch == 'Y' || ch == 'y') { answer = Answer::Yes; break; }
     if (ch == 'N' || ch == 'n') { answer = Answer::No; break; }
-    if (ch == 27) { answer = Answer::Cancel; break; }
+    if (ch == keycode::Esc) { answer = Answer::Cancel; break; }
   }
   RestoreScreenSlot(2);
   return answer;
@@ -73,7 +74,7 @@ bool AskDate(const std::string& prompt, JulianDay& threshold) {
   for (;;) {
     SaveScreenSlot(3);
     Read_String(10, 10, 11, prompt, 1, answer);
-    const bool escaped = LastReadKey == 27;
+    const bool escaped = Prompt_Cancelled();
     const bool valid = !escaped && IsValidDateText(answer, 2);
     if (!escaped && !valid)
       ShowMessageBox(std::string(1, ColourOnChar) + "Date Format is MMDDYYYY.  Press a key and re-enter" +

@@ -82,7 +82,7 @@ uint16_t Locate_Search() {
   if (field < 1 || field > CardFieldCount) return 0;
   Read_Upper(5, 10, 60, "Search Key:", 1, key);
   RestoreScreenSlot(2);
-  if (LastReadKey == 27) return 0;
+  if (Prompt_Cancelled()) return 0;
   return Find_Text(0, field, key);
 }
 

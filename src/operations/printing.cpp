@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "screen/boxes.h"
+#include "screen/key_codes.h"
 #include "screen/screenio.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool WaitForPrinter(int waitedMs) {
     platform::PresentNow();
   }
   while (platform::KeyPressed())
-    if (ReadKeyWithScan() == 27) return false;
+    if (ReadKeyWithScan() == keycode::Esc) return false;
   return true;
 }
 
@@ -152,7 +153,7 @@ bool AskRetry(const std::string& reason) {
   for (;;) {
     const uint8_t ch = ReadKeyWithScan();
     if (ch == 'R' || ch == 'r') { retry = true; break; }
-    if (ch == 27) { retry = false; break; }
+    if (ch == keycode::Esc) { retry = false; break; }
   }
   RestoreWholeScreen();
   return retry;

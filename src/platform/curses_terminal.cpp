@@ -226,9 +226,12 @@ void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
   }
 }
 
+// A typed character the program cannot take is refused here, with the bell.
 void CursesTerminal::ReadInput(int waitMs) {
   const TermInput first = Fetch(waitMs);
-  Accept(DecodeInput(first, [this](int ms) { return Fetch(ms); }, escDelayMs_, extra_));
+  const DecodedInput decoded = DecodeInput(first, [this](int ms) { return Fetch(ms); }, escDelayMs_, extra_);
+  if (decoded.refused) HasConsole() ? platform::Bell() : Bell();
+  Accept(decoded.keys);
 }
 
 bool CursesTerminal::KeyReady() {

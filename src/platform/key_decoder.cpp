@@ -42,6 +42,8 @@ std::optional<BiosKey> DecodeChar(char32_t ch) {
   return std::nullopt;
 }
 
+bool RefusedChar(char32_t ch) { return ch >= 128 && !DecodeChar(ch); }
+
 std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) return Ext(static_cast<uint8_t>(scan::F1 + (code - KEY_F(1))));
   if (code == KEY_F(11)) return Ext(scan::F11);
@@ -81,9 +83,10 @@ std::optional<BiosKey> DecodeMouse(uint32_t buttonState) {
   return std::nullopt;
 }
 
-std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
-                                 const ExtraKeyCodes& extra) {
-  std::vector<BiosKey> keys;
+DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
+                         const ExtraKeyCodes& extra) {
+  DecodedInput decoded;
+  std::vector<BiosKey>& keys = decoded.keys;
   auto add = [&keys](std::optional<BiosKey> k) {
     if (k) keys.push_back(*k);
   };
@@ -92,19 +95,20 @@ std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next
   TermInput current = first;
   for (;;) {
     switch (current.kind) {
-      case TermInput::Kind::None: return keys;
-      case TermInput::Kind::Code: add(DecodeKeyCode(static_cast<int>(current.value), extra)); return keys;
-      case TermInput::Kind::Mouse: add(DecodeMouse(current.value)); return keys;
+      case TermInput::Kind::None: return decoded;
+      case TermInput::Kind::Code: add(DecodeKeyCode(static_cast<int>(current.value), extra)); return decoded;
+      case TermInput::Kind::Mouse: add(DecodeMouse(current.value)); return decoded;
       case TermInput::Kind::Char: break;
     }
     if (current.value != 27) {
       add(DecodeChar(current.value));
-      return keys;
+      decoded.refused = RefusedChar(current.value);
+      return decoded;
     }
     const TermInput after = next(escDelayMs);
     if (after.kind == TermInput::Kind::None) {
       keys.push_back(esc);
-      return keys;
+      return decoded;
     }
     if (after.kind == TermInput::Kind::Char && after.value == '[') {
       // An escape sequence of a key the terminal description does not know.
@@ -115,17 +119,17 @@ std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next
       } else if (third.kind == TermInput::Kind::Char && third.value >= 0x20 && third.value <= 0x3F) {
         SkipControlSequence(next, escDelayMs);
       }
-      return keys;
+      return decoded;
     }
     if (after.kind == TermInput::Kind::Char && after.value == 'O') {
       // Alt-O, or a three-byte sequence of an unknown key.
       if (next(escDelayMs).kind == TermInput::Kind::None) keys.push_back(AltKey('O'));
-      return keys;
+      return decoded;
     }
     if (after.kind == TermInput::Kind::Char) {
       if (auto alt = DecodeEscFollower(after.value)) {
         keys.push_back(*alt);
-        return keys;
+        return decoded;
       }
     }
     keys.push_back(esc);

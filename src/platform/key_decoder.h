@@ -26,6 +26,9 @@ using ExtraKeyCodes = std::map<int, uint8_t>;
 // A character read without the Esc handling: control keys, ASCII, and code
 // page 437 for the rest; nothing for a character the code page lacks.
 std::optional<BiosKey> DecodeChar(char32_t ch);
+// True for a typed character that the program cannot take: one that code
+// page 437 lacks, or the glyph of a control code (a typed "♪" is no Enter).
+bool RefusedChar(char32_t ch);
 
 // An ncurses key code (KEY_UP, KEY_F(1), ...); nothing for keys the program has no use for.
 std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra);
@@ -39,11 +42,18 @@ std::optional<BiosKey> DecodeMouse(uint32_t buttonState);
 // Reads more input, waiting at most the given milliseconds.
 using InputSource = std::function<TermInput(int waitMs)>;
 
+// What one item of input stands for: its keys, and whether it held a typed
+// character that is refused (the terminal beeps for it).
+struct DecodedInput {
+  std::vector<BiosKey> keys;
+  bool refused = false;
+};
+
 // Decodes one item of input into the keys it stands for (none, one, or Esc
 // and the key after it). After Esc it reads the next item within escDelayMs;
 // the rest of an escape sequence no terminfo entry knows is read and dropped,
 // so it never arrives as typed characters.
-std::vector<BiosKey> DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
-                                 const ExtraKeyCodes& extra);
+DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
+                         const ExtraKeyCodes& extra);
 
 }  // namespace platform

@@ -2,16 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <cstring>
 
 namespace platform {
 
 namespace {
-
-// Scan codes of the letter keys in the PC keyboard's rows.
-constexpr const char* kRowQ = "QWERTYUIOP";  // 16..25
-constexpr const char* kRowA = "ASDFGHJKL";   // 30..38
-constexpr const char* kRowZ = "ZXCVBNM";     // 44..50
 
 struct NamedKey {
   const char* name;
@@ -56,15 +50,6 @@ const std::array<NamedKey, 34> kNamed = {{
 }};
 
 }  // namespace
-
-uint8_t LetterScanCode(char c) {
-  const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (u < 'A' || u > 'Z') return 0;
-  if (const char* p = std::strchr(kRowQ, u)) return static_cast<uint8_t>(16 + (p - kRowQ));
-  if (const char* p = std::strchr(kRowA, u)) return static_cast<uint8_t>(30 + (p - kRowA));
-  if (const char* p = std::strchr(kRowZ, u)) return static_cast<uint8_t>(44 + (p - kRowZ));
-  return 0;
-}
 
 BiosKey CharKey(uint8_t ch) {
   BiosKey k{ch, LetterScanCode(static_cast<char>(ch)), 0};
@@ -119,6 +104,7 @@ std::string KeyName(const BiosKey& key) {
     return "scan " + std::to_string(key.scan);
   }
   if (key.ch < 32) return std::string("C-") + static_cast<char>('a' + key.ch - 1);
+  if (key.ch >= 127) return "char " + std::to_string(key.ch);
   return std::string("'") + static_cast<char>(key.ch) + "'";
 }
 

@@ -123,7 +123,7 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     // The character a key types, 0 for none; Ctrl-Q and Ctrl-W type the switches.
     const uint8_t typed = key == CtrlQ                ? static_cast<uint8_t>(ColourOnChar)
                           : key == CtrlW              ? static_cast<uint8_t>(ColourOffChar)
-                          : key >= 32 && key <= 128 ? key
+                          : key >= 32                 ? key
                                                       : 0;
     if (typed != 0) {
       if (left.size() < static_cast<size_t>(std::max(maxLength, 0))) {

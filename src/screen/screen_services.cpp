@@ -51,18 +51,6 @@ bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
 
 void FreeSlot(int n) { slots[n].reset(); }
 
-// Builds the key code of one BIOS pair; -1 for an extended key that has none.
-int KeyCodeOf(const platform::BiosKey& key) {
-  if (key.mouse != 0) return key.mouse;
-  if (key.ch != 0) return key.ch;
-  const int s = key.scan;
-  if ((s >= 15 && s <= 25) || (s >= 30 && s <= 38) || (s >= 44 && s <= 50) ||
-      (s >= 59 && s <= 68) || (s >= 71 && s <= 73) || s == 75 || s == 77 ||
-      (s >= 79 && s <= 127))
-    return 128 + s;
-  if (s >= 128 && s <= 140) return s + 6;
-  return -1;
-}
 
 // Writes through the runtime's ordinary output in 15 on 0 at the cursor over
 // the whole screen, leaving the caller's window and text attribute as they were.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "screen/key_codes.h"
 
 extern int ScreenLines;           // 25
 extern uint16_t VideoSegment;     // 0xB000 monochrome, 0xB800 colour
@@ -57,33 +58,7 @@ void CursorUnderline();
 void CursorHidden();
 
 int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text);
-// Ordinary characters as their code, extended keys as 128 + scan code, mouse
-// events 128..133.
+// Waits for a key and gives its key code (screen/key_codes.h); extended keys
+// without a code are read over.
 int ReadKeyCode();
 void WaitKeyOrTimeout(int ms);
-
-// Key codes of ReadKeyCode used across the program.
-namespace keycode {
-constexpr int Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
-constexpr int MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131, RightButton = 132,
-              LeftButton = 133;
-constexpr int ShiftTab = 143;
-constexpr int F1 = 187, F3 = 189, F10 = 196;
-constexpr int Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207, Down = 208,
-              PgDn = 209, Ins = 210, Del = 211;
-constexpr int CtrlLeft = 243, CtrlRight = 244, CtrlEnd = 245, CtrlPgDn = 246, CtrlHome = 247;
-// Alt with a letter: 128 + the letter key's scan code.
-constexpr int AltOf(char letter) {
-  const char u = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
-  constexpr const char* q = "QWERTYUIOP";
-  constexpr const char* a = "ASDFGHJKL";
-  constexpr const char* z = "ZXCVBNM";
-  for (int i = 0; q[i]; ++i)
-    if (q[i] == u) return 144 + i;
-  for (int i = 0; a[i]; ++i)
-    if (a[i] == u) return 158 + i;
-  for (int i = 0; z[i]; ++i)
-    if (z[i] == u) return 172 + i;
-  return 0;
-}
-}  // namespace keycode

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "platform/text_screen.h"
+#include "screen/key_codes.h"
 
 uint16_t ScreenSegment = 0xB000;
 uint8_t FrameAttribute = 7;
@@ -83,6 +84,11 @@ void CursorOff() {
 uint8_t ReadKeyWithScan() {
   for (;;) {
     const platform::BiosKey key = platform::ReadBiosKey();
+    if (keycode::IsCancelKey(KeyCodeOf(key))) {
+      // The right button cancels wherever Esc does, so these readers get it as Esc.
+      LastScanCode = platform::scan::Esc;
+      return keycode::Esc;
+    }
     if (key.mouse != 0) continue;
     LastScanCode = key.scan;
     return key.ch;

@@ -15,7 +15,8 @@ void FullScreenWindow();
 void CursorOn();
 void CursorOff();
 // Waits for a key; returns its character (0 for an extended key) and keeps its
-// scan code in LastScanCode. Mouse events are not keys and are passed over.
+// scan code in LastScanCode. Mouse events are not keys and are passed over,
+// except the right button, which cancels as Esc does and is read as Esc.
 uint8_t ReadKeyWithScan();
 // Puts back the cursor shape saved at start-up (the exit handler's work).
 void RestoreStartCursor();

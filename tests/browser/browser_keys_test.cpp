@@ -103,6 +103,10 @@ TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
       {{"x", "Esc", "y", "Enter"}, Dir() + "y"},
       // A typed directory is opened with the same pattern.
       {{"s", "ub", "Enter", "t", "Enter"}, Dir() + "sub/t"},
+      // Letters of the code page become the UTF-8 of the name on disk ("fête").
+      {{"f", "\x88te.vqd", "Enter"}, Dir() + "f\xc3\xaate.vqd"},
+      // A character above 127 does nothing on the list itself.
+      {{"\x82", "y", "Enter"}, Dir() + "y"},
   };
   for (const Case& c : cases) {
     for (auto k : c.keys) console.Type(k);
@@ -242,6 +246,24 @@ TEST_F(BrowserKeysTest, DirectoryPromptShowsTheTitleAndTheWholeLongPathSurvivesE
   console.ClearKeys();
   Pick(Dir() + deep + "/*.vqd", {"A-c", "Enter", "Esc"});
   EXPECT_EQ(Picker.Dir, Dir() + deep + "/");
+  EXPECT_EQ(console.bells, 0);
+}
+
+// A directory whose name has letters of other languages: the prompt shows
+// them in the code page, and the name reaches the disk as its UTF-8 whether
+// the proposal is taken unchanged or typed anew.
+TEST_F(BrowserKeysTest, DirectoryPromptTakesNamesWithLettersOfOtherLanguages) {
+  const std::string onDisk = "M\xc3\xa4" "dchen";
+  MakeDir(onDisk);
+  MakeFile(onDisk + "/cards.vqd");
+  RunUntilKeysEnd(Dir() + onDisk + "/*.vqd", {"A-c"});
+  EXPECT_NE(RowText(6).find("M\x84" "dchen/*.vqd"), std::string::npos) << RowText(6);
+  PickerSettings.RestoreOnExit = false;
+  console.ClearKeys();
+  Pick(Dir() + onDisk + "/*.vqd", {"A-c", "Enter", "Esc"});
+  EXPECT_EQ(Picker.Dir, Dir() + onDisk + "/");
+  Pick("*.vqd", {"A-c", Dir() + "M\x84" "dchen/*.vqd", "Enter", "Esc"});
+  EXPECT_EQ(Picker.Dir, Dir() + onDisk + "/");
   EXPECT_EQ(console.bells, 0);
 }
 

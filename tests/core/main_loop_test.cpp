@@ -39,6 +39,7 @@ struct QuitCase {
 TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
   const QuitCase cases[] = {
       {"Esc on the menu", {"Esc"}},
+      {"the right button on the menu", {"M-RButton"}},
       {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Enter"}},
       {"Edit, then Alt-X", {"Right", "Enter", "A-x"}},
   };

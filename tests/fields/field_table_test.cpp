@@ -75,7 +75,7 @@ TEST_F(FieldTableTest, CreateFieldsMakesTheTableItNeeds) {
   // The table's built-in settings.
   EXPECT_EQ(table->PadChar, 250);
   EXPECT_EQ(table->MessageRow, 24);
-  EXPECT_EQ(table->FinishKey, 196);
+  EXPECT_EQ(table->FinishKey, keycode::F10);
   EXPECT_TRUE(table->InsertMode);
   EXPECT_TRUE(table->EscAllowed);
   EXPECT_TRUE(table->BeepOn);

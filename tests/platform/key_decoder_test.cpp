@@ -46,10 +46,11 @@ TEST(KeyDecoder, CharactersGiveThemselvesOrTheirCodePageCode) {
 }
 
 TEST(KeyDecoder, MouseButtonsAndWheel) {
-  EXPECT_EQ(platform::DecodeMouse(BUTTON1_RELEASED), platform::MouseKey(133));
-  EXPECT_EQ(platform::DecodeMouse(BUTTON3_RELEASED), platform::MouseKey(132));
-  EXPECT_EQ(platform::DecodeMouse(BUTTON4_PRESSED), platform::MouseKey(128));
-  EXPECT_EQ(platform::DecodeMouse(BUTTON5_PRESSED), platform::MouseKey(129));
+  namespace mouse = platform::mouse;
+  EXPECT_EQ(platform::DecodeMouse(BUTTON1_RELEASED), platform::MouseKey(mouse::LeftButton));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON3_RELEASED), platform::MouseKey(mouse::RightButton));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON4_PRESSED), platform::MouseKey(mouse::Up));
+  EXPECT_EQ(platform::DecodeMouse(BUTTON5_PRESSED), platform::MouseKey(mouse::Down));
   EXPECT_EQ(platform::DecodeMouse(BUTTON1_PRESSED), std::nullopt);
 }
 
@@ -91,20 +92,54 @@ TEST(KeyDecoder, EscFollowedWithinTheDelay) {
   for (const auto& c : cases) {
     Script script;
     script.items.assign(c.after.begin(), c.after.end());
-    const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
+    const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {}).keys;
     EXPECT_EQ(keys, c.keys) << c.what;
     EXPECT_EQ(script.items.size(), c.left) << c.what;
     for (int w : script.waits) EXPECT_EQ(w, 25) << c.what;
   }
 }
 
+// A typed character the code page cannot hold, or the glyph of a control
+// code, is refused (the terminal beeps); anything else is not.
+TEST(KeyDecoder, CharactersTheProgramCannotTakeAreRefused) {
+  struct Case {
+    const char* what;
+    TermInput in;
+    bool refused;
+    std::vector<BiosKey> keys;
+  } cases[] = {
+      {"euro sign", Ch(U'\u20AC'), true, {}},
+      {"Greek small omega", Ch(U'\u03C9'), true, {}},
+      {"glyph of 13 (a note)", Ch(U'\u266A'), true, {}},
+      {"glyph of 1 (a face)", Ch(U'\u263A'), true, {}},
+      {"glyph of 127 (a house)", Ch(U'\u2302'), true, {}},
+      {"a C1 control", Ch(0x85), true, {}},
+      {"a-umlaut", Ch(U'\u00E4'), false, {{132, 0, 0}}},
+      {"plain letter", Ch('q'), false, {{'q', 16, 0}}},
+      {"Ctrl-Space", Ch(0), false, {}},
+      {"an unknown key code", {Kind::Code, KEY_B2}, false, {}},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    const auto decoded = platform::DecodeInput(c.in, std::ref(script), 25, {});
+    EXPECT_EQ(decoded.refused, c.refused) << c.what;
+    EXPECT_EQ(decoded.keys, c.keys) << c.what;
+  }
+  // After Esc, the refused character still beeps: Esc then nothing.
+  Script script;
+  script.items.push_back(Ch(U'\u20AC'));
+  const auto decoded = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
+  EXPECT_TRUE(decoded.refused);
+  EXPECT_EQ(decoded.keys, (std::vector<BiosKey>{{27, 1, 0}}));
+}
+
 TEST(KeyDecoder, OtherInputNeedsNoSecondRead) {
   Script script;
   script.items.push_back(Ch('y'));
   const std::vector<BiosKey> letter = {{'a', 30, 0}}, del = {{0, 83, 0}};
-  EXPECT_EQ(platform::DecodeInput(Ch('a'), std::ref(script), 25, {}), letter);
-  EXPECT_EQ(platform::DecodeInput({Kind::Code, KEY_DC}, std::ref(script), 25, {}), del);
-  EXPECT_TRUE(platform::DecodeInput({}, std::ref(script), 25, {}).empty());
+  EXPECT_EQ(platform::DecodeInput(Ch('a'), std::ref(script), 25, {}).keys, letter);
+  EXPECT_EQ(platform::DecodeInput({Kind::Code, KEY_DC}, std::ref(script), 25, {}).keys, del);
+  EXPECT_TRUE(platform::DecodeInput({}, std::ref(script), 25, {}).keys.empty());
   EXPECT_TRUE(script.waits.empty());
 }
 
@@ -116,7 +151,7 @@ TEST(KeyDecoder, ALongRunOfEscIsAsManyEscKeys) {
   Script script;
   script.items.assign(Run, Ch(27));
   script.items.push_back(Ch('x'));
-  const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
+  const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {}).keys;
   ASSERT_EQ(keys.size(), Run + 1);
   EXPECT_EQ(std::count(keys.begin(), keys.end(), BiosKey{27, 1, 0}), static_cast<long>(Run));
   EXPECT_EQ(keys.back(), (BiosKey{0, 45, 0})) << "the last Esc and the x are Alt-X";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -137,14 +138,39 @@ TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
   }
 }
 
+// A typed character the program cannot take rings the bell and gives no key;
+// one of the code page gives its code and rings nothing.
+TEST_F(PtyTerminal, CharactersTheCodePageLacksRingTheBell) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    std::vector<BiosKey> keys;
+    bool bell;
+  } cases[] = {
+      {"euro sign", "\xe2\x82\xac", {}, true},
+      {"the note glyph of code 13", "\xe2\x99\xaa", {}, true},
+      {"the face glyph of code 1", "\xe2\x98\xba", {}, true},
+      {"a-umlaut", "\xc3\xa4", {{132, 0, 0}}, false},
+      {"a-grave", "\xc3\xa0", {{133, 0, 0}}, false},
+  };
+  Open();
+  for (const auto& c : cases) {
+    ASSERT_EQ(write(master, c.bytes, std::strlen(c.bytes)), static_cast<ssize_t>(std::strlen(c.bytes)));
+    std::vector<BiosKey> keys;
+    while (console->WaitForKey(150)) keys.push_back(console->ReadKey());
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(Drain().find('\a') != std::string::npos, c.bell) << c.what;
+  }
+}
+
 TEST_F(PtyTerminal, MouseReportsBecomeMouseEventsOnlyWithTheOption) {
   Open(80, 25, "C.UTF-8", true);
   EXPECT_TRUE(console->MousePresent());
   // SGR reports: left press and release at (10, 5); wheel up; wheel down; right press and release.
-  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m"), std::vector<BiosKey>{platform::MouseKey(133)});
-  EXPECT_EQ(KeysFor("\x1b[<64;10;5M"), std::vector<BiosKey>{platform::MouseKey(128)});
-  EXPECT_EQ(KeysFor("\x1b[<65;10;5M"), std::vector<BiosKey>{platform::MouseKey(129)});
-  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m"), std::vector<BiosKey>{platform::MouseKey(132)});
+  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::LeftButton)});
+  EXPECT_EQ(KeysFor("\x1b[<64;10;5M"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::Up)});
+  EXPECT_EQ(KeysFor("\x1b[<65;10;5M"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::Down)});
+  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::RightButton)});
 }
 
 TEST_F(PtyTerminal, NoMouseWithoutTheOption) {

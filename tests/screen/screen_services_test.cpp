@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "support_lib/headless_test.h"
@@ -241,30 +243,32 @@ TEST_F(ScreenServicesTest, CursorShapesFollowTheDisplay) {
 }
 
 TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
+  namespace mouse = platform::mouse;
   struct Case {
     std::vector<BiosKey> keys;
     int expected;
   } cases[] = {
-      {{platform::ExtendedKey(59)}, 187},                  // F1
-      {{platform::ExtendedKey(68)}, 196},                  // F10
-      {{platform::AltKey('x')}, 173},                      // Alt-X
-      {{platform::AltKey('q')}, 144},
-      {{platform::AltKey('m')}, 178},
-      {{platform::ExtendedKey(115)}, 243},                 // Ctrl-Left
-      {{platform::ExtendedKey(15)}, 143},                  // Shift-Tab
-      {{platform::ExtendedKey(133)}, 139},                 // F11
-      {{platform::ExtendedKey(134)}, 140},                 // F12
-      {{platform::ExtendedKey(132)}, 138},                 // Ctrl-PgUp
-      {{platform::ExtendedKey(83)}, 211},                  // Del
-      {{BiosKey{13, 28, 0}}, 13},
-      {{BiosKey{27, 1, 0}}, 27},
+      {{platform::ExtendedKey(59)}, keycode::F1},
+      {{platform::ExtendedKey(68)}, keycode::F10},
+      {{platform::AltKey('x')}, keycode::AltOf('X')},
+      {{platform::AltKey('q')}, keycode::Extended(16)},
+      {{platform::AltKey('m')}, keycode::Extended(50)},
+      {{platform::ExtendedKey(115)}, keycode::CtrlLeft},
+      {{platform::ExtendedKey(15)}, keycode::ShiftTab},
+      {{platform::ExtendedKey(133)}, keycode::F11},
+      {{platform::ExtendedKey(134)}, keycode::F12},
+      {{platform::ExtendedKey(132)}, keycode::CtrlPgUp},
+      {{platform::ExtendedKey(83)}, keycode::Del},
+      {{BiosKey{13, 28, 0}}, keycode::Enter},
+      {{BiosKey{27, 1, 0}}, keycode::Esc},
       {{BiosKey{'a', 30, 0}}, 'a'},
-      {{platform::MouseKey(133)}, 133},
-      {{platform::MouseKey(128)}, 128},
+      {{BiosKey{132, 0, 0}}, 132},  // a typed "ä" is the character, not the right button
+      {{platform::MouseKey(mouse::LeftButton)}, keycode::LeftButton},
+      {{platform::MouseKey(mouse::Up)}, keycode::MouseUp},
       {{platform::ExtendedKey(76), BiosKey{'z', 0, 0}}, 'z'},  // keypad centre is read on
       {{platform::ExtendedKey(0), platform::ExtendedKey(3), platform::ExtendedKey(141),
         platform::ExtendedKey(74), platform::ExtendedKey(72)},
-       200},
+       keycode::Up},
   };
   for (const auto& c : cases) {
     for (const auto& k : c.keys) console.Push(k);
@@ -273,10 +277,53 @@ TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
   }
 }
 
+// Every character code, every scan code and every mouse event: a character
+// is its own code and a typed one (32..255) never has the code of an
+// extended key or a mouse event, whatever the number.
+TEST_F(ScreenServicesTest, TypedCharactersNeverShareACodeWithOtherKeys) {
+  std::set<int> otherCodes;
+  for (int s = 0; s <= 255; ++s) {
+    const int code = KeyCodeOf(platform::ExtendedKey(static_cast<uint8_t>(s)));
+    if (code < 0) continue;
+    EXPECT_TRUE(keycode::IsExtended(code)) << "scan " << s;
+    EXPECT_EQ(keycode::ScanCodeOf(code), s);
+    otherCodes.insert(code);
+  }
+  for (int m = 1; m <= platform::mouse::Last; ++m) {
+    const int code = KeyCodeOf(platform::MouseKey(static_cast<uint8_t>(m)));
+    EXPECT_TRUE(keycode::IsMouse(code)) << "mouse " << m;
+    otherCodes.insert(code);
+  }
+  for (int c = 1; c <= 255; ++c) {
+    const int code = KeyCodeOf(BiosKey{static_cast<uint8_t>(c), 0, 0});
+    EXPECT_EQ(code, c);
+    EXPECT_EQ(keycode::IsCharacter(code), c >= 32) << c;
+    EXPECT_FALSE(otherCodes.count(code)) << c;
+  }
+  for (int key : {keycode::Enter, keycode::Esc, keycode::Tab, keycode::Backspace})
+    EXPECT_FALSE(keycode::IsCharacter(key)) << key;
+}
+
 TEST_F(ScreenServicesTest, KeyCodesOfNamedKeys) {
   Type({"F1", "A-x", "C-Left", "S-Tab", "F11", "Home", "PgDn", "Ins", "Enter", "BS", "Tab"});
-  for (int expected : {187, 173, 243, 143, 139, 199, 209, 210, 13, 8, 9})
+  for (int expected : {keycode::F1, keycode::AltOf('x'), keycode::CtrlLeft, keycode::ShiftTab, keycode::F11,
+                       keycode::Home, keycode::PgDn, keycode::Ins, keycode::Enter, keycode::Backspace, keycode::Tab})
     EXPECT_EQ(ReadKeyCode(), expected);
+}
+
+// Alt with any letter, in either case, is the code the key reader gives for
+// it, and no two letters share one.
+TEST_F(ScreenServicesTest, EveryAltLetterHasOneCodeOfItsOwn) {
+  std::set<int> codes;
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const int code = keycode::AltOf(c);
+    EXPECT_TRUE(keycode::IsExtended(code)) << c;
+    EXPECT_EQ(code, keycode::AltOf(static_cast<char>(c - 'a' + 'A'))) << c;
+    EXPECT_EQ(KeyCodeOf(platform::AltKey(c)), code) << c;
+    codes.insert(code);
+  }
+  EXPECT_EQ(codes.size(), 26u);
+  EXPECT_EQ(keycode::AltOf('1'), keycode::None);
 }
 
 TEST_F(ScreenServicesTest, WaitEndsOnAKeyAndConsumesIt) {
