@@ -190,7 +190,9 @@ std::vector<std::string> PrivateSpooler::ClientEnv() const {
 }
 
 ProcessResult PrivateSpooler::Client(const std::vector<std::string>& argv, const std::string& input) {
-  std::vector<std::string> command = {"env", "-u", "LPDEST", "-u", "PRINTER", "PATH=" + SearchPath()};
+  // In English, whatever the test's locale: Start reads what lpstat says.
+  std::vector<std::string> command = {"env", "-u", "LPDEST", "-u", "PRINTER", "LC_ALL=C", "LANG=C",
+                                      "PATH=" + SearchPath()};
   for (const auto& e : ClientEnv()) command.push_back(e);
   command.insert(command.end(), argv.begin(), argv.end());
   return RunProgram(command, input);
