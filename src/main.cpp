@@ -20,7 +20,15 @@ constexpr const char* kUsage =
     "             offers the card files (*.VQD) of the current directory\n"
     "  --mouse    let the mouse buttons and wheel act on menus and lists\n"
     "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "Environment:\n"
+    "  KELVANE_PRINTER  \"|COMMAND\" prints through the command, any other value to\n"
+    "                   a file; unset: lp when installed, else the file LPT1.TXT\n"
+    "  LPDEST, PRINTER  the printer lp prints to when KELVANE_PRINTER is unset\n"
+    "                   (LPDEST first; neither set: the spooler's default)\n"
+    "  NO_COLOR         set and not empty: the monochrome palette\n"
+    "  ESCDELAY         milliseconds to tell a lone Esc from an Alt key (25)\n"
+    "See kelvane(1) for the keys, the files and the exit status.\n";
 
 }  // namespace
 

@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvane needs to build and test, when any is missing.
+#   need   the build, the tests and the manual page's checks (groff, man, mandoc)
+#   lean   installed without the packages they only recommend: the print
+#          spooler (CUPS) that an end-to-end test runs a scheduler of its own
+#          from, without printer discovery, colour management or a desktop
 set -euo pipefail
-need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
+need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev
+      groff-base man-db mandoc)
+lean=(cups cups-client)
+
+missing() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing_need < <(missing "${need[@]}")
+mapfile -t missing_lean < <(missing "${lean[@]}")
+if ((${#missing_need[@]} + ${#missing_lean[@]})); then
+  echo "Installing: ${missing_need[*]} ${missing_lean[*]}"
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  if ((${#missing_need[@]})); then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing_need[@]}"
+  fi
+  if ((${#missing_lean[@]})); then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_lean[@]}"
+  fi
 fi

@@ -143,12 +143,22 @@ void Finish(PrintRun& run) {
   RemoveWaitMessage();
 }
 
+// The not-ready line. The keys always show, then as much of the reason as
+// fits: "Printer: " goes first when the whole reason would not fit with it,
+// and a reason too long even alone is cut and ends in "...".
+std::string RetryLine(std::string reason) {
+  const std::string tail = "; R to retry, Esc to give up";
+  const size_t room = MessageWidth - tail.size();
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  std::string line = "Printer: " + reason;
+  if (line.size() > room) line = reason;
+  if (line.size() > room) line = line.substr(0, room - 3) + "...";
+  return line + tail;
+}
+
 // Says why the printer is not ready; true when the user asks to try again.
 bool AskRetry(const std::string& reason) {
-  const std::string tail = "; R to retry, Esc to give up";
-  std::string line = "Printer: " + reason;
-  if (line.size() + tail.size() > MessageWidth) line.resize(MessageWidth - tail.size());
-  ShowMessageBox(line + tail, false);
+  ShowMessageBox(RetryLine(reason), false);
   bool retry;
   for (;;) {
     const uint8_t ch = ReadKeyWithScan();

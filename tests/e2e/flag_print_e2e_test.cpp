@@ -7,34 +7,18 @@
 #include <iterator>
 #include <string>
 
+#include "printed_cards.h"
 #include "tmux_session.h"
 
 namespace {
 
+using e2e::CardBytes;
+using e2e::PrintedBlock;
 using e2e::TmuxSession;
 
 std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A card of 477 bytes with a Title and a Subject, neither flagged nor dated.
-std::string CardBytes(const std::string& title, const std::string& subject) {
-  std::string card(477, '\0');
-  card[0] = static_cast<char>(title.size());
-  card.replace(1, title.size(), title);
-  card[41] = static_cast<char>(subject.size());
-  card.replace(42, subject.size(), subject);
-  return card;
-}
-
-std::string PrintedBlock(int n, const std::string& title, const std::string& subject) {
-  const std::string dashes = std::string(76, '-') + "\r\n";
-  return "Record Number " + std::to_string(n) + "\r\n" + dashes + "Title        " + title + "\r\n" +
-         "Subject      " + subject + "\r\n" +
-         "Description  \r\nDesc [2]     \r\nCat/Neg #    \r\nValue       $0.00\r\nSubTopic     \r\n"
-         "Date           /  /    \r\nEquipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
-         dashes + "\r\n";
 }
 
 TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {

@@ -150,7 +150,7 @@ void TmuxSession::Start(const std::vector<std::string>& args, const Options& opt
   // modes after it; the pane stays on screen after it ends.
   std::ostringstream script;
   script << "cd " << ShellQuote(dir_.string()) << " || exit 99\n"
-         << "unset NO_COLOR ESCDELAY KELVANE_PRINTER\n"
+         << "unset NO_COLOR ESCDELAY KELVANE_PRINTER LPDEST PRINTER CUPS_SERVER CUPS_SERVERROOT\n"
          << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n";
   for (const auto& e : options.env) {
     const auto eq = e.find('=');

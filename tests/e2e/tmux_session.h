@@ -57,7 +57,8 @@ class TmuxSession {
   const std::filesystem::path& Dir() const { return dir_; }
 
   // Starts kelvane with the arguments in Dir(), in a UTF-8 locale, with
-  // NO_COLOR and ESCDELAY unset unless options.env sets them.
+  // NO_COLOR, ESCDELAY and the printer settings (KELVANE_PRINTER, LPDEST,
+  // PRINTER, CUPS_SERVER, CUPS_SERVERROOT) unset unless options.env sets them.
   void Start(const std::vector<std::string>& args, const Options& options);
   void Start(const std::vector<std::string>& args) { Start(args, Options{}); }
 

@@ -167,6 +167,34 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
   chmod((tempDir / "locked").c_str(), 0700);
 }
 
+TEST_F(PrintingTest, TheNotReadyMessageGivesUpItsLabelBeforeAnyOfTheReason) {
+  // The message box shows at most 73 characters, from column 6.
+  struct Case {
+    const char* what;
+    std::string reason;  // the command's error line
+    std::string line;    // what the box shows
+  };
+  const std::string keys = "; R to retry, Esc to give up";
+  const std::string longReason = "lp: The printer \"HP_LaserJet_400_M401dn_upstairs\" is not responding to requests";
+  const Case cases[] = {
+      {"a short reason keeps the label", "printer is off", "Printer: printer is off" + keys},
+      {"a spooler's reason too long for the label is shown whole",
+       "lp: Destination \"cards\" is not accepting jobs.", "lp: Destination \"cards\" is not accepting jobs" + keys},
+      {"a reason too long even alone is cut", longReason, longReason.substr(0, 42) + "..." + keys},
+  };
+  OpenCards(NumberedCards(2));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::SetPrinterDestination("|cat >/dev/null; echo '" + c.reason + "' >&2; exit 1");
+    EXPECT_THROW(Print_All(), platform::KeysExhausted);
+    const int end = 5 + static_cast<int>(c.line.size());
+    EXPECT_EQ(RowText(2, 6, end), c.line);
+    EXPECT_EQ(CharAt(end + 1, 2), ' ');
+    Type({"Esc"});
+    Print_All();
+  }
+}
+
 TEST_F(PrintingTest, RetryPrintsTheWholeJobOnceThePrinterIsReady) {
   // The command fails the first time and makes the printer ready for the next.
   const std::string out = (tempDir / "out").string();
