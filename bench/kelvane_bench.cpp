@@ -27,7 +27,7 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"

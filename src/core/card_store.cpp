@@ -26,7 +26,7 @@
 #include <map>
 #include <vector>
 
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/boxes.h"

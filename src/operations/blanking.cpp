@@ -6,8 +6,8 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/main_loop.h"
+#include "core/card_screen/confirmations.h"
+#include "core/app/main_loop.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
 

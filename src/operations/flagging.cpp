@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/card_record.h"
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/main_loop.h"
+#include "core/card_screen/confirmations.h"
+#include "core/app/main_loop.h"
 #include "fields/value_prompts.h"
 #include "menus/pick_list.h"
 #include "platform/console.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/main_loop.h"
+#include "core/card_screen/confirmations.h"
+#include "core/app/main_loop.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "screen/boxes.h"

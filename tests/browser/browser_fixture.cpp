@@ -7,7 +7,7 @@
 
 #include "browser/browser_window.h"
 #include "browser/file_list.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "platform/directory.h"
 
 void BrowserTest::SetUp() {

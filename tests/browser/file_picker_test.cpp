@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "browser_fixture.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "screen/screen_services.h"
 #include "support/file_utils.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "platform/clock.h"
 #include "support/dates.h"
 

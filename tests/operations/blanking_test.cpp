@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "card_ops_fixture.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
 

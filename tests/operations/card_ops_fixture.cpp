@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/card_file_replacement.h"
 #include "platform/clock.h"
 #include "platform/printer.h"

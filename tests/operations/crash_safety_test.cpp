@@ -21,7 +21,7 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "headless_test.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"

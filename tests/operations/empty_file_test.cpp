@@ -3,7 +3,7 @@
 // prints nothing and leaves no temporary file.
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"

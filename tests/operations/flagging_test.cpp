@@ -5,7 +5,7 @@
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/flagging.h"
 #include "support/dates.h"
 

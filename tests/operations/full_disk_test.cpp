@@ -19,7 +19,7 @@
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"

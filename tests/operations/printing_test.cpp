@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "card_ops_fixture.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "operations/printing.h"
 #include "platform/printer.h"
 #include "support/dates.h"

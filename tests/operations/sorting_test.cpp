@@ -12,7 +12,7 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "headless_test.h"
 #include "operations/sorting.h"
 #include "platform/clock.h"

@@ -1,11 +1,11 @@
 // The main loop: the card screen of CurrentCardNo under the menu, and the
 // dispatch table that runs the command of each (main pick, sub pick).
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 
 #include "browser/file_picker.h"
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/edit_loop.h"
+#include "core/app/edit_loop.h"
 #include "menus/menu_table.h"
 #include "menus/pull_down_menu.h"
 #include "operations/blanking.h"

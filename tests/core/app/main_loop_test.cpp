@@ -1,5 +1,5 @@
 // Start-up, the main loop's menu turns and the ends of the program.
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core_fixture.h"
+#include "core/core_fixture.h"
 #include "platform/headless_console.h"
 #include "platform/crt.h"
 #include "screen/screenio.h"

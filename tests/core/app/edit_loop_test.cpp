@@ -1,13 +1,13 @@
 // The browse-and-edit loop: what reaches the card file for each way of
 // paging, typing and leaving, and what the screen shows.
-#include "core/edit_loop.h"
+#include "core/app/edit_loop.h"
 
 #include <cstdlib>
 
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
-#include "core_fixture.h"
+#include "core/app/main_loop.h"
+#include "core/core_fixture.h"
 #include "fields/card_form.h"
 
 namespace {
