@@ -28,6 +28,7 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"

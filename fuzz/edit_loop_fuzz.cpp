@@ -13,6 +13,7 @@
 #include "core/card_store.h"
 #include "core/app/edit_loop.h"
 #include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "fuzz_support.h"
 #include "platform/program_end.h"
 

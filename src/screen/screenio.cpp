@@ -7,7 +7,6 @@
 #include "platform/crt.h"
 #include "platform/text_screen.h"
 
-uint16_t ScreenSegment = 0xB000;
 uint8_t FrameAttribute = 7;
 uint8_t LastScanCode = 0;
 
@@ -29,12 +28,8 @@ constexpr FrameSet FrameChars[] = {
 
 }  // namespace
 
-// The one screen buffer is where every unit writes, so the probe for the
-// screen's memory always finds it: the segment names that buffer.
 void ScreenioStartUp() {
   startCursor = platform::Video().cursor;
-  const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
-  ScreenSegment = mono ? 0xB000 : 0xB800;
   FrameAttribute = 7;
   LastScanCode = 0;
 }

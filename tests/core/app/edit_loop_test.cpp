@@ -7,12 +7,13 @@
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "core/app/main_loop.h"
-#include "core/core_fixture.h"
+#include "fields/dialog_settings.h"
+#include "core/app/app_fixture.h"
 #include "fields/card_form.h"
 
 namespace {
 
-class EditLoopTest : public CoreTest {
+class EditLoopTest : public AppTest {
  protected:
   // Runs the Edit command from card n over the scripted keys, which must end it.
   void Edit(uint16_t n, std::initializer_list<std::string_view> keys) {
