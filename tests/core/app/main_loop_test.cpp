@@ -112,6 +112,22 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
+TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
+  OpenCards("C.VQD", {Card("one"), Card("two"), Card("three")});
+  CurrentCardNo = 1;
+  RunCommand(6, 5);  // Blank, Current
+  RunCommand(5, 4);  // Flag, Current
+  const std::vector<CardRecord> cards = CardsOnFile("C.VQD");
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_TRUE(IsCardFlagged(cards[1]));
+  EXPECT_EQ(FieldText(1, cards[1]), "");
+  for (size_t n : {0u, 2u}) {
+    EXPECT_FALSE(IsCardFlagged(cards[n])) << n;
+    EXPECT_NE(FieldText(1, cards[n]), "") << n;
+  }
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 TEST_F(MainLoopTest, LocateMakesTheFoundCardTheCurrentCard) {
   OpenCards("L.VQD", {Card("one"), Card(""), Card("three")});
   RunCommand(8, 2);  // Locate, Blank
