@@ -11,8 +11,9 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/edit_loop.h"
-#include "core/main_loop.h"
+#include "core/app/edit_loop.h"
+#include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "fuzz_support.h"
 #include "platform/program_end.h"
 

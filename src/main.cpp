@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"

@@ -81,7 +81,7 @@ void ShowPath() {
   const int w = Picker.WinRight - Picker.WinLeft;
   const int keep = HasHeaderArea() ? w - 4 : w - 3;
   if (static_cast<int>(text.size()) > w - 2 && keep > 0)
-    text = std::string(1, static_cast<char>(17)) + text.substr(text.size() - keep);
+    text = std::string(1, static_cast<char>(17)).append(text.substr(text.size() - keep));
   const int row = HasHeaderArea() ? Picker.WinTop + 2 : Picker.WinTop;
   WriteWithAttribute(Picker.WinLeft + 2, row, FrameAttr(), text);
 }
@@ -136,7 +136,7 @@ void DrawEntry(int i, bool highlighted) {
     attr = static_cast<uint8_t>(s.BarBack * 16 + s.BarFore);
   else
     attr = static_cast<uint8_t>(s.ListBack * 16 + ((e.Attr & fileattr::Directory) ? s.DirFore : s.ListFore));
-  WriteWithAttribute(EntryColumn(i), EntryRow(i), attr, " " + EntryLine(e, Picker.Detailed) + " ");
+  WriteWithAttribute(EntryColumn(i), EntryRow(i), attr, std::string(" ").append(EntryLine(e, Picker.Detailed)).append(" "));
 }
 
 void SetLastShown() {

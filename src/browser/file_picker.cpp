@@ -37,7 +37,6 @@ void FilePickerStartUp() {
   PickerSettings.DirFore = mono ? 7 : 14;
   PickerSettings.BarBack = mono ? 7 : 3;
   Picker = PickerState{};
-  MouseSideStep = 3;
 }
 
 namespace {

@@ -26,7 +26,6 @@
 #include <map>
 #include <vector>
 
-#include "core/main_loop.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
@@ -68,6 +67,7 @@ struct CardStoreState {
 };
 
 CardStoreState CardStore;
+StoreFatalErrorHook fatalErrorHook = nullptr;
 
 // Writes out held cards when the program ends without closing the store
 // (a signal, a fatal error); errors are ignored, nothing can be told any more.
@@ -94,6 +94,14 @@ std::string ShownName(const std::string& name) {
 // Tells the user on one line and waits for a key (when there is a screen).
 void TellUser(const std::string& text) {
   if (platform::HasConsole()) ShowMessageBox(text, true);
+}
+
+// No file handle was left for the card file: the fatal error the application
+// set ends the program, or without one the runtime error of the open.
+[[noreturn]] void TooManyOpenFiles(int err, const char* what, const std::string& name) {
+  if (fatalErrorHook) fatalErrorHook(4);
+  errno = err;
+  platform::FileRuntimeError(what, name);
 }
 
 void ForgetFileState() {
@@ -280,7 +288,7 @@ void CreateFile(const std::string& name, bool truncate) {
   const int fd = platform::OpenFile(name, platform::FileMode::CreateReadWrite);
   if (fd < 0) {
     const int err = errno;
-    if (platform::IsTooManyFilesError(err)) FatalError(4);
+    if (platform::IsTooManyFilesError(err)) TooManyOpenFiles(err, "creating card file", name);
     OpenFailed(name, "Cannot create " + ShownName(name) + ": " + SystemText(err));
     return;
   }
@@ -302,6 +310,8 @@ void StartOpening() {
 }
 
 }  // namespace
+
+void SetStoreFatalErrorHook(StoreFatalErrorHook hook) { fatalErrorHook = hook; }
 
 void StoreStartUp() {
   if (CardStore.fd >= 0) platform::CloseFile(CardStore.fd);
@@ -326,7 +336,7 @@ void OpenStore(const std::string& name) {
         CreateFile(name, false);
         return;
       }
-      if (platform::IsTooManyFilesError(err)) FatalError(4);
+      if (platform::IsTooManyFilesError(err)) TooManyOpenFiles(err, "opening card file", name);
       if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) {
         fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
         if (fd >= 0) {

@@ -20,6 +20,11 @@ constexpr int16_t StoreFull = -4;
 constexpr uint32_t MaxCardCount = 65535;
 
 void StoreStartUp();
+// The program's fatal error (code 4, too many open files) when no file handle
+// is left for the card file; the application sets it at start-up, and it must
+// not return. Unset, the store ends the program with the runtime error.
+using StoreFatalErrorHook = void (*)(int code);
+void SetStoreFatalErrorHook(StoreFatalErrorHook hook);
 void OpenStore(const std::string& name);
 void CreateStore(const std::string& name);
 void CloseStore();

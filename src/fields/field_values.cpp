@@ -63,9 +63,9 @@ int ErrorPopUp(uint8_t id, std::string text) {
 // ".50" or "-.50".
 bool ParseFieldNumber(std::string text, double& value) {
   if (!text.empty() && text[0] == '.')
-    text.insert(0, "0");
+    text.insert(0, 1, '0');
   else if (text.size() >= 2 && text[0] == '-' && text[1] == '.')
-    text.insert(1, "0");
+    text.insert(1, 1, '0');
   return ParseDecimal(text, value);
 }
 

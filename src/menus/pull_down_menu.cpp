@@ -309,7 +309,6 @@ void MenuStartUp() {
     MenuSettings.SubHiBg = 7;
     MenuSettings.FrameFg = 7;
   }
-  MouseSideStep = 4;
 }
 
 void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t& subPick) {

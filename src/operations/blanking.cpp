@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "core/card_record.h"
+#include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/main_loop.h"
 #include "operations/card_file_replacement.h"
+#include "operations/current_card.h"
 #include "platform/console.h"
 
 namespace {
@@ -90,6 +90,7 @@ void Blank_Unflagged() { BlankWhereFlagIs(false); }
 
 // The place of a new card is already empty; blanking it adds no card.
 void Blank_Current() {
-  if (CurrentCardNo >= CardCount()) return;
-  Blank_At(CurrentCardNo);
+  const uint16_t n = CurrentCard();
+  if (n >= CardCount()) return;
+  Blank_At(n);
 }

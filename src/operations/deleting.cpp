@@ -7,7 +7,7 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
+#include "core/card_screen/confirmations.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
 #include "screen/boxes.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/card_record.h"
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
+#include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/main_loop.h"
 #include "fields/value_prompts.h"
 #include "menus/pick_list.h"
+#include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "screen/boxes.h"
@@ -176,9 +176,10 @@ void Flag_Younger_Than() {
 
 // Only an existing card is flagged: the place of a new card stays empty.
 void Flag_Current() {
-  if (CurrentCardNo >= CardCount()) return;
+  const uint16_t n = CurrentCard();
+  if (n >= CardCount()) return;
   CardRecord card;
-  SetFlagAt(CurrentCardNo, card);
+  SetFlagAt(n, card);
 }
 
 void Unflag_All() {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/main_loop.h"
+#include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "screen/boxes.h"
@@ -238,7 +238,7 @@ void Print_Unflagged() {
   PrintCards(0, 0xFFFF, [](const CardRecord& card) { return !IsCardFlagged(card) && !IsBlankCard(card); });
 }
 
-void Print_Current() { Print_Card(CurrentCardNo); }
+void Print_Current() { Print_Card(CurrentCard()); }
 
 // One card as a job of its own, without a form feed. The place of a new card
 // (at or past the end) holds no card and prints nothing.

@@ -98,7 +98,7 @@ std::string KeyName(const BiosKey& key) {
     if (n.key == key) return n.name;
   if (key.mouse) return "mouse " + std::to_string(key.mouse);
   if (key.ch == 0) {
-    if (key.scan >= 59 && key.scan <= 68) return "F" + std::to_string(key.scan - 58);
+    if (key.scan >= 59 && key.scan <= 68) return std::string("F").append(std::to_string(key.scan - 58));
     for (char c = 'a'; c <= 'z'; ++c)
       if (LetterScanCode(c) == key.scan) return std::string("A-") + c;
     return "scan " + std::to_string(key.scan);

@@ -3,14 +3,10 @@
 // runs on past column 80 into the next row but stops at the screen's last cell.
 #include "screen/fw.h"
 
-#include "platform/console.h"
 #include "platform/text_screen.h"
 
-uint16_t FWSegment = 0xB800;
 uint8_t TextColour = 7;
 uint8_t AccentColour = 11;
-uint8_t FWColourC = 112;
-uint8_t FWColourD = 11;
 
 namespace {
 
@@ -26,8 +22,6 @@ int IndexOf(int row, int column) { return (row - 1) * platform::ScreenColumns + 
 }  // namespace
 
 void FWStartUp() {
-  const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
-  FWSegment = mono ? 0xB000 : 0xB800;
   FWSetColours(7, 11, 112, 11);
 }
 
@@ -52,9 +46,7 @@ void FWAttr(int count, int row, int column, uint8_t attribute) {
     if (platform::Cell* cell = FWCell(start + i)) cell->attr = attribute;
 }
 
-void FWSetColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+void FWSetColours(uint8_t a, uint8_t b, uint8_t, uint8_t) {
   TextColour = a;
   AccentColour = b;
-  FWColourC = c;
-  FWColourD = d;
 }

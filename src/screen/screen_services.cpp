@@ -14,10 +14,8 @@
 
 int ScreenLines = 25;
 uint16_t VideoSegment = 0xB800;
-bool SnowCheck = false;
 uint8_t ShadowAttribute = 8;
 bool MousePresent = false;
-int MouseSideStep = 1;
 int ScreenSlotError = 0;
 
 namespace {
@@ -78,12 +76,10 @@ void WriteThroughCrt(const std::string& text, bool lineEnd) {
 void ScreenStartUp() {
   const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
   VideoSegment = mono ? 0xB000 : 0xB800;
-  SnowCheck = false;
   ScreenLines = platform::ScreenRows;
   for (int n = 1; n <= SlotCount; ++n) FreeSlot(n);
   ScreenSlotError = 0;
   MousePresent = platform::HasConsole() && platform::TheConsole().MousePresent();
-  MouseSideStep = MousePresent ? 1 : 0;
   ShadowAttribute = 8;
 }
 

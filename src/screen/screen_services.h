@@ -13,10 +13,8 @@
 
 extern int ScreenLines;           // 25
 extern uint16_t VideoSegment;     // 0xB000 monochrome, 0xB800 colour
-extern bool SnowCheck;            // always false here
 extern uint8_t ShadowAttribute;   // 8
 extern bool MousePresent;
-extern int MouseSideStep;
 extern int ScreenSlotError;       // last slot error: 1, 3, 6, 7 (0 none)
 
 void ScreenStartUp();

@@ -8,7 +8,6 @@
 #include "platform/text_screen.h"
 #include "screen/key_codes.h"
 
-uint16_t ScreenSegment = 0xB000;
 uint8_t FrameAttribute = 7;
 uint8_t LastScanCode = 0;
 
@@ -30,12 +29,8 @@ constexpr FrameSet FrameChars[] = {
 
 }  // namespace
 
-// The one screen buffer is where every unit writes, so the probe for the
-// screen's memory always finds it: the segment names that buffer.
 void ScreenioStartUp() {
   startCursor = platform::Video().cursor;
-  const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
-  ScreenSegment = mono ? 0xB000 : 0xB800;
   FrameAttribute = 7;
   LastScanCode = 0;
 }

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-extern uint16_t ScreenSegment;
 extern uint8_t FrameAttribute;  // 7
 extern uint8_t LastScanCode;
 

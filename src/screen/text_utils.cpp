@@ -232,9 +232,9 @@ bool ParseDecimal(const std::string& text, double& value) {
 double TextToReal(const std::string& text) {
   std::string t = text;
   if (!t.empty() && t[0] == '.')
-    t.insert(0, "0");
+    t.insert(0, 1, '0');
   else if (t.size() >= 2 && t[0] == '-' && t[1] == '.')
-    t.insert(1, "0");
+    t.insert(1, 1, '0');
   if (!t.empty() && t.back() == '.') t.pop_back();
   double value = 0.0;
   if (!ParseDecimal(t, value)) return 0.0;

@@ -7,12 +7,14 @@
 
 #include "browser/browser_window.h"
 #include "browser/file_list.h"
-#include "core/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "platform/directory.h"
+#include "unit_start_ups.h"
 
 void BrowserTest::SetUp() {
   HeadlessTest::SetUp();
-  StartUpUnits();
+  StartFieldUnits();
+  FilePickerStartUp();
   AdjustDialogSettings();
 }
 

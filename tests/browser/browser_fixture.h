@@ -1,5 +1,6 @@
-// A clean program for the browser's tests, with the dialog settings of the
-// running program, and helpers that lay out files in the temporary directory.
+// A clean program for the browser's tests: the units it uses started, with the
+// dialog settings of the running program, and helpers that lay out files in
+// the temporary directory.
 #pragma once
 #include <cstdint>
 #include <ctime>

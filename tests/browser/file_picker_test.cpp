@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "browser_fixture.h"
-#include "core/main_loop.h"
+#include "unit_start_ups.h"
 #include "screen/screen_services.h"
 #include "support/file_utils.h"
 
@@ -13,10 +13,9 @@ namespace {
 
 class FilePickerTest : public BrowserTest {};
 
-TEST_F(FilePickerTest, StartUpSetsColoursByTheDisplayAndTheMouseStep) {
+TEST_F(FilePickerTest, StartUpSetsColoursByTheDisplay) {
   VideoSegment = 0xB800;
   FilePickerStartUp();
-  EXPECT_EQ(MouseSideStep, 3);
   EXPECT_EQ(PickerSettings.FrameFore, 7);
   EXPECT_EQ(PickerSettings.FrameBack, 1);
   EXPECT_EQ(PickerSettings.KeyFore, 14);
@@ -75,7 +74,8 @@ TEST_F(FilePickerTest, EachCallStartsAfresh) {
 }
 
 TEST_F(FilePickerTest, WorksRightAfterStartUpWithoutTheDialogSettings) {
-  StartUpUnits();
+  StartFieldUnits();
+  FilePickerStartUp();
   MakeFile("photos.vqd");
   int16_t status = -1;
   console.Type({"p", "hotos.vqd", "Enter"});

@@ -473,11 +473,29 @@ TEST_F(CardStoreTest, AWriteErrorEndsTheProgramWithTheRuntimeErrorLine) {
   EXPECT_EQ(fs::file_size("cards.vqd") % CardRecordSize, 0u) << "only whole cards";
 }
 
+// With no file handle left the store raises the program's fatal error 4
+// through its hook; without a hook it still ends, with the runtime error.
 TEST_F(CardStoreTest, TooManyOpenFilesIsFatal) {
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizers' own checks need free descriptors while the limit is tight.
   GTEST_SKIP() << "not under the sanitizers";
 #endif
+  static int raised;
+  const StoreFatalErrorHook hook = [](int code) {
+    raised = code;
+    platform::EndProgram(0);
+  };
+  struct Case {
+    const char* what;
+    StoreFatalErrorHook hook;
+    void (*open)();
+    int raised, code;
+  } cases[] = {
+      {"creating, hook set", hook, [] { CreateStore("new.vqd"); }, 4, 0},
+      {"opening, hook set", hook, [] { OpenStore("old.vqd"); }, 4, 0},
+      {"creating, no hook", nullptr, [] { CreateStore("new.vqd"); }, 0, EMFILE},
+  };
+  WriteFileBytes("old.vqd", "");
   rlimit saved{};
   getrlimit(RLIMIT_NOFILE, &saved);
   const int lowestFree = open("/dev/null", O_RDONLY);
@@ -485,12 +503,21 @@ TEST_F(CardStoreTest, TooManyOpenFilesIsFatal) {
   close(lowestFree);
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree);
-  keys.Type({"Enter"});
-  setrlimit(RLIMIT_NOFILE, &tight);
-  const int code = ExpectProgramEnd([] { CreateStore("new.vqd"); });
-  setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(code, 0);
-  EXPECT_TRUE(keys.Showed("Too Many Open Files -- Increase in Config.sys"));
+  for (const Case& c : cases) {
+    raised = 0;
+    SetStoreFatalErrorHook(c.hook);
+    std::string consoleText;
+    setrlimit(RLIMIT_NOFILE, &tight);
+    const int code = ExpectProgramEnd(c.open, &consoleText);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(raised, c.raised) << c.what;
+    EXPECT_EQ(code, c.code) << c.what;
+    if (!c.hook) {
+      EXPECT_EQ(consoleText.rfind("Runtime error " + std::to_string(EMFILE), 0), 0u) << consoleText;
+    }
+  }
+  SetStoreFatalErrorHook(nullptr);
+  EXPECT_FALSE(IsStoreOpen());
 }
 
 }  // namespace

@@ -3,16 +3,19 @@
 #include <algorithm>
 
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "platform/clock.h"
 #include "support/dates.h"
+#include "unit_start_ups.h"
 
 void CoreTest::SetUp() {
   HeadlessTest::SetUp();
   platform::SetFixedToday(2026, 12, 22);
-  StartUpUnits();
+  StartUnits();
   AdjustDialogSettings();
 }
+
+void CoreTest::StartUnits() { StartCardScreenUnits(); }
 
 void CoreTest::TearDown() {
   CloseStore();

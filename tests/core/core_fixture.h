@@ -1,6 +1,7 @@
-// A clean program for the core's tests: every unit started, the dialog
-// settings of the running program, today fixed, and helpers that build card
-// files byte by byte and read them back.
+// A clean program for the core's tests: the units up to the card screen
+// started (every unit, for the application's tests), the dialog settings of
+// the running program, today fixed, and helpers that build card files byte by
+// byte and read them back.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ class CoreTest : public HeadlessTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Starts the units the tests use (the application's tests start them all);
+  // the dialog settings follow.
+  virtual void StartUnits();
 
   // 22 December 2026, the day every test runs on.
   static JulianDay Today();

@@ -356,7 +356,6 @@ TEST_F(PullDownMenuTest, MonochromeColours) {
   VideoSegment = 0xB000;
   MenuStartUp();
   MenuSettings.KeyHook = RecordScreen;
-  EXPECT_EQ(MouseSideStep, 4);
   Run(1, 1, {"Esc"});
   const platform::TextScreen& s = seen.at(0);
   EXPECT_EQ(At(s, 1, 1), 0x07);      // frame

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "card_ops_fixture.h"
-#include "core/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
 
@@ -77,7 +76,7 @@ TEST_F(BlankingTest, AllFlaggedUnflaggedAndCurrent) {
       {Blank_Unflagged, {1, 3}},
       {Blank_Current, {1}},
   };
-  CurrentCardNo = 1;
+  currentCard = 1;
   for (const auto& c : cases) {
     OpenCards(cards);
     c.command();
@@ -105,7 +104,7 @@ TEST_F(BlankingTest, BlankingFlaggedTwiceChangesNothingMore) {
 
 TEST_F(BlankingTest, CurrentOnThePlaceOfANewCardAddsNoCard) {
   OpenCards(NumberedCards(3));
-  CurrentCardNo = 3;
+  currentCard = 3;
   Blank_Current();
   EXPECT_EQ(CardsOnFile(), NumberedCards(3));
 }

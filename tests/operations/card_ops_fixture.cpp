@@ -3,23 +3,25 @@
 #include <cstdlib>
 
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "operations/card_file_replacement.h"
+#include "operations/current_card.h"
 #include "platform/clock.h"
-#include "platform/printer.h"
 #include "support/dates.h"
 
 void CardOpsTest::SetUp() {
   HeadlessTest::SetUp();
   platform::SetFixedToday(2026, 12, 22);
-  StartUpUnits();
+  StartUnits();
   AdjustDialogSettings();
-  platform::SetPrinterDestination(PrinterFile());
+  currentCard = 0;
+  SetCurrentCardHook([] { return currentCard; });
 }
 
 void CardOpsTest::TearDown() {
   CloseStore();
   SetReplacementFaultHook(nullptr);
+  SetCurrentCardHook(nullptr);
   HeadlessTest::TearDown();
 }
 

@@ -1,12 +1,17 @@
-// A clean program for the card operations' tests: every unit started with the
-// dialog settings of the running program, today fixed, the printer pointed at
-// a file, and helpers that build card files and read them back byte by byte.
+// A clean program for the card operations' tests: the units below the
+// operations started with the dialog settings of the running program (a test
+// adds the units of the operations it runs), today fixed, the current card of
+// the Current commands, and helpers that build card files and read them back
+// byte by byte.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "core/card_record.h"
 #include "headless_test.h"
+#include "operations/printing.h"
+#include "platform/printer.h"
+#include "unit_start_ups.h"
 
 struct CardSpec {
   std::string title, subject;
@@ -21,6 +26,22 @@ class CardOpsTest : public HeadlessTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The units the tests use, by default those below the operations; the
+  // dialog settings follow.
+  virtual void StartUnits() { StartCardScreenUnits(); }
+  // The printing unit, the printer pointed at PrinterFile().
+  void StartPrinting() {
+    PrintingStartUp();
+    platform::SetPrinterDestination(PrinterFile());
+  }
+  // The units of every operation, the printer pointed at PrinterFile().
+  void StartEveryOperation() {
+    StartOperationUnits();
+    platform::SetPrinterDestination(PrinterFile());
+  }
+
+  // The record number the Current commands act on.
+  static inline uint16_t currentCard = 0;
 
   // 22 December 2026, the day every test runs on.
   static JulianDay Today();

@@ -21,8 +21,9 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "headless_test.h"
+#include "unit_start_ups.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"
@@ -92,7 +93,7 @@ class CrashSafetyTest : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     platform::SetFixedToday(2026, 12, 22);
-    StartUpUnits();
+    StartOperationUnits();
     AdjustDialogSettings();
   }
   void TearDown() override {
@@ -110,7 +111,7 @@ class CrashSafetyTest : public HeadlessTest {
     if (pid != 0) return pid;
     int code = 0;
     try {
-      StartUpUnits();
+      StartOperationUnits();
       AdjustDialogSettings();
       console.ClearKeys();
       for (auto k : c.keys) console.Type(k);

@@ -3,7 +3,6 @@
 // prints nothing and leaves no temporary file.
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"
@@ -12,7 +11,10 @@
 
 namespace {
 
-class EmptyFileTest : public CardOpsTest {};
+class EmptyFileTest : public CardOpsTest {
+ protected:
+  void StartUnits() override { StartEveryOperation(); }
+};
 
 TEST_F(EmptyFileTest, EveryCommandAsksNothingAndChangesNothing) {
   struct Command {
@@ -46,7 +48,7 @@ TEST_F(EmptyFileTest, EveryCommandAsksNothingAndChangesNothing) {
       {"Print Current", Print_Current},
   };
   OpenCards({});
-  CurrentCardNo = 0;
+  currentCard = 0;
   for (const auto& c : commands) {
     SCOPED_TRACE(c.name);
     EXPECT_NO_THROW(c.run());

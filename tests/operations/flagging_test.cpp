@@ -5,7 +5,6 @@
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
 #include "operations/flagging.h"
 #include "support/dates.h"
 
@@ -15,6 +14,10 @@ JulianDay Day(const char* text) { return DateTextToDay(text, 2); }
 
 class FlaggingTest : public CardOpsTest {
  protected:
+  void StartUnits() override {
+    CardOpsTest::StartUnits();
+    PickListStartUp();
+  }
   void SetUp() override {
     CardOpsTest::SetUp();
     original = {
@@ -185,14 +188,14 @@ TEST_F(FlagByDateTest, EscAtTheDatePromptFlagsNothing) {
 }
 
 TEST_F(FlaggingTest, CurrentFlagsAnExistingCardOnly) {
-  CurrentCardNo = 1;
+  currentCard = 1;
   Flag_Current();
   EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{1, 3}));
 
   // The place of a new card: no card is added, nothing changes.
   const std::string before = ReadFileBytes(CardFilePath());
   for (uint16_t n : {uint16_t(5), uint16_t(9)}) {
-    CurrentCardNo = n;
+    currentCard = n;
     Flag_Current();
     EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
   }

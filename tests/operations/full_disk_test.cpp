@@ -19,7 +19,7 @@
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "fields/dialog_settings.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"
@@ -59,6 +59,7 @@ struct DiskCase {
 
 class FullDiskTest : public CardOpsTest {
  protected:
+  void StartUnits() override { StartEveryOperation(); }
   // Makes dir the current directory and a small file system for this process
   // only. Returns how: "tmpfs", or "file size limit" (then applied by
   // LimitFiles around each command only, so that the old files can be made).
@@ -92,7 +93,7 @@ class FullDiskTest : public CardOpsTest {
     WriteFileBytes(dir / "CARDS.VQD", oldBytes);
     WriteFileBytes(dir / "IMPORT.VQD", importBytes);
     WriteFileBytes(dir / "EXPORT.VQD", "old export");
-    StartUpUnits();
+    StartOperationUnits();
     AdjustDialogSettings();
     keys.ClearKeys();
     keys.rowsAtKeys.clear();

@@ -6,8 +6,8 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
 #include "headless_test.h"
+#include "unit_start_ups.h"
 #include "operations/import_export.h"
 #include "platform/clock.h"
 
@@ -29,7 +29,8 @@ class ImportExportTest : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     platform::SetFixedToday(2026, 12, 22);
-    StartUpUnits();
+    StartCardScreenUnits();
+    FilePickerStartUp();
   }
   std::string Path(const char* name) { return (tempDir / name).string(); }
   std::string Bytes(const char* name) {

@@ -10,6 +10,11 @@ namespace {
 
 class LocatingTest : public CardOpsTest {
  protected:
+  void StartUnits() override {
+    CardOpsTest::StartUnits();
+    PickListStartUp();
+    LocatingStartUp();
+  }
   void SetUp() override {
     CardOpsTest::SetUp();
     OpenCards({

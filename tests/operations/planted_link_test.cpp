@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PlantedLinkTest : public CardOpsTest {};
+class PlantedLinkTest : public CardOpsTest {
+ protected:
+  void StartUnits() override { StartEveryOperation(); }
+};
 
 TEST_F(PlantedLinkTest, ALinkUnderATemporaryNameIsNeverWrittenThrough) {
   struct Case {

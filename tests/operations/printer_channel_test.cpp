@@ -12,6 +12,10 @@ namespace {
 
 class PrinterChannelTest : public CardOpsTest {
  protected:
+  void StartUnits() override {
+    CardOpsTest::StartUnits();
+    StartPrinting();
+  }
   void SetUp() override {
     CardOpsTest::SetUp();
     if (const char* p = std::getenv("PATH")) oldPath = p;

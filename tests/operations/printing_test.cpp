@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "card_ops_fixture.h"
-#include "core/main_loop.h"
 #include "operations/printing.h"
 #include "platform/printer.h"
 #include "support/dates.h"
@@ -33,13 +32,19 @@ std::string Blocks(const std::vector<int>& numbers) {
   return out;
 }
 
-class PrintingTest : public CardOpsTest {};
+class PrintingTest : public CardOpsTest {
+ protected:
+  void StartUnits() override {
+    CardOpsTest::StartUnits();
+    StartPrinting();
+  }
+};
 
 TEST_F(PrintingTest, ACardPrintsItsLabelsAndValuesExactly) {
   CardRecord card = Card({.title = "Sunset", .subject = "Bay", .value = 12.5, .date = DateTextToDay("12/25/1989", 2)});
   PutFieldText(5, "N-17", card);
   OpenCards({card});
-  CurrentCardNo = 0;
+  currentCard = 0;
   Print_Current();
   EXPECT_EQ(Printed(),
             "Record Number 0\r\n" + Dashes +
@@ -93,10 +98,10 @@ TEST_F(PrintingTest, EachCommandPrintsItsCards) {
 
 TEST_F(PrintingTest, CurrentPrintsOneBlockAndNothingForTheNewCardPlace) {
   OpenCards(NumberedCards(3));
-  CurrentCardNo = 2;
+  currentCard = 2;
   Print_Current();
   EXPECT_EQ(Printed(), Block(2, "Card 2"));
-  CurrentCardNo = 3;
+  currentCard = 3;
   Print_Current();
   EXPECT_EQ(Printed(), Block(2, "Card 2"));  // appended nothing
 }
@@ -119,7 +124,7 @@ TEST_F(PrintingTest, ACommandPrinterGetsOneJobPerCommand) {
   platform::SetPrinterDestination("|{ echo job; cat; } >> '" + jobs + "'; echo spooled; echo noise >&2");
   OpenCards(NumberedCards(6));
   Print_All();
-  CurrentCardNo = 1;
+  currentCard = 1;
   Print_Current();
   EXPECT_EQ(ReadFileBytes(jobs), "job\n" + Blocks({0, 1, 2, 3, 4, 5}) + "job\n" + Block(1, "Card 1"));
 }

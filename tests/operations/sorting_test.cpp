@@ -12,8 +12,8 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
 #include "headless_test.h"
+#include "unit_start_ups.h"
 #include "operations/sorting.h"
 #include "platform/clock.h"
 #include "screen/text_utils.h"
@@ -44,7 +44,9 @@ class SortingTest : public HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     platform::SetFixedToday(2026, 12, 22);
-    StartUpUnits();
+    StartCardScreenUnits();
+    FilePickerStartUp();
+    SortingStartUp();
   }
 
   void MakeFile(const std::vector<CardRecord>& cards) {

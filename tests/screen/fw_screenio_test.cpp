@@ -20,18 +20,10 @@ class FWTest : public HeadlessTest {
 };
 
 TEST_F(FWTest, StartUpSettings) {
-  EXPECT_EQ(FWSegment, 0xB800);
   EXPECT_EQ(TextColour, 7);
   EXPECT_EQ(AccentColour, 11);
   EXPECT_EQ(FrameAttribute, 7);
   EXPECT_EQ(LastScanCode, 0);
-  platform::HeadlessConsole mono(true);
-  platform::InstallConsole(&mono);
-  FWStartUp();
-  ScreenioStartUp();
-  EXPECT_EQ(FWSegment, 0xB000);
-  EXPECT_EQ(ScreenSegment, 0xB000);
-  platform::InstallConsole(&console);
 }
 
 TEST_F(FWTest, SwitchCharactersChangeColourAndTakeNoCell) {
@@ -80,12 +72,10 @@ TEST_F(FWTest, AttrLeavesCharacters) {
   EXPECT_EQ(AttrAt(14, 5), 7);
 }
 
-TEST_F(FWTest, SetColoursSetsAllFour) {
+TEST_F(FWTest, SetColoursSetsTheTextAndAccentColours) {
   FWSetColours(1, 2, 3, 4);
   EXPECT_EQ(TextColour, 1);
   EXPECT_EQ(AccentColour, 2);
-  EXPECT_EQ(FWColourC, 3);
-  EXPECT_EQ(FWColourD, 4);
 }
 
 TEST_F(FWTest, FramedWindowLeavesTheInsideAsWindow) {

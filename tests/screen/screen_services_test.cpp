@@ -33,14 +33,12 @@ TEST_F(ScreenServicesTest, StartUpFollowsTheConsole) {
   EXPECT_EQ(ScreenLines, 25);
   EXPECT_FALSE(MousePresent);
   EXPECT_EQ(ShadowAttribute, 8);
-  EXPECT_FALSE(SnowCheck);
 
   platform::HeadlessConsole monoWithMouse(true, true);
   platform::InstallConsole(&monoWithMouse);
   ScreenStartUp();
   EXPECT_EQ(VideoSegment, 0xB000);
   EXPECT_TRUE(MousePresent);
-  EXPECT_EQ(MouseSideStep, 1);
   platform::InstallConsole(&console);
 }
 

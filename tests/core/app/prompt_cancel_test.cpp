@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/card_store.h"
-#include "core/main_loop.h"
-#include "core_fixture.h"
+#include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
+#include "core/app/app_fixture.h"
 #include "platform/printer.h"
 
 namespace {
 
-class PromptCancelTest : public CoreTest {
+class PromptCancelTest : public AppTest {
  protected:
   struct Outcome {
     std::string file;

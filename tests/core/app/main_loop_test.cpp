@@ -1,23 +1,25 @@
 // Start-up, the main loop's menu turns and the ends of the program.
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core_fixture.h"
+#include "core/app/app_fixture.h"
 #include "platform/headless_console.h"
 #include "platform/crt.h"
 #include "screen/screenio.h"
 
 namespace {
 
-class MainLoopTest : public CoreTest {
+class MainLoopTest : public AppTest {
  protected:
   // Runs the whole program until it ends; returns its exit code.
   int RunProgram(std::vector<std::string> args, std::initializer_list<std::string_view> keys) {
@@ -111,6 +113,22 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
+TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
+  OpenCards("C.VQD", {Card("one"), Card("two"), Card("three")});
+  CurrentCardNo = 1;
+  RunCommand(6, 5);  // Blank, Current
+  RunCommand(5, 4);  // Flag, Current
+  const std::vector<CardRecord> cards = CardsOnFile("C.VQD");
+  ASSERT_EQ(cards.size(), 3u);
+  EXPECT_TRUE(IsCardFlagged(cards[1]));
+  EXPECT_EQ(FieldText(1, cards[1]), "");
+  for (size_t n : {0u, 2u}) {
+    EXPECT_FALSE(IsCardFlagged(cards[n])) << n;
+    EXPECT_NE(FieldText(1, cards[n]), "") << n;
+  }
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 TEST_F(MainLoopTest, LocateMakesTheFoundCardTheCurrentCard) {
   OpenCards("L.VQD", {Card("one"), Card(""), Card("three")});
   RunCommand(8, 2);  // Locate, Blank
@@ -137,6 +155,24 @@ TEST_F(MainLoopTest, FatalErrorShowsItsMessageWaitsForAKeyAndEndsWithCodeZero) {
   }
   // A code without a message ends at once.
   EXPECT_EQ(ExpectProgramEnd([] { FatalError(7); }), 0);
+}
+
+TEST_F(MainLoopTest, ACardFileOpenedWithNoFileHandleLeftIsFatalErrorFour) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own checks need free descriptors while the limit is tight.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  const int lowestFree = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  setrlimit(RLIMIT_NOFILE, &tight);
+  EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_NE(ScreenText().find("Too Many Open Files -- Increase in Config.sys"), std::string::npos);
 }
 
 TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {

@@ -1,8 +1,8 @@
 // The confirmations and the range prompt: their answers, and the screen and
 // cursor they leave behind.
-#include "core/confirmations.h"
+#include "core/card_screen/confirmations.h"
 
-#include "core_fixture.h"
+#include "core/core_fixture.h"
 #include "platform/headless_console.h"
 #include "screen/fw.h"
 #include "screen/screen_services.h"

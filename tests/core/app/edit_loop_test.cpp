@@ -1,18 +1,19 @@
 // The browse-and-edit loop: what reaches the card file for each way of
 // paging, typing and leaving, and what the screen shows.
-#include "core/edit_loop.h"
+#include "core/app/edit_loop.h"
 
 #include <cstdlib>
 
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
-#include "core_fixture.h"
+#include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
+#include "core/app/app_fixture.h"
 #include "fields/card_form.h"
 
 namespace {
 
-class EditLoopTest : public CoreTest {
+class EditLoopTest : public AppTest {
  protected:
   // Runs the Edit command from card n over the scripted keys, which must end it.
   void Edit(uint16_t n, std::initializer_list<std::string_view> keys) {

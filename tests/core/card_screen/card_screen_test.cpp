@@ -1,8 +1,8 @@
 // The card screen: what ShowCard draws for a card, and the help line.
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 
 #include "core/card_store.h"
-#include "core_fixture.h"
+#include "core/core_fixture.h"
 #include "support/dates.h"
 
 namespace {

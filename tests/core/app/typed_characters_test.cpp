@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "browser/file_picker.h"
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/edit_loop.h"
-#include "core/main_loop.h"
-#include "core_fixture.h"
+#include "core/card_screen/confirmations.h"
+#include "core/app/edit_loop.h"
+#include "core/app/main_loop.h"
+#include "fields/dialog_settings.h"
+#include "core/app/app_fixture.h"
 #include "menus/pick_list.h"
 #include "menus/pull_down_menu.h"
 #include "menus/menu_table.h"
@@ -37,10 +38,10 @@ std::vector<platform::BiosKey> HighCharacters() {
   return keys;
 }
 
-class TypedCharactersTest : public CoreTest {
+class TypedCharactersTest : public AppTest {
  protected:
   void SetUp() override {
-    CoreTest::SetUp();
+    AppTest::SetUp();
     platform::InstallConsole(&keys);
   }
 

@@ -12,8 +12,8 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
-#include "core_fixture.h"
+#include "core/app/main_loop.h"
+#include "core/app/app_fixture.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"
@@ -76,7 +76,7 @@ struct DamagedFile {
   bool longTexts;
 };
 
-class DamagedFileTest : public CoreTest {
+class DamagedFileTest : public AppTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();

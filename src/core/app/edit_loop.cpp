@@ -3,11 +3,11 @@
 // engine's key and enter hooks. Every editing pass but one left with Alt-A
 // writes the card back; moving past the last card shows an empty card, which
 // becomes a card when it is written.
-#include "core/edit_loop.h"
+#include "core/app/edit_loop.h"
 
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "fields/card_form.h"
 #include "fields/field_engine.h"
 #include "fields/value_prompts.h"

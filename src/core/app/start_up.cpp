@@ -5,12 +5,13 @@
 
 #include "browser/file_picker.h"
 #include "core/card_record.h"
-#include "core/card_screen.h"
+#include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/confirmations.h"
-#include "core/edit_loop.h"
-#include "core/main_loop.h"
+#include "core/card_screen/confirmations.h"
+#include "core/app/edit_loop.h"
+#include "core/app/main_loop.h"
 #include "fields/card_form.h"
+#include "fields/dialog_settings.h"
 #include "fields/field_engine.h"
 #include "fields/value_prompts.h"
 #include "menus/menu_table.h"
@@ -27,14 +28,6 @@
 #include "screen/screenio.h"
 #include "support/file_utils.h"
 
-namespace {
-
-// Field options for fields defined after start-up: empty input allowed (1),
-// the first key erases the field (8), a full field moves on (16).
-constexpr uint16_t DialogFieldDefaults = 25;
-
-}  // namespace
-
 void StartUpUnits() {
   platform::CrtReset();
   ScreenioStartUp();
@@ -48,6 +41,7 @@ void StartUpUnits() {
   PickListStartUp();
   ComputeFieldOffsets();
   StoreStartUp();
+  SetStoreFatalErrorHook(FatalError);
   CardScreenStartUp();
   Init_Card_Form();
   ConfirmationsStartUp();
@@ -66,14 +60,6 @@ void ShowTitle() {
   FullScreenWindow();
   FWWrite("Kelvane", 6, 13, TextColour);
   FWWrite("Version 1.0", 7, 19, TextColour);
-}
-
-void AdjustDialogSettings() {
-  ReadSettings.PadChar = ' ';
-  ReadSettings.CursorAtStart = true;
-  ReadSettings.EraseOnFirstKey = true;
-  ReadSettings.ZeroBlank = false;
-  Set_Field_Defaults(DialogFieldDefaults);
 }
 
 // The card file named on the command line, or picked from the card files of

@@ -1,4 +1,4 @@
-// Start-up, the main loop and its dispatch table, and the ends of the program.
+// Start-up, the main loop and its commands, and the ends of the program.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,12 +10,11 @@ extern uint8_t SubPick;
 
 // Every unit's start-up step, lowest layer first; gives a clean program.
 void StartUpUnits();
-// Resets CurrentCardNo and the menu picks.
+// Resets CurrentCardNo and the menu picks; sets the hook through which the
+// operations read CurrentCardNo.
 void MainLoopStartUp();
 // Opens the card file when it exists, creates it when it does not.
 void OpenCardFile(const std::string& name);
-// Step 3 of start-up: the prompt and field defaults for the dialogs.
-void AdjustDialogSettings();
 [[noreturn]] void FatalError(int code);
 [[noreturn]] void QuitProgram();
 void ShowTitle();

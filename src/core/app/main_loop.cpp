@@ -1,0 +1,70 @@
+// The main loop: the card screen of CurrentCardNo under the menu, and the
+// command of each (main pick, sub pick) run from the menu's command table.
+#include "core/app/main_loop.h"
+
+#include "browser/file_picker.h"
+#include "core/card_screen/card_screen.h"
+#include "core/card_store.h"
+#include "core/app/menu_commands.h"
+#include "menus/menu_table.h"
+#include "menus/pull_down_menu.h"
+#include "operations/current_card.h"
+#include "screen/boxes.h"
+#include "support/file_utils.h"
+
+uint16_t CurrentCardNo = 0;
+uint8_t MainPick = 1;
+uint8_t SubPick = 1;
+
+void MainLoopStartUp() {
+  CurrentCardNo = 0;
+  MainPick = 1;
+  SubPick = 1;
+  SetCurrentCardHook([] { return CurrentCardNo; });
+}
+
+// Opens the card file when it exists, creates it when it does not.
+void OpenCardFile(const std::string& name) {
+  if (FileExists(name))
+    OpenStore(name);
+  else
+    CreateStore(name);
+}
+
+void MainLoop() {
+  for (;;) {
+    ShowCard(CurrentCardNo);
+    Run_Menu(MenuDefinition, MainPick, SubPick);
+    RunCommand(MainPick, SubPick);
+  }
+}
+
+// Esc on the menu bar ends the program; every other pair runs its command
+// from the table, and a pair it does not hold does nothing.
+void RunCommand(uint8_t mainPick, uint8_t subPick) {
+  if (mainPick == 0) QuitProgram();
+  if (const MenuCommand* command = FindMenuCommand(mainPick, subPick)) command->Run();
+}
+
+// File, Another: a picked card file replaces the open one; CurrentCardNo
+// stays. Cancelling the picker changes nothing.
+void OpenAnotherCardFile() {
+  int16_t status = PickOk;
+  const std::string picked = FilePicker("*.VQD", status);
+  if (status != PickOk) return;
+  const std::string name = FullPath(picked);
+  const std::string previous = StoreFileName();
+  const bool wasOpen = IsStoreOpen();
+  OpenCardFile(name);
+  // The store has told the user why the picked file could not be opened; the
+  // card file that was open stays the card file.
+  if (!IsStoreOpen() && wasOpen) OpenStore(previous);
+}
+
+// File, Directory: the directory of the picked file becomes the current one.
+void ChangeCurrentDirectory() {
+  int16_t status = PickOk;
+  const std::string name = FilePicker(FullPath("*.VQD"), status);
+  if (status != PickOk) return;
+  ChangeDirectory(PathPart(1, name));
+}
