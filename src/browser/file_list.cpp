@@ -1,13 +1,12 @@
 #include "browser/file_list.h"
 
-#include <fnmatch.h>
-
 #include <filesystem>
 #include <new>
 
 #include "browser/browser_window.h"
 #include "browser/file_sort.h"
 #include "platform/cp437.h"
+#include "platform/file_mask.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -65,14 +64,6 @@ uint8_t EntryAttributes(const platform::DirectoryEntry& found) {
   return attr;
 }
 
-bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
-  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
-      name.find('.') == std::string::npos)
-    return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-  return false;
-}
-
 namespace {
 
 // A directory that the directory pass lists: no hidden, system or archive bit.
@@ -122,7 +113,7 @@ void ScanDirectory(const std::string& pattern, uint8_t attributes) {
   try {
     if (!platform::ListDirectory(Picker.Dir, found)) return;
     for (const auto& f : found) {
-      if (!MatchesPattern(pattern, f.name) || !SearchFinds(EntryAttributes(f), attributes)) continue;
+      if (!platform::MatchesFileMask(pattern, f.name) || !SearchFinds(EntryAttributes(f), attributes)) continue;
       AddEntry(f, attributes);
     }
   } catch (const std::bad_alloc&) {

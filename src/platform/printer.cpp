@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 
 extern char** environ;
 
@@ -115,13 +116,11 @@ bool OnPath(const std::string& program) {
 }
 
 std::string AbsoluteName(const std::string& name) {
-  if (name.rfind("~/", 0) == 0) {
-    if (const char* home = std::getenv("HOME")) return std::string(home) + name.substr(1);
-  }
-  if (!name.empty() && name[0] == '/') return name;
+  const std::string expanded = ExpandHome(name);
+  if (!expanded.empty() && expanded[0] == '/') return expanded;
   char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return name;
-  return std::string(cwd) + "/" + name;
+  if (!getcwd(cwd, sizeof cwd)) return expanded;
+  return std::string(cwd) + "/" + expanded;
 }
 
 // SIGPIPE would end the program when a command stops reading; while a job is

@@ -150,20 +150,6 @@ TEST_F(FileListTest, ParentDirAndSlashes) {
   EXPECT_EQ(DropSlash("/a"), "/a");
 }
 
-TEST_F(FileListTest, PatternsMatchRegardlessOfCase) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"*.VQD", "photos.vqd", true},   {"*.vqd", "OLD.VQD", true},      {"*.VQD", "photos.vqd.bak", false},
-      {"*.*", "README", true},         {"*.*", "a.b.c", true},           {"DATA?.VQD", "data7.vqd", true},
-      {"DATA?.VQD", "data.vqd", false}, {"photo.*", "photo", true},      {"*.QXS", "sort.txt", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-}
-
 TEST_F(FileListTest, NameAndExtensionSplitAtTheLastPoint) {
   MakeFile("archive.tar.gz");
   MakeFile("README");
