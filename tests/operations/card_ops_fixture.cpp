@@ -6,6 +6,7 @@
 #include "core/main_loop.h"
 #include "operations/card_file_replacement.h"
 #include "platform/clock.h"
+#include "platform/file_replacement.h"
 #include "platform/printer.h"
 #include "support/dates.h"
 
@@ -19,7 +20,7 @@ void CardOpsTest::SetUp() {
 
 void CardOpsTest::TearDown() {
   CloseStore();
-  SetReplacementFaultHook(nullptr);
+  platform::SetReplacementFaultHook(nullptr);
   HeadlessTest::TearDown();
 }
 
