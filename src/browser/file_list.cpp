@@ -147,33 +147,11 @@ void LoadDirectory() {
 }
 
 std::string DisplayName(const std::string& diskName) {
-  std::string shown;
-  size_t i = 0;
-  while (i < diskName.size()) {
-    const auto c = static_cast<unsigned char>(diskName[i]);
-    if (c < 0x80) {
-      shown += c < 32 || c == 127 ? '?' : static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // One UTF-8 sequence; a malformed one shows as "?" for its first byte.
-    const int length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    char32_t code = length == 4 ? c & 0x07 : length == 3 ? c & 0x0F : c & 0x1F;
-    bool valid = length > 0 && i + length <= diskName.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(diskName[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      shown += '?';
-      ++i;
-      continue;
-    }
-    const auto mapped = platform::UnicodeToCp437(code);
-    shown += mapped && *mapped >= 32 ? static_cast<char>(*mapped) : '?';
-    i += static_cast<size_t>(length);
-  }
+  // Bytes that are not UTF-8 and characters the code page lacks show as "?",
+  // and so do control characters, which never reach the screen.
+  std::string shown = platform::Utf8ToCp437(diskName, '?');
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   return shown;
 }
 
