@@ -130,8 +130,8 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos) {
   char32_t ch = lead & (0x7F >> length);
   size_t i = pos + 1;
   for (int k = 1; k < length; ++k, ++i) {
-    const auto next = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
-    if (i >= text.size() || next < low || next > high) {
+    const uint8_t next = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
+    if (next < low || next > high) {
       pos = i;
       return std::nullopt;
     }
