@@ -1,13 +1,12 @@
 #include "browser/file_list.h"
 
-#include <fnmatch.h>
-
 #include <filesystem>
 #include <new>
 
 #include "browser/browser_window.h"
 #include "browser/file_sort.h"
 #include "platform/cp437.h"
+#include "platform/file_mask.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -65,14 +64,6 @@ uint8_t EntryAttributes(const platform::DirectoryEntry& found) {
   return attr;
 }
 
-bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
-  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
-      name.find('.') == std::string::npos)
-    return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-  return false;
-}
-
 namespace {
 
 // A directory that the directory pass lists: no hidden, system or archive bit.
@@ -122,7 +113,7 @@ void ScanDirectory(const std::string& pattern, uint8_t attributes) {
   try {
     if (!platform::ListDirectory(Picker.Dir, found)) return;
     for (const auto& f : found) {
-      if (!MatchesPattern(pattern, f.name) || !SearchFinds(EntryAttributes(f), attributes)) continue;
+      if (!platform::MatchesFileMask(pattern, f.name) || !SearchFinds(EntryAttributes(f), attributes)) continue;
       AddEntry(f, attributes);
     }
   } catch (const std::bad_alloc&) {
@@ -156,33 +147,11 @@ void LoadDirectory() {
 }
 
 std::string DisplayName(const std::string& diskName) {
-  std::string shown;
-  size_t i = 0;
-  while (i < diskName.size()) {
-    const auto c = static_cast<unsigned char>(diskName[i]);
-    if (c < 0x80) {
-      shown += c < 32 || c == 127 ? '?' : static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // One UTF-8 sequence; a malformed one shows as "?" for its first byte.
-    const int length = c >= 0xF8 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    char32_t code = length == 4 ? c & 0x07 : length == 3 ? c & 0x0F : c & 0x1F;
-    bool valid = length > 0 && i + length <= diskName.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(diskName[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      shown += '?';
-      ++i;
-      continue;
-    }
-    const auto mapped = platform::UnicodeToCp437(code);
-    shown += mapped && *mapped >= 32 ? static_cast<char>(*mapped) : '?';
-    i += static_cast<size_t>(length);
-  }
+  // Bytes that are not UTF-8 and characters the code page lacks show as "?",
+  // and so do control characters, which never reach the screen.
+  std::string shown = platform::Utf8ToCp437(diskName, '?');
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   return shown;
 }
 

@@ -25,9 +25,6 @@ void ScanDirectory(const std::string& pattern, uint8_t attributes);
 
 // The attribute bits of a directory entry.
 uint8_t EntryAttributes(const platform::DirectoryEntry& found);
-// True when a name matches a pattern of "*" and "?", regardless of case; a
-// pattern ending in ".*" also matches the names without an extension.
-bool MatchesPattern(const std::string& pattern, const std::string& name);
 
 // A name or path as the screen shows it: UTF-8 turned into code page 437,
 // anything it cannot show (and control characters) as "?".

@@ -250,7 +250,7 @@ void OpenFailed(const std::string& name, const std::string& problem) {
   TellUser(problem);
 }
 
-std::string SystemText(int err) { return std::strerror(err); }
+std::string SystemText(int err) { return platform::FileErrorText(err); }
 
 // Makes fd, just opened, locked and checked, the store's file.
 void InstallFile(int fd, const std::string& name, bool readOnly) {

@@ -1,8 +1,6 @@
 // The field engine's tables and their lifecycle: creating tables and fields,
 // placing and defining fields, the defaults copied into new fields, the hooks,
 // and the fatal report of a programming error (Field_Error).
-#include <unistd.h>
-
 #include <memory>
 #include <new>
 

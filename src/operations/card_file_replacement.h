@@ -61,9 +61,3 @@ bool CommitCardFileReplacement(CardFileReplacement& r);
 
 // Drops the new cards: the temporary file is removed, the card file untouched.
 void AbandonCardFileReplacement(CardFileReplacement& r);
-
-// Test hook: when set, called at named points of the commit ("written",
-// "synced", "renamed"); returning a non-zero errno makes that step fail
-// as if the system had reported it.
-using ReplacementFaultHook = int (*)(const char* step);
-void SetReplacementFaultHook(ReplacementFaultHook hook);

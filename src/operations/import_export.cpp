@@ -3,20 +3,16 @@
 // the card file (or the exported file) either as it was or complete.
 #include "operations/import_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "browser/file_picker.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
+#include "platform/directory.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "screen/boxes.h"
@@ -154,20 +150,15 @@ void Export_Cards() {
   FlushStore();
   ExportTemp temp;
   // An export onto a link writes the file the link names, as opening it would.
-  std::error_code ec;
-  const std::string target =
-      std::filesystem::is_symlink(name, ec) ? std::filesystem::weakly_canonical(name, ec).string() : FullPath(name);
+  const std::string target = platform::IsSymbolicLink(name) ? platform::ResolvedPath(name) : FullPath(name);
   temp.path = target + ".kelvane-export";
-  // Made anew, never opened through a link planted under its name.
-  unlink(temp.path.c_str());
-  temp.fd = open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Made anew, never opened through a link planted under its name; a file
+  // exported over keeps its permissions.
+  temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
-    ShowMessageBox(std::string("Cannot export to ") + FileNameOf(name) + ": " + std::strerror(errno), true);
+    ShowMessageBox(std::string("Cannot export to ") + FileNameOf(name) + ": " + platform::FileErrorText(errno), true);
     return;
   }
-  // A file exported over keeps its permissions.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) fchmod(temp.fd, old.st_mode & 07777);
   const uint16_t count = CardCount();
   std::vector<CardRecord> block;
   block.reserve(kBlockCards);
@@ -175,11 +166,10 @@ void Export_Cards() {
   auto writeBlock = [&]() -> bool {
     if (block.empty()) return true;
     const size_t bytes = block.size() * CardRecordSize;
-    if (platform::WriteAt(temp.fd, block.data(), bytes, offset) != static_cast<int64_t>(bytes)) return false;
     // The system starts putting the block on disk now. The export does not wait
     // for the disk at the end (a copy never does); the rename alone makes it
     // whole or absent whenever the program stops.
-    sync_file_range(temp.fd, offset, static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+    if (platform::WriteReplacementBlock(temp.fd, block.data(), bytes, offset) < 0) return false;
     offset += static_cast<int64_t>(bytes);
     block.clear();
     return true;
@@ -200,7 +190,8 @@ void Export_Cards() {
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
-    ShowMessageBox(std::string("Export failed, ") + FileNameOf(name) + " unchanged: " + std::strerror(why), true);
+    ShowMessageBox(std::string("Export failed, ") + FileNameOf(name) + " unchanged: " + platform::FileErrorText(why),
+                   true);
     return;
   }
   temp.done = true;

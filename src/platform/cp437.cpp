@@ -95,20 +95,106 @@ LineGlyph Cp437LineGlyph(uint8_t code) {
 }
 
 std::string Cp437GlyphUtf8(uint8_t code) {
-  // Every glyph of the code page lies below U+10000: at most three bytes.
-  const char32_t u = Cp437ToUnicode(code);
   std::string s;
-  if (u < 0x80) {
-    s += static_cast<char>(u);
-  } else if (u < 0x800) {
-    s += static_cast<char>(0xC0 | (u >> 6));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (u >> 12));
-    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  }
+  AppendUtf8(s, Cp437ToUnicode(code));
   return s;
+}
+
+int Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos) {
+  const auto lead = static_cast<uint8_t>(text[pos]);
+  const int length = Utf8SequenceLength(lead);
+  if (length == 1) {
+    ++pos;
+    return lead;
+  }
+  if (length == 0) {
+    ++pos;
+    return std::nullopt;
+  }
+  // The second byte's range is what rules out the overlong forms (after E0 and
+  // F0), the surrogates (after ED) and the code points past U+10FFFF (after F4).
+  uint8_t low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  char32_t ch = lead & (0x7F >> length);
+  size_t i = pos + 1;
+  for (int k = 1; k < length; ++k, ++i) {
+    const uint8_t next = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
+    if (next < low || next > high) {
+      pos = i;
+      return std::nullopt;
+    }
+    ch = (ch << 6) | (next & 0x3F);
+    low = 0x80;
+    high = 0xBF;
+  }
+  pos = i;
+  return ch;
+}
+
+char* EncodeUtf8(char32_t ch, char* out) {
+  if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) ch = 0xFFFD;
+  if (ch < 0x80) {
+    *out++ = static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (ch >> 6));
+    *out++ = static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (ch >> 12));
+    *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (ch >> 18));
+    *out++ = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(EncodeUtf8(ch, bytes) - bytes));
+}
+
+char* Cp437ToUtf8(const char* text, size_t size, char* out) {
+  // Every glyph of the code page lies below U+10000: at most three bytes.
+  for (size_t i = 0; i < size; ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b < 128)
+      *out++ = static_cast<char>(b);
+    else
+      out = EncodeUtf8(Cp437ToUnicode(b), out);
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out(text.size() * 3, '\0');
+  out.resize(static_cast<size_t>(Cp437ToUtf8(text.data(), text.size(), out.data()) - out.data()));
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view text, char replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const auto ch = DecodeUtf8(text, pos);
+    const auto code = ch ? UnicodeToCp437(*ch) : std::nullopt;
+    out += code ? static_cast<char>(*code) : replacement;
+  }
+  return out;
 }
 
 }  // namespace platform

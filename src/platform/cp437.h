@@ -1,10 +1,15 @@
-// Code page 437, the character set of the text screen's cells: the Unicode
-// glyph of every code for a UTF-8 terminal, the nearest ASCII character and
-// the line-drawing role for any other, and the way back from typed Unicode.
+// Code page 437, the character set of the text screen's cells, and UTF-8, the
+// form of every text that comes from or goes to the world outside: the
+// Unicode glyph of every code for a UTF-8 terminal, the nearest ASCII
+// character and the line-drawing role for any other, the way back from typed
+// Unicode, and the one UTF-8 decoder and encoder that the keyboard, the
+// screen, the printer, the console and the file browser's names all use.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -32,5 +37,32 @@ enum class LineGlyph {
   Block, Shade,
 };
 LineGlyph Cp437LineGlyph(uint8_t code);
+
+// The number of bytes of the UTF-8 sequence that a byte starts: 1 for ASCII,
+// 2 to 4 for a lead byte, 0 for a byte that starts none (a continuation byte,
+// C0, C1, F5 to FF).
+int Utf8SequenceLength(uint8_t lead);
+
+// Decodes the character that starts at text[pos] (pos < size) and moves pos
+// past it. Strict: a byte that starts no sequence, a sequence cut short, an
+// overlong form, a surrogate (U+D800 to U+DFFF) and a code point past
+// U+10FFFF are refused (nullopt); pos then moves past the bytes that cannot
+// be part of any character (at least one), and decoding may go on there.
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos);
+
+// Writes the UTF-8 form of a code point at out (at most 4 bytes) and returns
+// the end. A surrogate or a value past U+10FFFF is written as U+FFFD.
+char* EncodeUtf8(char32_t ch, char* out);
+void AppendUtf8(std::string& out, char32_t ch);
+
+// The UTF-8 form of a code-page-437 text: bytes below 128 as themselves (line
+// ends and form feeds stay what they are), the others as their glyphs.
+std::string Cp437ToUtf8(std::string_view text);
+// The same written at out, which has room for 3 bytes a character; returns the end.
+char* Cp437ToUtf8(const char* text, size_t size, char* out);
+
+// A UTF-8 text in code page 437: every character as its code, and a refused
+// byte sequence or a character the code page lacks as the replacement.
+std::string Utf8ToCp437(std::string_view text, char replacement);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/curses_presenter.h"
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
@@ -112,6 +113,8 @@ class CursesTerminal : public Console {
 
  private:
   TermInput Fetch(int waitMs);
+  int ReadChar(wint_t* wc);
+  int TakeInput();
   void ReadInput(int waitMs);
   void Accept(const std::vector<BiosKey>& keys);
   bool KeyReady();
@@ -120,6 +123,8 @@ class CursesTerminal : public Console {
   CursesPresenter presenter_;
   ExtraKeyCodes extra_;
   std::deque<BiosKey> queue_;
+  std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
+  bool utf8_ = false;
   int escDelayMs_ = kDefaultEscDelayMs;
   int deadReads_ = 0;
   bool mouse_ = false;
@@ -145,7 +150,8 @@ CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, F
     else if (COLORS >= 8 && COLOR_PAIRS >= ColourPairCount(ColourMode::Colours8))
       mode = ColourMode::Colours8;
   }
-  presenter_.Start(mode, Utf8Locale(), out);
+  utf8_ = Utf8Locale();
+  presenter_.Start(mode, utf8_, out);
 
   if (options.mouse) {
     const mmask_t wanted = BUTTON1_RELEASED | BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
@@ -186,7 +192,7 @@ TermInput CursesTerminal::Fetch(int waitMs) {
     wtimeout(stdscr, step);
     const int64_t started = MonotonicMs();
     wint_t wc = 0;
-    const int got = wget_wch(stdscr, &wc);
+    const int got = ReadChar(&wc);
     if (got == OK) {
       deadReads_ = 0;
       return {TermInput::Kind::Char, static_cast<uint32_t>(wc)};
@@ -212,6 +218,46 @@ TermInput CursesTerminal::Fetch(int waitMs) {
       deadReads_ = 0;
     }
   }
+}
+
+// The next byte or key code: what was read ahead first, else from curses.
+int CursesTerminal::TakeInput() {
+  if (unread_.empty()) return wgetch(stdscr);
+  const int c = unread_.front();
+  unread_.pop_front();
+  return c;
+}
+
+// As wget_wch: OK with a character, KEY_CODE_YES with a key code, ERR when
+// nothing came. In a UTF-8 locale the bytes are decoded here, strictly: a
+// sequence that is not UTF-8 comes as U+FFFD, which no code page holds, and
+// whatever followed it is kept for the next read.
+int CursesTerminal::ReadChar(wint_t* wc) {
+  if (!utf8_) return wget_wch(stdscr, wc);
+  const int first = TakeInput();
+  if (first == ERR) return ERR;
+  if (first > 0xFF) {
+    *wc = static_cast<wint_t>(first);
+    return KEY_CODE_YES;
+  }
+  std::string bytes(1, static_cast<char>(first));
+  const size_t length = static_cast<size_t>(Utf8SequenceLength(static_cast<uint8_t>(first)));
+  // The rest of a character arrives with its first byte.
+  while (bytes.size() < length) {
+    if (unread_.empty()) wtimeout(stdscr, escDelayMs_);
+    const int next = TakeInput();
+    if (next == ERR) break;
+    if (next < 0x80 || next > 0xBF) {
+      unread_.push_front(next);
+      break;
+    }
+    bytes += static_cast<char>(next);
+  }
+  size_t used = 0;
+  const auto ch = DecodeUtf8(bytes, used);
+  for (size_t i = bytes.size(); i > used; --i) unread_.push_front(static_cast<uint8_t>(bytes[i - 1]));
+  *wc = static_cast<wint_t>(ch ? *ch : U'\uFFFD');
+  return OK;
 }
 
 // Keys typed while the terminal is too small are not for the program; q ends it.

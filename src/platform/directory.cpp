@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+
+#include "platform/eintr.h"
+#include "platform/file_mask.h"
 
 namespace platform {
 
@@ -44,6 +48,22 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
   return true;
 }
 
+bool AnyEntryMatches(const std::string& directory, const std::string& mask) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (MatchesFileMask(mask, name)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
 bool CurrentDirectory(std::string& path) {
   std::string buffer(4096, '\0');
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -54,18 +74,25 @@ bool CurrentDirectory(std::string& path) {
   return !path.empty() && path[0] == '/';
 }
 
+bool ChangeCurrentDirectory(const std::string& path) {
+  return RetryInterrupted([&] { return chdir(path.c_str()); }) == 0;
+}
+
 std::string HomeDirectory() {
   std::string home;
   if (const char* h = std::getenv("HOME"); h && *h) {
     home = h;
-  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
     home = pw->pw_dir;
+  } else {
+    home = "/";
   }
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   return home;
 }
 
 std::string ExpandHome(const std::string& path) {
+  if (path == "~") return HomeDirectory();
   if (path.size() >= 2 && path[0] == '~' && path[1] == '/') {
     const std::string home = HomeDirectory();
     return (home == "/" ? std::string() : home) + path.substr(1);
@@ -76,6 +103,41 @@ std::string ExpandHome(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+  if (ec) return path;
+  const fs::path last = absolute.filename();
+  fs::path result;
+  if (last.empty() || last == "." || last == "..") {
+    result = fs::weakly_canonical(absolute, ec);
+  } else {
+    result = fs::weakly_canonical(absolute.parent_path(), ec) / last;
+  }
+  if (ec) result = absolute.lexically_normal();
+  std::string text = result.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string ResolvedPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  if (ec || resolved.empty()) return path;
+  return resolved.string();
 }
 
 uint32_t PackedFileTime(int64_t mtime) {

@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 
+#include "platform/eintr.h"
 #include "platform/program_end.h"
 
 namespace platform {
@@ -22,11 +23,7 @@ int OpenFile(const std::string& path, FileMode mode) {
     case FileMode::CreateReadWrite: flags |= O_RDWR | O_CREAT; break;
     case FileMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
   }
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
 
 int CloseFile(int fd) {
@@ -63,11 +60,9 @@ int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset) {
   auto* p = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < n) {
-    const ssize_t got = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    const ssize_t got =
+        RetryInterrupted([&] { return ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done)); });
+    if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
@@ -78,11 +73,9 @@ int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset) {
   const auto* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
-    const ssize_t put = ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    const ssize_t put =
+        RetryInterrupted([&] { return ::pwrite(fd, p + done, n - done, static_cast<off_t>(offset + done)); });
+    if (put < 0) return -1;
     if (put == 0) {
       errno = EIO;
       return -1;
@@ -93,53 +86,57 @@ int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset) {
 }
 
 int64_t ReadSome(int fd, void* buffer, size_t n) {
-  ssize_t got;
-  do {
-    got = ::read(fd, buffer, n);
-  } while (got < 0 && errno == EINTR);
-  return got;
+  return RetryInterrupted([&] { return ::read(fd, buffer, n); });
 }
 
 int64_t WriteSome(int fd, const void* buffer, size_t n) {
-  ssize_t put;
-  do {
-    put = ::write(fd, buffer, n);
-  } while (put < 0 && errno == EINTR);
-  return put;
+  return RetryInterrupted([&] { return ::write(fd, buffer, n); });
 }
 
 int TruncateFile(int fd, int64_t size) {
-  int rc;
-  do {
-    rc = ::ftruncate(fd, static_cast<off_t>(size));
-  } while (rc < 0 && errno == EINTR);
-  return rc;
+  return RetryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(size)); });
+}
+
+void StartWriteBack(int fd, int64_t offset, int64_t size) {
+  RetryInterrupted(
+      [&] { return ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE); });
 }
 
 int SyncFile(int fd) {
-  int rc;
-  do {
-    rc = ::fsync(fd);
-  } while (rc < 0 && errno == EINTR);
+  const int rc = RetryInterrupted([&] { return ::fsync(fd); });
   if (rc < 0 && (errno == EINVAL || errno == EROFS)) return 0;
   return rc;
 }
 
-int RenameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
+int SyncDirectory(const std::string& directory) {
+  const int fd = RetryInterrupted(
+      [&] { return ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return 0;
+  const int rc = SyncFile(fd);
+  const int err = errno;
+  CloseFile(fd);
+  errno = err;
+  return rc;
+}
 
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()); }
+int RenameFile(const std::string& from, const std::string& to) {
+  return RetryInterrupted([&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+int RemoveFile(const std::string& path) {
+  return RetryInterrupted([&] { return ::unlink(path.c_str()); });
+}
 
 LockResult LockFile(int fd, bool exclusive) {
-  int rc;
-  do {
-    rc = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-  } while (rc < 0 && errno == EINTR);
+  const int rc = RetryInterrupted([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); });
   if (rc == 0) return LockResult::Locked;
   if (errno == EWOULDBLOCK) return LockResult::HeldByOther;
   return LockResult::NotSupported;
 }
 
 bool IsDiskFullError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+std::string FileErrorText(int err) { return IsDiskFullError(err) ? "the disk is full" : std::strerror(err); }
 
 bool IsTooManyFilesError(int err) { return err == EMFILE || err == ENFILE; }
 

@@ -1,9 +1,10 @@
 // The system's file services as the card store and the file utilities use
 // them: open or create, read and write at an offset, size, truncate, sync,
-// close, rename, remove and advisory locks. Every call retries when a signal
-// interrupts it; a failure returns -1 (or false) and leaves the reason in
-// errno, which is the error number the runtime error line and the exit code
-// carry.
+// close, rename, remove and advisory locks, syncing a file and its directory,
+// and the one test and message for a full disk. Every call retries when a
+// signal interrupts it (platform/eintr.h); a failure returns -1 (or false) and
+// leaves the reason in errno, which is the error number the runtime error line
+// and the exit code carry.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,17 @@ int64_t ReadSome(int fd, void* buffer, size_t n);
 int64_t WriteSome(int fd, const void* buffer, size_t n);
 
 int TruncateFile(int fd, int64_t size);
-// Puts the file's data on the disk. Files that cannot be synced (EINVAL) count as synced.
+// Has the system start putting the bytes from offset on the disk now, without
+// waiting, so that a later SyncFile finds little left to do. Nothing is
+// reported: it only hurries what the system would do anyway.
+void StartWriteBack(int fd, int64_t offset, int64_t size);
+// Puts the file's data on the disk. Files that cannot be synced (EINVAL,
+// EROFS) count as synced.
 int SyncFile(int fd);
+// Makes the names in a directory (a rename into it, say) durable, by the same
+// rule as SyncFile; a directory that cannot be opened counts as synced too,
+// since the rename it holds has already taken effect.
+int SyncDirectory(const std::string& directory);
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
 
@@ -54,8 +64,11 @@ enum class LockResult { Locked, HeldByOther, NotSupported };
 LockResult LockFile(int fd, bool exclusive);
 
 // True for the errors that mean the disk (or the user's share of it, or the
-// file-size limit) is full.
+// file-size limit) is full: ENOSPC, EDQUOT, EFBIG.
 bool IsDiskFullError(int err);
+// The reason an error gives the user on a message line: "the disk is full" for
+// every error IsDiskFullError counts, the system's own text for the rest.
+std::string FileErrorText(int err);
 // True for "too many open files" (EMFILE, ENFILE).
 bool IsTooManyFilesError(int err);
 

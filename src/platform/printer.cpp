@@ -18,6 +18,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 
 extern char** environ;
 
@@ -59,28 +60,6 @@ bool HasHighBytes(const char* text, size_t size) {
   return false;
 }
 
-// Writes the UTF-8 form of a code-page-437 text at `to` (room for 3 bytes a
-// character) and returns the end.
-char* ConvertToUtf8(const char* text, size_t size, char* to) {
-  for (size_t i = 0; i < size; ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    if (b < 128) {
-      *to++ = static_cast<char>(b);
-      continue;
-    }
-    const char32_t u = Cp437ToUnicode(b);
-    if (u < 0x800) {
-      *to++ = static_cast<char>(0xC0 | (u >> 6));
-      *to++ = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      *to++ = static_cast<char>(0xE0 | (u >> 12));
-      *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      *to++ = static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return to;
-}
-
 PrinterResult Failure(std::string reason) {
   PrinterResult r;
   r.ok = false;
@@ -115,13 +94,11 @@ bool OnPath(const std::string& program) {
 }
 
 std::string AbsoluteName(const std::string& name) {
-  if (name.rfind("~/", 0) == 0) {
-    if (const char* home = std::getenv("HOME")) return std::string(home) + name.substr(1);
-  }
-  if (!name.empty() && name[0] == '/') return name;
+  const std::string expanded = ExpandHome(name);
+  if (!expanded.empty() && expanded[0] == '/') return expanded;
   char cwd[PATH_MAX];
-  if (!getcwd(cwd, sizeof cwd)) return name;
-  return std::string(cwd) + "/" + name;
+  if (!getcwd(cwd, sizeof cwd)) return expanded;
+  return std::string(cwd) + "/" + expanded;
 }
 
 // SIGPIPE would end the program when a command stops reading; while a job is
@@ -359,12 +336,6 @@ bool PrinterIsCommand() { return destination.command; }
 void SetPrinterWaitHook(PrinterWaitHook hook) { waitHook = hook; }
 bool PrintJobOpen() { return job.open; }
 
-std::string Cp437ToUtf8(const std::string& text) {
-  std::string out(text.size() * 3, '\0');
-  out.resize(static_cast<size_t>(ConvertToUtf8(text.data(), text.size(), out.data()) - out.data()));
-  return out;
-}
-
 PrinterResult OpenPrintJob() {
   if (job.open) EndJob();
   if (destination.command) return StartCommand();
@@ -387,7 +358,7 @@ PrinterResult WritePrintJob(const char* text, size_t size) {
       job.converted.reset(new char[size * 3]);
       job.convertedRoom = size * 3;
     }
-    const char* end = ConvertToUtf8(text, size, job.converted.get());
+    const char* end = Cp437ToUtf8(text, size, job.converted.get());
     r = WriteOut(job.converted.get(), static_cast<size_t>(end - job.converted.get()));
   }
   if (!r.ok) EndJob();

@@ -52,7 +52,4 @@ PrinterResult ClosePrintJob();
 void CancelPrintJob();
 bool PrintJobOpen();
 
-// The UTF-8 form of a code-page-437 text (bytes below 128 unchanged).
-std::string Cp437ToUtf8(const std::string& text);
-
 }  // namespace platform

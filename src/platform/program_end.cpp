@@ -1,7 +1,8 @@
 #include "platform/program_end.h"
 
-#include <cstdint>
 #include <cstring>
+
+#include "platform/cp437.h"
 
 namespace platform {
 
@@ -16,37 +17,14 @@ std::string RuntimeErrorText(int err, const std::string& what, const std::string
 
 std::string ConsoleSafeText(const std::string& text) {
   std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = p[i];
-    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // The length and the smallest code point of a UTF-8 sequence that starts with c.
-    size_t len = 0;
-    uint32_t cp = 0, least = 0;
-    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F, least = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F, least = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07, least = 0x10000;
-    bool valid = len > 0 && i + len <= n;
-    for (size_t k = 1; valid && k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    valid = valid && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (valid && cp >= 0x80 && cp <= 0x9F) {
-      out += '?';  // a C1 control, written in UTF-8
-      i += len;
-    } else if (valid) {
-      out.append(text, i, len);
-      i += len;
-    } else {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    const auto ch = DecodeUtf8(text, pos);
+    const bool shown = ch && (*ch == '\n' || (*ch >= 0x20 && *ch != 0x7F && !(*ch >= 0x80 && *ch <= 0x9F)));
+    if (shown)
+      out.append(text, start, pos - start);
+    else
       out += '?';
-      ++i;
-    }
   }
   return out;
 }

@@ -3,12 +3,9 @@
 // of the whole screen, so they do not nest.
 #include "screen/boxes.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 
+#include "platform/directory.h"
 #include "platform/text_screen.h"
 #include "screen/fw.h"
 #include "screen/screenio.h"
@@ -43,12 +40,6 @@ void CutToLength(int maxLength, std::string& left, std::string& right) {
   const size_t max = static_cast<size_t>(std::max(maxLength, 0));
   if (left.size() > max) left.resize(max);
   if (left.size() + right.size() > max) right.resize(max - left.size());
-}
-
-std::string HomeDirectory() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/";
 }
 
 }  // namespace
@@ -166,11 +157,7 @@ int CountSwitchChars(const std::string& text) {
 // and a trailing "/" is dropped except from the root itself.
 void ChangeDirectory(const std::string& directory) {
   if (directory.empty()) return;
-  std::string path = directory;
-  if (path == "~")
-    path = HomeDirectory();
-  else if (path.rfind("~/", 0) == 0)
-    path = HomeDirectory() + path.substr(1);
+  std::string path = platform::ExpandHome(directory);
   if (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (chdir(path.c_str()) != 0) ShowMessageBox("Bad Directory", true);
+  if (!platform::ChangeCurrentDirectory(path)) ShowMessageBox("Bad Directory", true);
 }

@@ -2,47 +2,15 @@
 // path. Paths use "/" and have no drive.
 #include "support/file_utils.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
+#include "platform/directory.h"
 #include "platform/files.h"
 
 namespace {
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
-
-// True when some entry of the directory matches the pattern; letter case is
-// ignored and "*.*" matches every name, as the file browser's masks do.
-bool AnyEntryMatches(const std::string& directory, std::string pattern) {
-  if (pattern == "*.*") pattern = "*";
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string entryName = entry->d_name;
-    if (entryName == "." || entryName == "..") continue;
-    if (::fnmatch(pattern.c_str(), entryName.c_str(), FNM_CASEFOLD) == 0) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
-
-std::string HomeDirectoryPath() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/";
-}
 
 // The name split at its last "/" into the directory (with the "/") and the rest.
 void SplitDirectory(const std::string& path, std::string& directory, std::string& rest) {
@@ -67,14 +35,14 @@ constexpr size_t CopyBlockSize = 64 * 1024;
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   // Any directory entry counts: a directory, a device, even a dangling link.
-  // A name holding "*" or "?" is first taken as it is, then as a pattern.
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0) return true;
+  // A name holding "*" or "?" is first taken as it is, then as a pattern,
+  // matched as the file browser matches its masks.
+  if (platform::EntryExists(name)) return true;
   if (HasWildcards(name)) {
     std::string directory, pattern;
     SplitDirectory(name, directory, pattern);
     if (pattern.empty() || HasWildcards(directory)) return false;
-    return AnyEntryMatches(directory, pattern);
+    return platform::AnyEntryMatches(directory, pattern);
   }
   return false;
 }
@@ -137,28 +105,4 @@ std::string DriveLetterOf(const std::string&) { return {}; }
 
 std::string FileNameOf(const std::string& path) { return PathPart(2, path); }
 
-std::string FullPath(const std::string& name) {
-  namespace fs = std::filesystem;
-  std::string expanded = name;
-  if (expanded == "~") {
-    expanded = HomeDirectoryPath();
-  } else if (expanded.rfind("~/", 0) == 0) {
-    expanded = HomeDirectoryPath() + expanded.substr(1);
-  }
-  std::error_code ec;
-  fs::path absolute = fs::absolute(expanded.empty() ? fs::path(".") : fs::path(expanded), ec);
-  if (ec) return expanded;
-  // The directory is resolved by the system (so that ".." after a link means
-  // what opening the file would mean); the last name is kept as given.
-  fs::path last = absolute.filename();
-  fs::path result;
-  if (last.empty() || last == "." || last == "..") {
-    result = fs::weakly_canonical(absolute, ec);
-  } else {
-    result = fs::weakly_canonical(absolute.parent_path(), ec) / last;
-  }
-  if (ec) result = absolute.lexically_normal();
-  std::string text = result.string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
+std::string FullPath(const std::string& name) { return platform::AbsolutePath(platform::ExpandHome(name)); }

@@ -150,20 +150,6 @@ TEST_F(FileListTest, ParentDirAndSlashes) {
   EXPECT_EQ(DropSlash("/a"), "/a");
 }
 
-TEST_F(FileListTest, PatternsMatchRegardlessOfCase) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"*.VQD", "photos.vqd", true},   {"*.vqd", "OLD.VQD", true},      {"*.VQD", "photos.vqd.bak", false},
-      {"*.*", "README", true},         {"*.*", "a.b.c", true},           {"DATA?.VQD", "data7.vqd", true},
-      {"DATA?.VQD", "data.vqd", false}, {"photo.*", "photo", true},      {"*.QXS", "sort.txt", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-}
-
 TEST_F(FileListTest, NameAndExtensionSplitAtTheLastPoint) {
   MakeFile("archive.tar.gz");
   MakeFile("README");
@@ -222,6 +208,8 @@ TEST_F(FileListTest, NamesShowInTheScreensCharacterSet) {
       {"caf\xC3\xA9.vqd", "caf\x82.vqd"},            // e acute is 130
       {"\xE2\x82\xAC.vqd", "?.vqd"},                // the euro sign has no code
       {"bad\xFF\xC3.vqd", "bad??.vqd"},              // malformed bytes
+      {"over\xE0\x81\x81long", "over???long"},         // an overlong "A" is no letter
+      {"\xED\xA0\x80.vqd", "???.vqd"},                 // nor is a surrogate a character
       {"line\nbreak\x1B", "line?break?"},            // control characters never reach the screen
   };
   for (const Case& c : cases) EXPECT_EQ(DisplayName(c.disk), c.shown);

@@ -6,6 +6,7 @@
 #include "card_ops_fixture.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
+#include "platform/file_replacement.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(BlankingTest, CurrentOnThePlaceOfANewCardAddsNoCard) {
 namespace {
 
 TEST_F(BlankingTest, ARangeThatCannotGrowTheFileLeavesItAsItWas) {
-  SetReplacementFaultHook([](const char* step) { return std::string(step) == "written" ? ENOSPC : 0; });
+  platform::SetReplacementFaultHook([](const char* step) { return std::string(step) == "written" ? ENOSPC : 0; });
   OpenCards(NumberedCards(5));
   Type({"3", "Enter", "9", "Enter"});
   // The full disk is told on one line, which waits for a key (not scripted).

@@ -7,6 +7,7 @@
 #include "operations/card_file_replacement.h"
 #include "operations/current_card.h"
 #include "platform/clock.h"
+#include "platform/file_replacement.h"
 #include "support/dates.h"
 
 void CardOpsTest::SetUp() {
@@ -20,7 +21,7 @@ void CardOpsTest::SetUp() {
 
 void CardOpsTest::TearDown() {
   CloseStore();
-  SetReplacementFaultHook(nullptr);
+  platform::SetReplacementFaultHook(nullptr);
   SetCurrentCardHook(nullptr);
   HeadlessTest::TearDown();
 }

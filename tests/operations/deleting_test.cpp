@@ -16,6 +16,7 @@
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"
 #include "platform/clock.h"
+#include "platform/file_replacement.h"
 
 namespace {
 
@@ -147,13 +148,14 @@ TEST_F(DeletingTest, AFailureWhileReplacingKeepsTheOldFileAndSaysWhy) {
   const Case cases[] = {
       {"written", ENOSPC, "the disk is full; the old one is kept"},
       {"synced", EDQUOT, "the disk is full; the old one is kept"},
+      {"written", EFBIG, "the disk is full; the old one is kept"},  // the file-size limit
       {"synced", EIO, "Input/output error; the old one is kept"},
       {"renamed", EACCES, "Cannot replace the card file: Permission denied; the old one is kept"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     current = &c;
-    SetReplacementFaultHook([](const char* step) { return std::string(step) == current->step ? current->err : 0; });
+    platform::SetReplacementFaultHook([](const char* step) { return std::string(step) == current->step ? current->err : 0; });
     OpenCards(NumberedCards(6));
     const std::string before = ReadFileBytes(CardFilePath());
     // Yes to the question; the message then waits for a key that is not

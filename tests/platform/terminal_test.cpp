@@ -129,6 +129,12 @@ TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
       {"\xc3\xa9", {{130, 0, 0}}},      // é
       {"\xe2\x95\x94", {{201, 0, 0}}},  // a typed box corner
       {"\xe2\x82\xac" "b", {{'b', 48, 0}}},  // the euro sign is not in the code page
+      // Bytes that are not UTF-8 are no character, and the keys after them still come.
+      {"\xe9" "ab", {{'a', 30, 0}, {'b', 48, 0}}},                // Latin-1, not UTF-8
+      {"\xc0\xaf" "a", {{'a', 30, 0}}},                          // an overlong "/"
+      {"\xed\xa0\x80" "a", {{'a', 30, 0}}},                      // a surrogate
+      {"\xf4\x90\x80\x80" "a", {{'a', 30, 0}}},                  // past U+10FFFF
+      {"\xe2\x95" "a\xc3\xa9", {{'a', 30, 0}, {130, 0, 0}}},      // cut short
   };
   for (const char* termType : {"xterm-256color", "tmux-256color", "screen-256color"}) {
     Open(80, 25, "C.UTF-8", false, termType);

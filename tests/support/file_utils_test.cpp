@@ -42,6 +42,9 @@ TEST_F(FileUtilsTest, FileExistsForEveryKindOfEntry) {
   EXPECT_TRUE(FileExists("alb?ms"));
   EXPECT_FALSE(FileExists("*.QXS"));
   EXPECT_TRUE(FileExists((tempDir / "PHOTOS.*").string()));
+  // A mask finds what the file browser would list for it.
+  WriteFileBytes("README", "x");
+  EXPECT_TRUE(FileExists("readme.*"));
 }
 
 TEST_F(FileUtilsTest, CopyFileCopiesEveryByteAndEmptiesAnOldTarget) {
