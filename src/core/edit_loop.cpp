@@ -34,8 +34,6 @@ constexpr int AltU = keycode::AltOf('U');
 constexpr int AltX = keycode::AltOf('X');
 constexpr int AltZ = keycode::AltOf('Z');
 
-constexpr uint16_t LastRecordNumber = 65535;
-
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
 
@@ -71,11 +69,11 @@ void WriteBackCard(uint16_t n, int key) {
   WriteCard(n, CardBuffer);
 }
 
-// "Jump to Which Record": Esc or an empty entry keeps n.
+// "Jump to Which Record", up to the last number a card can have: Esc or an
+// empty entry keeps n.
 void AskJump(uint16_t& n) {
   SaveScreenSlot(2);
-  // Five positions, so that every record number up to 65535 can be typed.
-  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, 0);
+  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, LastCardNumber);
   RestoreScreenSlot(2);
 }
 
@@ -129,7 +127,7 @@ void BrowseAndEdit(uint16_t& n) {
     WriteBackCard(n, key);
     LastEditKey = key;
     if (key == keycode::PgUp) {
-      if (n < LastRecordNumber)
+      if (n < LastCardNumber)
         ++n;
       else
         Beep();

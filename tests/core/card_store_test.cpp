@@ -286,14 +286,28 @@ TEST_F(CardStoreTest, FlagsByRecordNumber) {
 }
 
 TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
+  const std::string limit = "A card file holds at most 65535 cards, numbered 0 to 65534";
+  // Card 65535 cannot be, however few cards the file holds.
+  WriteFileBytes("one.vqd", std::string(CardRecordSize, '\0'));
+  OpenStore("one.vqd");
+  keys.Type({"Enter"});
+  WriteCard(65535, Card("no such number"));
+  EXPECT_EQ(TakeStoreStatus(), StoreFull);
+  EXPECT_TRUE(keys.Showed(limit));
+  EXPECT_FALSE(keys.Showed("is full"));
+  CloseStore();
+  EXPECT_EQ(fs::file_size("one.vqd"), uint64_t{CardRecordSize});
+
   WriteFileBytes("full.vqd", "");
   fs::resize_file("full.vqd", uint64_t{MaxCardCount} * CardRecordSize);
   OpenStore("full.vqd");
   EXPECT_EQ(CardCount(), 65535);
+  keys.screens.clear();
+  platform::RunBeforeKeyWaitHook();  // a new command, whose refusal is told again
   keys.Type({"Enter"});
   WriteCard(65535, Card("one too many"));
   EXPECT_EQ(TakeStoreStatus(), StoreFull);
-  EXPECT_TRUE(keys.Showed("The card file is full"));
+  EXPECT_TRUE(keys.Showed(limit));
   AppendBlankCard();
   EXPECT_EQ(TakeStoreStatus(), StoreFull);
   WriteCard(65534, Card("last"));

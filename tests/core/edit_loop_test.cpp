@@ -69,6 +69,30 @@ TEST_F(EditLoopTest, JumpReachesEveryRecordNumberAndEscKeepsTheCard) {
   EXPECT_EQ(CardsOnFile("J.VQD").size(), 2u);
 }
 
+TEST_F(EditLoopTest, CardNumbersStopAtTheLastACardCanHave) {
+  OpenCards("N.VQD", Cards(1));
+  CurrentCardNo = 0;
+  console.Type({"A-j", "65535", "Enter"});
+  EXPECT_THROW(EditCards(), platform::KeysExhausted);
+  EXPECT_NE(ScreenText().find("Error value must be in the range 0 to 65534 - press any key to resume"),
+            std::string::npos)
+      << ScreenText();
+
+  // Card 65534 is the last: PgUp there beeps and stays, and the card is written
+  // without a word from the store.
+  CloseStore();
+  StartUpUnits();
+  AdjustDialogSettings();
+  OpenStore("N.VQD");
+  Edit(0, {"F3", "65534", "Enter", "Last", "PgUp", "A-a"});
+  EXPECT_EQ(CurrentCardNo, 65534);
+  EXPECT_GE(console.bells, 1);
+  EXPECT_EQ(RowText(25, 14, 29), "65534 of 65535  ");
+  const auto cards = CardsOnFile("N.VQD");
+  ASSERT_EQ(cards.size(), 65535u);
+  EXPECT_EQ(FieldText(1, cards[65534]), "Last");
+}
+
 TEST_F(EditLoopTest, AltALeavesTheCardOnFileUnchanged) {
   OpenCards("A.VQD", Cards(2));
   const std::string before = FileBytesAfterFlush("A.VQD");
