@@ -77,6 +77,12 @@ void AskJump(uint16_t& n) {
   RestoreScreenSlot(2);
 }
 
+// The card keys that end the pass and write the card.
+bool EndsPassAndWrites(int key) {
+  return key == keycode::PgUp || key == keycode::PgDn || key == AltX || key == AltL || key == AltS ||
+         key == AltZ || key == AltJ || key == keycode::F3;
+}
+
 }  // namespace
 
 void EditLoopStartUp() {
@@ -154,7 +160,6 @@ void BrowseAndEdit(uint16_t& n) {
 
 // The card keys, seen before the field engine handles them.
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
-  (void)field;
   if (key == AltM) {
     StampWithToday(CardBuffer);
     ShowStamp();
@@ -186,11 +191,17 @@ void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
     ToggleCardFlag(CardBuffer);
     ShowFlagMark();
   } else if (key == AltP) {
+    // The field being typed in is checked as F10 checks it: a refused Value
+    // shows its pop-up, and the user corrects it or puts it back with Esc.
+    if (Validate_Field(field) != 0) return;
     Store_All_Fields();
     StoreCardForm();
     Print_Card_Image(CardBuffer);
-  } else if (key == keycode::PgUp || key == keycode::PgDn || key == AltX || key == AltA || key == AltL ||
-             key == AltS || key == AltZ || key == AltJ || key == keycode::F3) {
+  } else if (key == AltA) {
+    Store_All_Fields();
+    action = RefreshAllAndFinish;
+  } else if (EndsPassAndWrites(key)) {
+    if (Validate_Field(field) != 0) return;
     Store_All_Fields();
     action = RefreshAllAndFinish;
   }

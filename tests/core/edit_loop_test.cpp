@@ -9,6 +9,7 @@
 #include "core/main_loop.h"
 #include "core_fixture.h"
 #include "fields/card_form.h"
+#include "screen/text_utils.h"
 
 namespace {
 
@@ -131,6 +132,102 @@ TEST_F(EditLoopTest, EscDropsTheFieldBeingTypedWhilePagingKeepsIt) {
     EXPECT_EQ(FieldText(2, cards[0]), c.subject) << c.what;
     CloseStore();
   }
+}
+
+// An unfinished number or date in the field being typed, on card 1 of a file
+// whose card 1 holds Value 7.00 and Date 05/17/1984 (card 0 sorts before it).
+struct UnfinishedEdit {
+  const char* what;
+  std::vector<std::string_view> keys;
+  const char* message;
+  double valueAfterEsc;  // what Esc at the pop-up leaves in the card
+};
+
+// A key that ends the pass and writes the card, and the keys that end the
+// Edit command once it has done so.
+struct PassEndingKey {
+  std::string_view key;
+  std::vector<std::string_view> after;
+};
+
+TEST_F(EditLoopTest, EveryKeyThatWritesTheCardRefusesAnUnfinishedValueOrDateAsF10Does) {
+  const JulianDay taken = DateTextToDay("05/17/1984", 2);
+  const std::string invalidNumber = "Invalid number - press any key ... and make correction!";
+  const UnfinishedEdit edits[] = {
+      // The last two digits taken away leave ". 0", which is no number.
+      {"Value 7.00 cut to one digit", {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"}, invalidNumber.c_str(), 7},
+      // Alt-D stores the empty Value at once, so Esc brings back the empty field.
+      {"Value cleared, then 5", {"Tab", "Tab", "Tab", "Tab", "Tab", "A-d", "5"}, invalidNumber.c_str(), 0},
+      // Seven digits are no date, however the last one could be repeated.
+      {"Date without its last digit",
+       {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "BS"},
+       "Error format is MM/DD/YYYY  - press any key ... and make correction!",
+       7},
+  };
+  const PassEndingKey keys[] = {
+      {"PgUp", {"A-a"}}, {"PgDn", {"A-a"}}, {"A-j", {"Esc", "A-a"}}, {"F3", {"Esc", "A-a"}},
+      {"A-l", {"Esc", "A-a"}}, {"A-s", {"none.qxs", "Enter", "A-a"}}, {"A-z", {"n", "A-a"}}, {"A-x", {}},
+      {"F10", {}},
+  };
+  CardRecord rich = Card("Rich", 28000);
+  PutFieldReal(6, 7.0, rich);
+  PutFieldWord(8, taken, rich);
+  for (const UnfinishedEdit& edit : edits) {
+    for (const PassEndingKey& k : keys) {
+      const std::string what = std::string(edit.what) + ", then " + std::string(k.key);
+      // The pop-up waits for its key, and the card on file is as it was.
+      StartUpUnits();
+      AdjustDialogSettings();
+      OpenCards("U.VQD", {Card("Aaa"), rich});
+      const std::string before = FileBytesAfterFlush("U.VQD");
+      CurrentCardNo = 1;
+      for (std::string_view key : edit.keys) console.Type(key);
+      console.Type(k.key);
+      EXPECT_THROW(EditCards(), platform::KeysExhausted) << what;
+      EXPECT_EQ(RowText(24), AlignCentre(edit.message, 80, ' ')) << what;
+      EXPECT_EQ(FileBytesAfterFlush("U.VQD"), before) << what;
+      CloseStore();
+
+      // Esc at the pop-up puts the field back; the same key then writes the card.
+      StartUpUnits();
+      AdjustDialogSettings();
+      OpenCards("U.VQD", {Card("Aaa"), rich});
+      CurrentCardNo = 1;
+      for (std::string_view key : edit.keys) console.Type(key);
+      console.Type({k.key, "Esc", k.key});
+      for (std::string_view key : k.after) console.Type(key);
+      if (k.key == "A-x") {
+        EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }), 0) << what;
+      } else {
+        EXPECT_NO_THROW(EditCards()) << what;
+      }
+      EXPECT_EQ(console.KeysLeft(), 0u) << what;
+      const auto cards = CardsOnFile("U.VQD");
+      ASSERT_EQ(cards.size(), 2u) << what;
+      CardRecord expected = rich;
+      PutFieldReal(6, edit.valueAfterEsc, expected);
+      EXPECT_EQ(cards[1], expected) << what << ": Value " << FieldText(6, cards[1]) << ", Date "
+                                    << FieldText(8, cards[1]);
+      CloseStore();
+    }
+  }
+}
+
+TEST_F(EditLoopTest, AltPPrintsNothingWhileTheFieldBeingTypedWouldBeRefused) {
+  const std::string printed = (tempDir / "printed.txt").string();
+  setenv("KELVANE_PRINTER", printed.c_str(), 1);
+  StartUpUnits();
+  AdjustDialogSettings();
+  unsetenv("KELVANE_PRINTER");
+  CardRecord card = Card("Gull");
+  PutFieldReal(6, 7.0, card);
+  OpenCards("P.VQD", {card});
+  // Refused: nothing printed; Esc puts 7.00 back, and Alt-P then prints it.
+  Edit(0, {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "A-p", "Esc", "A-p", "A-a"});
+  EXPECT_EQ(FieldReal(6, CardsOnFile("P.VQD")[0]), 7.0);
+  const std::string text = ReadFileBytes(printed);
+  EXPECT_NE(text.find("7.00"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gull"), text.rfind("Gull")) << "printed once: " << text;
 }
 
 TEST_F(EditLoopTest, AltCOnTheFirstCardOnlyBeeps) {
