@@ -14,7 +14,9 @@
 #include "operations/deleting.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
+#include "platform/console.h"
 #include "screen/screen_services.h"
+#include "screen/text_utils.h"
 
 int LastEditKey = 0;
 
@@ -34,8 +36,13 @@ constexpr int AltU = keycode::AltOf('U');
 constexpr int AltX = keycode::AltOf('X');
 constexpr int AltZ = keycode::AltOf('Z');
 
+constexpr uint8_t ValueField = 6;
+constexpr uint8_t DateField = 8;
+
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
+// True while an editing pass runs: the form holds the card being edited.
+bool PassRunning = false;
 
 // Reads card n into CardBuffer; a number at or past the end gives an empty
 // card stamped today.
@@ -83,11 +90,46 @@ bool EndsPassAndWrites(int key) {
          key == AltZ || key == AltJ || key == keycode::F3;
 }
 
+// The card of the running pass, as it stands, goes to the card file when q is
+// pressed at the terminal-size notice, as Alt-X would write it; no pop-up can
+// be shown there, so a field being typed that would be refused keeps what it
+// held before. Then the store is closed as Quit closes it. Returns what the
+// console is told.
+std::string QuitAtSizeNotice() {
+  std::string told;
+  if (PassRunning && IsStoreOpen()) {
+    const std::string card = "card " + std::to_string(HookRecord) + " of " + StoreFileName();
+    const FieldTable* table = Current_Field_Table();
+    const uint8_t typing = table ? table->CurrentField : 0;
+    const bool unfinished = typing != 0 && !Field_Would_Be_Accepted(typing);
+    for (int id = 1; table && id <= table->FieldCount; ++id)
+      if (!(unfinished && id == typing)) Store_Field(static_cast<uint8_t>(id));
+    if (IsStoreReadOnly()) {
+      told = "kelvane: the card file is read-only, so " + card + " was not saved.";
+    } else {
+      WriteBackCard(HookRecord, 0);
+      told = "kelvane: " + card + " was saved with everything typed into it";
+      if (unfinished && typing == ValueField)
+        told += ", except the Value being typed, which was not a finished number: it stays " +
+                FieldText(ValueField, CardBuffer);
+      else if (unfinished && typing == DateField)
+        told += ", except the Date being typed, which was not a finished date: it stays " +
+                (FieldWord(DateField, CardBuffer) == 0 ? std::string("empty") : FieldText(DateField, CardBuffer));
+      told += unfinished ? "." : ". Nothing is lost.";
+    }
+  }
+  CloseStore();
+  ClearCardScreen();
+  return told;
+}
+
 }  // namespace
 
 void EditLoopStartUp() {
   LastEditKey = 0;
   HookRecord = 0;
+  PassRunning = false;
+  platform::SetSizeNoticeQuitHook(QuitAtSizeNotice);
 }
 
 // The Edit command: browses from CurrentCardNo and runs the commands that
@@ -128,7 +170,9 @@ void BrowseAndEdit(uint16_t& n) {
   Set_Esc_Allowed(true);
   for (;;) {
     HookRecord = n;
+    PassRunning = true;
     Process_Input(1);
+    PassRunning = false;
     const int key = LastFieldKey;
     WriteBackCard(n, key);
     LastEditKey = key;

@@ -324,29 +324,6 @@ TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
   EXPECT_EQ(FieldText(1, card), "last");
 }
 
-// Runs body as an ordinary user when the tests run as root, since root may
-// open any file for writing whatever its mode. The body's failures fail the test.
-template <class F>
-void AsOrdinaryUser(const fs::path& dir, F body) {
-  if (geteuid() != 0) {
-    body();
-    return;
-  }
-  fs::permissions(dir, fs::perms::all);
-  std::fflush(stdout);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    body();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
-}
-
 TEST_F(CardStoreTest, AFileThatCannotBeWrittenIsOpenedReadOnly) {
   const std::vector<CardRecord> cards = {Card("a"), Card("b")};
   WriteFileBytes("cards.vqd", Bytes(cards));

@@ -230,6 +230,106 @@ TEST_F(EditLoopTest, AltPPrintsNothingWhileTheFieldBeingTypedWouldBeRefused) {
   EXPECT_EQ(text.find("Gull"), text.rfind("Gull")) << "printed once: " << text;
 }
 
+// The headless console on which q is pressed at the terminal-size notice
+// once the scripted keys are used up.
+class NoticeQuitConsole : public platform::HeadlessConsole {
+ public:
+  platform::BiosKey ReadKey() override {
+    if (KeysLeft() == 0 && !quit) {
+      quit = true;
+      platform::QuitAtSizeNotice(0);
+    }
+    return HeadlessConsole::ReadKey();
+  }
+  bool quit = false;
+};
+
+struct NoticeQuitCase {
+  const char* what;
+  std::vector<std::string_view> keys;
+  const char* title;  // of card 1 on file afterwards
+  const char* told;   // the end of what the console is told
+};
+
+TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
+  const JulianDay taken = DateTextToDay("05/17/1984", 2);
+  const std::string saved = "kelvane: card 1 of Q.VQD was saved with everything typed into it";
+  const NoticeQuitCase cases[] = {
+      {"typing the Title and Subject", {"Sunset", "Tab", "Harb"}, "RichSunset", ". Nothing is lost."},
+      {"an unfinished Value",
+       {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"},
+       "Rich",
+       ", except the Value being typed, which was not a finished number: it stays 7.00."},
+      {"the pop-up of an unfinished Value up",
+       {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "PgUp"},
+       "Rich",
+       ", except the Value being typed, which was not a finished number: it stays 7.00."},
+      {"an unfinished Date",
+       {"X", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "BS"},
+       "RichX",
+       ", except the Date being typed, which was not a finished date: it stays 05/17/1984."},
+  };
+  CardRecord rich = Card("Rich", 28000);
+  PutFieldReal(6, 7.0, rich);
+  PutFieldWord(8, taken, rich);
+  for (const NoticeQuitCase& c : cases) {
+    NoticeQuitConsole notice;
+    platform::InstallConsole(&notice);
+    StartUpUnits();
+    AdjustDialogSettings();
+    OpenCards("Q.VQD", {Card("Aaa"), rich});
+    CurrentCardNo = 1;
+    for (std::string_view key : c.keys) notice.Type(key);
+    std::string told;
+    EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0) << c.what;
+    EXPECT_FALSE(IsStoreOpen()) << c.what << ": the store is closed as Quit closes it";
+    EXPECT_EQ(told, saved + c.told) << c.what;
+    const auto cards = CardsOnFile("Q.VQD");
+    ASSERT_EQ(cards.size(), 2u) << c.what;
+    CardRecord expected = rich;
+    PutFieldText(1, c.title, expected);
+    if (std::string_view(c.what) == "typing the Title and Subject") PutFieldText(2, "Harb", expected);
+    EXPECT_EQ(cards[1], expected) << c.what << ": " << FieldText(1, cards[1]) << ", " << FieldText(6, cards[1]);
+    platform::InstallConsole(&console);
+  }
+}
+
+TEST_F(EditLoopTest, QAtTheSizeNoticeOutsideAPassOnlyClosesTheCardFile) {
+  NoticeQuitConsole notice;
+  platform::InstallConsole(&notice);
+  OpenCards("Q.VQD", {Card("Old")});
+  // The pass ended with Alt-J and wrote the card; q comes at the Jump prompt.
+  notice.Type({"er", "A-j"});
+  std::string told = "-";
+  CurrentCardNo = 0;
+  EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0);
+  EXPECT_EQ(told, "");
+  EXPECT_FALSE(IsStoreOpen());
+  EXPECT_EQ(FieldText(1, CardsOnFile("Q.VQD")[0]), "Older");
+}
+
+TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileSaysTheCardWasNotSaved) {
+  const CardRecord old = Card("Old");
+  WriteFileBytes("RO.VQD", std::string(old.bytes.begin(), old.bytes.end()));
+  std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  const std::string before = ReadFileBytes("RO.VQD");
+  AsOrdinaryUser(tempDir, [&] {
+    NoticeQuitConsole notice;
+    platform::InstallConsole(&notice);
+    OpenStore("RO.VQD");
+    ASSERT_TRUE(IsStoreReadOnly());
+    notice.Type({"er"});
+    std::string told;
+    CurrentCardNo = 0;
+    // No message box is shown: it could not be read at the notice.
+    EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0);
+    EXPECT_EQ(told, "kelvane: the card file is read-only, so card 0 of RO.VQD was not saved.");
+    platform::InstallConsole(nullptr);
+  });
+  EXPECT_EQ(ReadFileBytes("RO.VQD"), before);
+}
+
 TEST_F(EditLoopTest, AltCOnTheFirstCardOnlyBeeps) {
   CardRecord card = Card("Only");
   SetCardFlag(card);
