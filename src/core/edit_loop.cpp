@@ -90,10 +90,22 @@ bool EndsPassAndWrites(int key) {
          key == AltZ || key == AltJ || key == keycode::F3;
 }
 
-// The card of the running pass, as it stands, goes to the card file when q is
-// pressed at the terminal-size notice, as Alt-X would write it; no pop-up can
-// be shown there, so a field being typed that would be refused keeps what it
-// held before. Then the store is closed as Quit closes it. Returns what the
+// What the card keeps of a field that was left out because its Value was not
+// finished, as the console is told it.
+std::string KeptInsteadOf(uint8_t field) {
+  if (field == ValueField)
+    return ", except the Value being typed, which was not a finished number: it stays " +
+           FieldText(ValueField, CardBuffer);
+  if (field == DateField)
+    return ", except the Date being typed, which was not a finished date: it stays " +
+           (FieldWord(DateField, CardBuffer) == 0 ? std::string("empty") : FieldText(DateField, CardBuffer));
+  return ", except field " + std::to_string(field) + ", which was being typed and would be refused";
+}
+
+// q at the terminal-size notice: the card of the running pass goes to the
+// card file as it stands, as Alt-X would write it. No pop-up can be shown
+// there, so a field being typed that would be refused keeps what it held
+// before. Then the store is closed as Quit closes it. Returns what the
 // console is told.
 std::string QuitAtSizeNotice() {
   std::string told;
@@ -104,18 +116,14 @@ std::string QuitAtSizeNotice() {
     const bool unfinished = typing != 0 && !Field_Would_Be_Accepted(typing);
     for (int id = 1; table && id <= table->FieldCount; ++id)
       if (!(unfinished && id == typing)) Store_Field(static_cast<uint8_t>(id));
+    // A refused write would wait for a key at a message box, which cannot be
+    // read at the notice.
     if (IsStoreReadOnly()) {
       told = "kelvane: the card file is read-only, so " + card + " was not saved.";
     } else {
       WriteBackCard(HookRecord, 0);
-      told = "kelvane: " + card + " was saved with everything typed into it";
-      if (unfinished && typing == ValueField)
-        told += ", except the Value being typed, which was not a finished number: it stays " +
-                FieldText(ValueField, CardBuffer);
-      else if (unfinished && typing == DateField)
-        told += ", except the Date being typed, which was not a finished date: it stays " +
-                (FieldWord(DateField, CardBuffer) == 0 ? std::string("empty") : FieldText(DateField, CardBuffer));
-      told += unfinished ? "." : ". Nothing is lost.";
+      told = "kelvane: " + card + " was saved with everything typed into it" +
+             (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
     }
   }
   CloseStore();
