@@ -43,8 +43,8 @@ void QuitAtSizeNotice(size_t unusedKeys) {
   std::string told = sizeNoticeQuit ? sizeNoticeQuit() : std::string();
   if (unusedKeys > 0) {
     if (!told.empty()) told += "\n";
-    told += "kelvane: " + std::to_string(unusedKeys) + (unusedKeys == 1 ? " key" : " keys") +
-            " typed while the terminal was too small " + (unusedKeys == 1 ? "was" : "were") + " not used.";
+    told += "kelvane: " + std::to_string(unusedKeys) + (unusedKeys == 1 ? " typed key" : " typed keys") +
+            " still waiting " + (unusedKeys == 1 ? "was" : "were") + " not used.";
   }
   EndProgram(0, told);
 }

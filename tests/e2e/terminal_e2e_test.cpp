@@ -205,7 +205,7 @@ TEST(RealTerminal, QAtTheSizeNoticeInTheMiddleOfACardWritesTheCardFirst) {
   ExpectTerminalRestored(tmux);
   const std::string told = JoinedPane(tmux);
   EXPECT_NE(told.find("was saved with everything typed into it. Nothing is lost."), std::string::npos) << told;
-  EXPECT_NE(told.find("3 keys typed while the terminal was too small were not used."), std::string::npos) << told;
+  EXPECT_NE(told.find("3 typed keys still waiting were not used."), std::string::npos) << told;
   const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(bytes.size(), 477u);
   EXPECT_EQ(bytes.substr(0, 15), "\x0EGull on a post");

@@ -253,7 +253,7 @@ TEST_F(PtyTerminal, QAtTheNoticeLetsTheApplicationKeepItsWorkThenEnds) {
   platform::SetSizeNoticeQuitHook(nullptr);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(noticeQuits, 1);
-  EXPECT_EQ(told, "the card was kept\nkelvane: 2 keys typed while the terminal was too small were not used.");
+  EXPECT_EQ(told, "the card was kept\nkelvane: 2 typed keys still waiting were not used.");
 }
 
 TEST_F(PtyTerminal, BellRingsTheTerminalBell) {
