@@ -247,26 +247,30 @@ class NoticeQuitConsole : public platform::HeadlessConsole {
 struct NoticeQuitCase {
   const char* what;
   std::vector<std::string_view> keys;
-  const char* title;  // of card 1 on file afterwards
-  const char* told;   // the end of what the console is told
+  const char* title;    // of card 1 on file afterwards
+  const char* subject;
+  const char* told;     // the end of what the console is told
 };
 
 TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
   const JulianDay taken = DateTextToDay("05/17/1984", 2);
   const std::string saved = "kelvane: card 1 of Q.VQD was saved with everything typed into it";
   const NoticeQuitCase cases[] = {
-      {"typing the Title and Subject", {"Sunset", "Tab", "Harb"}, "RichSunset", ". Nothing is lost."},
+      {"typing the Title and Subject", {"Sunset", "Tab", "Harb"}, "RichSunset", "Harb", ". Nothing is lost."},
       {"an unfinished Value",
        {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"},
        "Rich",
+       "",
        ", except the Value being typed, which was not a finished number: it stays 7.00."},
       {"the pop-up of an unfinished Value up",
        {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "PgUp"},
        "Rich",
+       "",
        ", except the Value being typed, which was not a finished number: it stays 7.00."},
       {"an unfinished Date",
        {"X", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "BS"},
        "RichX",
+       "",
        ", except the Date being typed, which was not a finished date: it stays 05/17/1984."},
   };
   CardRecord rich = Card("Rich", 28000);
@@ -288,7 +292,7 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
     ASSERT_EQ(cards.size(), 2u) << c.what;
     CardRecord expected = rich;
     PutFieldText(1, c.title, expected);
-    if (std::string_view(c.what) == "typing the Title and Subject") PutFieldText(2, "Harb", expected);
+    PutFieldText(2, c.subject, expected);
     EXPECT_EQ(cards[1], expected) << c.what << ": " << FieldText(1, cards[1]) << ", " << FieldText(6, cards[1]);
     platform::InstallConsole(&console);
   }
