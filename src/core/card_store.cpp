@@ -212,8 +212,8 @@ bool MayWrite(uint32_t n) {
     RefuseWrite(StoreWriteRefused, "Card file is read-only -- the change is not saved");
     return false;
   }
-  if (n >= CardStore.records && n >= MaxCardCount) {
-    RefuseWrite(StoreFull, "The card file is full: it holds 65535 cards");
+  if (n >= CardStore.records && n > LastCardNumber) {
+    RefuseWrite(StoreFull, "A card file holds at most 65535 cards, numbered 0 to 65534");
     return false;
   }
   return true;

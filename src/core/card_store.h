@@ -18,6 +18,8 @@ constexpr int16_t StoreFull = -4;
 // Record numbers are 16-bit: a file never grows past 65535 cards, so that the
 // number after the last card still fits.
 constexpr uint32_t MaxCardCount = 65535;
+// The highest record number a card can have.
+constexpr uint16_t LastCardNumber = MaxCardCount - 1;
 
 void StoreStartUp();
 // The program's fatal error (code 4, too many open files) when no file handle

@@ -127,6 +127,9 @@ bool Is_Input_Position(char maskChar);
 std::string Format_Field(uint8_t id);
 // 0 accepted, 1 refused, 2 refused and the Value reverted to the variable.
 int Validate_Field(uint8_t id);
+// Whether Validate_Field would accept the field's Value now; shows nothing,
+// rings nothing and waits for nothing.
+bool Field_Would_Be_Accepted(uint8_t id);
 // Sets the variable from the Value, without validating. A Value the user has
 // not changed since it was last exchanged with the variable leaves the
 // variable exactly as it is (a real keeps every digit, a Value too large for

@@ -113,44 +113,63 @@ bool Field_Was_Edited(uint8_t id) {
   return f.Value != f.FormattedValue;
 }
 
-int Validate_Field(uint8_t id) {
-  InputField& f = Checked_Field(id);
-  if (f.Value.empty() && f.AllowEmpty) return 0;
+namespace {
+
+// What Validate_Field makes of a Value, before anything is shown: accepted,
+// refused with only a beep, or refused with the message of an error pop-up.
+struct Verdict {
+  bool refused = false;
+  std::string message;
+};
+
+Verdict Judge(const InputField& f) {
+  if (f.Value.empty() && f.AllowEmpty) return {};
   switch (f.Kind) {
     case InputText:
-      if (f.Value.empty()) {
-        Engine_Beep();
-        return 1;
-      }
-      return 0;
+      if (f.Value.empty()) return {true, ""};
+      return {};
     case InputReal: {
       // A number or date the user has not touched is the variable's own value.
-      if (!f.Value.empty() && f.Value == f.FormattedValue) return 0;
+      if (!f.Value.empty() && f.Value == f.FormattedValue) return {};
       double value = 0;
       if (!ParseFieldNumber(Pad_Free_Text(f), value))
-        return ErrorPopUp(id, "Invalid number - press any key ... and make correction!");
+        return {true, "Invalid number - press any key ... and make correction!"};
       if (value < f.LowLimit || value > f.HighLimit)
-        return ErrorPopUp(id,
-                          "Error value must be in the range " + LimitText(f.LowLimit, f.Decimals) + " to " +
-                              LimitText(f.HighLimit, f.Decimals) + " - press any key & correct");
-      return 0;
+        return {true, "Error value must be in the range " + LimitText(f.LowLimit, f.Decimals) + " to " +
+                          LimitText(f.HighLimit, f.Decimals) + " - press any key & correct"};
+      return {};
     }
     case InputDate: {
-      if (!f.Value.empty() && f.Value == f.FormattedValue) return 0;
-      if (!IsValidDateText(f.Value, f.Format))
-        return ErrorPopUp(id,
-                          "Error format is " + FormatName(f.Format) + "  - press any key ... and make correction!");
+      if (!f.Value.empty() && f.Value == f.FormattedValue) return {};
+      // Every digit of the layout must be there: the date conversion would
+      // make a date of a shorter text by repeating its last character.
+      const size_t digits = DigitsOnly(FormatDate(1, 1, 2000, f.Format)).size();
+      if (DigitsOnly(f.Value).size() < digits || !IsValidDateText(f.Value, f.Format))
+        return {true, "Error format is " + FormatName(f.Format) + "  - press any key ... and make correction!"};
       const JulianDay day = DateTextToDay(f.Value, f.Format);
       if (day < f.EarliestDay || day > f.LatestDay)
-        return ErrorPopUp(id,
-                          "Error value must be in the range " + DayToDateText(f.EarliestDay, f.Format) + " to " +
-                              DayToDateText(f.LatestDay, f.Format) + " - press any key & correct");
-      return 0;
+        return {true, "Error value must be in the range " + DayToDateText(f.EarliestDay, f.Format) + " to " +
+                          DayToDateText(f.LatestDay, f.Format) + " - press any key & correct"};
+      return {};
     }
     default:
-      return 0;
+      return {};
   }
 }
+
+}  // namespace
+
+int Validate_Field(uint8_t id) {
+  const Verdict verdict = Judge(Checked_Field(id));
+  if (!verdict.refused) return 0;
+  if (verdict.message.empty()) {
+    Engine_Beep();
+    return 1;
+  }
+  return ErrorPopUp(id, verdict.message);
+}
+
+bool Field_Would_Be_Accepted(uint8_t id) { return !Judge(Checked_Field(id)).refused; }
 
 void Store_Field(uint8_t id) {
   InputField& f = Checked_Field(id);

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The highest record number a card may have: a file holds at most 65,535 cards.
-constexpr uint16_t LastCardNumber = 65534;
-
 // Blanks every card whose flag is `flagged`.
 void BlankWhereFlagIs(bool flagged) {
   CardRecord card;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/program_end.h"
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 Console* current = nullptr;
 BeforeKeyWaitHook beforeWait = nullptr;
+SizeNoticeQuitHook sizeNoticeQuit = nullptr;
 std::atomic<int> pendingSignal{0};
 int64_t lastPresentMs = -1000;
 int64_t lastBellMs = -1000;
@@ -33,6 +35,18 @@ void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook) { beforeWait = hook; }
 
 void RunBeforeKeyWaitHook() {
   if (beforeWait) beforeWait();
+}
+
+void SetSizeNoticeQuitHook(SizeNoticeQuitHook hook) { sizeNoticeQuit = hook; }
+
+void QuitAtSizeNotice(size_t unusedKeys) {
+  std::string told = sizeNoticeQuit ? sizeNoticeQuit() : std::string();
+  if (unusedKeys > 0) {
+    if (!told.empty()) told += "\n";
+    told += "kelvane: " + std::to_string(unusedKeys) + (unusedKeys == 1 ? " typed key" : " typed keys") +
+            " still waiting " + (unusedKeys == 1 ? "was" : "were") + " not used.";
+  }
+  EndProgram(0, told);
 }
 
 BiosKey ReadBiosKey() {

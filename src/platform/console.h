@@ -3,6 +3,7 @@
 // console behind them is the real terminal (ncursesw) or the headless one of
 // the tests.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,16 @@ void Bell();
 using BeforeKeyWaitHook = void (*)();
 void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook);
 void RunBeforeKeyWaitHook();
+
+// What the program does when q is pressed at the terminal-size notice, before
+// it ends (set once by the application): keep what is being edited and give
+// back what the console is to be told afterwards (empty: nothing).
+using SizeNoticeQuitHook = std::string (*)();
+void SetSizeNoticeQuitHook(SizeNoticeQuitHook hook);
+// q at the terminal-size notice: runs the hook and ends the program with
+// code 0. unusedKeys is the number of keys that were typed but never read;
+// the console is told of them too.
+[[noreturn]] void QuitAtSizeNotice(size_t unusedKeys);
 
 // Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only set a flag; the key wait and
 // the bulk loops call this, which ends the program with 128 + the signal.

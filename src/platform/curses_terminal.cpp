@@ -112,7 +112,7 @@ class CursesTerminal : public Console {
   void Restore() override;
 
  private:
-  TermInput Fetch(int waitMs);
+  TermInput Fetch(int waitMs, bool endAtResize);
   int ReadChar(wint_t* wc);
   int TakeInput();
   void ReadInput(int waitMs);
@@ -176,8 +176,10 @@ void CursesTerminal::Restore() {
 }
 
 // One item of input within waitMs (waitMs < 0: until one comes). Resizes are
-// handled here; a pending signal ends the program.
-TermInput CursesTerminal::Fetch(int waitMs) {
+// handled here, and with endAtResize end the wait, so that keys held while
+// the terminal was too small are taken as soon as it is large enough; a
+// pending signal ends the program.
+TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
   const int64_t deadline = waitMs < 0 ? -1 : MonotonicMs() + waitMs;
   bool first = true;
   for (;;) {
@@ -202,6 +204,7 @@ TermInput CursesTerminal::Fetch(int waitMs) {
       if (wc == KEY_RESIZE) {
         presenter_.Resized();
         presenter_.Present(Video());
+        if (endAtResize) return {};
         continue;
       }
       if (wc == KEY_MOUSE) {
@@ -260,34 +263,33 @@ int CursesTerminal::ReadChar(wint_t* wc) {
   return OK;
 }
 
-// Keys typed while the terminal is too small are not for the program; q ends it.
+// Keys typed while the terminal is too small wait until it is large enough,
+// except q, which is the notice's own key and ends the program. A mouse event
+// there was aimed at the notice, not at the program's screen: it is dropped.
 void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
   const bool small = presenter_.TooSmall();
   for (const auto& k : keys) {
     if (!small) {
       queue_.push_back(k);
     } else if (k.mouse == 0 && (k.ch == 'q' || k.ch == 'Q')) {
-      EndProgram(0);
+      QuitAtSizeNotice(queue_.size());
+    } else if (k.mouse == 0) {
+      queue_.push_back(k);
     }
   }
 }
 
 // A typed character the program cannot take is refused here, with the bell.
 void CursesTerminal::ReadInput(int waitMs) {
-  const TermInput first = Fetch(waitMs);
-  const DecodedInput decoded = DecodeInput(first, [this](int ms) { return Fetch(ms); }, escDelayMs_, extra_);
+  const TermInput first = Fetch(waitMs, true);
+  const DecodedInput decoded =
+      DecodeInput(first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
   if (decoded.refused) HasConsole() ? platform::Bell() : Bell();
   Accept(decoded.keys);
 }
 
-bool CursesTerminal::KeyReady() {
-  if (!queue_.empty() && presenter_.TooSmall()) {
-    std::vector<BiosKey> held(queue_.begin(), queue_.end());
-    queue_.clear();
-    Accept(held);
-  }
-  return !queue_.empty();
-}
+// Held keys are the program's only while the notice is not up.
+bool CursesTerminal::KeyReady() { return !queue_.empty() && !presenter_.TooSmall(); }
 
 BiosKey CursesTerminal::ReadKey() {
   if (restored_) throw std::logic_error("a key was read after the terminal was given back");

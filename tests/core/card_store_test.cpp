@@ -286,14 +286,28 @@ TEST_F(CardStoreTest, FlagsByRecordNumber) {
 }
 
 TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
+  const std::string limit = "A card file holds at most 65535 cards, numbered 0 to 65534";
+  // Card 65535 cannot be, however few cards the file holds.
+  WriteFileBytes("one.vqd", std::string(CardRecordSize, '\0'));
+  OpenStore("one.vqd");
+  keys.Type({"Enter"});
+  WriteCard(65535, Card("no such number"));
+  EXPECT_EQ(TakeStoreStatus(), StoreFull);
+  EXPECT_TRUE(keys.Showed(limit));
+  EXPECT_FALSE(keys.Showed("is full"));
+  CloseStore();
+  EXPECT_EQ(fs::file_size("one.vqd"), uint64_t{CardRecordSize});
+
   WriteFileBytes("full.vqd", "");
   fs::resize_file("full.vqd", uint64_t{MaxCardCount} * CardRecordSize);
   OpenStore("full.vqd");
   EXPECT_EQ(CardCount(), 65535);
+  keys.screens.clear();
+  platform::RunBeforeKeyWaitHook();  // a new command, whose refusal is told again
   keys.Type({"Enter"});
   WriteCard(65535, Card("one too many"));
   EXPECT_EQ(TakeStoreStatus(), StoreFull);
-  EXPECT_TRUE(keys.Showed("The card file is full"));
+  EXPECT_TRUE(keys.Showed(limit));
   AppendBlankCard();
   EXPECT_EQ(TakeStoreStatus(), StoreFull);
   WriteCard(65534, Card("last"));
@@ -308,29 +322,6 @@ TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
   CardRecord card;
   ReadCard(65534, card);
   EXPECT_EQ(FieldText(1, card), "last");
-}
-
-// Runs body as an ordinary user when the tests run as root, since root may
-// open any file for writing whatever its mode. The body's failures fail the test.
-template <class F>
-void AsOrdinaryUser(const fs::path& dir, F body) {
-  if (geteuid() != 0) {
-    body();
-    return;
-  }
-  fs::permissions(dir, fs::perms::all);
-  std::fflush(stdout);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    body();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
 }
 
 TEST_F(CardStoreTest, AFileThatCannotBeWrittenIsOpenedReadOnly) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -127,7 +129,7 @@ TEST(RealTerminal, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
   tmux.Start({"SMALL.VQD"}, small);
   ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
   EXPECT_TRUE(tmux.WaitForText("80 x 24"));
-  tmux.SendText("x");  // ignored while the notice shows
+  tmux.SendText("x");  // waits while the notice shows: it ends the title once the screen is back
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForTextGone("Kelvane needs a terminal")) << tmux.Capture();
   // The program's screen is back, drawn in full.
@@ -141,6 +143,74 @@ TEST(RealTerminal, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
   tmux.SendText("q");
   EXPECT_EQ(tmux.WaitForExit(), 0);
   ExpectTerminalRestored(tmux);
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Past the title, in Edit on card 0 of a new card file.
+void StartEditing(TmuxSession& tmux) {
+  tmux.Start({"PHOTOS.VQD"});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Another")) << tmux.Capture();
+  tmux.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Blank Undo Restore")) << tmux.Capture();
+}
+
+// The pane as text, lines the terminal wrapped joined again.
+std::string JoinedPane(TmuxSession& tmux) { return tmux.Tmux({"capture-pane", "-p", "-J", "-t", "kelvane"}); }
+
+TEST(RealTerminal, KeysTypedWhileTheTerminalIsTooSmallTakeEffectOnceItIsLargeEnough) {
+  TmuxSession tmux;
+  StartEditing(tmux);
+  tmux.SendText("Sun");
+  ASSERT_TRUE(tmux.WaitForText("Sun")) << tmux.Capture();
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  tmux.SendText("set");
+  tmux.SendKeys({"Tab"});
+  tmux.SendText("Harbour");
+  tmux.WaitForQuiet(300);
+  EXPECT_TRUE(tmux.WaitForText("Kelvane needs a terminal")) << tmux.Capture();
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitForTextGone("Kelvane needs a terminal")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("Sunset")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("Harbour")) << tmux.Capture();
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Blank Undo Restore")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  ASSERT_EQ(bytes.size(), 477u);
+  EXPECT_EQ(bytes.substr(0, 7), "\x06Sunset");
+  EXPECT_EQ(bytes.substr(41, 8), "\x07Harbour");
+}
+
+TEST(RealTerminal, QAtTheSizeNoticeInTheMiddleOfACardWritesTheCardFirst) {
+  TmuxSession tmux;
+  StartEditing(tmux);
+  tmux.SendText("Gull on a post");
+  tmux.SendKeys({"Tab"});
+  tmux.SendText("Harb");
+  ASSERT_TRUE(tmux.WaitForText("Harb")) << tmux.Capture();
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  tmux.SendText("our");
+  tmux.WaitForQuiet(300);
+  tmux.SendText("q");
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  ExpectTerminalRestored(tmux);
+  const std::string told = JoinedPane(tmux);
+  EXPECT_NE(told.find("was saved with everything typed into it. Nothing is lost."), std::string::npos) << told;
+  EXPECT_NE(told.find("3 typed keys still waiting were not used."), std::string::npos) << told;
+  const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  ASSERT_EQ(bytes.size(), 477u);
+  EXPECT_EQ(bytes.substr(0, 15), "\x0EGull on a post");
+  EXPECT_EQ(bytes.substr(41, 5), "\x04Harb");
+  EXPECT_EQ(bytes.substr(46, 477 - 46 - 4), std::string(477 - 46 - 4, '\0')) << "nothing else typed in";
 }
 
 TEST(RealTerminal, NoColorGivesMonochrome) {

@@ -141,6 +141,9 @@ TEST_F(FieldValuesTest, DateValidation) {
       {"02291992", 0, ""},
       {"02301999", 1, format},
       {"1225", 1, format},
+      // A short text would be read by repeating its last digit (05/17/1988, 05/17/1999).
+      {"0517198", 1, format},
+      {"051719", 1, format},
       {"12251985", 1,
        DateRange},
       {"01012000", 1,

@@ -59,7 +59,7 @@ TEST_F(BlankingTest, RangeBlanksBothEndsInEitherOrderAndMayGrowTheFile) {
 
 TEST_F(BlankingTest, RangeNeverGrowsTheFilePastItsLargestSize) {
   OpenCards(NumberedCards(2));
-  Type({"65530", "Enter", "65535", "Enter"});
+  Type({"65530", "Enter", "65534", "Enter"});
   Blank_Range();
   EXPECT_EQ(CardsOnFile().size(), 65535u);
 }

@@ -2,11 +2,13 @@
 // the right keys, and what is presented reaches it as glyphs.
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,6 +68,16 @@ class PtyTerminal : public ::testing::Test {
     ASSERT_TRUE(console) << error;
     platform::InstallConsole(console.get());
     Drain();
+  }
+
+  // Gives the pseudo-terminal a new size and tells the program, as the
+  // terminal's own SIGWINCH would.
+  void Resize(int cols, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    raise(SIGWINCH);
   }
 
   // Everything the program wrote to the terminal since the last call.
@@ -231,6 +243,49 @@ TEST_F(PtyTerminal, EightColourTerminalsShowBrightForegroundsAsBold) {
 TEST_F(PtyTerminal, TerminalsWithoutColoursAreMonochrome) {
   Open(80, 25, "C.UTF-8", false, "vt100");
   EXPECT_TRUE(console->Monochrome());
+}
+
+// What the application's hook was asked to do when q was pressed at the notice.
+int noticeQuits = 0;
+std::string QuitHookForTest() {
+  ++noticeQuits;
+  return "the card was kept";
+}
+
+TEST_F(PtyTerminal, KeysTypedWhileTheTerminalIsTooSmallWaitForItToGrow) {
+  Open(80, 25, "C.UTF-8", true);
+  Resize(60, 20);
+  // Keys and a mouse click while the notice is up: nothing is read yet.
+  const std::string typed = "ab[<0;10;5M[<0;10;5m[6~";
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  EXPECT_FALSE(console->WaitForKey(300));
+  EXPECT_NE(Drain().find("Kelvane needs a terminal of at least 80 x 25"), std::string::npos);
+  // Large enough again: the keys come in their order, the click (aimed at the notice) does not.
+  Resize(80, 25);
+  std::vector<BiosKey> keys;
+  while (console->WaitForKey(300)) keys.push_back(console->ReadKey());
+  EXPECT_EQ(keys, (std::vector<BiosKey>{platform::CharKey('a'), platform::CharKey('b'),
+                                        platform::ExtendedKey(platform::scan::PgDn)}));
+}
+
+TEST_F(PtyTerminal, QAtTheNoticeLetsTheApplicationKeepItsWorkThenEnds) {
+  Open();
+  noticeQuits = 0;
+  platform::SetSizeNoticeQuitHook(QuitHookForTest);
+  Resize(60, 20);
+  ASSERT_EQ(write(master, "xyq", 3), 3);
+  std::string told;
+  int code = -1;
+  try {
+    console->ReadKey();
+  } catch (const platform::ProgramEnd& end) {
+    code = end.code;
+    told = end.consoleText;
+  }
+  platform::SetSizeNoticeQuitHook(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(noticeQuits, 1);
+  EXPECT_EQ(told, "the card was kept\nkelvane: 2 typed keys still waiting were not used.");
 }
 
 TEST_F(PtyTerminal, BellRingsTheTerminalBell) {

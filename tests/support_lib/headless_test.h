@@ -1,8 +1,12 @@
 // The base of the headless tests: a headless console, a clean temporary
 // directory as the current directory, and helpers to read the screen.
 #pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +51,29 @@ class HeadlessTest : public ::testing::Test {
 };
 
 bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b);
+
+// Runs body as an ordinary user when the tests run as root, since root may
+// open any file for writing whatever its mode. The body's failures fail the test.
+template <class F>
+void AsOrdinaryUser(const std::filesystem::path& dir, F body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    body();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
+}
 
 // Whole files as bytes.
 std::string ReadFileBytes(const std::filesystem::path& path);

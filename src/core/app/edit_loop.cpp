@@ -14,7 +14,9 @@
 #include "operations/deleting.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
+#include "platform/console.h"
 #include "screen/screen_services.h"
+#include "screen/text_utils.h"
 
 int LastEditKey = 0;
 
@@ -34,10 +36,13 @@ constexpr int AltU = keycode::AltOf('U');
 constexpr int AltX = keycode::AltOf('X');
 constexpr int AltZ = keycode::AltOf('Z');
 
-constexpr uint16_t LastRecordNumber = 65535;
+constexpr uint8_t ValueField = 6;
+constexpr uint8_t DateField = 8;
 
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
+// True while an editing pass runs: the form holds the card being edited.
+bool PassRunning = false;
 
 // Reads card n into CardBuffer; a number at or past the end gives an empty
 // card stamped today.
@@ -71,12 +76,59 @@ void WriteBackCard(uint16_t n, int key) {
   WriteCard(n, CardBuffer);
 }
 
-// "Jump to Which Record": Esc or an empty entry keeps n.
+// "Jump to Which Record", up to the last number a card can have: Esc or an
+// empty entry keeps n.
 void AskJump(uint16_t& n) {
   SaveScreenSlot(2);
-  // Five positions, so that every record number up to 65535 can be typed.
-  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, 0);
+  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, LastCardNumber);
   RestoreScreenSlot(2);
+}
+
+// The card keys that end the pass and write the card.
+bool EndsPassAndWrites(int key) {
+  return key == keycode::PgUp || key == keycode::PgDn || key == AltX || key == AltL || key == AltS ||
+         key == AltZ || key == AltJ || key == keycode::F3;
+}
+
+// What the card keeps of a field that was left out because its Value was not
+// finished, as the console is told it.
+std::string KeptInsteadOf(uint8_t field) {
+  if (field == ValueField)
+    return ", except the Value being typed, which was not a finished number: it stays " +
+           FieldText(ValueField, CardBuffer);
+  if (field == DateField)
+    return ", except the Date being typed, which was not a finished date: it stays " +
+           (FieldWord(DateField, CardBuffer) == 0 ? std::string("empty") : FieldText(DateField, CardBuffer));
+  return ", except field " + std::to_string(field) + ", which was being typed and would be refused";
+}
+
+// q at the terminal-size notice: the card of the running pass goes to the
+// card file as it stands, as Alt-X would write it. No pop-up can be shown
+// there, so a field being typed that would be refused keeps what it held
+// before. Then the store is closed as Quit closes it. Returns what the
+// console is told.
+std::string QuitAtSizeNotice() {
+  std::string told;
+  if (PassRunning && IsStoreOpen()) {
+    const std::string card = "card " + std::to_string(HookRecord) + " of " + StoreFileName();
+    const FieldTable* table = Current_Field_Table();
+    const uint8_t typing = table ? table->CurrentField : 0;
+    const bool unfinished = typing != 0 && !Field_Would_Be_Accepted(typing);
+    for (int id = 1; table && id <= table->FieldCount; ++id)
+      if (!(unfinished && id == typing)) Store_Field(static_cast<uint8_t>(id));
+    // A refused write would wait for a key at a message box, which cannot be
+    // read at the notice.
+    if (IsStoreReadOnly()) {
+      told = "kelvane: the card file is read-only, so " + card + " was not saved.";
+    } else {
+      WriteBackCard(HookRecord, 0);
+      told = "kelvane: " + card + " was saved with everything typed into it" +
+             (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
+    }
+  }
+  CloseStore();
+  ClearCardScreen();
+  return told;
 }
 
 }  // namespace
@@ -84,6 +136,8 @@ void AskJump(uint16_t& n) {
 void EditLoopStartUp() {
   LastEditKey = 0;
   HookRecord = 0;
+  PassRunning = false;
+  platform::SetSizeNoticeQuitHook(QuitAtSizeNotice);
 }
 
 // The Edit command: browses from CurrentCardNo and runs the commands that
@@ -124,12 +178,14 @@ void BrowseAndEdit(uint16_t& n) {
   Set_Esc_Allowed(true);
   for (;;) {
     HookRecord = n;
+    PassRunning = true;
     Process_Input(1);
+    PassRunning = false;
     const int key = LastFieldKey;
     WriteBackCard(n, key);
     LastEditKey = key;
     if (key == keycode::PgUp) {
-      if (n < LastRecordNumber)
+      if (n < LastCardNumber)
         ++n;
       else
         Beep();
@@ -156,7 +212,6 @@ void BrowseAndEdit(uint16_t& n) {
 
 // The card keys, seen before the field engine handles them.
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
-  (void)field;
   if (key == AltM) {
     StampWithToday(CardBuffer);
     ShowStamp();
@@ -188,11 +243,17 @@ void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
     ToggleCardFlag(CardBuffer);
     ShowFlagMark();
   } else if (key == AltP) {
+    // The field being typed in is checked as F10 checks it: a refused Value
+    // shows its pop-up, and the user corrects it or puts it back with Esc.
+    if (Validate_Field(field) != 0) return;
     Store_All_Fields();
     StoreCardForm();
     Print_Card_Image(CardBuffer);
-  } else if (key == keycode::PgUp || key == keycode::PgDn || key == AltX || key == AltA || key == AltL ||
-             key == AltS || key == AltZ || key == AltJ || key == keycode::F3) {
+  } else if (key == AltA) {
+    Store_All_Fields();
+    action = RefreshAllAndFinish;
+  } else if (EndsPassAndWrites(key)) {
+    if (Validate_Field(field) != 0) return;
     Store_All_Fields();
     action = RefreshAllAndFinish;
   }

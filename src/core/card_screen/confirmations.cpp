@@ -3,6 +3,7 @@
 // back, cursor included, before it returns.
 #include "core/card_screen/confirmations.h"
 
+#include "core/card_store.h"
 #include "fields/value_prompts.h"
 #include "screen/fw.h"
 #include "screen/screen_services.h"
@@ -45,17 +46,18 @@ bool AreYouSureAbout(const std::string& title) {
 
 // Asks From, then To, in the same framed place; Esc at either sets
 // RangeCancelled. A number left with Esc or empty keeps the offered value.
+// Neither may pass the last number a card can have.
 void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to) {
   SaveScreenSlot(3);
   RangeCancelled = false;
-  Read_Word(6, 6, 6, fromPrompt, 2, from, 0, 0);
+  Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber);
   if (Prompt_Cancelled()) {
     RangeCancelled = true;
   } else {
     // The To prompt may be shorter than the From prompt: clear the first
     // frame so that none of it is left beside the second.
     RestoreScreenSlot(3);
-    Read_Word(6, 6, 6, toPrompt, 2, to, 0, 0);
+    Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber);
     if (Prompt_Cancelled()) RangeCancelled = true;
   }
   PutScreenBack();

@@ -10,6 +10,7 @@
 #include "fields/dialog_settings.h"
 #include "core/app/app_fixture.h"
 #include "fields/card_form.h"
+#include "screen/text_utils.h"
 
 namespace {
 
@@ -70,6 +71,30 @@ TEST_F(EditLoopTest, JumpReachesEveryRecordNumberAndEscKeepsTheCard) {
   EXPECT_EQ(CardsOnFile("J.VQD").size(), 2u);
 }
 
+TEST_F(EditLoopTest, CardNumbersStopAtTheLastACardCanHave) {
+  OpenCards("N.VQD", Cards(1));
+  CurrentCardNo = 0;
+  console.Type({"A-j", "65535", "Enter"});
+  EXPECT_THROW(EditCards(), platform::KeysExhausted);
+  EXPECT_NE(ScreenText().find("Error value must be in the range 0 to 65534 - press any key to resume"),
+            std::string::npos)
+      << ScreenText();
+
+  // Card 65534 is the last: PgUp there beeps and stays, and the card is written
+  // without a word from the store.
+  CloseStore();
+  StartUpUnits();
+  AdjustDialogSettings();
+  OpenStore("N.VQD");
+  Edit(0, {"F3", "65534", "Enter", "Last", "PgUp", "A-a"});
+  EXPECT_EQ(CurrentCardNo, 65534);
+  EXPECT_GE(console.bells, 1);
+  EXPECT_EQ(RowText(25, 14, 29), "65534 of 65535  ");
+  const auto cards = CardsOnFile("N.VQD");
+  ASSERT_EQ(cards.size(), 65535u);
+  EXPECT_EQ(FieldText(1, cards[65534]), "Last");
+}
+
 TEST_F(EditLoopTest, AltALeavesTheCardOnFileUnchanged) {
   OpenCards("A.VQD", Cards(2));
   const std::string before = FileBytesAfterFlush("A.VQD");
@@ -108,6 +133,206 @@ TEST_F(EditLoopTest, EscDropsTheFieldBeingTypedWhilePagingKeepsIt) {
     EXPECT_EQ(FieldText(2, cards[0]), c.subject) << c.what;
     CloseStore();
   }
+}
+
+// An unfinished number or date in the field being typed, on card 1 of a file
+// whose card 1 holds Value 7.00 and Date 05/17/1984 (card 0 sorts before it).
+struct UnfinishedEdit {
+  const char* what;
+  std::vector<std::string_view> keys;
+  const char* message;
+  double valueAfterEsc;  // what Esc at the pop-up leaves in the card
+};
+
+// A key that ends the pass and writes the card, and the keys that end the
+// Edit command once it has done so.
+struct PassEndingKey {
+  std::string_view key;
+  std::vector<std::string_view> after;
+};
+
+TEST_F(EditLoopTest, EveryKeyThatWritesTheCardRefusesAnUnfinishedValueOrDateAsF10Does) {
+  const JulianDay taken = DateTextToDay("05/17/1984", 2);
+  const std::string invalidNumber = "Invalid number - press any key ... and make correction!";
+  const UnfinishedEdit edits[] = {
+      // The last two digits taken away leave ". 0", which is no number.
+      {"Value 7.00 cut to one digit", {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"}, invalidNumber.c_str(), 7},
+      // Alt-D stores the empty Value at once, so Esc brings back the empty field.
+      {"Value cleared, then 5", {"Tab", "Tab", "Tab", "Tab", "Tab", "A-d", "5"}, invalidNumber.c_str(), 0},
+      // Seven digits are no date, however the last one could be repeated.
+      {"Date without its last digit",
+       {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "BS"},
+       "Error format is MM/DD/YYYY  - press any key ... and make correction!",
+       7},
+  };
+  const PassEndingKey keys[] = {
+      {"PgUp", {"A-a"}}, {"PgDn", {"A-a"}}, {"A-j", {"Esc", "A-a"}}, {"F3", {"Esc", "A-a"}},
+      {"A-l", {"Esc", "A-a"}}, {"A-s", {"none.qxs", "Enter", "A-a"}}, {"A-z", {"n", "A-a"}}, {"A-x", {}},
+      {"F10", {}},
+  };
+  CardRecord rich = Card("Rich", 28000);
+  PutFieldReal(6, 7.0, rich);
+  PutFieldWord(8, taken, rich);
+  for (const UnfinishedEdit& edit : edits) {
+    for (const PassEndingKey& k : keys) {
+      const std::string what = std::string(edit.what) + ", then " + std::string(k.key);
+      // The pop-up waits for its key, and the card on file is as it was.
+      StartUpUnits();
+      AdjustDialogSettings();
+      OpenCards("U.VQD", {Card("Aaa"), rich});
+      const std::string before = FileBytesAfterFlush("U.VQD");
+      CurrentCardNo = 1;
+      for (std::string_view key : edit.keys) console.Type(key);
+      console.Type(k.key);
+      EXPECT_THROW(EditCards(), platform::KeysExhausted) << what;
+      EXPECT_EQ(RowText(24), AlignCentre(edit.message, 80, ' ')) << what;
+      EXPECT_EQ(FileBytesAfterFlush("U.VQD"), before) << what;
+      CloseStore();
+
+      // Esc at the pop-up puts the field back; the same key then writes the card.
+      StartUpUnits();
+      AdjustDialogSettings();
+      OpenCards("U.VQD", {Card("Aaa"), rich});
+      CurrentCardNo = 1;
+      for (std::string_view key : edit.keys) console.Type(key);
+      console.Type({k.key, "Esc", k.key});
+      for (std::string_view key : k.after) console.Type(key);
+      if (k.key == "A-x") {
+        EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }), 0) << what;
+      } else {
+        EXPECT_NO_THROW(EditCards()) << what;
+      }
+      EXPECT_EQ(console.KeysLeft(), 0u) << what;
+      const auto cards = CardsOnFile("U.VQD");
+      ASSERT_EQ(cards.size(), 2u) << what;
+      CardRecord expected = rich;
+      PutFieldReal(6, edit.valueAfterEsc, expected);
+      EXPECT_EQ(cards[1], expected) << what << ": Value " << FieldText(6, cards[1]) << ", Date "
+                                    << FieldText(8, cards[1]);
+      CloseStore();
+    }
+  }
+}
+
+TEST_F(EditLoopTest, AltPPrintsNothingWhileTheFieldBeingTypedWouldBeRefused) {
+  const std::string printed = (tempDir / "printed.txt").string();
+  setenv("KELVANE_PRINTER", printed.c_str(), 1);
+  StartUpUnits();
+  AdjustDialogSettings();
+  unsetenv("KELVANE_PRINTER");
+  CardRecord card = Card("Gull");
+  PutFieldReal(6, 7.0, card);
+  OpenCards("P.VQD", {card});
+  // Refused: nothing printed; Esc puts 7.00 back, and Alt-P then prints it.
+  Edit(0, {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "A-p", "Esc", "A-p", "A-a"});
+  EXPECT_EQ(FieldReal(6, CardsOnFile("P.VQD")[0]), 7.0);
+  const std::string text = ReadFileBytes(printed);
+  EXPECT_NE(text.find("7.00"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gull"), text.rfind("Gull")) << "printed once: " << text;
+}
+
+// The headless console on which q is pressed at the terminal-size notice
+// once the scripted keys are used up.
+class NoticeQuitConsole : public platform::HeadlessConsole {
+ public:
+  platform::BiosKey ReadKey() override {
+    if (KeysLeft() == 0 && !quit) {
+      quit = true;
+      platform::QuitAtSizeNotice(0);
+    }
+    return HeadlessConsole::ReadKey();
+  }
+  bool quit = false;
+};
+
+struct NoticeQuitCase {
+  const char* what;
+  std::vector<std::string_view> keys;
+  const char* title;    // of card 1 on file afterwards
+  const char* subject;
+  const char* told;     // the end of what the console is told
+};
+
+TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
+  const JulianDay taken = DateTextToDay("05/17/1984", 2);
+  const std::string saved = "kelvane: card 1 of Q.VQD was saved with everything typed into it";
+  const NoticeQuitCase cases[] = {
+      {"typing the Title and Subject", {"Sunset", "Tab", "Harb"}, "RichSunset", "Harb", ". Nothing is lost."},
+      {"an unfinished Value",
+       {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"},
+       "Rich",
+       "",
+       ", except the Value being typed, which was not a finished number: it stays 7.00."},
+      {"the pop-up of an unfinished Value up",
+       {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "PgUp"},
+       "Rich",
+       "",
+       ", except the Value being typed, which was not a finished number: it stays 7.00."},
+      {"an unfinished Date",
+       {"X", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "BS"},
+       "RichX",
+       "",
+       ", except the Date being typed, which was not a finished date: it stays 05/17/1984."},
+  };
+  CardRecord rich = Card("Rich", 28000);
+  PutFieldReal(6, 7.0, rich);
+  PutFieldWord(8, taken, rich);
+  for (const NoticeQuitCase& c : cases) {
+    NoticeQuitConsole notice;
+    platform::InstallConsole(&notice);
+    StartUpUnits();
+    AdjustDialogSettings();
+    OpenCards("Q.VQD", {Card("Aaa"), rich});
+    CurrentCardNo = 1;
+    for (std::string_view key : c.keys) notice.Type(key);
+    std::string told;
+    EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0) << c.what;
+    EXPECT_FALSE(IsStoreOpen()) << c.what << ": the store is closed as Quit closes it";
+    EXPECT_EQ(told, saved + c.told) << c.what;
+    const auto cards = CardsOnFile("Q.VQD");
+    ASSERT_EQ(cards.size(), 2u) << c.what;
+    CardRecord expected = rich;
+    PutFieldText(1, c.title, expected);
+    PutFieldText(2, c.subject, expected);
+    EXPECT_EQ(cards[1], expected) << c.what << ": " << FieldText(1, cards[1]) << ", " << FieldText(6, cards[1]);
+    platform::InstallConsole(&console);
+  }
+}
+
+TEST_F(EditLoopTest, QAtTheSizeNoticeOutsideAPassOnlyClosesTheCardFile) {
+  NoticeQuitConsole notice;
+  platform::InstallConsole(&notice);
+  OpenCards("Q.VQD", {Card("Old")});
+  // The pass ended with Alt-J and wrote the card; q comes at the Jump prompt.
+  notice.Type({"er", "A-j"});
+  std::string told = "-";
+  CurrentCardNo = 0;
+  EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0);
+  EXPECT_EQ(told, "");
+  EXPECT_FALSE(IsStoreOpen());
+  EXPECT_EQ(FieldText(1, CardsOnFile("Q.VQD")[0]), "Older");
+}
+
+TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileSaysTheCardWasNotSaved) {
+  const CardRecord old = Card("Old");
+  WriteFileBytes("RO.VQD", std::string(old.bytes.begin(), old.bytes.end()));
+  std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  const std::string before = ReadFileBytes("RO.VQD");
+  AsOrdinaryUser(tempDir, [&] {
+    NoticeQuitConsole notice;
+    platform::InstallConsole(&notice);
+    OpenStore("RO.VQD");
+    ASSERT_TRUE(IsStoreReadOnly());
+    notice.Type({"er"});
+    std::string told;
+    CurrentCardNo = 0;
+    // No message box is shown: it could not be read at the notice.
+    EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0);
+    EXPECT_EQ(told, "kelvane: the card file is read-only, so card 0 of RO.VQD was not saved.");
+    platform::InstallConsole(nullptr);
+  });
+  EXPECT_EQ(ReadFileBytes("RO.VQD"), before);
 }
 
 TEST_F(EditLoopTest, AltCOnTheFirstCardOnlyBeeps) {
