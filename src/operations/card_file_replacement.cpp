@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/card_store.h"
+#include "platform/console.h"
 #include "screen/boxes.h"
 
 namespace {
@@ -36,8 +37,10 @@ std::string ResolvedCardPath(const std::string& name) {
   return name;
 }
 
-// One line in a message box that waits for a key.
-void ShowProblem(std::string text) {
+// One line in a message box that waits for a key, kept in the replacement.
+void ShowProblem(CardFileReplacement& r, std::string text) {
+  r.problem = text;
+  if (!platform::HasConsole()) return;
   if (text.size() > MessageWidth) text.resize(MessageWidth);
   ShowMessageBox(text, true);
 }
@@ -112,16 +115,17 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   r.cards = 0;
   r.written = 0;
   r.error = 0;
+  r.problem.clear();
   if (!IsStoreOpen()) return false;
   r.storeName = StoreFileName();
   if (IsStoreReadOnly()) {
-    ShowProblem("The card file is read-only: nothing was changed");
+    ShowProblem(r, "The card file is read-only: nothing was changed");
     return false;
   }
   // The cards past the 65,535th cannot be reached, so a file rebuilt from
   // what can be read would lose them.
   if (StoreRecordCount() > MaxCardCount) {
-    ShowProblem("The card file holds more than " + std::to_string(MaxCardCount) +
+    ShowProblem(r, "The card file holds more than " + std::to_string(MaxCardCount) +
                 " cards: it is not rebuilt, nothing was changed");
     return false;
   }
@@ -147,13 +151,13 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
         continue;
       }
       const int err = errno;
-      ShowProblem("Cannot create " + std::string(ReplacementTempName) + ": " + ReasonText(err) +
+      ShowProblem(r, "Cannot create " + std::string(ReplacementTempName) + ": " + ReasonText(err) +
                   "; nothing was changed");
       return false;
     }
     if (flock(candidate, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
       close(candidate);
-      ShowProblem("Another program is replacing a card file in this directory; nothing was changed");
+      ShowProblem(r, "Another program is replacing a card file in this directory; nothing was changed");
       return false;
     }
     struct stat opened {}, named {};
@@ -168,7 +172,7 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
     close(candidate);
   }
   if (fd < 0) {
-    ShowProblem("Cannot create " + std::string(ReplacementTempName) + "; nothing was changed");
+    ShowProblem(r, "Cannot create " + std::string(ReplacementTempName) + "; nothing was changed");
     return false;
   }
   if (haveOld) {
@@ -204,7 +208,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.error != 0) {
     const int err = r.error;
     CloseAndRemoveTemp(r);
-    ShowProblem("Cannot write the new card file: " + ReasonText(err) + "; the old one is kept");
+    ShowProblem(r, "Cannot write the new card file: " + ReasonText(err) + "; the old one is kept");
     return false;
   }
 
@@ -217,7 +221,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (err != 0) {
     CloseAndRemoveTemp(r);
     if (!IsStoreOpen()) OpenStore(r.storeName);
-    ShowProblem("Cannot replace the card file: " + ReasonText(err) + "; the old one is kept");
+    ShowProblem(r, "Cannot replace the card file: " + ReasonText(err) + "; the old one is kept");
     return false;
   }
   r.tempPath.clear();

@@ -1,6 +1,9 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +46,88 @@ constexpr const char* kAsciiHigh =
     "++++-++++++++=++"   // 192
     "+++++++++++#####";  // 208
 constexpr const char* kAsciiGreek = "aBGpSsutFTOd8fen=+><()/~o..vn2# ";  // 224..255
+
+constexpr char32_t kFileNullGlyph = U'\u2400';
+
+// The glyph of every code from 128 up as UTF-8, for the files written.
+struct Utf8Glyph {
+  uint8_t size;
+  char bytes[3];
+};
+
+Utf8Glyph EncodeGlyph(char32_t u) {
+  Utf8Glyph g{};
+  if (u < 0x80) {
+    g.size = 1;
+    g.bytes[0] = static_cast<char>(u);
+  } else if (u < 0x800) {
+    g.size = 2;
+    g.bytes[0] = static_cast<char>(0xC0 | (u >> 6));
+    g.bytes[1] = static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    // Every glyph of the code page lies below U+10000: at most three bytes.
+    g.size = 3;
+    g.bytes[0] = static_cast<char>(0xE0 | (u >> 12));
+    g.bytes[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    g.bytes[2] = static_cast<char>(0x80 | (u & 0x3F));
+  }
+  return g;
+}
+
+const std::array<Utf8Glyph, 256>& FileGlyphs() {
+  static const std::array<Utf8Glyph, 256> glyphs = [] {
+    std::array<Utf8Glyph, 256> t{};
+    for (int code = 0; code < 256; ++code)
+      t[code] = EncodeGlyph(code == 0 ? kFileNullGlyph : Cp437ToUnicode(static_cast<uint8_t>(code)));
+    return t;
+  }();
+  return glyphs;
+}
+
+// Every character above ASCII that a file may hold for a code, sorted.
+using GlyphCode = std::pair<char32_t, uint8_t>;
+const std::vector<GlyphCode>& GlyphsToCodes() {
+  static const std::vector<GlyphCode> table = [] {
+    std::vector<GlyphCode> t;
+    for (int code = 1; code < 256; ++code)
+      if (code < 32 || code >= 127) t.emplace_back(Cp437ToUnicode(static_cast<uint8_t>(code)), code);
+    t.emplace_back(kFileNullGlyph, 0);
+    for (char32_t alias : {U'\u03B2', U'\u03BC', U'\u2126', U'\u2208'}) t.emplace_back(alias, *UnicodeToCp437(alias));
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  return table;
+}
+
+// One character of valid UTF-8 at p (size bytes left): its code point and
+// length, or a length of 0 when the bytes there are not valid UTF-8
+// (overlong forms, surrogates and values past U+10FFFF included).
+std::pair<char32_t, size_t> DecodeUtf8(const unsigned char* p, size_t size) {
+  const unsigned char b = p[0];
+  size_t length;
+  char32_t u;
+  if (b < 0x80) return {b, 1};
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+    u = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    u = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    u = b & 0x07;
+  } else {
+    return {0, 0};
+  }
+  if (size < length) return {0, 0};
+  for (size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return {0, 0};
+    u = (u << 6) | (p[i] & 0x3F);
+  }
+  const bool overlong = (length == 3 && u < 0x800) || (length == 4 && u < 0x10000);
+  if (overlong || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return {0, 0};
+  return {u, length};
+}
 
 }  // namespace
 
@@ -95,20 +180,67 @@ LineGlyph Cp437LineGlyph(uint8_t code) {
 }
 
 std::string Cp437GlyphUtf8(uint8_t code) {
-  // Every glyph of the code page lies below U+10000: at most three bytes.
-  const char32_t u = Cp437ToUnicode(code);
-  std::string s;
-  if (u < 0x80) {
-    s += static_cast<char>(u);
-  } else if (u < 0x800) {
-    s += static_cast<char>(0xC0 | (u >> 6));
-    s += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (u >> 12));
-    s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (u & 0x3F));
+  const Utf8Glyph g = EncodeGlyph(Cp437ToUnicode(code));
+  return std::string(g.bytes, g.size);
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  const auto& glyphs = FileGlyphs();
+  for (const char c : text) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code >= 32 && code < 127) {
+      out += c;
+    } else {
+      const Utf8Glyph& g = glyphs[code];
+      out.append(g.bytes, g.size);
+    }
   }
-  return s;
+}
+
+std::optional<uint8_t> FileGlyphToCp437(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
+  if (ch < 128) return std::nullopt;
+  const auto& table = GlyphsToCodes();
+  const auto it = std::lower_bound(table.begin(), table.end(), GlyphCode{ch, 0});
+  if (it != table.end() && it->first == ch) return it->second;
+  return std::nullopt;
+}
+
+size_t FirstInvalidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = DecodeUtf8(p + i, size - i).second;
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t size = utf8.size();
+  size_t replaced = 0;
+  for (size_t i = 0; i < size;) {
+    if (p[i] >= 32 && p[i] < 127) {
+      out += static_cast<char>(p[i++]);
+      continue;
+    }
+    const auto [u, length] = DecodeUtf8(p + i, size - i);
+    const std::optional<uint8_t> code = length ? FileGlyphToCp437(u) : std::nullopt;
+    if (code) {
+      out += static_cast<char>(*code);
+    } else {
+      out += '?';
+      ++replaced;
+    }
+    i += length ? length : 1;
+  }
+  return replaced;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,6 +19,24 @@ std::string Cp437GlyphUtf8(uint8_t code);
 // 437 has it in 128..255. Glyphs of the control codes (1..31, 127) do not
 // map back, so a typed glyph never becomes a control key.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// Texts in UTF-8 files (CSV): each code as its glyph, glyph for glyph, except
+// code 0, which shows as a blank on the screen and is written as U+2400 (the
+// symbol for null) so that a file read back gives the same code.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
+
+// The code of a character read from a UTF-8 file: every glyph of the table,
+// those of the control codes included, U+2400 for code 0 and the letters that
+// share a glyph (as UnicodeToCp437); nothing for a character the code page lacks.
+std::optional<uint8_t> FileGlyphToCp437(char32_t ch);
+
+// Appends UTF-8 text as codes: each character the code page lacks, and each
+// byte that is not part of valid UTF-8, becomes "?". The count of those.
+size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8);
+
+// The offset of the first byte that is not part of valid UTF-8 (overlong
+// forms and surrogates are not), or std::string_view::npos.
+size_t FirstInvalidUtf8(std::string_view text);
 
 // The nearest printable ASCII character, for terminals without UTF-8.
 char Cp437ToAscii(uint8_t code);

@@ -16,6 +16,7 @@ enum class FileMode {
   ReadWrite,       // an existing file, for reading and writing
   CreateReadWrite, // reading and writing; made empty when missing, kept when present
   CreateTruncate,  // writing; made when missing, emptied when present
+  CreateNew,       // writing; made new, failing when the name exists (a link included)
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.
@@ -43,6 +44,9 @@ int64_t ReadSome(int fd, void* buffer, size_t n);
 int64_t WriteSome(int fd, const void* buffer, size_t n);
 
 int TruncateFile(int fd, int64_t size);
+// Gives the open file the permission bits of the file at path (a file written
+// to take its place keeps them); 0 when path does not exist.
+int TakePermissionsOf(int fd, const std::string& path);
 // Puts the file's data on the disk. Files that cannot be synced (EINVAL) count as synced.
 int SyncFile(int fd);
 int RenameFile(const std::string& from, const std::string& to);

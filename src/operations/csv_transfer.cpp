@@ -1,0 +1,281 @@
+#include "operations/csv_transfer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "core/card_store.h"
+#include "operations/card_file_replacement.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "support/csv_codec.h"
+#include "support/file_utils.h"
+
+namespace {
+
+constexpr size_t ChunkBytes = 1 << 20;             // CSV text goes out in pieces of about this size
+constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
+constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
+
+// Keeps the screen up to date during a long command, or with no screen (the
+// command line) acts on a pending signal.
+void KeepGoing() {
+  if (platform::HasConsole()) {
+    platform::PresentThrottled();
+  } else {
+    platform::CheckPendingSignal();
+  }
+}
+
+std::string ReasonText(int err) {
+  if (platform::IsDiskFullError(err)) return "the disk is full";
+  return std::strerror(err);
+}
+
+std::string Plural(uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Writes the open card file as CSV, a chunk at a time, through write.
+bool WriteStoreAsCsv(const std::function<bool(const std::string&)>& write) {
+  std::string chunk;
+  chunk.reserve(ChunkBytes + 8192);
+  AppendCsvHeader(chunk);
+  const uint32_t count = CardCount();
+  CardRecord card;
+  for (uint32_t n = 0; n < count; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    AppendCardAsCsvRow(chunk, card);
+    if (chunk.size() >= ChunkBytes) {
+      if (!write(chunk)) return false;
+      chunk.clear();
+    }
+    if (n % CardsBetweenChecks == 0) KeepGoing();
+  }
+  return write(chunk);
+}
+
+bool WriteAllTo(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const int64_t put = platform::WriteSome(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The whole file, or false with the reason.
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bool ok = platform::IsRegularFile(fd);
+  if (!ok) reason = "it is not a file";
+  const int64_t size = ok ? platform::FileSizeOf(fd) : 0;
+  if (ok && size < 0) {
+    reason = std::strerror(errno);
+    ok = false;
+  } else if (ok && size > LargestCsvFile) {
+    reason = "it is too large to be a card file's rows";
+    ok = false;
+  }
+  if (ok) {
+    text.resize(static_cast<size_t>(size));
+    const int64_t got = platform::ReadAt(fd, text.data(), text.size(), 0);
+    if (got < 0) {
+      reason = std::strerror(errno);
+      ok = false;
+    } else {
+      text.resize(static_cast<size_t>(got));
+    }
+  }
+  platform::CloseFile(fd);
+  return ok;
+}
+
+// The file an export writes: a link is followed, so the link stays a link.
+std::string ExportTarget(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(name, ec)) {
+    const auto target = std::filesystem::weakly_canonical(name, ec);
+    if (!ec) return target.string();
+  }
+  return FullPath(name);
+}
+
+}  // namespace
+
+bool IsCsvFileName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return end == ".csv";
+}
+
+std::string ShownFileName(const std::string& path) {
+  constexpr size_t Width = 30;
+  const auto slash = path.rfind('/');
+  std::string shown = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (shown.size() > Width) shown = shown.substr(0, Width - 1) + ">";
+  return shown;
+}
+
+std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileName) {
+  if (problem.line == 0) return problem.text;
+  const std::string where = fileName.empty() ? "Line " + std::to_string(problem.line)
+                                             : fileName + ", line " + std::to_string(problem.line);
+  return where + ": " + problem.text;
+}
+
+std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
+  std::vector<std::string> parts{"Imported " + Plural(summary.cards, "card", "cards")};
+  const CsvCardChanges& c = summary.changes;
+  if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit");
+  if (c.charactersReplaced)
+    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"");
+  if (c.lineBreaks)
+    parts.push_back(Plural(c.lineBreaks, "line break or tab became a blank", "line breaks or tabs became blanks"));
+  if (!summary.ignoredColumns.empty()) {
+    std::string names;
+    for (const std::string& name : summary.ignoredColumns) names += (names.empty() ? "" : ", ") + name;
+    parts.push_back((summary.ignoredColumns.size() == 1 ? "column ignored: " : "columns ignored: ") + names);
+  }
+  return parts;
+}
+
+bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
+                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem) {
+  cards.clear();
+  lines.clear();
+  summary = CsvImportSummary{};
+  CsvColumnMap map;
+  bool haveHeader = false;
+  const auto onRow = [&](std::span<const std::string> cells, uint32_t line) -> std::string {
+    if (IsEmptyCsvRow(cells)) return {};
+    std::string reason;
+    if (!haveHeader) {
+      haveHeader = ReadCsvHeader(cells, map, reason);
+      return reason;
+    }
+    if (cards.size() >= room) return "the card file would hold more than " + std::to_string(MaxCardCount) + " cards";
+    CardRecord& card = cards.emplace_back();
+    if (!CsvRowToCard(cells, map, card, summary.changes, reason)) return reason;
+    lines.push_back(line);
+    if (cards.size() % CardsBetweenChecks == 0) KeepGoing();
+    return {};
+  };
+  CsvReadProblem read;
+  if (!ReadCsvText(text, onRow, read)) {
+    problem = CsvProblem{read.line, read.reason + "; nothing was imported"};
+    return false;
+  }
+  summary.cards = static_cast<uint32_t>(cards.size());
+  summary.ignoredColumns = map.unknownNames;
+  for (size_t i = 0; i < map.unnamedCells.size(); ++i)
+    if (map.unnamedFilled[i]) summary.ignoredColumns.push_back("column " + std::to_string(map.unnamedCells[i] + 1));
+  return true;
+}
+
+void AppendStoreAsCsv(std::string& out) {
+  WriteStoreAsCsv([&](const std::string& chunk) {
+    out += chunk;
+    return true;
+  });
+}
+
+bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
+  FlushStore();
+  if (WriteStoreAsCsv([fd](const std::string& chunk) { return WriteAllTo(fd, chunk); })) return true;
+  // A reader that has gone away (a pipe closed early) needs no message.
+  problem = CsvProblem{0, errno == EPIPE ? std::string() : "Export failed: " + ReasonText(errno)};
+  return false;
+}
+
+bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
+  FlushStore();
+  const std::string target = ExportTarget(name);
+  const std::string temp = target + ".kelvane-export";
+  // Made anew, never opened through a link planted under its name.
+  platform::RemoveFile(temp);
+  const int fd = platform::OpenFile(temp, platform::FileMode::CreateNew);
+  if (fd < 0) {
+    problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
+    return false;
+  }
+  platform::TakePermissionsOf(fd, target);
+  bool ok = WriteStoreAsCsv([fd](const std::string& chunk) { return WriteAllTo(fd, chunk); });
+  int err = ok ? 0 : errno;
+  if (platform::CloseFile(fd) < 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && platform::RenameFile(temp, target) < 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    platform::RemoveFile(temp);
+    problem = CsvProblem{0, "Export failed, " + ShownFileName(name) + " unchanged: " + ReasonText(err)};
+  }
+  return ok;
+}
+
+bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
+                      CsvImportSummary& summary, CsvProblem& problem) {
+  std::string text, reason;
+  if (!ReadWholeFile(name, text, reason)) {
+    problem = CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
+    return false;
+  }
+  return ReadCsvCards(text, MaxCardCount, cards, lines, summary, problem);
+}
+
+bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
+                           CsvProblem& problem) {
+  if (!IsStoreOpen()) {
+    problem = CsvProblem{0, "No card file is open: nothing was imported"};
+    return false;
+  }
+  FlushStore();
+  const uint32_t existing = std::min(StoreRecordCount(), MaxCardCount);
+  if (existing + cards.size() > MaxCardCount) {
+    problem = CsvProblem{lines[MaxCardCount - existing],
+                         "the card file would hold more than " + std::to_string(MaxCardCount) +
+                             " cards; nothing was imported"};
+    return false;
+  }
+  if (cards.empty()) return true;
+
+  CardFileReplacement r;
+  if (!BeginCardFileReplacement(r)) {
+    problem = CsvProblem{0, r.problem, platform::HasConsole()};
+    return false;
+  }
+  CardRecord card;
+  for (uint32_t n = 0; n < existing; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    AppendReplacementCard(r, card);
+    if (n % CardsBetweenChecks == 0) KeepGoing();
+  }
+  AppendReplacementCards(r, cards.data(), static_cast<uint32_t>(cards.size()));
+  if (!CommitCardFileReplacement(r)) {
+    problem = CsvProblem{0, r.problem, platform::HasConsole()};
+    return false;
+  }
+  return true;
+}
+
+bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem) {
+  std::vector<CardRecord> cards;
+  std::vector<uint32_t> lines;
+  return ReadCsvFileCards(name, cards, lines, summary, problem) && AppendCsvCardsToStore(cards, lines, problem);
+}

@@ -1,0 +1,39 @@
+// CSV text: fields separated by commas, rows ended by CR LF (a CR or an LF
+// alone is read as a row end too), a field quoted when it holds a comma, a
+// quote or a line break, and a quote inside a quoted field written twice.
+// Reading goes through libcsv in its strict mode. Blanks and tabs around an
+// unquoted field are dropped, as libcsv does and as people who type a CSV
+// file by hand expect; a quoted field is kept exactly, so the writer quotes a
+// field that begins or ends with a blank or a tab. Lines are counted from 1,
+// as a text editor counts them: a line break inside a quoted field starts a
+// new line, and CR LF is one line break.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view CsvRowEnd = "\r\n";
+
+// Appends one field, quoted only when it must be.
+void AppendCsvField(std::string& out, std::string_view field);
+
+struct CsvReadProblem {
+  uint32_t line = 0;
+  std::string reason;
+};
+
+// Called for each row of at least one cell (a line with nothing on it has
+// none) with the line the row begins on. Returns an empty text to go on, or
+// the reason why the row cannot be taken, which stops the reading.
+using CsvRowReader = std::function<std::string(std::span<const std::string> cells, uint32_t line)>;
+
+// Reads a whole CSV text in UTF-8; a byte-order mark at its start is skipped.
+// False at the first row that cannot be read (a text that is not UTF-8, a
+// quote out of place or never closed, or a row the reader refused), with the
+// line and the reason; the rows before it have been handed to the reader.
+bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem);
+
+// The number of line breaks in a text: CR LF, CR and LF each count once.
+uint32_t CountLineBreaks(std::string_view text);
