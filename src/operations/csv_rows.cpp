@@ -1,6 +1,7 @@
 #include "operations/csv_rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -51,17 +52,32 @@ void StoreWord(CardRecord& card, int offset, uint16_t value) {
   card.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-// Appends the text as a cell: converted in place, then quoted if it must be.
-void AppendTextCell(std::string& out, std::string_view cp437) {
-  const size_t at = out.size();
-  platform::AppendCp437AsUtf8(out, cp437);
-  const std::string_view added(out.data() + at, out.size() - at);
-  const bool quote = !added.empty() && (added.front() == ' ' || added.back() == ' ' ||
-                                        added.find_first_of(",\"") != std::string_view::npos);
-  if (!quote) return;
-  const std::string cell(added);
-  out.resize(at);
-  AppendCsvField(out, cell);
+// True when the text holds a comma or a quote, looked for eight bytes at a time.
+bool HoldsCommaOrQuote(std::string_view text) {
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const auto holds = [](uint64_t w, uint64_t pattern) {
+    const uint64_t x = w ^ pattern;
+    return ((x - Ones) & ~x & Highs) != 0;
+  };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (holds(w, ',' * Ones) || holds(w, '"' * Ones)) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == ',' || text[i] == '"') return true;
+  return false;
+}
+
+// Writes the text as a cell. Its glyphs are never a line break or a tab, so
+// only a comma, a quote or a blank at either end makes it quoted.
+size_t WriteTextCell(std::string_view cp437, char* out) {
+  const bool quote =
+      !cp437.empty() && (cp437.front() == ' ' || cp437.back() == ' ' || HoldsCommaOrQuote(cp437));
+  if (!quote) return platform::Cp437ToUtf8(cp437, out);
+  char utf8[3 * 255 + 1];
+  return WriteQuotedCsvField(std::string_view(utf8, platform::Cp437ToUtf8(cp437, utf8)), out);
 }
 
 // The cell as a reason quotes it: blanks around it dropped, cut when long.
@@ -84,12 +100,28 @@ std::string CellReason(int column, std::string_view cell, std::string_view why) 
   return CsvColumnName(column) + " " + Quoted(cell) + " " + std::string(why);
 }
 
+// True when the text holds a character below the blank (a line break or a
+// tab, most likely), looked for eight bytes at a time.
+bool HoldsControl(std::string_view text) {
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (((w - ' ' * Ones) & ~w & Highs) != 0) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < ' ') return true;
+  return false;
+}
+
 // A text cell as the field's text: line breaks and tabs become blanks, what
-// code page 437 lacks becomes "?", and what is too long is cut.
-void PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChanges& changes) {
+// code page 437 lacks becomes "?", and what is too long is cut (only what
+// the field keeps is counted). False for bytes that are not UTF-8.
+bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChanges& changes) {
   std::string flat;
   std::string_view text = cell;
-  if (cell.find_first_of("\r\n\t") != std::string_view::npos) {
+  if (HoldsControl(cell)) {
     flat.reserve(cell.size());
     for (size_t i = 0; i < cell.size(); ++i) {
       const char c = cell[i];
@@ -103,15 +135,14 @@ void PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
     }
     text = flat;
   }
-  std::string stored;
-  stored.reserve(text.size());
-  changes.charactersReplaced += static_cast<uint32_t>(platform::AppendUtf8AsCp437(stored, text));
+  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
   const size_t capacity = FieldSize[field] - 1u;
-  if (stored.size() > capacity) {
-    stored.resize(capacity);
-    ++changes.textsCut;
-  }
-  PutFieldText(field, stored, card);
+  const platform::Cp437Prefix converted = platform::Utf8ToCp437(text, reinterpret_cast<char*>(bytes + 1), capacity);
+  if (converted.notUtf8) return false;
+  bytes[0] = static_cast<uint8_t>(converted.codes);
+  changes.charactersReplaced += static_cast<uint32_t>(converted.replaced);
+  if (converted.cut) ++changes.textsCut;
+  return true;
 }
 
 bool PutValueCell(int field, std::string_view cell, CardRecord& card, std::string& reason) {
@@ -164,6 +195,15 @@ bool ReadFlaggedCell(std::string_view cell, bool& flagged, std::string& reason) 
   return false;
 }
 
+// A text of digits with a sign and a point, as FixedDecimalText writes it,
+// read as ReadDecimalText reads it (that reader hands the same text to
+// from_chars), without its checks.
+double ReadPlainDecimal(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 }  // namespace
 
 std::string CsvColumnName(int column) {
@@ -196,25 +236,45 @@ std::string ValueCellText(const CardRecord& card) {
   // Two places when they read back as the same six bytes, else as few more as do.
   for (int places = 2; places <= 17; ++places) {
     std::string text = FixedDecimalText(value, places);
-    const std::optional<double> back = ReadDecimalText(text);
-    if (back && DoubleToReal48(*back) == stored) return text;
+    if (DoubleToReal48(ReadPlainDecimal(text)) == stored) return text;
   }
   return ShortestDecimalText(value);
 }
 
-void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
+// Each text cell takes at most 3 bytes a character, doubled quotes and the
+// two around them included; a value at most its shortest exact text.
+size_t WriteCardAsCsvRow(const CardRecord& card, char* out) {
+  char* p = out;
   for (int field = 1; field <= CardFieldCount; ++field) {
-    if (field > 1) out += ',';
+    if (field > 1) *p++ = ',';
     switch (FieldKindOf[field]) {
-      case KindText: AppendTextCell(out, StoredText(field, card)); break;
-      case KindReal: out += ValueCellText(card); break;
-      case KindDate: out += DayToIsoText(StoredWord(card, FieldOffset[field])); break;
-      default: out += std::to_string(FieldWord(field, card)); break;
+      case KindText: p += WriteTextCell(StoredText(field, card), p); break;
+      case KindReal: {
+        const std::string value = ValueCellText(card);
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        break;
+      }
+      case KindDate: p += WriteIsoDate(StoredWord(card, FieldOffset[field]), p); break;
+      default: {
+        const std::string number = std::to_string(FieldWord(field, card));
+        std::memcpy(p, number.data(), number.size());
+        p += number.size();
+        break;
+      }
     }
   }
-  out += IsCardFlagged(card) ? ",1," : ",0,";
-  out += DayToIsoText(CardStamp(card));
-  out += CsvRowEnd;
+  std::memcpy(p, IsCardFlagged(card) ? ",1," : ",0,", 3);
+  p += 3;
+  p += WriteIsoDate(CardStamp(card), p);
+  std::memcpy(p, CsvRowEnd.data(), CsvRowEnd.size());
+  p += CsvRowEnd.size();
+  return static_cast<size_t>(p - out);
+}
+
+void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
+  char row[MaxCsvRowBytes];
+  out.append(row, WriteCardAsCsvRow(card, row));
 }
 
 bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason) {
@@ -275,7 +335,12 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, CardRec
   for (int field = 1; field <= CardFieldCount; ++field) {
     const std::string_view cell = cellText(field);
     switch (FieldKindOf[field]) {
-      case KindText: PutTextCell(field, cell, card, changes); break;
+      case KindText:
+        if (!PutTextCell(field, cell, card, changes)) {
+          reason = CsvColumnName(field) + " is not UTF-8 text (the file must be saved as UTF-8)";
+          return false;
+        }
+        break;
       case KindReal:
         if (!PutValueCell(field, cell, card, reason)) return false;
         break;

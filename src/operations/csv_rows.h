@@ -24,6 +24,10 @@ std::string CsvColumnName(int column);
 
 void AppendCsvHeader(std::string& out);
 void AppendCardAsCsvRow(std::string& out, const CardRecord& card);
+// The most bytes a card's row can take, its CR LF included.
+constexpr size_t MaxCsvRowBytes = 4096;
+// The row into a buffer of at least MaxCsvRowBytes bytes; the bytes written.
+size_t WriteCardAsCsvRow(const CardRecord& card, char* out);
 
 // The Value field's six bytes as a CSV cell.
 std::string ValueCellText(const CardRecord& card);

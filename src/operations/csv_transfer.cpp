@@ -1,5 +1,6 @@
 #include "operations/csv_transfer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,12 +10,13 @@
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/parallel.h"
 #include "support/csv_codec.h"
 #include "support/file_utils.h"
 
 namespace {
 
-constexpr size_t ChunkBytes = 1 << 20;             // CSV text goes out in pieces of about this size
+constexpr uint32_t BatchCards = 8192;              // cards turned into rows at a time
 constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
 constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
 
@@ -37,26 +39,37 @@ std::string Plural(uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Writes the open card file as CSV, a chunk at a time, through write.
-bool WriteStoreAsCsv(const std::function<bool(const std::string&)>& write) {
-  std::string chunk;
-  chunk.reserve(ChunkBytes + 8192);
-  AppendCsvHeader(chunk);
+// Writes the open card file as CSV, a batch of cards at a time, through
+// write. The cards of a batch are read in order, turned into rows on every
+// core (each worker a slice of its own) and written in order.
+bool WriteStoreAsCsv(const std::function<bool(std::string_view)>& write) {
+  std::string header;
+  AppendCsvHeader(header);
+  if (!write(header)) return false;
+  const size_t workers = platform::ParallelWorkers();
+  std::vector<CardRecord> batch(BatchCards);
+  std::vector<std::string> rows(workers);
   const uint32_t count = CardCount();
-  CardRecord card;
-  for (uint32_t n = 0; n < count; ++n) {
-    ReadCard(static_cast<uint16_t>(n), card);
-    AppendCardAsCsvRow(chunk, card);
-    if (chunk.size() >= ChunkBytes) {
-      if (!write(chunk)) return false;
-      chunk.clear();
+  for (uint32_t first = 0; first < count; first += BatchCards) {
+    const uint32_t size = std::min(BatchCards, count - first);
+    for (uint32_t i = 0; i < size; ++i) {
+      ReadCard(static_cast<uint16_t>(first + i), batch[i]);
+      if (i % CardsBetweenChecks == 0) KeepGoing();
     }
-    if (n % CardsBetweenChecks == 0) KeepGoing();
+    const size_t slice = (size + workers - 1) / workers;
+    platform::RunInParallel(workers, [&](size_t w) {
+      std::string& out = rows[w];
+      out.clear();
+      for (size_t i = w * slice; i < std::min<size_t>(size, (w + 1) * slice); ++i) AppendCardAsCsvRow(out, batch[i]);
+    });
+    for (const std::string& part : rows)
+      if (!write(part)) return false;
+    KeepGoing();
   }
-  return write(chunk);
+  return true;
 }
 
-bool WriteAllTo(int fd, const std::string& bytes) {
+bool WriteAllTo(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const int64_t put = platform::WriteSome(fd, bytes.data() + done, bytes.size() - done);
@@ -157,6 +170,10 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
   cards.clear();
   lines.clear();
   summary = CsvImportSummary{};
+  // Room for a card a line (a file of CR line ends grows the list as it goes).
+  const size_t lineEnds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  cards.reserve(std::min<size_t>(room, lineEnds + 1));
+  lines.reserve(cards.capacity());
   CsvColumnMap map;
   bool haveHeader = false;
   const auto onRow = [&](std::span<const std::string> cells, uint32_t line) -> std::string {
@@ -186,7 +203,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
 }
 
 void AppendStoreAsCsv(std::string& out) {
-  WriteStoreAsCsv([&](const std::string& chunk) {
+  WriteStoreAsCsv([&](std::string_view chunk) {
     out += chunk;
     return true;
   });
@@ -194,7 +211,7 @@ void AppendStoreAsCsv(std::string& out) {
 
 bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
   FlushStore();
-  if (WriteStoreAsCsv([fd](const std::string& chunk) { return WriteAllTo(fd, chunk); })) return true;
+  if (WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); })) return true;
   // A reader that has gone away (a pipe closed early) needs no message.
   problem = CsvProblem{0, errno == EPIPE ? std::string() : "Export failed: " + ReasonText(errno)};
   return false;
@@ -212,7 +229,7 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
     return false;
   }
   platform::TakePermissionsOf(fd, target);
-  bool ok = WriteStoreAsCsv([fd](const std::string& chunk) { return WriteAllTo(fd, chunk); });
+  bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
   int err = ok ? 0 : errno;
   if (platform::CloseFile(fd) < 0 && ok) {
     ok = false;

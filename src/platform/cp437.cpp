@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,8 @@ constexpr char32_t kFileNullGlyph = U'\u2400';
 
 // The glyph of every code from 128 up as UTF-8, for the files written.
 struct Utf8Glyph {
+  char bytes[4];  // the last one spare, so that a glyph is copied as four bytes
   uint8_t size;
-  char bytes[3];
 };
 
 Utf8Glyph EncodeGlyph(char32_t u) {
@@ -84,16 +85,17 @@ const std::array<Utf8Glyph, 256>& FileGlyphs() {
   return glyphs;
 }
 
-// Every character above ASCII that a file may hold for a code, sorted.
-using GlyphCode = std::pair<char32_t, uint8_t>;
-const std::vector<GlyphCode>& GlyphsToCodes() {
-  static const std::vector<GlyphCode> table = [] {
-    std::vector<GlyphCode> t;
+// The code of every character above ASCII that a file may hold for one, by
+// code point (each lies below U+2700): the code + 1, or 0 for none.
+constexpr char32_t GlyphTableEnd = 0x2700;
+const std::vector<uint16_t>& CodesOfGlyphs() {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> t(GlyphTableEnd, 0);
     for (int code = 1; code < 256; ++code)
-      if (code < 32 || code >= 127) t.emplace_back(Cp437ToUnicode(static_cast<uint8_t>(code)), code);
-    t.emplace_back(kFileNullGlyph, 0);
-    for (char32_t alias : {U'\u03B2', U'\u03BC', U'\u2126', U'\u2208'}) t.emplace_back(alias, *UnicodeToCp437(alias));
-    std::sort(t.begin(), t.end());
+      if (code < 32 || code >= 127) t[Cp437ToUnicode(static_cast<uint8_t>(code))] = static_cast<uint16_t>(code + 1);
+    t[kFileNullGlyph] = 1;
+    for (char32_t alias : {U'\u03B2', U'\u03BC', U'\u2126', U'\u2208'})
+      t[alias] = static_cast<uint16_t>(*UnicodeToCp437(alias) + 1);
     return t;
   }();
   return table;
@@ -102,7 +104,7 @@ const std::vector<GlyphCode>& GlyphsToCodes() {
 // One character of valid UTF-8 at p (size bytes left): its code point and
 // length, or a length of 0 when the bytes there are not valid UTF-8
 // (overlong forms, surrogates and values past U+10FFFF included).
-std::pair<char32_t, size_t> DecodeUtf8(const unsigned char* p, size_t size) {
+inline std::pair<char32_t, size_t> DecodeUtf8(const unsigned char* p, size_t size) {
   const unsigned char b = p[0];
   size_t length;
   char32_t u;
@@ -127,6 +129,16 @@ std::pair<char32_t, size_t> DecodeUtf8(const unsigned char* p, size_t size) {
   const bool overlong = (length == 3 && u < 0x800) || (length == 4 && u < 0x10000);
   if (overlong || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return {0, 0};
   return {u, length};
+}
+
+// True when all eight bytes of w are printable ASCII (32..126), which are
+// their own glyphs.
+bool AllPrintableAscii(uint64_t w) {
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const uint64_t belowBlank = (w - 0x20 * Ones) & ~w & Highs;
+  const uint64_t del = w ^ (0x7F * Ones);
+  const uint64_t isDel = (del - Ones) & ~del & Highs;
+  return ((w & Highs) | belowBlank | isDel) == 0;
 }
 
 }  // namespace
@@ -184,63 +196,91 @@ std::string Cp437GlyphUtf8(uint8_t code) {
   return std::string(g.bytes, g.size);
 }
 
-void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+size_t Cp437ToUtf8(std::string_view text, char* out) {
   const auto& glyphs = FileGlyphs();
-  for (const char c : text) {
-    const auto code = static_cast<uint8_t>(c);
-    if (code >= 32 && code < 127) {
-      out += c;
-    } else {
-      const Utf8Glyph& g = glyphs[code];
-      out.append(g.bytes, g.size);
+  const char* s = text.data();
+  const size_t size = text.size();
+  char* p = out;
+  size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if (AllPrintableAscii(w)) {
+        std::memcpy(p, s + i, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const size_t end = std::min(size, i + 8);
+    for (; i < end; ++i) {
+      const Utf8Glyph& g = glyphs[static_cast<uint8_t>(s[i])];
+      std::memcpy(p, g.bytes, 4);
+      p += g.size;
     }
   }
+  return static_cast<size_t>(p - out);
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + 3 * text.size() + 1);
+  out.resize(at + Cp437ToUtf8(text, out.data() + at));
 }
 
 std::optional<uint8_t> FileGlyphToCp437(char32_t ch) {
   if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
-  if (ch < 128) return std::nullopt;
-  const auto& table = GlyphsToCodes();
-  const auto it = std::lower_bound(table.begin(), table.end(), GlyphCode{ch, 0});
-  if (it != table.end() && it->first == ch) return it->second;
-  return std::nullopt;
+  if (ch < 128 || ch >= GlyphTableEnd) return std::nullopt;
+  const uint16_t entry = CodesOfGlyphs()[ch];
+  if (entry == 0) return std::nullopt;
+  return static_cast<uint8_t>(entry - 1);
 }
 
-size_t FirstInvalidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t length = DecodeUtf8(p + i, size - i).second;
-    if (length == 0) return i;
-    i += length;
-  }
-  return std::string_view::npos;
-}
-
-size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8) {
+Cp437Prefix Utf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t size = utf8.size();
-  size_t replaced = 0;
-  for (size_t i = 0; i < size;) {
+  const auto& codes = CodesOfGlyphs();
+  Cp437Prefix result;
+  char* q = out;
+  size_t i = 0;
+  for (size_t left = maxCodes; i < size && left > 0;) {
+    uint64_t w;
+    if (left >= 8 && i + 8 <= size && (std::memcpy(&w, p + i, 8), AllPrintableAscii(w))) {
+      std::memcpy(q, p + i, 8);
+      q += 8;
+      i += 8;
+      left -= 8;
+      continue;
+    }
+    --left;
     if (p[i] >= 32 && p[i] < 127) {
-      out += static_cast<char>(p[i++]);
+      *q++ = static_cast<char>(p[i++]);
       continue;
     }
     const auto [u, length] = DecodeUtf8(p + i, size - i);
-    const std::optional<uint8_t> code = length ? FileGlyphToCp437(u) : std::nullopt;
-    if (code) {
-      out += static_cast<char>(*code);
+    const uint16_t entry = length && u >= 128 && u < GlyphTableEnd ? codes[u] : 0;
+    if (length == 0) result.notUtf8 = true;
+    if (entry != 0) {
+      *q++ = static_cast<char>(entry - 1);
     } else {
-      out += '?';
-      ++replaced;
+      *q++ = '?';
+      ++result.replaced;
     }
     i += length ? length : 1;
   }
-  return replaced;
+  result.codes = static_cast<size_t>(q - out);
+  result.cut = i < size;
+  return result;
+}
+
+size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8) {
+  const size_t at = out.size();
+  // A file's character never takes fewer bytes than its code.
+  out.resize(at + utf8.size());
+  const Cp437Prefix converted = Utf8ToCp437(utf8, out.data() + at, utf8.size());
+  out.resize(at + converted.codes);
+  return converted.replaced;
 }
 
 }  // namespace platform

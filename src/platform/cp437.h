@@ -24,6 +24,8 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 // code 0, which shows as a blank on the screen and is written as U+2400 (the
 // symbol for null) so that a file read back gives the same code.
 void AppendCp437AsUtf8(std::string& out, std::string_view text);
+// The same into a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
+size_t Cp437ToUtf8(std::string_view text, char* out);
 
 // The code of a character read from a UTF-8 file: every glyph of the table,
 // those of the control codes included, U+2400 for code 0 and the letters that
@@ -34,9 +36,16 @@ std::optional<uint8_t> FileGlyphToCp437(char32_t ch);
 // byte that is not part of valid UTF-8, becomes "?". The count of those.
 size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8);
 
-// The offset of the first byte that is not part of valid UTF-8 (overlong
-// forms and surrogates are not), or std::string_view::npos.
-size_t FirstInvalidUtf8(std::string_view text);
+// The same into a buffer, for at most maxCodes characters: the codes written,
+// how many of them are "?" for what the code page lacks, whether any was "?"
+// for bytes that are not UTF-8, and whether any of the text was left over.
+struct Cp437Prefix {
+  size_t codes = 0;
+  size_t replaced = 0;
+  bool notUtf8 = false;
+  bool cut = false;
+};
+Cp437Prefix Utf8ToCp437(std::string_view utf8, char* out, size_t maxCodes);
 
 // The nearest printable ASCII character, for terminals without UTF-8.
 char Cp437ToAscii(uint8_t code);

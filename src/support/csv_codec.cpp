@@ -3,9 +3,9 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
-#include "platform/cp437.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool NeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   if (blank(field.front()) || blank(field.back())) return true;
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+  return std::any_of(field.begin(), field.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 struct ReaderState {
@@ -85,6 +85,8 @@ uint32_t LineOfOffset(std::string_view text, size_t offset) {
 }  // namespace
 
 uint32_t CountLineBreaks(std::string_view text) {
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr && std::memchr(text.data(), '\r', text.size()) == nullptr)
+    return 0;
   uint32_t breaks = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') {
@@ -96,25 +98,26 @@ uint32_t CountLineBreaks(std::string_view text) {
   return breaks;
 }
 
+size_t WriteQuotedCsvField(std::string_view field, char* out) {
+  return csv_write(out, 2 * field.size() + 2, field.data(), field.size());
+}
+
+size_t WriteCsvField(std::string_view field, char* out) {
+  if (NeedsQuotes(field)) return WriteQuotedCsvField(field, out);
+  std::memcpy(out, field.data(), field.size());
+  return field.size();
+}
+
 void AppendCsvField(std::string& out, std::string_view field) {
-  if (!NeedsQuotes(field)) {
-    out.append(field);
-    return;
-  }
   const size_t at = out.size();
-  const size_t size = field.size() + 2 + static_cast<size_t>(std::count(field.begin(), field.end(), '"'));
-  out.resize(at + size);
-  csv_write(out.data() + at, size, field.data(), field.size());
+  out.resize(at + 2 * field.size() + 2);
+  out.resize(at + WriteCsvField(field, out.data() + at));
 }
 
 bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem) {
   const std::string_view whole = text;
   size_t start = 0;
   if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) start = ByteOrderMark.size();
-  if (const size_t bad = platform::FirstInvalidUtf8(text); bad != std::string_view::npos) {
-    problem = CsvReadProblem{LineOfOffset(whole, bad), "the text is not UTF-8"};
-    return false;
-  }
 
   Parser parser;
   if (!parser.ready) {

@@ -18,6 +18,10 @@ inline constexpr std::string_view CsvRowEnd = "\r\n";
 
 // Appends one field, quoted only when it must be.
 void AppendCsvField(std::string& out, std::string_view field);
+// The same into a buffer of at least 2 * field.size() + 2 bytes; the bytes written.
+size_t WriteCsvField(std::string_view field, char* out);
+// The field quoted, whatever it holds, into a buffer as large; the bytes written.
+size_t WriteQuotedCsvField(std::string_view field, char* out);
 
 struct CsvReadProblem {
   uint32_t line = 0;
@@ -29,10 +33,11 @@ struct CsvReadProblem {
 // the reason why the row cannot be taken, which stops the reading.
 using CsvRowReader = std::function<std::string(std::span<const std::string> cells, uint32_t line)>;
 
-// Reads a whole CSV text in UTF-8; a byte-order mark at its start is skipped.
-// False at the first row that cannot be read (a text that is not UTF-8, a
-// quote out of place or never closed, or a row the reader refused), with the
-// line and the reason; the rows before it have been handed to the reader.
+// Reads a whole CSV text; a UTF-8 byte-order mark at its start is skipped.
+// The cells are handed over as bytes: whether they are UTF-8 is for the
+// reader to say. False at the first row that cannot be read (a quote out of
+// place or never closed, or a row the reader refused), with the line and the
+// reason; the rows before it have been handed to the reader.
 bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem);
 
 // The number of line breaks in a text: CR LF, CR and LF each count once.

@@ -48,19 +48,22 @@ bool TakeChar(std::string_view& text, char c) {
   return true;
 }
 
-void AppendDigits(std::string& out, int value, int width) {
-  char digits[8];
+void WriteDigits(char* at, int value, int width) {
   for (int i = width - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
+    at[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out.append(digits, static_cast<size_t>(width));
 }
 
 }  // namespace
 
 std::string DayToIsoText(JulianDay day) {
-  if (day == 0) return {};
+  char text[10];
+  return std::string(text, WriteIsoDate(day, text));
+}
+
+size_t WriteIsoDate(JulianDay day, char* out) {
+  if (day == 0) return 0;
   // Days from 1 March 2000 (a 400-year cycle starts there), then the
   // civil date of the proleptic Gregorian calendar.
   const long z = static_cast<long>(day) - DaysSince1900(2000, 3, 1);
@@ -72,14 +75,12 @@ std::string DayToIsoText(JulianDay day) {
   const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   const int y = static_cast<int>(yoe + era * 400 + 2000 + (m <= 2 ? 1 : 0));
-  std::string text;
-  text.reserve(10);
-  AppendDigits(text, y, 4);
-  text += '-';
-  AppendDigits(text, m, 2);
-  text += '-';
-  AppendDigits(text, d, 2);
-  return text;
+  WriteDigits(out, y, 4);
+  out[4] = '-';
+  WriteDigits(out + 5, m, 2);
+  out[7] = '-';
+  WriteDigits(out + 8, d, 2);
+  return 10;
 }
 
 bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
