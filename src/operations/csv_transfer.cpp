@@ -183,7 +183,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
       haveHeader = ReadCsvHeader(cells, map, reason);
       return reason;
     }
-    if (cards.size() >= room) return "the card file would hold more than " + std::to_string(MaxCardCount) + " cards";
+    if (cards.size() >= room) return "the card file would pass " + std::to_string(MaxCardCount) + " cards";
     CardRecord& card = cards.emplace_back();
     if (!CsvRowToCard(cells, map, card, summary.changes, reason)) return reason;
     lines.push_back(line);
@@ -266,8 +266,7 @@ bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vect
   const uint32_t existing = std::min(StoreRecordCount(), MaxCardCount);
   if (existing + cards.size() > MaxCardCount) {
     problem = CsvProblem{lines[MaxCardCount - existing],
-                         "the card file would hold more than " + std::to_string(MaxCardCount) +
-                             " cards; nothing was imported"};
+                         "the card file would pass " + std::to_string(MaxCardCount) + " cards; nothing was imported"};
     return false;
   }
   if (cards.empty()) return true;
