@@ -263,8 +263,9 @@ bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vect
     return false;
   }
   FlushStore();
+  // A file already past the last card is refused whole by the replacement.
   const uint32_t existing = std::min(StoreRecordCount(), MaxCardCount);
-  if (existing + cards.size() > MaxCardCount) {
+  if (StoreRecordCount() <= MaxCardCount && existing + cards.size() > MaxCardCount) {
     problem = CsvProblem{lines[MaxCardCount - existing],
                          "the card file would pass " + std::to_string(MaxCardCount) + " cards; nothing was imported"};
     return false;

@@ -183,6 +183,11 @@ TEST_F(ShellCsvTest, ACardFileLockedByAnotherProgramIsRefusedWithTheLocksMessage
     EXPECT_EQ(r.err, "kelvane: PHOTOS.VQD is in use by another program\n") << args[0];
     EXPECT_EQ(r.out, "") << args[0];
   }
+  // Nor is it exported over: the program that has it open would go on writing a file no longer there.
+  WriteFile(dir / "OTHER.VQD", CardBytes("Other", false));
+  const auto over = Kelvane({"--export-csv", Path("OTHER.VQD"), "-o", Path("PHOTOS.VQD")});
+  EXPECT_EQ(over.code, 1);
+  EXPECT_EQ(over.err, "kelvane: PHOTOS.VQD is in use by another program: nothing was exported\n");
   close(fd);
   EXPECT_EQ(FileBytes(dir / "PHOTOS.VQD"), before);
 }
