@@ -16,14 +16,16 @@ namespace {
 constexpr size_t MessageWidth = 73;  // the widest text a message box shows on the screen
 constexpr int StandardOutput = 1;
 
-// A message of UTF-8 text (file names and cells quoted from a file) in a box
-// that waits for a key: shown in the screen's code page, cut to fit.
-void TellUser(const std::string& utf8) {
+// A message of UTF-8 text (file names and cells quoted from a file) in a
+// box, shown in the screen's code page and cut to fit.
+void ShowUtf8Box(const std::string& utf8, bool wait) {
   std::string text;
   platform::AppendUtf8AsCp437(text, utf8);
   if (text.size() > MessageWidth) text.resize(MessageWidth);
-  ShowMessageBox(text, true);
+  ShowMessageBox(text, wait);
 }
+
+void TellUser(const std::string& utf8) { ShowUtf8Box(utf8, true); }
 
 // The report's parts joined into as few lines as fit a message box.
 std::vector<std::string> ReportLines(const std::vector<std::string>& parts) {
@@ -93,7 +95,7 @@ bool SameFileAs(const std::string& path, const std::string& other) {
 }  // namespace
 
 void Import_Csv_Cards(const std::string& name) {
-  ShowMessageBox("Importing " + ShownFileName(name), false);
+  ShowUtf8Box("Importing " + ShownFileName(name), false);
   CsvImportSummary summary;
   CsvProblem problem;
   if (!ImportCsvIntoStore(name, summary, problem)) {
