@@ -315,7 +315,7 @@ bool IsEmptyCsvRow(std::span<const std::string> cells) {
   return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
 }
 
-bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, CardRecord& card,
+bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianDay today, CardRecord& card,
                   CsvCardChanges& changes, std::string& reason) {
   for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
     if (!Trimmed(cells[cell]).empty()) {
@@ -327,7 +327,8 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, CardRec
     if (map.unnamedCells[i] < cells.size() && !Trimmed(cells[map.unnamedCells[i]]).empty())
       map.unnamedFilled[i] = true;
 
-  BlankCard(card);
+  card.bytes.fill(0);
+  StoreWord(card, StampOffset, today);
   const auto cellText = [&](int column) -> std::string_view {
     const int cell = map.cellOf[column];
     return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? std::string_view(cells[cell]) : std::string_view();

@@ -57,8 +57,9 @@ bool IsEmptyCsvRow(std::span<const std::string> cells);
 
 // Makes a card of a row: a blank card stamped today (the Stamp cell, when
 // the file has that column, then decides), each cell read into its field.
+// Reads no clock and no program state, so rows may be read on any thread.
 // False with the reason when a cell cannot be read, or when the row has a
 // filled cell past the header's last column (a comma that was meant to be
 // in a text, most likely).
-bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, CardRecord& card,
+bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianDay today, CardRecord& card,
                   CsvCardChanges& changes, std::string& reason);

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
+#include "support/dates.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 constexpr uint32_t BatchCards = 8192;              // cards turned into rows at a time
 constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
 constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
+constexpr size_t SmallestPieceBytes = 1 << 18;     // less CSV text than this is read on one core
 
 // Keeps the screen up to date during a long command, or with no screen (the
 // command line) acts on a pending signal.
@@ -170,30 +172,85 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
   cards.clear();
   lines.clear();
   summary = CsvImportSummary{};
-  // Room for a card a line (a file of CR line ends grows the list as it goes).
-  const size_t lineEnds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  cards.reserve(std::min<size_t>(room, lineEnds + 1));
-  lines.reserve(cards.capacity());
-  CsvColumnMap map;
-  bool haveHeader = false;
-  const auto onRow = [&](std::span<const std::string> cells, uint32_t line) -> std::string {
-    if (IsEmptyCsvRow(cells)) return {};
-    std::string reason;
-    if (!haveHeader) {
-      haveHeader = ReadCsvHeader(cells, map, reason);
-      return reason;
-    }
-    if (cards.size() >= room) return "the card file would pass " + std::to_string(MaxCardCount) + " cards";
-    CardRecord& card = cards.emplace_back();
-    if (!CsvRowToCard(cells, map, card, summary.changes, reason)) return reason;
-    lines.push_back(line);
-    if (cards.size() % CardsBetweenChecks == 0) KeepGoing();
-    return {};
-  };
-  CsvReadProblem read;
-  if (!ReadCsvText(text, onRow, read)) {
-    problem = CsvProblem{read.line, read.reason + "; nothing was imported"};
+  const auto refuse = [&](uint32_t line, const std::string& reason) {
+    problem = CsvProblem{line, reason + "; nothing was imported"};
     return false;
+  };
+
+  // The header: the first row with something in it.
+  static const std::string HeaderFound = "header found";
+  CsvColumnMap map;
+  uint32_t headerLine = 0;
+  std::string headerReason;
+  CsvReadProblem read;
+  const bool readToEnd = ReadCsvText(
+      text,
+      [&](std::span<const std::string> cells, uint32_t line) {
+        if (IsEmptyCsvRow(cells)) return std::string();
+        headerLine = line;
+        return ReadCsvHeader(cells, map, headerReason) ? HeaderFound : headerReason;
+      },
+      read);
+  if (readToEnd) return true;  // no row at all: no cards
+  if (read.reason != HeaderFound) return refuse(read.line, read.reason);
+
+  // The rows below it, each piece of the file on a core of its own.
+  struct Piece {
+    std::vector<CardRecord> cards;
+    std::vector<uint32_t> lines;
+    CsvColumnMap map;
+    CsvCardChanges changes;
+    bool ok = true;
+    CsvReadProblem problem;
+  };
+  const size_t pieceCount = std::min(platform::ParallelWorkers(), 1 + text.size() / SmallestPieceBytes);
+  const std::vector<CsvPieceStart> starts = CsvPieceStarts(text, pieceCount);
+  std::vector<Piece> pieces(starts.size());
+  const JulianDay today = TodayDay();
+  platform::RunInParallel(pieces.size(), [&](size_t k) {
+    Piece& piece = pieces[k];
+    piece.map = map;
+    const size_t begin = starts[k].offset, end = k + 1 < starts.size() ? starts[k + 1].offset : text.size();
+    const std::string_view part = text.substr(begin, end - begin);
+    const uint32_t firstLine = starts[k].line;
+    piece.cards.reserve(std::min<size_t>(room + 1u, static_cast<size_t>(std::count(part.begin(), part.end(), '\n')) + 1));
+    piece.ok = ReadCsvText(
+        part,
+        [&](std::span<const std::string> cells, uint32_t line) {
+          if (line <= headerLine || IsEmptyCsvRow(cells)) return std::string();
+          // More than the card file can take in all: the rest need not be read.
+          if (piece.cards.size() > room) return std::string("past the room");
+          std::string reason;
+          CardRecord& card = piece.cards.emplace_back();
+          if (!CsvRowToCard(cells, piece.map, today, card, piece.changes, reason)) {
+            piece.cards.pop_back();
+            return reason;
+          }
+          piece.lines.push_back(line);
+          return std::string();
+        },
+        piece.problem, firstLine);
+  });
+  KeepGoing();
+
+  // The pieces in order, up to the first row that cannot be taken.
+  size_t total = 0;
+  for (const Piece& piece : pieces) total += piece.cards.size();
+  cards.reserve(std::min<size_t>(total, room));
+  for (Piece& piece : pieces) {
+    for (size_t i = 0; i < piece.cards.size(); ++i) {
+      if (cards.size() == room)
+        return refuse(piece.lines[i], "the card file would pass " + std::to_string(MaxCardCount) + " cards");
+      cards.push_back(piece.cards[i]);
+      lines.push_back(piece.lines[i]);
+    }
+    if (!piece.ok) return refuse(piece.problem.line, piece.problem.reason);
+    summary.changes.textsCut += piece.changes.textsCut;
+    summary.changes.charactersReplaced += piece.changes.charactersReplaced;
+    summary.changes.lineBreaks += piece.changes.lineBreaks;
+    for (size_t i = 0; i < map.unnamedFilled.size(); ++i)
+      if (piece.map.unnamedFilled[i]) map.unnamedFilled[i] = true;
+    std::vector<CardRecord>().swap(piece.cards);
   }
   summary.cards = static_cast<uint32_t>(cards.size());
   summary.ignoredColumns = map.unknownNames;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view CsvRowEnd = "\r\n";
 
@@ -38,7 +39,20 @@ using CsvRowReader = std::function<std::string(std::span<const std::string> cell
 // reader to say. False at the first row that cannot be read (a quote out of
 // place or never closed, or a row the reader refused), with the line and the
 // reason; the rows before it have been handed to the reader.
-bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem);
+// A text that is a later piece of a file starts on its firstLine.
+bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem, uint32_t firstLine = 1);
+
+// Where a text may be cut into at most `pieces` pieces of about the same size
+// that can be read one by one: the first at offset 0 on line 1, each the
+// start of a line that no quoted field spans. Until the first quote out of
+// place, every line break after an even number of quotes ends a row, so a
+// text read in these pieces gives the same rows, and the same first
+// problem, as whole.
+struct CsvPieceStart {
+  size_t offset;
+  uint32_t line;
+};
+std::vector<CsvPieceStart> CsvPieceStarts(std::string_view text, size_t pieces);
 
 // The number of line breaks in a text: CR LF, CR and LF each count once.
 uint32_t CountLineBreaks(std::string_view text);

@@ -3,6 +3,7 @@
 // cannot be read is named and changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -227,6 +228,63 @@ TEST_F(CsvImportExportTest, RowsThatWouldPassTheLastCardAreRefusedAtTheFirstThat
       << LastMessage();
   EXPECT_EQ(CardCount(), 65530);
   EXPECT_EQ(CardBytesOnFile().size(), many.size());
+}
+
+TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstProblemOfTheWhole) {
+  // Large enough to be read on several cores, with texts of several lines
+  // across the places where it may be cut.
+  std::string csv = "Title,Subject,Value\r\n";
+  for (int i = 0; i < 20000; ++i)
+    csv += "\"Card " + std::to_string(i) + "\",\"a text of\r\nthree, lines\r\nwith \"\"quotes\"\"\"," +
+           std::to_string(i) + ".25\r\n" + (i % 1000 == 0 ? "\r\n" : "");
+  ASSERT_GT(csv.size(), 1u << 20);
+  OpenCards({});
+  WriteFileBytes(tempDir / "Large.csv", csv);
+  Import("Large.csv", 1);
+  EXPECT_NE(LastMessage().find("Imported 20000 cards; 40000 line breaks or tabs became blanks "), std::string::npos)
+      << LastMessage();
+  const auto onFile = CardsOnFile();
+  ASSERT_EQ(onFile.size(), 20000u);
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(FieldText(1, onFile[i]), "Card " + std::to_string(i));
+    EXPECT_EQ(FieldText(2, onFile[i]), "a text of three, lines with \"quotes\"");
+    EXPECT_EQ(FieldReal(6, onFile[i]), i + 0.25);
+  }
+
+  // Two bad rows far apart: the first is the one named, whatever piece it is in.
+  const auto lineOfRow = [&](int row) {
+    size_t at = 0;
+    for (int r = 0; r <= row; ++r) at = csv.find("\"Card " + std::to_string(r) + "\"", at);
+    return 1 + std::count(csv.begin(), csv.begin() + static_cast<ptrdiff_t>(at), '\n');
+  };
+  std::string bad = csv;
+  const auto spoil = [&](int row, const std::string& value) {
+    const std::string good = std::to_string(row) + ".25\r\n";
+    bad.replace(bad.find("\"\"\"," + good) + 4, good.size() - 2, value);
+  };
+  spoil(17500, "x17500");
+  spoil(7001, "x7001");
+  WriteFileBytes(tempDir / "Bad.csv", bad);
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Bad.csv", 1);
+  EXPECT_NE(LastMessage().find("Line " + std::to_string(lineOfRow(7001)) + ": Value \"x7001\" is not a number"),
+            std::string::npos)
+      << LastMessage();
+  EXPECT_EQ(CardCount(), 0);
+
+  // More rows than the card file has room for: the first that does not fit is named.
+  std::string many;
+  for (int i = 0; i < 60000; ++i) many += Bytes({Card({.title = "c"})});
+  CloseStore();
+  WriteFileBytes(CardFilePath(), many);
+  OpenStore(CardFilePath());
+  Import("Large.csv", 1);
+  EXPECT_NE(LastMessage().find("Line " + std::to_string(lineOfRow(5535)) + ": the card file would pass 65535 cards"),
+            std::string::npos)
+      << LastMessage();
+  EXPECT_EQ(CardCount(), 60000);
 }
 
 TEST_F(CsvImportExportTest, ExportReplacesAnOldFileWholeAndAnEmptyCardFileGivesTheHeader) {

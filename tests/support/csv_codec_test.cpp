@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +147,51 @@ TEST(CsvCodec, WhatTheWriterWritesTheReaderReadsBackExactly) {
     const auto read = ReadAll(text);
     ASSERT_EQ(read.size(), rows.size()) << text;
     for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(read[r].cells, rows[r]) << text;
+  }
+}
+
+// The rows of a text read piece by piece as CsvPieceStarts cuts it, up to
+// the first problem of the first piece that has one.
+std::vector<Row> ReadInPieces(std::string_view text, size_t pieces, CsvReadProblem& problem) {
+  std::vector<Row> rows;
+  problem = {};
+  const std::vector<CsvPieceStart> starts = CsvPieceStarts(text, pieces);
+  EXPECT_LE(starts.size(), std::max<size_t>(pieces, 1));
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const size_t begin = starts[k].offset, end = k + 1 < starts.size() ? starts[k + 1].offset : text.size();
+    EXPECT_TRUE(begin == 0 || text[begin - 1] == '\n') << "a piece starts a line";
+    EXPECT_EQ(starts[k].line, 1 + CountLineBreaks(text.substr(0, begin)));
+    CsvReadProblem p;
+    const bool ok = ReadCsvText(
+        text.substr(begin, end - begin),
+        [&](std::span<const std::string> cells, uint32_t line) {
+          rows.push_back(Row{{cells.begin(), cells.end()}, line});
+          return std::string();
+        },
+        p, starts[k].line);
+    if (!ok) {
+      problem = p;
+      break;
+    }
+  }
+  return rows;
+}
+
+TEST(CsvCodec, ATextReadInPiecesGivesTheRowsAndTheFirstProblemOfTheWhole) {
+  std::mt19937 random(4180);
+  const char* const bits[] = {"a", "b c", ",", "\"", "\"\"", "\r\n", "\n", "\r", " ", "\"x,\ny\"", "\xC3\xA9"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    if (round % 7 == 0) text += "\xEF\xBB\xBF";
+    for (int n = random() % 40; n > 0; --n) text += bits[random() % std::size(bits)];
+    CsvReadProblem whole;
+    const std::vector<Row> expected = ReadAll(text, &whole);
+    for (size_t pieces : {1, 2, 3, 5, 16}) {
+      CsvReadProblem inPieces;
+      ASSERT_EQ(ReadInPieces(text, pieces, inPieces), expected) << pieces << " pieces of\n" << text;
+      ASSERT_EQ(inPieces.line, whole.line) << pieces << " pieces of\n" << text;
+      ASSERT_EQ(inPieces.reason, whole.reason) << pieces << " pieces of\n" << text;
+    }
   }
 }
 
