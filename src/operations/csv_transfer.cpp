@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t BatchCards = 8192;              // cards turned into rows at a time
+constexpr uint32_t BatchCards = 16384;             // cards turned into rows at a time
 constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
 constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
 constexpr size_t SmallestPieceBytes = 1 << 18;     // less CSV text than this is read on one core
