@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/app/main_loop.h"
+#include "operations/csv_commands.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -15,10 +17,16 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: kelvane [--mouse] [--] [CARDFILE]\n"
+    "       kelvane --export-csv CARDFILE [-o FILE.csv]\n"
+    "       kelvane --import-csv FILE.csv CARDFILE\n"
     "A card-file database for a photographer's collection.\n"
     "  CARDFILE   the card file to open or create; without it a file browser\n"
     "             offers the card files (*.VQD) of the current directory\n"
     "  --mouse    let the mouse buttons and wheel act on menus and lists\n"
+    "  --export-csv  write the cards of CARDFILE as CSV (UTF-8) to standard\n"
+    "                output, or to FILE.csv with -o\n"
+    "  --import-csv  append the rows of FILE.csv to CARDFILE as cards (CARDFILE\n"
+    "                is made when it does not exist)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "Environment:\n"
@@ -30,9 +38,62 @@ constexpr const char* kUsage =
     "  ESCDELAY         milliseconds to tell a lone Esc from an Alt key (25)\n"
     "See kelvane(1) for the keys, the files and the exit status.\n";
 
+// The CSV commands, which need no terminal: nothing when the arguments name
+// neither; otherwise the exit status (2 for arguments that do not fit them).
+std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
+  std::string exportFrom, outFile, importFrom, importInto;
+  bool exporting = false, importing = false, output = false;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "--version") return std::nullopt;
+    if (arg == "--export-csv") exporting = true;
+    if (arg == "--import-csv") importing = true;
+  }
+  if (!exporting && !importing) return std::nullopt;
+  const auto usageError = [](const std::string& why) {
+    std::fprintf(stderr, "kelvane: %s\n%s", platform::ConsoleSafeText(why).c_str(), kUsage);
+    return 2;
+  };
+  if (exporting && importing) return usageError("--export-csv and --import-csv cannot be used together");
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const size_t wanted = arg == "--import-csv" ? 2 : (arg == "--export-csv" || arg == "-o") ? 1 : 0;
+    if (wanted == 0) return usageError("unexpected argument " + arg);
+    if (i + wanted >= args.size())
+      return usageError(arg + " needs " + (wanted == 2 ? "a CSV file and a card file" : "a file name"));
+    if (arg == "--export-csv") exportFrom = args[i + 1];
+    if (arg == "-o") {
+      if (output) return usageError("-o is given twice");
+      output = true;
+      outFile = args[i + 1];
+    }
+    if (arg == "--import-csv") {
+      importFrom = args[i + 1];
+      importInto = args[i + 2];
+    }
+    i += wanted;
+  }
+  if (output && !exporting) return usageError("-o goes with --export-csv");
+  if (output && outFile.empty()) return usageError("-o needs a file name");
+
+  platform::InstallSignalHandlers();
+  const ShellCsvResult result =
+      exporting ? ExportCsvFromShell(exportFrom, outFile) : ImportCsvFromShell(importFrom, importInto);
+  if (!result.message.empty()) {
+    const std::string line = platform::ConsoleSafeText(result.message);
+    if (result.status == 0) {
+      std::printf("%s\n", line.c_str());
+    } else {
+      std::fprintf(stderr, "kelvane: %s\n", line.c_str());
+    }
+  }
+  return result.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = RunCsvCommand(std::vector<std::string>(argv + 1, argv + argc))) return *status;
   platform::TerminalOptions options;
   std::vector<std::string> cardFile;
   bool endOfOptions = false;

@@ -5,7 +5,7 @@
 #          spooler (CUPS) that an end-to-end test runs a scheduler of its own
 #          from, without printer discovery, colour management or a desktop
 set -euo pipefail
-need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev
+need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libcsv-dev tmux clang libclang-rt-14-dev
       groff-base man-db mandoc)
 lean=(cups cups-client)
 

@@ -6,6 +6,7 @@
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/console.h"
 #include "screen/boxes.h"
 
 namespace {
@@ -13,8 +14,10 @@ namespace {
 constexpr size_t BlockBytes = 1 << 20;  // the new cards go to disk in blocks of this size
 constexpr size_t MessageWidth = 73;     // the widest text a message box shows on the screen
 
-// One line in a message box that waits for a key.
-void ShowProblem(std::string text) {
+// One line in a message box that waits for a key, kept in the replacement.
+void ShowProblem(CardFileReplacement& r, std::string text) {
+  r.problem = text;
+  if (!platform::HasConsole()) return;
   if (text.size() > MessageWidth) text.resize(MessageWidth);
   ShowMessageBox(text, true);
 }
@@ -57,16 +60,17 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   r.cards = 0;
   r.written = 0;
   r.error = 0;
+  r.problem.clear();
   if (!IsStoreOpen()) return false;
   r.storeName = StoreFileName();
   if (IsStoreReadOnly()) {
-    ShowProblem("The card file is read-only: nothing was changed");
+    ShowProblem(r, "The card file is read-only: nothing was changed");
     return false;
   }
   // The cards past the 65,535th cannot be reached, so a file rebuilt from
   // what can be read would lose them.
   if (StoreRecordCount() > MaxCardCount) {
-    ShowProblem("The card file holds more than " + std::to_string(MaxCardCount) +
+    ShowProblem(r, "The card file holds more than " + std::to_string(MaxCardCount) +
                 " cards: it is not rebuilt, nothing was changed");
     return false;
   }
@@ -80,12 +84,12 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   switch (platform::OpenLockedScratchFile(temp, r.cardPath, fd)) {
     case platform::ScratchResult::Ready: break;
     case platform::ScratchResult::HeldByOther:
-      ShowProblem("Another program is replacing a card file in this directory; nothing was changed");
+      ShowProblem(r, "Another program is replacing a card file in this directory; nothing was changed");
       return false;
     case platform::ScratchResult::Failed: {
       const int err = errno;
       const std::string reason = err == 0 ? std::string() : ": " + platform::FileErrorText(err);
-      ShowProblem("Cannot create " + std::string(ReplacementTempName) + reason + "; nothing was changed");
+      ShowProblem(r, "Cannot create " + std::string(ReplacementTempName) + reason + "; nothing was changed");
       return false;
     }
   }
@@ -115,7 +119,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.error != 0) {
     const int err = r.error;
     CloseAndRemoveTemp(r);
-    ShowProblem("Cannot write the new card file: " + platform::FileErrorText(err) + "; the old one is kept");
+    ShowProblem(r, "Cannot write the new card file: " + platform::FileErrorText(err) + "; the old one is kept");
     return false;
   }
 
@@ -127,7 +131,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
     const int err = errno;
     CloseAndRemoveTemp(r);
     if (!IsStoreOpen()) OpenStore(r.storeName);
-    ShowProblem("Cannot replace the card file: " + platform::FileErrorText(err) + "; the old one is kept");
+    ShowProblem(r, "Cannot replace the card file: " + platform::FileErrorText(err) + "; the old one is kept");
     return false;
   }
   r.tempPath.clear();

@@ -40,6 +40,9 @@ struct CardFileReplacement {
   uint32_t cards = 0;  // cards appended so far
   uint64_t written = 0;  // bytes handed to the system so far
   int error = 0;       // first errno met while writing; 0 none
+  // The one-line reason the replacement failed, as the message box showed it
+  // (a program without a screen, run from the shell, prints it instead).
+  std::string problem;
 };
 
 // The path of the temporary file for a card file name.

@@ -10,6 +10,8 @@
 #include "browser/file_picker.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
+#include "operations/csv_commands.h"
+#include "operations/csv_transfer.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
@@ -74,6 +76,10 @@ void Import_Cards() {
   if (cancelled) return;
   if (name.empty() || !FileExists(name)) {
     ShowMessageBox("File Not Found", true);
+    return;
+  }
+  if (IsCsvFileName(name)) {
+    Import_Csv_Cards(name);
     return;
   }
 
@@ -144,6 +150,10 @@ void Export_Cards() {
   }
   if (InUseByAnotherProgram(name)) {
     ShowMessageBox(FileNameOf(name) + " is in use by another program: nothing was exported", true);
+    return;
+  }
+  if (IsCsvFileName(name)) {
+    Export_Csv_Cards(name);
     return;
   }
 

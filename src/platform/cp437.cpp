@@ -1,6 +1,10 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +47,56 @@ constexpr const char* kAsciiHigh =
     "++++-++++++++=++"   // 192
     "+++++++++++#####";  // 208
 constexpr const char* kAsciiGreek = "aBGpSsutFTOd8fen=+><()/~o..vn2# ";  // 224..255
+
+constexpr char32_t kFileNullGlyph = U'\u2400';
+
+// The glyph of every code from 128 up as UTF-8, for the files written.
+struct Utf8Glyph {
+  char bytes[4];  // the last one spare, so that a glyph is copied as four bytes
+  uint8_t size;
+};
+
+Utf8Glyph EncodeGlyph(char32_t u) {
+  Utf8Glyph g{};
+  g.size = static_cast<uint8_t>(EncodeUtf8(u, g.bytes) - g.bytes);
+  return g;
+}
+
+const std::array<Utf8Glyph, 256>& FileGlyphs() {
+  static const std::array<Utf8Glyph, 256> glyphs = [] {
+    std::array<Utf8Glyph, 256> t{};
+    for (int code = 0; code < 256; ++code)
+      t[code] = EncodeGlyph(code == 0 ? kFileNullGlyph : Cp437ToUnicode(static_cast<uint8_t>(code)));
+    return t;
+  }();
+  return glyphs;
+}
+
+// The code of every character above ASCII that a file may hold for one, by
+// code point (each lies below U+2700): the code + 1, or 0 for none.
+constexpr char32_t GlyphTableEnd = 0x2700;
+const std::vector<uint16_t>& CodesOfGlyphs() {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> t(GlyphTableEnd, 0);
+    for (int code = 1; code < 256; ++code)
+      if (code < 32 || code >= 127) t[Cp437ToUnicode(static_cast<uint8_t>(code))] = static_cast<uint16_t>(code + 1);
+    t[kFileNullGlyph] = 1;
+    for (char32_t alias : {U'\u03B2', U'\u03BC', U'\u2126', U'\u2208'})
+      t[alias] = static_cast<uint16_t>(*UnicodeToCp437(alias) + 1);
+    return t;
+  }();
+  return table;
+}
+
+// True when all eight bytes of w are printable ASCII (32..126), which are
+// their own glyphs.
+bool AllPrintableAscii(uint64_t w) {
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const uint64_t belowBlank = (w - 0x20 * Ones) & ~w & Highs;
+  const uint64_t del = w ^ (0x7F * Ones);
+  const uint64_t isDel = (del - Ones) & ~del & Highs;
+  return ((w & Highs) | belowBlank | isDel) == 0;
+}
 
 }  // namespace
 
@@ -98,6 +152,92 @@ std::string Cp437GlyphUtf8(uint8_t code) {
   std::string s;
   AppendUtf8(s, Cp437ToUnicode(code));
   return s;
+}
+
+size_t Cp437ToFileUtf8(std::string_view text, char* out) {
+  const auto& glyphs = FileGlyphs();
+  const char* s = text.data();
+  const size_t size = text.size();
+  char* p = out;
+  size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      uint64_t w;
+      std::memcpy(&w, s + i, 8);
+      if (AllPrintableAscii(w)) {
+        std::memcpy(p, s + i, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const size_t end = std::min(size, i + 8);
+    for (; i < end; ++i) {
+      const Utf8Glyph& g = glyphs[static_cast<uint8_t>(s[i])];
+      std::memcpy(p, g.bytes, 4);
+      p += g.size;
+    }
+  }
+  return static_cast<size_t>(p - out);
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + 3 * text.size() + 1);
+  out.resize(at + Cp437ToFileUtf8(text, out.data() + at));
+}
+
+std::optional<uint8_t> FileGlyphToCp437(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
+  if (ch < 128 || ch >= GlyphTableEnd) return std::nullopt;
+  const uint16_t entry = CodesOfGlyphs()[ch];
+  if (entry == 0) return std::nullopt;
+  return static_cast<uint8_t>(entry - 1);
+}
+
+Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t size = utf8.size();
+  const auto& codes = CodesOfGlyphs();
+  Cp437Prefix result;
+  char* q = out;
+  size_t i = 0;
+  for (size_t left = maxCodes; i < size && left > 0;) {
+    uint64_t w;
+    if (left >= 8 && i + 8 <= size && (std::memcpy(&w, p + i, 8), AllPrintableAscii(w))) {
+      std::memcpy(q, p + i, 8);
+      q += 8;
+      i += 8;
+      left -= 8;
+      continue;
+    }
+    --left;
+    if (p[i] >= 32 && p[i] < 127) {
+      *q++ = static_cast<char>(p[i++]);
+      continue;
+    }
+    const auto u = DecodeUtf8(utf8, i);
+    const uint16_t entry = u && *u >= 128 && *u < GlyphTableEnd ? codes[*u] : 0;
+    if (!u) result.notUtf8 = true;
+    if (entry != 0) {
+      *q++ = static_cast<char>(entry - 1);
+    } else {
+      *q++ = '?';
+      ++result.replaced;
+    }
+  }
+  result.codes = static_cast<size_t>(q - out);
+  result.cut = i < size;
+  return result;
+}
+
+size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8) {
+  const size_t at = out.size();
+  // A file's character never takes fewer bytes than its code.
+  out.resize(at + utf8.size());
+  const Cp437Prefix converted = FileUtf8ToCp437(utf8, out.data() + at, utf8.size());
+  out.resize(at + converted.codes);
+  return converted.replaced;
 }
 
 int Utf8SequenceLength(uint8_t lead) {

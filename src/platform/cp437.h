@@ -24,6 +24,33 @@ std::string Cp437GlyphUtf8(uint8_t code);
 // map back, so a typed glyph never becomes a control key.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 
+// Texts in UTF-8 files (CSV): each code as its glyph, glyph for glyph, except
+// code 0, which shows as a blank on the screen and is written as U+2400 (the
+// symbol for null) so that a file read back gives the same code.
+void AppendCp437AsUtf8(std::string& out, std::string_view text);
+// The same into a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
+size_t Cp437ToFileUtf8(std::string_view text, char* out);
+
+// The code of a character read from a UTF-8 file: every glyph of the table,
+// those of the control codes included, U+2400 for code 0 and the letters that
+// share a glyph (as UnicodeToCp437); nothing for a character the code page lacks.
+std::optional<uint8_t> FileGlyphToCp437(char32_t ch);
+
+// Appends UTF-8 text as codes: each character the code page lacks, and each
+// byte that is not part of valid UTF-8, becomes "?". The count of those.
+size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8);
+
+// The same into a buffer, for at most maxCodes characters: the codes written,
+// how many of them are "?" for what the code page lacks, whether any was "?"
+// for bytes that are not UTF-8, and whether any of the text was left over.
+struct Cp437Prefix {
+  size_t codes = 0;
+  size_t replaced = 0;
+  bool notUtf8 = false;
+  bool cut = false;
+};
+Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes);
+
 // The nearest printable ASCII character, for terminals without UTF-8.
 char Cp437ToAscii(uint8_t code);
 

@@ -22,6 +22,7 @@ int OpenFile(const std::string& path, FileMode mode) {
     case FileMode::ReadWrite: flags |= O_RDWR; break;
     case FileMode::CreateReadWrite: flags |= O_RDWR | O_CREAT; break;
     case FileMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case FileMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
   return RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
@@ -100,6 +101,12 @@ int TruncateFile(int fd, int64_t size) {
 void StartWriteBack(int fd, int64_t offset, int64_t size) {
   RetryInterrupted(
       [&] { return ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE); });
+}
+
+int TakePermissionsOf(int fd, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) < 0) return errno == ENOENT ? 0 : -1;
+  return ::fchmod(fd, st.st_mode & 07777);
 }
 
 int SyncFile(int fd) {

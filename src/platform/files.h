@@ -17,6 +17,7 @@ enum class FileMode {
   ReadWrite,       // an existing file, for reading and writing
   CreateReadWrite, // reading and writing; made empty when missing, kept when present
   CreateTruncate,  // writing; made when missing, emptied when present
+  CreateNew,       // writing; made new, failing when the name exists (a link included)
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.
@@ -48,6 +49,9 @@ int TruncateFile(int fd, int64_t size);
 // waiting, so that a later SyncFile finds little left to do. Nothing is
 // reported: it only hurries what the system would do anyway.
 void StartWriteBack(int fd, int64_t offset, int64_t size);
+// Gives the open file the permission bits of the file at path (a file written
+// to take its place keeps them); 0 when path does not exist.
+int TakePermissionsOf(int fd, const std::string& path);
 // Puts the file's data on the disk. Files that cannot be synced (EINVAL,
 // EROFS) count as synced.
 int SyncFile(int fd);

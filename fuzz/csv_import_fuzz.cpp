@@ -1,0 +1,34 @@
+// Any bytes read as a CSV file of cards: no crash, and when they read as
+// cards, those cards written as CSV and read again are the same cards, byte
+// for byte.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "operations/csv_rows.h"
+#include "operations/csv_transfer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::StartedProgram();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<CardRecord> cards, again;
+  std::vector<uint32_t> lines;
+  CsvImportSummary summary;
+  CsvProblem problem;
+  if (!ReadCsvCards(text, 500, cards, lines, summary, problem)) {
+    if (problem.line == 0 || problem.text.empty()) fuzz::Broken("a refused file without a line or a reason");
+    return 0;
+  }
+  if (lines.size() != cards.size()) fuzz::Broken("a card without the line of its row");
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (lines[i] <= lines[i - 1]) fuzz::Broken("rows whose lines do not go forward");
+  std::string csv;
+  AppendCsvHeader(csv);
+  for (const CardRecord& card : cards) AppendCardAsCsvRow(csv, card);
+  if (!ReadCsvCards(csv, 500, again, lines, summary, problem)) fuzz::Broken("rows written for cards do not read back");
+  if (again != cards) fuzz::Broken("cards written as CSV and read again are other cards");
+  if (summary.changes.textsCut || summary.changes.charactersReplaced || summary.changes.lineBreaks)
+    fuzz::Broken("rows written for cards needed changes to fit a card");
+  return 0;
+}

@@ -1,0 +1,157 @@
+#include "operations/csv_commands.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "core/card_store.h"
+#include "operations/csv_transfer.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "screen/boxes.h"
+#include "support/file_utils.h"
+
+namespace {
+
+constexpr size_t MessageWidth = 73;  // the widest text a message box shows on the screen
+constexpr int StandardOutput = 1;
+
+// A message of UTF-8 text (file names and cells quoted from a file) in a
+// box, shown in the screen's code page and cut to fit.
+void ShowUtf8Box(const std::string& utf8, bool wait) {
+  std::string text;
+  platform::AppendUtf8AsCp437(text, utf8);
+  if (text.size() > MessageWidth) text.resize(MessageWidth);
+  ShowMessageBox(text, wait);
+}
+
+void TellUser(const std::string& utf8) { ShowUtf8Box(utf8, true); }
+
+// The report's parts joined into as few lines as fit a message box.
+std::vector<std::string> ReportLines(const std::vector<std::string>& parts) {
+  std::vector<std::string> lines;
+  for (const std::string& part : parts) {
+    if (!lines.empty() && lines.back().size() + 2 + part.size() <= MessageWidth) {
+      lines.back() += "; " + part;
+    } else {
+      lines.push_back(part);
+    }
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string line;
+  for (const std::string& part : parts) line += (line.empty() ? "" : "; ") + part;
+  return line;
+}
+
+ShellCsvResult Failed(std::string message) { return ShellCsvResult{1, std::move(message)}; }
+
+// Runs a command from the shell: an end of the program on the way (an error
+// of the system on a file, a signal) becomes its result.
+template <class F>
+ShellCsvResult RunFromShell(F&& command) {
+  try {
+    StoreStartUp();
+    ShellCsvResult result = command();
+    CloseStore();
+    return result;
+  } catch (const platform::ProgramEnd& end) {
+    if (!end.consoleText.empty()) return Failed(end.consoleText);
+    return ShellCsvResult{end.code, {}};
+  } catch (const std::exception& fault) {
+    return Failed(std::string("internal error: ") + fault.what());
+  }
+}
+
+// Opens the card file for a command from the shell; false with the store's
+// reason (another program's lock among them) when it cannot be opened.
+bool OpenForShell(const std::string& cardFile, std::string& reason) {
+  OpenStore(cardFile);
+  if (IsStoreOpen()) return true;
+  reason = StoreOpenProblem();
+  if (reason.empty()) reason = "Cannot open " + ShownFileName(cardFile);
+  return false;
+}
+
+// True when another program holds the file locked (a card file open in it).
+bool HeldByAnotherProgram(const std::string& path) {
+  const int fd = platform::OpenFile(path, platform::FileMode::ReadOnly);
+  if (fd < 0) return false;
+  const bool held = platform::LockFile(fd, false) == platform::LockResult::HeldByOther;
+  platform::CloseFile(fd);
+  return held;
+}
+
+bool SameFileAs(const std::string& path, const std::string& other) {
+  const int fd = platform::OpenFile(other, platform::FileMode::ReadOnly);
+  if (fd < 0) return false;
+  const bool same = platform::SameFile(fd, path);
+  platform::CloseFile(fd);
+  return same;
+}
+
+}  // namespace
+
+void Import_Csv_Cards(const std::string& name) {
+  ShowUtf8Box("Importing " + ShownFileName(name), false);
+  CsvImportSummary summary;
+  CsvProblem problem;
+  if (!ImportCsvIntoStore(name, summary, problem)) {
+    if (!problem.shown) TellUser(CsvProblemLine(problem));
+    return;
+  }
+  for (const std::string& line : ReportLines(CsvImportReport(summary))) TellUser(line);
+}
+
+void Export_Csv_Cards(const std::string& name) {
+  CsvProblem problem;
+  if (!ExportStoreToCsvFile(name, problem)) TellUser(CsvProblemLine(problem));
+}
+
+ShellCsvResult ExportCsvFromShell(const std::string& cardFile, const std::string& outFile) {
+  return RunFromShell([&]() -> ShellCsvResult {
+    if (!FileExists(cardFile)) return Failed(ShownFileName(cardFile) + ": no such card file");
+    std::string reason;
+    if (!OpenForShell(cardFile, reason)) return Failed(reason);
+    if (StoreRecordCount() > MaxCardCount)
+      return Failed(ShownFileName(cardFile) + " holds more than " + std::to_string(MaxCardCount) +
+                    " cards, more than can be read: nothing was exported");
+    CsvProblem problem;
+    if (outFile.empty()) {
+      if (!ExportStoreToCsvStream(StandardOutput, problem)) return Failed(problem.text);
+      return {};
+    }
+    if (SameFileAs(cardFile, outFile)) return Failed("Cannot export onto the card file itself");
+    if (HeldByAnotherProgram(outFile))
+      return Failed(ShownFileName(outFile) + " is in use by another program: nothing was exported");
+    if (!ExportStoreToCsvFile(outFile, problem)) return Failed(problem.text);
+    return {};
+  });
+}
+
+ShellCsvResult ImportCsvFromShell(const std::string& csvFile, const std::string& cardFile) {
+  return RunFromShell([&]() -> ShellCsvResult {
+    std::vector<CardRecord> cards;
+    std::vector<uint32_t> lines;
+    CsvImportSummary summary;
+    CsvProblem problem;
+    // Every row is read before the card file is opened, or made.
+    if (!ReadCsvFileCards(csvFile, cards, lines, summary, problem))
+      return Failed(CsvProblemLine(problem, ShownFileName(csvFile)));
+    const bool existed = FileExists(cardFile);
+    std::string reason;
+    if (!OpenForShell(cardFile, reason)) return Failed(reason);
+    if (!AppendCsvCardsToStore(cards, lines, problem)) {
+      // A card file made for this import and left empty goes again.
+      if (!existed) {
+        CloseStore();
+        std::error_code ec;
+        if (std::filesystem::file_size(cardFile, ec) == 0 && !ec) platform::RemoveFile(cardFile);
+      }
+      return Failed(CsvProblemLine(problem, ShownFileName(csvFile)));
+    }
+    return ShellCsvResult{0, Joined(CsvImportReport(summary))};
+  });
+}

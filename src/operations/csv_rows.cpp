@@ -1,0 +1,366 @@
+#include "operations/csv_rows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/real48.h"
+#include "platform/cp437.h"
+#include "support/csv_codec.h"
+#include "support/decimal_text.h"
+#include "support/iso_dates.h"
+
+namespace {
+
+constexpr size_t QuotedCellLength = 24;  // characters of a cell quoted in a reason
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The stored text of a text field (a length byte past the field's capacity,
+// in a damaged card, reads as the capacity).
+std::string_view StoredText(int field, const CardRecord& card) {
+  const uint8_t* bytes = card.bytes.data() + FieldOffset[field];
+  const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1u);
+  return {reinterpret_cast<const char*>(bytes + 1), length};
+}
+
+Real48 StoredReal(int field, const CardRecord& card) {
+  Real48 r{};
+  std::memcpy(r.data(), card.bytes.data() + FieldOffset[field], r.size());
+  return r;
+}
+
+uint16_t StoredWord(const CardRecord& card, int offset) {
+  return static_cast<uint16_t>(card.bytes[offset] | (card.bytes[offset + 1] << 8));
+}
+
+void StoreWord(CardRecord& card, int offset, uint16_t value) {
+  card.bytes[offset] = static_cast<uint8_t>(value & 0xFF);
+  card.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// True when the text holds a comma or a quote, looked for eight bytes at a time.
+bool HoldsCommaOrQuote(std::string_view text) {
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const auto holds = [](uint64_t w, uint64_t pattern) {
+    const uint64_t x = w ^ pattern;
+    return ((x - Ones) & ~x & Highs) != 0;
+  };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (holds(w, ',' * Ones) || holds(w, '"' * Ones)) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == ',' || text[i] == '"') return true;
+  return false;
+}
+
+// Writes the text as a cell. Its glyphs are never a line break or a tab, so
+// only a comma, a quote or a blank at either end makes it quoted.
+size_t WriteTextCell(std::string_view cp437, char* out) {
+  const bool quote =
+      !cp437.empty() && (cp437.front() == ' ' || cp437.back() == ' ' || HoldsCommaOrQuote(cp437));
+  if (!quote) return platform::Cp437ToFileUtf8(cp437, out);
+  char utf8[3 * 255 + 1];
+  return WriteQuotedCsvField(std::string_view(utf8, platform::Cp437ToFileUtf8(cp437, utf8)), out);
+}
+
+// The cell as a reason quotes it: blanks around it dropped, cut when long.
+std::string Quoted(std::string_view cell) {
+  cell = Trimmed(cell);
+  std::string shown;
+  size_t characters = 0;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cell[i]);
+    if ((byte & 0xC0) != 0x80 && ++characters > QuotedCellLength) {
+      shown += "...";
+      break;
+    }
+    shown += cell[i];
+  }
+  return "\"" + shown + "\"";
+}
+
+std::string CellReason(int column, std::string_view cell, std::string_view why) {
+  return CsvColumnName(column) + " " + Quoted(cell) + " " + std::string(why);
+}
+
+// True when the text holds a character below the blank (a line break or a
+// tab, most likely), looked for eight bytes at a time.
+bool HoldsControl(std::string_view text) {
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (((w - ' ' * Ones) & ~w & Highs) != 0) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < ' ') return true;
+  return false;
+}
+
+// A text cell as the field's text: line breaks and tabs become blanks, what
+// code page 437 lacks becomes "?", and what is too long is cut (only what
+// the field keeps is counted). False for bytes that are not UTF-8.
+bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChanges& changes) {
+  std::string flat;
+  std::string_view text = cell;
+  if (HoldsControl(cell)) {
+    flat.reserve(cell.size());
+    for (size_t i = 0; i < cell.size(); ++i) {
+      const char c = cell[i];
+      if (c == '\r' || c == '\n' || c == '\t') {
+        if (c == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') ++i;
+        flat += ' ';
+        ++changes.lineBreaks;
+      } else {
+        flat += c;
+      }
+    }
+    text = flat;
+  }
+  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
+  const size_t capacity = FieldSize[field] - 1u;
+  const platform::Cp437Prefix converted = platform::FileUtf8ToCp437(text, reinterpret_cast<char*>(bytes + 1), capacity);
+  if (converted.notUtf8) return false;
+  bytes[0] = static_cast<uint8_t>(converted.codes);
+  changes.charactersReplaced += static_cast<uint32_t>(converted.replaced);
+  if (converted.cut) ++changes.textsCut;
+  return true;
+}
+
+bool PutValueCell(int field, std::string_view cell, CardRecord& card, std::string& reason) {
+  if (Trimmed(cell).empty()) {
+    PutFieldReal(field, 0.0, card);
+    return true;
+  }
+  const std::optional<double> value = ReadDecimalText(cell);
+  if (!value) {
+    reason = CellReason(field, cell, "is not a number");
+    return false;
+  }
+  static const double Largest = Real48ToDouble(Real48{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+  if (std::abs(*value) > Largest) {
+    reason = CellReason(field, cell, "is too large for a card");
+    return false;
+  }
+  PutFieldReal(field, *value, card);
+  return true;
+}
+
+bool ReadDateCell(int column, std::string_view cell, JulianDay& day, std::string& reason) {
+  if (Trimmed(cell).empty()) {
+    day = 0;
+    return true;
+  }
+  std::string why;
+  if (!ReadDateText(cell, day, why)) {
+    reason = CellReason(column, cell, why);
+    return false;
+  }
+  return true;
+}
+
+bool ReadFlaggedCell(std::string_view cell, bool& flagged, std::string& reason) {
+  const std::string word = Lowered(Trimmed(cell));
+  for (const char* yes : {"1", "true", "yes", "y", "x"}) {
+    if (word == yes) {
+      flagged = true;
+      return true;
+    }
+  }
+  for (const char* no : {"", "0", "false", "no", "n"}) {
+    if (word == no) {
+      flagged = false;
+      return true;
+    }
+  }
+  reason = CellReason(FlaggedColumn, cell, "is not 1 or 0");
+  return false;
+}
+
+// A text of digits with a sign and a point, as FixedDecimalText writes it,
+// read as ReadDecimalText reads it (that reader hands the same text to
+// from_chars), without its checks.
+double ReadPlainDecimal(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+std::string CsvColumnName(int column) {
+  if (column == FlaggedColumn) return "Flagged";
+  if (column == StampColumn) return "Stamp";
+  if (column < 1 || column > CardFieldCount) return {};
+  // The screen label without its padding and the Value field's "$".
+  std::string_view label = FieldLabel[column];
+  if (label.ends_with('$')) label.remove_suffix(1);
+  return std::string(Trimmed(label));
+}
+
+void AppendCsvHeader(std::string& out) {
+  for (int column = 1; column <= CsvColumnCount; ++column) {
+    if (column > 1) out += ',';
+    AppendCsvField(out, CsvColumnName(column));
+  }
+  out += CsvRowEnd;
+}
+
+std::string ValueCellText(const CardRecord& card) {
+  static const int field = [] {
+    for (int f = 1; f <= CardFieldCount; ++f)
+      if (FieldKindOf[f] == KindReal) return f;
+    return 0;
+  }();
+  const Real48 stored = StoredReal(field, card);
+  if (stored[0] == 0) return {};
+  const double value = Real48ToDouble(stored);
+  // Two places when they read back as the same six bytes, else as few more as do.
+  for (int places = 2; places <= 17; ++places) {
+    std::string text = FixedDecimalText(value, places);
+    if (DoubleToReal48(ReadPlainDecimal(text)) == stored) return text;
+  }
+  return ShortestDecimalText(value);
+}
+
+// Each text cell takes at most 3 bytes a character, doubled quotes and the
+// two around them included; a value at most its shortest exact text.
+size_t WriteCardAsCsvRow(const CardRecord& card, char* out) {
+  char* p = out;
+  for (int field = 1; field <= CardFieldCount; ++field) {
+    if (field > 1) *p++ = ',';
+    switch (FieldKindOf[field]) {
+      case KindText: p += WriteTextCell(StoredText(field, card), p); break;
+      case KindReal: {
+        const std::string value = ValueCellText(card);
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        break;
+      }
+      case KindDate: p += WriteIsoDate(StoredWord(card, FieldOffset[field]), p); break;
+      default: {
+        const std::string number = std::to_string(FieldWord(field, card));
+        std::memcpy(p, number.data(), number.size());
+        p += number.size();
+        break;
+      }
+    }
+  }
+  std::memcpy(p, IsCardFlagged(card) ? ",1," : ",0,", 3);
+  p += 3;
+  p += WriteIsoDate(CardStamp(card), p);
+  std::memcpy(p, CsvRowEnd.data(), CsvRowEnd.size());
+  p += CsvRowEnd.size();
+  return static_cast<size_t>(p - out);
+}
+
+void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
+  char row[MaxCsvRowBytes];
+  out.append(row, WriteCardAsCsvRow(card, row));
+}
+
+bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason) {
+  map = CsvColumnMap{};
+  map.cellOf.fill(-1);
+  map.headerCells = cells.size();
+  bool any = false;
+  for (size_t cell = 0; cell < cells.size(); ++cell) {
+    const std::string_view name = Trimmed(cells[cell]);
+    if (name.empty()) {
+      map.unnamedCells.push_back(cell);
+      map.unnamedFilled.push_back(false);
+      continue;
+    }
+    const std::string wanted = Lowered(name);
+    int column = 0;
+    for (int c = 1; c <= CsvColumnCount && column == 0; ++c)
+      if (Lowered(CsvColumnName(c)) == wanted) column = c;
+    if (column == 0) {
+      map.unknownNames.emplace_back(name);
+      continue;
+    }
+    if (map.cellOf[column] >= 0) {
+      reason = "two columns are named " + CsvColumnName(column);
+      return false;
+    }
+    map.cellOf[column] = static_cast<int>(cell);
+    any = true;
+  }
+  if (!any) {
+    reason = "no column is named as a card field (Title, Subject, ...)";
+    return false;
+  }
+  return true;
+}
+
+bool IsEmptyCsvRow(std::span<const std::string> cells) {
+  return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
+}
+
+bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianDay today, CardRecord& card,
+                  CsvCardChanges& changes, std::string& reason) {
+  for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
+    if (!Trimmed(cells[cell]).empty()) {
+      reason = "more cells than the header has columns (a comma in a text that is not quoted?)";
+      return false;
+    }
+  }
+  for (size_t i = 0; i < map.unnamedCells.size(); ++i)
+    if (map.unnamedCells[i] < cells.size() && !Trimmed(cells[map.unnamedCells[i]]).empty())
+      map.unnamedFilled[i] = true;
+
+  card.bytes.fill(0);
+  StoreWord(card, StampOffset, today);
+  const auto cellText = [&](int column) -> std::string_view {
+    const int cell = map.cellOf[column];
+    return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? std::string_view(cells[cell]) : std::string_view();
+  };
+  for (int field = 1; field <= CardFieldCount; ++field) {
+    const std::string_view cell = cellText(field);
+    switch (FieldKindOf[field]) {
+      case KindText:
+        if (!PutTextCell(field, cell, card, changes)) {
+          reason = CsvColumnName(field) + " is not UTF-8 text (the file must be saved as UTF-8)";
+          return false;
+        }
+        break;
+      case KindReal:
+        if (!PutValueCell(field, cell, card, reason)) return false;
+        break;
+      case KindDate: {
+        JulianDay day = 0;
+        if (!ReadDateCell(field, cell, day, reason)) return false;
+        PutFieldWord(field, day, card);
+        break;
+      }
+      default: break;
+    }
+  }
+  bool flagged = false;
+  if (!ReadFlaggedCell(cellText(FlaggedColumn), flagged, reason)) return false;
+  if (flagged) SetCardFlag(card);
+  if (map.cellOf[StampColumn] >= 0) {
+    JulianDay stamp = 0;
+    if (!ReadDateCell(StampColumn, cellText(StampColumn), stamp, reason)) return false;
+    StoreWord(card, StampOffset, stamp);
+  }
+  return true;
+}

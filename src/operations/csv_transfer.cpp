@@ -1,0 +1,355 @@
+#include "operations/csv_transfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "core/card_store.h"
+#include "operations/card_file_replacement.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/parallel.h"
+#include "support/csv_codec.h"
+#include "support/dates.h"
+#include "support/file_utils.h"
+
+namespace {
+
+constexpr uint32_t BatchCards = 16384;             // cards turned into rows at a time
+constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
+constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
+constexpr size_t SmallestPieceBytes = 1 << 18;     // less CSV text than this is read on one core
+
+// Keeps the screen up to date during a long command, or with no screen (the
+// command line) acts on a pending signal.
+void KeepGoing() {
+  if (platform::HasConsole()) {
+    platform::PresentThrottled();
+  } else {
+    platform::CheckPendingSignal();
+  }
+}
+
+std::string ReasonText(int err) {
+  if (platform::IsDiskFullError(err)) return "the disk is full";
+  return std::strerror(err);
+}
+
+std::string Plural(uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Writes the open card file as CSV, a batch of cards at a time, through
+// write. The cards of a batch are read in order, turned into rows on every
+// core (each worker a slice of its own) and written in order.
+bool WriteStoreAsCsv(const std::function<bool(std::string_view)>& write) {
+  std::string header;
+  AppendCsvHeader(header);
+  if (!write(header)) return false;
+  const size_t workers = platform::ParallelWorkers();
+  std::vector<CardRecord> batch(BatchCards);
+  std::vector<std::string> rows(workers);
+  const uint32_t count = CardCount();
+  for (uint32_t first = 0; first < count; first += BatchCards) {
+    const uint32_t size = std::min(BatchCards, count - first);
+    for (uint32_t i = 0; i < size; ++i) {
+      ReadCard(static_cast<uint16_t>(first + i), batch[i]);
+      if (i % CardsBetweenChecks == 0) KeepGoing();
+    }
+    const size_t slice = (size + workers - 1) / workers;
+    platform::RunInParallel(workers, [&](size_t w) {
+      std::string& out = rows[w];
+      out.clear();
+      for (size_t i = w * slice; i < std::min<size_t>(size, (w + 1) * slice); ++i) AppendCardAsCsvRow(out, batch[i]);
+    });
+    for (const std::string& part : rows)
+      if (!write(part)) return false;
+    KeepGoing();
+  }
+  return true;
+}
+
+bool WriteAllTo(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const int64_t put = platform::WriteSome(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0) return false;
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The whole file, or false with the reason.
+bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bool ok = platform::IsRegularFile(fd);
+  if (!ok) reason = "it is not a file";
+  const int64_t size = ok ? platform::FileSizeOf(fd) : 0;
+  if (ok && size < 0) {
+    reason = std::strerror(errno);
+    ok = false;
+  } else if (ok && size > LargestCsvFile) {
+    reason = "it is too large to be a card file's rows";
+    ok = false;
+  }
+  if (ok) {
+    text.resize(static_cast<size_t>(size));
+    const int64_t got = platform::ReadAt(fd, text.data(), text.size(), 0);
+    if (got < 0) {
+      reason = std::strerror(errno);
+      ok = false;
+    } else {
+      text.resize(static_cast<size_t>(got));
+    }
+  }
+  platform::CloseFile(fd);
+  return ok;
+}
+
+// The file an export writes: a link is followed, so the link stays a link.
+std::string ExportTarget(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(name, ec)) {
+    const auto target = std::filesystem::weakly_canonical(name, ec);
+    if (!ec) return target.string();
+  }
+  return FullPath(name);
+}
+
+}  // namespace
+
+bool IsCsvFileName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return end == ".csv";
+}
+
+std::string ShownFileName(const std::string& path) {
+  constexpr size_t Width = 30;
+  const auto slash = path.rfind('/');
+  std::string shown = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (shown.size() > Width) shown = shown.substr(0, Width - 1) + ">";
+  return shown;
+}
+
+std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileName) {
+  if (problem.line == 0) return problem.text;
+  const std::string where = fileName.empty() ? "Line " + std::to_string(problem.line)
+                                             : fileName + ", line " + std::to_string(problem.line);
+  return where + ": " + problem.text;
+}
+
+std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
+  std::vector<std::string> parts{"Imported " + Plural(summary.cards, "card", "cards")};
+  const CsvCardChanges& c = summary.changes;
+  if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit");
+  if (c.charactersReplaced)
+    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"");
+  if (c.lineBreaks)
+    parts.push_back(Plural(c.lineBreaks, "line break or tab became a blank", "line breaks or tabs became blanks"));
+  if (!summary.ignoredColumns.empty()) {
+    std::string names;
+    for (const std::string& name : summary.ignoredColumns) names += (names.empty() ? "" : ", ") + name;
+    parts.push_back((summary.ignoredColumns.size() == 1 ? "column ignored: " : "columns ignored: ") + names);
+  }
+  return parts;
+}
+
+bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
+                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem) {
+  cards.clear();
+  lines.clear();
+  summary = CsvImportSummary{};
+  const auto refuse = [&](uint32_t line, const std::string& reason) {
+    problem = CsvProblem{line, reason + "; nothing was imported"};
+    return false;
+  };
+
+  // The header: the first row with something in it.
+  static const std::string HeaderFound = "header found";
+  CsvColumnMap map;
+  uint32_t headerLine = 0;
+  std::string headerReason;
+  CsvReadProblem read;
+  const bool readToEnd = ReadCsvText(
+      text,
+      [&](std::span<const std::string> cells, uint32_t line) {
+        if (IsEmptyCsvRow(cells)) return std::string();
+        headerLine = line;
+        return ReadCsvHeader(cells, map, headerReason) ? HeaderFound : headerReason;
+      },
+      read);
+  if (readToEnd) return true;  // no row at all: no cards
+  if (read.reason != HeaderFound) return refuse(read.line, read.reason);
+
+  // The rows below it, each piece of the file on a core of its own.
+  struct Piece {
+    std::vector<CardRecord> cards;
+    std::vector<uint32_t> lines;
+    CsvColumnMap map;
+    CsvCardChanges changes;
+    bool ok = true;
+    CsvReadProblem problem;
+  };
+  const size_t pieceCount = std::min(platform::ParallelWorkers(), 1 + text.size() / SmallestPieceBytes);
+  const std::vector<CsvPieceStart> starts = CsvPieceStarts(text, pieceCount);
+  std::vector<Piece> pieces(starts.size());
+  const JulianDay today = TodayDay();
+  platform::RunInParallel(pieces.size(), [&](size_t k) {
+    Piece& piece = pieces[k];
+    piece.map = map;
+    const size_t begin = starts[k].offset, end = k + 1 < starts.size() ? starts[k + 1].offset : text.size();
+    const std::string_view part = text.substr(begin, end - begin);
+    const uint32_t firstLine = starts[k].line;
+    piece.cards.reserve(std::min<size_t>(room + 1u, static_cast<size_t>(std::count(part.begin(), part.end(), '\n')) + 1));
+    piece.ok = ReadCsvText(
+        part,
+        [&](std::span<const std::string> cells, uint32_t line) {
+          if (line <= headerLine || IsEmptyCsvRow(cells)) return std::string();
+          // More than the card file can take in all: the rest need not be read.
+          if (piece.cards.size() > room) return std::string("past the room");
+          std::string reason;
+          CardRecord& card = piece.cards.emplace_back();
+          if (!CsvRowToCard(cells, piece.map, today, card, piece.changes, reason)) {
+            piece.cards.pop_back();
+            return reason;
+          }
+          piece.lines.push_back(line);
+          return std::string();
+        },
+        piece.problem, firstLine);
+  });
+  KeepGoing();
+
+  // The pieces in order, up to the first row that cannot be taken.
+  size_t total = 0;
+  for (const Piece& piece : pieces) total += piece.cards.size();
+  cards.reserve(std::min<size_t>(total, room));
+  for (Piece& piece : pieces) {
+    for (size_t i = 0; i < piece.cards.size(); ++i) {
+      if (cards.size() == room)
+        return refuse(piece.lines[i], "the card file would pass " + std::to_string(MaxCardCount) + " cards");
+      cards.push_back(piece.cards[i]);
+      lines.push_back(piece.lines[i]);
+    }
+    if (!piece.ok) return refuse(piece.problem.line, piece.problem.reason);
+    summary.changes.textsCut += piece.changes.textsCut;
+    summary.changes.charactersReplaced += piece.changes.charactersReplaced;
+    summary.changes.lineBreaks += piece.changes.lineBreaks;
+    for (size_t i = 0; i < map.unnamedFilled.size(); ++i)
+      if (piece.map.unnamedFilled[i]) map.unnamedFilled[i] = true;
+    std::vector<CardRecord>().swap(piece.cards);
+  }
+  summary.cards = static_cast<uint32_t>(cards.size());
+  summary.ignoredColumns = map.unknownNames;
+  for (size_t i = 0; i < map.unnamedCells.size(); ++i)
+    if (map.unnamedFilled[i]) summary.ignoredColumns.push_back("column " + std::to_string(map.unnamedCells[i] + 1));
+  return true;
+}
+
+void AppendStoreAsCsv(std::string& out) {
+  WriteStoreAsCsv([&](std::string_view chunk) {
+    out += chunk;
+    return true;
+  });
+}
+
+bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
+  FlushStore();
+  if (WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); })) return true;
+  // A reader that has gone away (a pipe closed early) needs no message.
+  problem = CsvProblem{0, errno == EPIPE ? std::string() : "Export failed: " + ReasonText(errno)};
+  return false;
+}
+
+bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
+  FlushStore();
+  const std::string target = ExportTarget(name);
+  const std::string temp = target + ".kelvane-export";
+  // Made anew, never opened through a link planted under its name.
+  platform::RemoveFile(temp);
+  const int fd = platform::OpenFile(temp, platform::FileMode::CreateNew);
+  if (fd < 0) {
+    problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
+    return false;
+  }
+  platform::TakePermissionsOf(fd, target);
+  bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
+  int err = ok ? 0 : errno;
+  if (platform::CloseFile(fd) < 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && platform::RenameFile(temp, target) < 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    platform::RemoveFile(temp);
+    problem = CsvProblem{0, "Export failed, " + ShownFileName(name) + " unchanged: " + ReasonText(err)};
+  }
+  return ok;
+}
+
+bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
+                      CsvImportSummary& summary, CsvProblem& problem) {
+  std::string text, reason;
+  if (!ReadWholeFile(name, text, reason)) {
+    problem = CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
+    return false;
+  }
+  return ReadCsvCards(text, MaxCardCount, cards, lines, summary, problem);
+}
+
+bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
+                           CsvProblem& problem) {
+  if (!IsStoreOpen()) {
+    problem = CsvProblem{0, "No card file is open: nothing was imported"};
+    return false;
+  }
+  FlushStore();
+  // A file already past the last card is refused whole by the replacement.
+  const uint32_t existing = std::min(StoreRecordCount(), MaxCardCount);
+  if (StoreRecordCount() <= MaxCardCount && existing + cards.size() > MaxCardCount) {
+    problem = CsvProblem{lines[MaxCardCount - existing],
+                         "the card file would pass " + std::to_string(MaxCardCount) + " cards; nothing was imported"};
+    return false;
+  }
+  if (cards.empty()) return true;
+
+  CardFileReplacement r;
+  if (!BeginCardFileReplacement(r)) {
+    problem = CsvProblem{0, r.problem, platform::HasConsole()};
+    return false;
+  }
+  CardRecord card;
+  for (uint32_t n = 0; n < existing; ++n) {
+    ReadCard(static_cast<uint16_t>(n), card);
+    AppendReplacementCard(r, card);
+    if (n % CardsBetweenChecks == 0) KeepGoing();
+  }
+  AppendReplacementCards(r, cards.data(), static_cast<uint32_t>(cards.size()));
+  if (!CommitCardFileReplacement(r)) {
+    problem = CsvProblem{0, r.problem, platform::HasConsole()};
+    return false;
+  }
+  return true;
+}
+
+bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem) {
+  std::vector<CardRecord> cards;
+  std::vector<uint32_t> lines;
+  return ReadCsvFileCards(name, cards, lines, summary, problem) && AppendCsvCardsToStore(cards, lines, problem);
+}

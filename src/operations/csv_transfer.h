@@ -1,0 +1,67 @@
+// The open card file to and from CSV files: export writes every card as a
+// row; import appends a file's rows as cards through the safe replacement,
+// after every row has been read, so that a file with a row that cannot be
+// read changes nothing. Shared by the File menu and the command line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/card_record.h"
+#include "operations/csv_rows.h"
+
+// A name ending in ".csv", in any case.
+bool IsCsvFileName(const std::string& name);
+
+// A file's name as a one-line message shows it: without its directory, cut
+// to 30 characters.
+std::string ShownFileName(const std::string& path);
+
+// Why an export or import did not happen. line is the file's line the reason
+// is about (0 when it is about no line); shown is true when the user has
+// already seen the text in a message box.
+struct CsvProblem {
+  uint32_t line = 0;
+  std::string text;
+  bool shown = false;
+};
+
+// The problem as one line; an import's names the line ("Line 12: ...") and,
+// when fileName is not empty, the file ("photos.csv, line 12: ...").
+std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileName = {});
+
+struct CsvImportSummary {
+  uint32_t cards = 0;
+  CsvCardChanges changes;
+  std::vector<std::string> ignoredColumns;  // names, or "column N" for an unnamed one with data
+};
+
+// The closing message in parts: "Imported 3 cards", then what was cut or
+// replaced and which columns were ignored.
+std::vector<std::string> CsvImportReport(const CsvImportSummary& summary);
+
+// Reads the rows of a CSV text as cards (the header row first; rows with
+// nothing in them skipped), at most room of them. lines gets the line each
+// card's row began on.
+bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
+                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem);
+
+// Appends every card of the open card file as CSV (the header first) to out.
+void AppendStoreAsCsv(std::string& out);
+
+// Writes the open card file as CSV to the file: made beside it and renamed
+// into its place, so that the old file stays whole until the new one is.
+bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem);
+// Writes the open card file as CSV to an open descriptor (standard output).
+bool ExportStoreToCsvStream(int fd, CsvProblem& problem);
+
+// Reads a CSV file's rows as cards (as ReadCsvCards, room for 65535).
+bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
+                      CsvImportSummary& summary, CsvProblem& problem);
+// Appends the cards read from a CSV file to the open card file, or nothing
+// when they would not all fit in it.
+bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
+                           CsvProblem& problem);
+// Both in turn: the rows of the CSV file appended to the open card file.
+bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem);

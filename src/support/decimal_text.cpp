@@ -1,0 +1,129 @@
+#include "support/decimal_text.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view Trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The integer digits, commas of thousands taken out; false when the commas
+// are not between groups of three (so that "12,50" is never read as 1250).
+bool TakeIntegerDigits(std::string_view& text, std::string& digits) {
+  size_t groupLength = 0;
+  bool grouped = false;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      digits += c;
+      ++groupLength;
+    } else if (c == ',') {
+      if (groupLength == 0 || (grouped ? groupLength != 3 : groupLength > 3)) return false;
+      grouped = true;
+      groupLength = 0;
+    } else {
+      break;
+    }
+  }
+  if (grouped && groupLength != 3) return false;
+  text.remove_prefix(i);
+  return true;
+}
+
+// True when a number of the form [-]digits[.digits][e[+-]digits], not zero,
+// is below one in size: its first significant digit stands after the point.
+bool IsBelowOne(std::string_view number) {
+  if (number.starts_with('-')) number.remove_prefix(1);
+  const size_t e = number.find('e');
+  long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = number.substr(e + 1);
+    const bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    // An exponent too long to read is far beyond any value held.
+    if (digits.size() > 6) return negative;
+    std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    if (negative) exponent = -exponent;
+    number = number.substr(0, e);
+  }
+  const size_t point = std::min(number.find('.'), number.size());
+  const size_t first = number.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;
+  const long position = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
+  return position + exponent < 0;
+}
+
+}  // namespace
+
+std::optional<double> ReadDecimalText(std::string_view text) {
+  std::string_view rest = Trimmed(text);
+  std::string number;
+  bool sign = false, dollar = false;
+  while (!rest.empty() && (rest.front() == '-' || rest.front() == '+' || rest.front() == '$')) {
+    const char c = rest.front();
+    if (c == '$') {
+      if (dollar) return std::nullopt;
+      dollar = true;
+    } else {
+      if (sign) return std::nullopt;
+      sign = true;
+      if (c == '-') number += '-';
+    }
+    rest.remove_prefix(1);
+  }
+  if (!TakeIntegerDigits(rest, number)) return std::nullopt;
+  bool anyDigit = number.size() > (number.starts_with('-') ? 1u : 0u);
+  if (!rest.empty() && rest.front() == '.') {
+    number += '.';
+    rest.remove_prefix(1);
+    while (!rest.empty() && IsDigit(rest.front())) {
+      number += rest.front();
+      rest.remove_prefix(1);
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+  if (!rest.empty() && (rest.front() == 'e' || rest.front() == 'E')) {
+    number += 'e';
+    rest.remove_prefix(1);
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+      number += rest.front();
+      rest.remove_prefix(1);
+    }
+    if (rest.empty() || !IsDigit(rest.front())) return std::nullopt;
+    while (!rest.empty() && IsDigit(rest.front())) {
+      number += rest.front();
+      rest.remove_prefix(1);
+    }
+  }
+  if (!rest.empty()) return std::nullopt;
+  // from_chars takes neither "12." nor ".5" as they are.
+  if (number.ends_with('.')) number += '0';
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  // Out of a double's range: too small to hold is zero, too large is refused.
+  if (error == std::errc::result_out_of_range) return IsBelowOne(number) ? std::optional<double>(0.0) : std::nullopt;
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string FixedDecimalText(double value, int places) {
+  char text[512];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
+  return std::string(text, result.ptr);
+}
+
+std::string ShortestDecimalText(double value) {
+  char text[512];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return std::string(text, result.ptr);
+}

@@ -1,0 +1,20 @@
+// Amounts of money as texts in files: read as people write them, written
+// with a point and a fixed number of places. Neither depends on the locale.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Reads an amount: blanks around it, an optional sign and an optional "$"
+// (in either order), digits with an optional point and decimals ("12.5",
+// ".5", "12."), thousands separated by commas only in groups of three
+// ("1,234.50"), and an optional exponent ("1.5E3"). Nothing for any other
+// text, the empty one included.
+std::optional<double> ReadDecimalText(std::string_view text);
+
+// The value with exactly `places` decimals after a point and no exponent,
+// rounded to nearest ("12.50", "-0.01", "100000.00").
+std::string FixedDecimalText(double value, int places);
+
+// The shortest text without an exponent that reads back as exactly this value.
+std::string ShortestDecimalText(double value);

@@ -1,0 +1,316 @@
+// CSV through File Export and File Import: random cards come back byte for
+// byte, files as people and spreadsheets write them are read, and a row that
+// cannot be read is named and changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/card_store.h"
+#include "core/real48.h"
+#include "operations/card_file_replacement.h"
+#include "operations/import_export.h"
+#include "platform/file_replacement.h"
+
+namespace {
+
+// A console that keeps the message on row 2 (the message box's) at every key read.
+class MessageConsole : public platform::HeadlessConsole {
+ public:
+  std::vector<std::string> messages;
+  platform::BiosKey ReadKey() override {
+    std::string row;
+    for (int x = 1; x <= platform::ScreenColumns; ++x) row += static_cast<char>(platform::CellAt(x, 2).ch);
+    messages.push_back(row);
+    return HeadlessConsole::ReadKey();
+  }
+};
+
+class CsvImportExportTest : public CardOpsTest {
+ protected:
+  void SetUp() override {
+    CardOpsTest::SetUp();
+    platform::InstallConsole(&keys);
+  }
+
+  void Export(const std::string& name) {
+    keys.Type({name, "Enter"});
+    Export_Cards();
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+  }
+
+  // Imports the file through the picker; each message shown waits for a key.
+  void Import(const std::string& name, int messages) {
+    keys.messages.clear();
+    keys.Type({name, "Enter"});
+    for (int i = 0; i < messages; ++i) keys.Type({"Enter"});
+    Import_Cards();
+    EXPECT_EQ(keys.KeysLeft(), 0u) << "messages shown: " << keys.messages.size() - 1;
+  }
+
+  // The message boxes the import showed (the picker's key reads come first).
+  std::string LastMessage() const { return keys.messages.empty() ? std::string() : keys.messages.back(); }
+
+  std::string CardBytesOnFile() const {
+    FlushStore();
+    return ReadFileBytes(CardFilePath());
+  }
+
+  MessageConsole keys;
+};
+
+// Cards that use every code of the code page in their texts, fields empty
+// and full, values of any size and sign, any day as date and stamp, flags.
+std::vector<CardRecord> RandomCards(int count) {
+  std::mt19937_64 random(1989);
+  std::vector<CardRecord> cards;
+  int nextCode = 0;
+  for (int n = 0; n < count; ++n) {
+    CardRecord card;
+    BlankCard(card);
+    for (int field = 1; field <= CardFieldCount; ++field) {
+      if (FieldKindOf[field] != KindText) continue;
+      const int capacity = FieldSize[field] - 1;
+      const int shape = static_cast<int>(random() % 4);
+      const int length = shape == 0 ? 0 : shape == 1 ? capacity : static_cast<int>(random() % capacity);
+      std::string text;
+      for (int i = 0; i < length; ++i)
+        text += static_cast<char>(nextCode < 256 ? nextCode++ : static_cast<int>(random() % 256));
+      PutFieldText(field, text, card);
+    }
+    const int valueShape = static_cast<int>(random() % 4);
+    if (valueShape == 1) PutFieldReal(6, static_cast<double>(random() % 10000000) / 100, card);
+    if (valueShape == 2) PutFieldReal(6, 100000 + static_cast<double>(random() % 100000000), card);
+    if (valueShape == 3) {
+      Real48 r;
+      const uint64_t bits = random();
+      for (int b = 0; b < 6; ++b) r[b] = static_cast<uint8_t>(bits >> (8 * b));
+      if (r[0] == 0) r[0] = 129;
+      std::memcpy(card.bytes.data() + FieldOffset[6], r.data(), r.size());
+    }
+    PutFieldWord(8, n == 0 ? 65535 : n == 1 ? 1 : static_cast<uint16_t>(random() % 65536), card);
+    if (random() % 2) SetCardFlag(card);
+    const uint16_t stamp = n == 2 ? 0 : static_cast<uint16_t>(random() % 65536);
+    card.bytes[StampOffset] = static_cast<uint8_t>(stamp);
+    card.bytes[StampOffset + 1] = static_cast<uint8_t>(stamp >> 8);
+    cards.push_back(card);
+  }
+  return cards;
+}
+
+std::string Bytes(const std::vector<CardRecord>& cards) {
+  std::string bytes;
+  for (const auto& c : cards) bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  return bytes;
+}
+
+TEST_F(CsvImportExportTest, RandomCardsExportedAndImportedIntoAnEmptyFileComeBackByteForByte) {
+  const std::vector<CardRecord> cards = RandomCards(400);
+  OpenCards(cards);
+  Export("Round.csv");
+  const std::string csv = ReadFileBytes(tempDir / "Round.csv");
+  EXPECT_TRUE(csv.starts_with("Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,"
+                              "Film/Proc,Printing,Flagged,Stamp\r\n"))
+      << "no byte-order mark, the header first";
+  size_t rowEnds = 0;
+  for (size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++rowEnds;
+  EXPECT_EQ(rowEnds, cards.size() + 1);
+  EXPECT_EQ(csv.find('\n'), csv.find("\r\n") + 1) << "every line ends in CR LF";
+  EXPECT_NE(csv.find("2079-06-06"), std::string::npos) << "the last day there is";
+
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Round.csv", 1);
+  EXPECT_NE(LastMessage().find("Imported 400 cards "), std::string::npos) << LastMessage();
+  EXPECT_EQ(CardBytesOnFile(), Bytes(cards));
+  EXPECT_FALSE(TempFileExists());
+}
+
+TEST_F(CsvImportExportTest, AHeaderInAnotherOrderAndCaseWithQuotesCommasAndLineBreaks) {
+  OpenCards({Card({.title = "Already here"})});
+  WriteFileBytes(tempDir / "Mixed.csv",
+                 "printing,\"VALUE\",title,Notes,subject,DATE,flagged\r\n"
+                 "\"Silver gelatin, fibre\",12.5,\"Harbour, \"\"dawn\"\"\",x,\"first line\r\n"
+                 "second line\",1989-12-25,1\r\n"
+                 ",,Barn,,,,0\r\n");
+  // The closing message takes two boxes, each until a key.
+  Import("Mixed.csv", 2);
+  ASSERT_GE(keys.messages.size(), 2u);
+  EXPECT_NE(keys.messages[keys.messages.size() - 2].find("Imported 2 cards; 1 line break or tab became a blank "),
+            std::string::npos)
+      << keys.messages[keys.messages.size() - 2];
+  EXPECT_NE(LastMessage().find("column ignored: Notes "), std::string::npos) << LastMessage();
+  const auto onFile = CardsOnFile();
+  ASSERT_EQ(onFile.size(), 3u);
+  EXPECT_EQ(FieldText(1, onFile[0]), "Already here");
+  const CardRecord& harbour = onFile[1];
+  EXPECT_EQ(FieldText(1, harbour), "Harbour, \"dawn\"");
+  EXPECT_EQ(FieldText(2, harbour), "first line second line");
+  EXPECT_EQ(FieldText(11, harbour), "Silver gelatin, fibre");
+  EXPECT_EQ(FieldReal(6, harbour), 12.5);
+  EXPECT_EQ(FieldText(8, harbour), "12/25/1989");
+  EXPECT_TRUE(IsCardFlagged(harbour));
+  EXPECT_EQ(CardStamp(harbour), Today()) << "a file without a Stamp column makes its cards today";
+  EXPECT_EQ(FieldText(1, onFile[2]), "Barn");
+  EXPECT_FALSE(IsCardFlagged(onFile[2]));
+}
+
+TEST_F(CsvImportExportTest, ARowThatCannotBeReadIsNamedByItsLineAndNothingChanges) {
+  const struct {
+    const char* name;
+    std::string csv;
+    const char* message;
+  } cases[] = {
+      {"an unclosed quote", "Title,Value\r\nA,1\r\n\"B,2\r\nC,3\r\n", "Line 3: a quote that is never closed"},
+      {"a bad date", "Title,Date\r\nA,1989-12-25\r\nB,\r\nC,1989-02-30\r\n",
+       "Line 4: Date \"1989-02-30\" is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
+      {"a bad value after a text of two lines", "Title,Value\r\n\"two\r\nlines\",1\r\nB,12..5\r\n",
+       "Line 4: Value \"12..5\" is not a number; nothing was imported"},
+      {"a file in another code", "Title\r\nCaf\xE9\r\n", "Line 2: Title is not UTF-8 text"},
+      {"a comma in a text that is not quoted", "Title,Value\r\nSunset, Paris,5\r\n",
+       "Line 2: more cells than the header has columns"},
+      {"a header that names no card field", "Name,Price\r\nA,1\r\n", "Line 1: no column is named as a card field"},
+  };
+  const std::vector<CardRecord> cards = NumberedCards(3);
+  for (const auto& c : cases) {
+    OpenCards(cards);
+    const std::string before = CardBytesOnFile();
+    WriteFileBytes(tempDir / "Bad.csv", c.csv);
+    Import("Bad.csv", 1);
+    EXPECT_NE(LastMessage().find(c.message), std::string::npos) << c.name << ": " << LastMessage();
+    EXPECT_EQ(CardBytesOnFile(), before) << c.name;
+    EXPECT_EQ(CardCount(), 3) << c.name;
+    EXPECT_FALSE(TempFileExists()) << c.name;
+  }
+}
+
+TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyRows) {
+  OpenCards({});
+  WriteFileBytes(tempDir / "Sheet.CSV",
+                 "\xEF\xBB\xBFTitle,Value,Date,Notes,,\r\n"
+                 "Harbour,\"$1,234.50\",12/25/1989,keep,,\r\n"
+                 ",,,,,\r\n"
+                 "\r\n"
+                 "Barn,$7,1/5/2001,,,\r\n"
+                 "Dunes,,,,,\r\n");
+  Import("Sheet.CSV", 1);
+  EXPECT_NE(LastMessage().find("Imported 3 cards; column ignored: Notes "), std::string::npos) << LastMessage();
+  const auto onFile = CardsOnFile();
+  ASSERT_EQ(onFile.size(), 3u);
+  EXPECT_EQ(FieldText(1, onFile[0]), "Harbour");
+  EXPECT_EQ(FieldReal(6, onFile[0]), 1234.5);
+  EXPECT_EQ(FieldText(8, onFile[0]), "12/25/1989");
+  EXPECT_EQ(FieldReal(6, onFile[1]), 7);
+  EXPECT_EQ(FieldText(8, onFile[1]), "01/05/2001");
+  EXPECT_EQ(FieldText(1, onFile[2]), "Dunes");
+  EXPECT_EQ(FieldReal(6, onFile[2]), 0) << "an empty Value is the empty field, 0";
+  EXPECT_EQ(FieldWord(8, onFile[2]), 0) << "an empty Date is no date";
+}
+
+TEST_F(CsvImportExportTest, RowsThatWouldPassTheLastCardAreRefusedAtTheFirstThatDoesNotFit) {
+  const std::string one = Bytes({Card({.title = "c"})});
+  std::string many;
+  for (int i = 0; i < 65530; ++i) many += one;
+  CloseStore();
+  WriteFileBytes(CardFilePath(), many);
+  OpenStore(CardFilePath());
+  std::string csv = "Title\r\n";
+  for (int i = 0; i < 10; ++i) csv += "row " + std::to_string(i) + "\r\n";
+  WriteFileBytes(tempDir / "Ten.csv", csv);
+  Import("Ten.csv", 1);
+  EXPECT_NE(LastMessage().find("Line 7: the card file would pass 65535 cards; nothing was imported"),
+            std::string::npos)
+      << LastMessage();
+  EXPECT_EQ(CardCount(), 65530);
+  EXPECT_EQ(CardBytesOnFile().size(), many.size());
+}
+
+TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstProblemOfTheWhole) {
+  // Large enough to be read on several cores, with texts of several lines
+  // across the places where it may be cut.
+  std::string csv = "Title,Subject,Value\r\n";
+  for (int i = 0; i < 20000; ++i)
+    csv += "\"Card " + std::to_string(i) + "\",\"a text of\r\nthree, lines\r\nwith \"\"quotes\"\"\"," +
+           std::to_string(i) + ".25\r\n" + (i % 1000 == 0 ? "\r\n" : "");
+  ASSERT_GT(csv.size(), 1u << 20);
+  OpenCards({});
+  WriteFileBytes(tempDir / "Large.csv", csv);
+  Import("Large.csv", 1);
+  EXPECT_NE(LastMessage().find("Imported 20000 cards; 40000 line breaks or tabs became blanks "), std::string::npos)
+      << LastMessage();
+  const auto onFile = CardsOnFile();
+  ASSERT_EQ(onFile.size(), 20000u);
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(FieldText(1, onFile[i]), "Card " + std::to_string(i));
+    EXPECT_EQ(FieldText(2, onFile[i]), "a text of three, lines with \"quotes\"");
+    EXPECT_EQ(FieldReal(6, onFile[i]), i + 0.25);
+  }
+
+  // Two bad rows far apart: the first is the one named, whatever piece it is in.
+  const auto lineOfRow = [&](int row) {
+    size_t at = 0;
+    for (int r = 0; r <= row; ++r) at = csv.find("\"Card " + std::to_string(r) + "\"", at);
+    return 1 + std::count(csv.begin(), csv.begin() + static_cast<ptrdiff_t>(at), '\n');
+  };
+  std::string bad = csv;
+  const auto spoil = [&](int row, const std::string& value) {
+    const std::string good = std::to_string(row) + ".25\r\n";
+    bad.replace(bad.find("\"\"\"," + good) + 4, good.size() - 2, value);
+  };
+  spoil(17500, "x17500");
+  spoil(7001, "x7001");
+  WriteFileBytes(tempDir / "Bad.csv", bad);
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Bad.csv", 1);
+  EXPECT_NE(LastMessage().find("Line " + std::to_string(lineOfRow(7001)) + ": Value \"x7001\" is not a number"),
+            std::string::npos)
+      << LastMessage();
+  EXPECT_EQ(CardCount(), 0);
+
+  // More rows than the card file has room for: the first that does not fit is named.
+  std::string many;
+  for (int i = 0; i < 60000; ++i) many += Bytes({Card({.title = "c"})});
+  CloseStore();
+  WriteFileBytes(CardFilePath(), many);
+  OpenStore(CardFilePath());
+  Import("Large.csv", 1);
+  EXPECT_NE(LastMessage().find("Line " + std::to_string(lineOfRow(5535)) + ": the card file would pass 65535 cards"),
+            std::string::npos)
+      << LastMessage();
+  EXPECT_EQ(CardCount(), 60000);
+}
+
+TEST_F(CsvImportExportTest, ExportReplacesAnOldFileWholeAndAnEmptyCardFileGivesTheHeader) {
+  OpenCards({});
+  WriteFileBytes(tempDir / "Old.CSV", std::string(3000, 'x'));
+  Export("Old.CSV");
+  EXPECT_EQ(ReadFileBytes(tempDir / "Old.CSV"),
+            "Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,Film/Proc,Printing,"
+            "Flagged,Stamp\r\n");
+  for (const auto& e : std::filesystem::directory_iterator(tempDir))
+    EXPECT_EQ(e.path().filename().string().find("export"), std::string::npos) << e.path();
+  EXPECT_EQ(ReadFileBytes(CardFilePath()), "") << "the card file is not touched";
+}
+
+TEST_F(CsvImportExportTest, AFullDiskDuringTheImportKeepsTheOldCardsAndSaysSoOnce) {
+  OpenCards(NumberedCards(2));
+  const std::string before = CardBytesOnFile();
+  WriteFileBytes(tempDir / "Two.csv", "Title\r\nA\r\nB\r\n");
+  platform::SetReplacementFaultHook([](const char* step) { return std::strcmp(step, "synced") == 0 ? ENOSPC : 0; });
+  Import("Two.csv", 1);
+  EXPECT_NE(LastMessage().find("Cannot write the new card file: the disk is full; the old one is kept"),
+            std::string::npos)
+      << LastMessage();
+  EXPECT_EQ(CardBytesOnFile(), before);
+  EXPECT_FALSE(TempFileExists());
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Amounts as people write them in files, and the texts the export writes.
+#include "support/decimal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+TEST(DecimalText, AmountsAsSpreadsheetsAndPeopleWriteThem) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"12.50", 12.5},      {"12.5", 12.5},           {"12", 12},          {"12.", 12},
+      {".5", 0.5},          {"$12.50", 12.5},         {" $12.50 ", 12.5},  {"$1,234.50", 1234.5},
+      {"1,234,567", 1234567}, {"-5.00", -5},          {"-$5.00", -5},      {"$-5.00", -5},
+      {"+3", 3},            {"0", 0},                 {"0.00", 0},         {"1.5E3", 1500},
+      {"2e-2", 0.02},       {"  7.25\t", 7.25},       {"100000.00", 100000},
+      {"1e-400", 0},  // far below what a card holds: zero
+  };
+  for (const auto& c : cases) {
+    const auto value = ReadDecimalText(c.text);
+    ASSERT_TRUE(value) << c.text;
+    EXPECT_EQ(*value, c.value) << c.text;
+  }
+}
+
+TEST(DecimalText, TextsThatAreNoAmount) {
+  for (const char* text : {"", " ", "$", "-", ".", "abc", "12,50", "1,23", "1,2345", ",123", "12.5.0", "1e", "1e+",
+                           "$$5", "--5", "5-", "5$", "$ 5", "inf", "nan", "0x10", "1 000", "1e400", "12.50 EUR"})
+    EXPECT_FALSE(ReadDecimalText(text)) << text;
+}
+
+TEST(DecimalText, FixedPlacesAndTheShortestExactText) {
+  EXPECT_EQ(FixedDecimalText(12.5, 2), "12.50");
+  EXPECT_EQ(FixedDecimalText(-0.01, 2), "-0.01");
+  EXPECT_EQ(FixedDecimalText(1234567.891, 2), "1234567.89");
+  EXPECT_EQ(FixedDecimalText(1e20, 2), "100000000000000000000.00") << "no exponent, however large";
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    const double v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 240) - 180);
+    const std::string text = ShortestDecimalText(v);
+    EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    const auto back = ReadDecimalText(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, v) << text;
+  }
+}
+
+}  // namespace
