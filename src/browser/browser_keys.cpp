@@ -449,7 +449,7 @@ void ShowHelp() {
   std::vector<platform::Cell> copy = CopyScreen();
   if (copy.empty()) return;
   DrawFilledFrame(x, y, x + 54, y + 13, s.FrameFore, s.FrameBack, 1);
-  static const char* const kKeys[] = {"", " DOS", " NAME", " EXT", " SIZE", " TIME"};
+  static const char* const kKeys[] = {"", " DIR", " NAME", " EXT", " SIZE", " TIME"};
   std::string current = " Current: ";
   current += Picker.SortKey >= 1 && Picker.SortKey <= 5 ? kKeys[Picker.SortKey] : "";
   current += Picker.Ascending ? " in ASCENDING order" : " in DESCENDING order";
@@ -460,7 +460,7 @@ void ShowHelp() {
     WriteWithAttribute(x + 7 + static_cast<int>(label.size()), row, FrameAttr(), text);
   };
   if (s.AllowSorting) {
-    line(y + 2, keylabel::AltD, "sort in native DOS order");
+    line(y + 2, keylabel::AltD, "sort in directory order");
     line(y + 3, keylabel::AltN, "sort alphabetically by file Name");
     line(y + 4, keylabel::AltE, "sort alphabetically by file Extension");
     line(y + 5, keylabel::AltS, "sort by file Size");
@@ -471,7 +471,7 @@ void ShowHelp() {
   }
   if (s.AllowZoom) line(y + 9, keylabel::AltZ, "toggle long/short box size");
   if (s.AllowDirChange) {
-    line(y + 11, keylabel::AltC, "change to new drive/directory");
+    line(y + 11, keylabel::AltC, "change to another directory");
     line(y + 12, keylabel::AltB, "backup to parent directory");
   }
   CentredBetween(x, x + 55, y, static_cast<uint8_t>(FrameAttr() | 0x80), " press any key ... ");

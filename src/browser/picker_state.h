@@ -55,7 +55,8 @@ struct FileEntry {
   int64_t Size = 0;
   int32_t Time = 0;
   uint8_t Attr = 0;
-  int DosIndex = 0;  // 1-based position in reading order
+  bool Link = false;  // a symbolic link
+  int DosIndex = 0;   // 1-based position in reading order
 };
 
 // The entries in reading order; the sort reorders them in place.

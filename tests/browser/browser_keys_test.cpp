@@ -276,12 +276,12 @@ TEST_F(BrowserKeysTest, HelpWindowListsTheKeysAndGoesAwayOnAKey) {
   EXPECT_EQ(AttrAt(31, 5), 0x97);
   EXPECT_EQ(RowText(7, 17, 21), "Alt-D");
   EXPECT_EQ(AttrAt(17, 7), 0x1E);
-  EXPECT_EQ(RowText(7, 25, 48), "sort in native DOS order");
+  EXPECT_EQ(RowText(7, 25, 47), "sort in directory order");
   EXPECT_EQ(RowText(12, 17, 61), "Alt-O   sort in ascending or descending Order");
   EXPECT_EQ(RowText(14, 17, 50), "Alt-Z   toggle long/short box size");
-  EXPECT_EQ(RowText(16, 17, 53), "Alt-C   change to new drive/directory");
+  EXPECT_EQ(RowText(16, 17, 51), "Alt-C   change to another directory");
   EXPECT_EQ(RowText(17, 17, 50), "Alt-B   backup to parent directory");
-  const std::string bottom = " Current:  DOS in ASCENDING order (not zoomed) ";
+  const std::string bottom = " Current:  DIR in ASCENDING order (not zoomed) ";
   EXPECT_EQ(RowText(18, 17, 16 + static_cast<int>(bottom.size())), bottom);
 
   console.ClearKeys();

@@ -146,7 +146,7 @@ TEST_F(MainLoopTest, FatalErrorShowsItsMessageWaitsForAKeyAndEndsWithCodeZero) {
     const char* text;
   };
   const FatalCase cases[] = {{1, "QX Error 1: Out Of Memory: Press a key"},
-                             {4, "Too Many Open Files -- Increase in Config.sys"},
+                             {4, "Too Many Open Files -- Raise the Limit (ulimit -n)"},
                              {99, "Internal Error: Please Report to Brastow"}};
   for (const FatalCase& c : cases) {
     console.Type("Space");
@@ -172,7 +172,7 @@ TEST_F(MainLoopTest, ACardFileOpenedWithNoFileHandleLeftIsFatalErrorFour) {
   setrlimit(RLIMIT_NOFILE, &tight);
   EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_NE(ScreenText().find("Too Many Open Files -- Increase in Config.sys"), std::string::npos);
+  EXPECT_NE(ScreenText().find("Too Many Open Files -- Raise the Limit (ulimit -n)"), std::string::npos);
 }
 
 TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {
