@@ -78,6 +78,10 @@ struct PickerState {
   std::string FileMask;
   std::string CurrentDir;
   bool OutOfMemory = false;
+  // The extension of the caller's mask "*.EXT", given to typed names without one.
+  std::string DefaultExtension;
+  // The caller's words for the name prompt while nothing is listed.
+  std::string EmptyPromptTitle, EmptyPromptNote;
 
   FileList List;
   int SortKey = sortkey::DosOrder;

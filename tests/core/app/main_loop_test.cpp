@@ -69,6 +69,35 @@ TEST_F(MainLoopTest, ANewCardFileNamedOnTheCommandLineIsCreatedAndCardZeroShown)
   EXPECT_EQ(RowText(25, 30, 34), "Blank");
 }
 
+// A name without an extension gets ".VQD", so that the browser offers the
+// file next time; a name that exists as typed, or has an extension, is kept.
+TEST_F(MainLoopTest, ACommandLineNameWithoutAnExtensionBecomesACardFile) {
+  WriteFileBytes("plain", "");
+  const struct {
+    const char* arg;
+    const char* file;
+  } cases[] = {{"photos", "photos.VQD"}, {"plain", "plain"}, {"notes.txt", "notes.txt"}};
+  for (const auto& c : cases) {
+    RunUntilIdle({c.arg}, {"Space"});
+    EXPECT_EQ(StoreFileName(), (tempDir / c.file).string()) << c.arg;
+    CloseStore();
+    StartUpUnits();
+    AdjustDialogSettings();
+  }
+  EXPECT_FALSE(std::filesystem::exists("photos"));
+}
+
+// The same for a name typed into the start-up browser; the next start offers it.
+TEST_F(MainLoopTest, ANameTypedAtStartUpIsOfferedByTheBrowserNextTime) {
+  RunUntilIdle({}, {"Space", "harbour", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "harbour.VQD").string());
+  CloseStore();
+  StartUpUnits();
+  AdjustDialogSettings();
+  RunUntilIdle({}, {"Space"});
+  EXPECT_NE(ScreenText().find("harbour.VQD"), std::string::npos) << ScreenText();
+}
+
 TEST_F(MainLoopTest, AnExistingCardFileIsOpenedNotEmptied) {
   OpenCards("OLD.VQD", {Card("one"), Card("two")});
   CloseStore();
