@@ -146,7 +146,7 @@ TEST(TerminalSize, ShrunkAndGrownAgainShowsTheSameScreenAndResizeStormsDoNoHarm)
   const std::string screen = tmux.Capture();
 
   tmux.Resize(70, 20);
-  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 24")) << tmux.Capture();
   tmux.Resize(80, 25);
   EXPECT_TRUE(ScreenBecomes(tmux, screen)) << tmux.Capture();
 

@@ -1,7 +1,10 @@
 // Kelvane on a terminal of 24 rows: every screen the program waits on, driven
 // through the whole program, keeps each row that holds text in view (the row
 // left out holds only blanks and frame lines), and the row left out stays
-// row 23 (so nothing moves) except where the zoomed file browser fills it.
+// row 23 (so nothing moves) except where the zoomed file browser fills it:
+// then its bottom border (row 25) when nothing is beside it, or over the card
+// screen, whose status line stands beside that border, its top border (row 5),
+// and row 4 above it while the help's title stands on that border.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,6 +136,8 @@ TEST_F(ShortTerminalTest, EveryScreenKeepsItsTextInView) {
        {"Space", "Enter", "Esc", "Down", "Enter", "n", "owhere/x", "Enter", "x", "Down", "Enter", "Esc", "Down",
         "Enter", "Esc", "Esc"},
        {23}},
+      {"the zoomed browser over the card screen, its list full", card,
+       {"Space", "Enter", "A-z", "End", "F1", "x", "A-z", "Esc", "Esc"}, {4, 5, 23}},
       {"Sort from the menu: the prompt for a sort specification", card, {"Space", "Right", "Right", "Enter", "Esc"},
        {23}},
       {"a printer that fails", card, {"Space", "Right", "Right", "Right", "Up", "Enter", "Esc", "Esc"}, {23},
