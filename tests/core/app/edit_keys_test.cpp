@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app/app_fixture.h"
 #include "core/app/edit_loop.h"
@@ -187,6 +189,92 @@ TEST_F(EditKeysTest, F1OnTheMenuShowsItsKeysAndPutsTheScreenBack) {
     EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
   // The Enter that closed the help chose nothing: the menu went on to Flag.
   EXPECT_NE(TextOf(watching.seen.back()).find("Unflag All"), std::string::npos) << TextOf(watching.seen.back());
+}
+
+// The text of a file of the source tree, from the line that starts with
+// "from" to the next line that starts with "to".
+std::string SectionOf(const char* file, const std::string& from, const std::string& to) {
+  const std::string text = ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/" + file);
+  const size_t start = text.find("\n" + from);
+  if (start == std::string::npos) return {};
+  const size_t end = text.find("\n" + to, start + 1 + from.size());
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> KeysOf(const std::string& label) {
+  std::vector<std::string> keys;
+  size_t at = 0;
+  for (size_t comma; (comma = label.find(", ", at)) != std::string::npos; at = comma + 2)
+    keys.push_back(label.substr(at, comma - at));
+  keys.push_back(label.substr(at));
+  return keys;
+}
+
+// The manual page's KEYS section as its key lines read: roff's font changes
+// and escapes taken out, ".B" and ".I" dropped.
+std::vector<std::string> ManualKeyLines() {
+  std::string text = SectionOf("docs/kelvane.1", ".SH KEYS", ".SH ");
+  for (const char* font : {"\\fR", "\\fP", "\\fB", "\\fI"})
+    for (size_t at; (at = text.find(font)) != std::string::npos;) text.erase(at, 3);
+  for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+  std::vector<std::string> lines;
+  for (std::string line : LinesOf(text)) {
+    if (line.rfind(".B ", 0) == 0 || line.rfind(".I ", 0) == 0) line.erase(0, 3);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every line of a help page, its text joined with the lines that go on from it.
+std::vector<HelpLine> JoinedLines(const HelpColumn& column) {
+  std::vector<HelpLine> joined;
+  for (const HelpLine& line : column) {
+    if (line.Keys.empty() && !joined.empty())
+      joined.back().Text += " " + line.Text;
+    else
+      joined.push_back(line);
+  }
+  return joined;
+}
+
+TEST(KeysInTheDocuments, TheReadmeAndTheManualPageSayWhatTheHelpSays) {
+  const std::vector<std::string> readme = LinesOf(SectionOf("README.md", "## Keys", "## "));
+  const std::vector<std::string> manual = ManualKeyLines();
+  ASSERT_FALSE(readme.empty());
+  ASSERT_FALSE(manual.empty());
+  auto readmeHas = [&](const std::string& keys, const std::string& text) {
+    for (const std::string& row : readme)
+      if (row.find("| " + keys + " | ") != std::string::npos && row.find(text) != std::string::npos) return true;
+    return false;
+  };
+  auto manualNames = [&](const std::string& key) {
+    for (const std::string& line : manual)
+      for (const std::string& k : KeysOf(line))
+        if (k == key) return true;
+    return false;
+  };
+  const std::vector<HelpColumn> columns = {MenuHelpPage().Columns[0], EditHelpPage().Columns[0]};
+  for (const HelpColumn& column : columns)
+    for (const HelpLine& line : JoinedLines(column)) {
+      EXPECT_TRUE(readmeHas(line.Keys, line.Text)) << "README: " << line.Keys << " " << line.Text;
+      for (const std::string& key : KeysOf(line.Keys)) EXPECT_TRUE(manualNames(key)) << "manual page: " << key;
+    }
+  for (const EditCommand& command : EditCommands()) {
+    std::string keys = std::string("Alt-") + command.Letter;
+    if (command.OtherKeyName) keys += std::string(", ") + command.OtherKeyName;
+    EXPECT_TRUE(readmeHas(keys, std::string(command.Word) + ": " + command.Help)) << "README: " << keys;
+    bool named = false;
+    for (size_t i = 0; i + 1 < manual.size(); ++i)
+      named = named || (manual[i] == keys && manual[i + 1].rfind(std::string(command.Word) + ":", 0) == 0);
+    EXPECT_TRUE(named) << "manual page: " << keys << " " << command.Word;
+  }
 }
 
 }  // namespace
