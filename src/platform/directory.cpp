@@ -84,15 +84,21 @@ bool ChangeCurrentDirectory(const std::string& path) {
   return RetryInterrupted([&] { return chdir(path.c_str()); }) == 0;
 }
 
+namespace {
+
+// The text of $HOME, else of the password entry, else "/". Built into the
+// string in one step: g++ 12 at -O3 warns falsely (-Wrestrict) on assigning
+// the literal to a string that other branches assign.
+const char* HomeDirectoryText() {
+  if (const char* h = std::getenv("HOME"); h && *h) return h;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+}  // namespace
+
 std::string HomeDirectory() {
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-    home = pw->pw_dir;
-  } else {
-    home = "/";
-  }
+  std::string home(HomeDirectoryText());
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   return home;
 }

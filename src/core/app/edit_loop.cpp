@@ -7,7 +7,6 @@
 #include "core/app/edit_loop.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -60,7 +59,6 @@ void AskJump(uint16_t& n) {
 }
 
 // The commands of the Alt keys that act on the card being edited.
-
 void BlankTheCard(uint8_t&, uint8_t& action) {
   BlankCard(CardBuffer);
   LoadCardForm();
