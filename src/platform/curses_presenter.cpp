@@ -42,7 +42,7 @@ chtype AcsOf(LineGlyph g) {
 
 }  // namespace
 
-void CursesPresenter::Start(ColourMode mode, bool utf8) {
+void CursesPresenter::Start(ColourMode mode, bool utf8, FILE* out) {
   mode_ = mode;
   utf8_ = utf8;
   valid_ = false;
@@ -58,6 +58,13 @@ void CursesPresenter::Start(ColourMode mode, bool utf8) {
         if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(TerminalColourOf(fg)),
                                  static_cast<short>(TerminalColourOf(bg)));
       }
+  }
+  if (TooSmall()) {
+    // The xterm window-size request; terminals that do not know it ignore it.
+    int rows = 0, cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    std::fprintf(out, "\033[8;%d;%dt", std::max(rows, MinTerminalRows), std::max(cols, MinTerminalColumns));
+    std::fflush(out);
   }
 }
 

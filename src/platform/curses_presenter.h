@@ -4,6 +4,8 @@
 // time, and a centred notice instead while the terminal is smaller than
 // 80 x 24.
 #pragma once
+#include <cstdio>
+
 #include "platform/cell_style.h"
 #include "platform/terminal_view.h"
 #include "platform/text_screen.h"
@@ -12,8 +14,9 @@ namespace platform {
 
 class CursesPresenter {
  public:
-  // After newterm: sets up the colour pairs and the glyph set.
-  void Start(ColourMode mode, bool utf8);
+  // After newterm: sets up the colour pairs and the glyph set; asks a
+  // terminal that opened smaller than 80 x 24, once, to become large enough.
+  void Start(ColourMode mode, bool utf8, FILE* out);
   void Present(const TextScreen& screen);
   // After a resize: everything is drawn again at the next Present.
   void Resized();

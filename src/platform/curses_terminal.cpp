@@ -99,7 +99,7 @@ bool Utf8Locale() {
 
 class CursesTerminal : public Console {
  public:
-  CursesTerminal(SCREEN* screen, const TerminalOptions& options);
+  CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* out);
   ~CursesTerminal() override;
 
   BiosKey ReadKey() override;
@@ -131,7 +131,7 @@ class CursesTerminal : public Console {
   bool restored_ = false;
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options) : screen_(screen) {
+CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* out) : screen_(screen) {
   raw();  // flow control and the signal keys off: Ctrl-S, Ctrl-Q, Ctrl-C reach the program
   noecho();
   nonl();  // Enter arrives as carriage return
@@ -151,7 +151,7 @@ CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options) :
       mode = ColourMode::Colours8;
   }
   utf8_ = Utf8Locale();
-  presenter_.Start(mode, utf8_);
+  presenter_.Start(mode, utf8_, out);
 
   if (options.mouse) {
     const mmask_t wanted = BUTTON1_RELEASED | BUTTON3_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
@@ -353,7 +353,7 @@ std::unique_ptr<Console> OpenTerminalOn(FILE* in, FILE* out, const char* termTyp
     error = std::string("the terminal type '") + type + "' cannot place the cursor";
     return nullptr;
   }
-  return std::make_unique<CursesTerminal>(screen, options);
+  return std::make_unique<CursesTerminal>(screen, options, out);
 }
 
 std::unique_ptr<Console> OpenTerminal(const TerminalOptions& options, std::string& error) {

@@ -67,7 +67,7 @@ class PtyTerminal : public ::testing::Test {
     console = platform::OpenTerminalOn(slaveIn, slaveOut, termType, options, error);
     ASSERT_TRUE(console) << error;
     platform::InstallConsole(console.get());
-    Drain();
+    opened = Drain();
   }
 
   // Gives the pseudo-terminal a new size and tells the program, as the
@@ -101,6 +101,7 @@ class PtyTerminal : public ::testing::Test {
     return keys;
   }
 
+  std::string opened;  // what the program wrote to the terminal as it opened it
   int master = -1;
   FILE* slaveIn = nullptr;
   FILE* slaveOut = nullptr;
@@ -336,6 +337,8 @@ TEST_F(PtyTerminal, CursorShapeSetsItsVisibility) {
 TEST_F(PtyTerminal, SmallTerminalShowsTheNoticeAndOnlyQGetsThrough) {
   for (const auto& [cols, rows] : {std::pair{79, 24}, std::pair{80, 23}}) {
     Open(cols, rows);
+    // Asked once, at the start, to become large enough.
+    EXPECT_NE(opened.find("\x1b[8;24;80t"), std::string::npos) << cols << " x " << rows;
     console->Present();
     const std::string out = Drain();
     EXPECT_NE(out.find("Kelvane needs a terminal of at least 80 x 24"), std::string::npos) << cols << " x " << rows;
@@ -361,7 +364,7 @@ TEST_F(PtyTerminal, TwentyFourRowsShowTheScreenWithoutTheNotice) {
   console->Present();
   const std::string out = Drain();
   EXPECT_EQ(out.find("Kelvane needs a terminal"), std::string::npos);
-  EXPECT_EQ(out.find("\x1b[8;"), std::string::npos) << "asked the terminal to resize";
+  EXPECT_EQ((opened + out).find("\x1b[8;"), std::string::npos) << "asked the terminal to resize";
   EXPECT_NE(out.find('V'), std::string::npos);
   EXPECT_NE(out.find('W'), std::string::npos) << "the status row was left out";
   EXPECT_EQ(KeysFor("x"), std::vector<BiosKey>{platform::CharKey('x')});
