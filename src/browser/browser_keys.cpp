@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/directory.h"
 #include "screen/screen_services.h"
+#include "support/file_utils.h"
 
 namespace {
 
@@ -66,11 +67,12 @@ std::string DiskNameOf(const std::string& typed) {
 // code page 437 while names on disk are UTF-8: a text given back unchanged
 // stays as it was (all of it, even where the box shows only its start), an
 // edited one becomes the UTF-8 of what it shows.
-void AskInFrame(const std::string& title, std::string& text) {
+void AskInFrame(const std::string& title, std::string& text, const std::string& note = {}) {
   const PickerSettingsRecord& s = PickerSettings;
   const int x = PopupColumn();
   DrawFilledFrame(x, Picker.WinTop, x + 54, Picker.WinTop + 2, s.FrameFore, s.FrameBack, 2);
   CentredBetween(x, x + 55, Picker.WinTop, KeyAttr(), title);
+  if (!note.empty()) CentredBetween(x, x + 55, Picker.WinTop + 2, FrameAttr(), note);
   constexpr int Width = 53;
   const std::string shown = DisplayName(text);
   std::string edited = shown;
@@ -90,6 +92,10 @@ std::string TypedPath(const std::string& t) {
   if (t.find('/') == std::string::npos) return Picker.Dir + t;
   return AbsoluteFromCurrent(t);
 }
+
+// A typed name picked as it is, or with the caller's extension when it has
+// none and nothing of that name exists, so that the next listing offers it.
+std::string TypedPick(const std::string& path) { return WithDefaultExtension(path, Picker.DefaultExtension); }
 
 // A typed name that names a directory opens it with the same pattern; with
 // ReturnDirectories on it is the pick; when directories cannot be changed it
@@ -123,7 +129,7 @@ void TypedName(char first) {
   }
   const std::string path = TypedPath(t);
   if (OpenTypedDirectory(path)) return;
-  EndBrowse(PickOk, path);
+  EndBrowse(PickOk, TypedPick(path));
 }
 
 // Enter on the highlighted entry: a directory is opened (or picked), a file picked.
@@ -386,7 +392,12 @@ std::string EnterFileName(char first) {
       ReadSettings.CursorAtStart = false;
       ReadSettings.EraseOnFirstKey = false;
     }
-    AskInFrame(first != 0 ? "  Enter filename (or Esc)  " : "  No files  - enter filename  ", text);
+    if (first != 0)
+      AskInFrame("  Enter filename (or Esc)  ", text);
+    else if (!Picker.EmptyPromptTitle.empty())
+      AskInFrame(Picker.EmptyPromptTitle, text, Picker.EmptyPromptNote);
+    else
+      AskInFrame("  No files  - enter filename  ", text);
   }
   PutBack(copy);
   if (Prompt_Cancelled()) return {};
@@ -410,7 +421,7 @@ int NoFilesPrompt() {
   if (t.find('/') != std::string::npos) return 1;
   const std::string path = Picker.Dir + t;
   if (OpenTypedDirectory(path)) return Picker.Ended ? 0 : 1;
-  Picker.ResultPath = path;
+  Picker.ResultPath = TypedPick(path);
   Picker.Status = PickOk;
   return 0;
 }
@@ -449,7 +460,7 @@ void ShowHelp() {
   std::vector<platform::Cell> copy = CopyScreen();
   if (copy.empty()) return;
   DrawFilledFrame(x, y, x + 54, y + 13, s.FrameFore, s.FrameBack, 1);
-  static const char* const kKeys[] = {"", " DOS", " NAME", " EXT", " SIZE", " TIME"};
+  static const char* const kKeys[] = {"", " DIR", " NAME", " EXT", " SIZE", " TIME"};
   std::string current = " Current: ";
   current += Picker.SortKey >= 1 && Picker.SortKey <= 5 ? kKeys[Picker.SortKey] : "";
   current += Picker.Ascending ? " in ASCENDING order" : " in DESCENDING order";
@@ -460,7 +471,7 @@ void ShowHelp() {
     WriteWithAttribute(x + 7 + static_cast<int>(label.size()), row, FrameAttr(), text);
   };
   if (s.AllowSorting) {
-    line(y + 2, keylabel::AltD, "sort in native DOS order");
+    line(y + 2, keylabel::AltD, "sort in directory order");
     line(y + 3, keylabel::AltN, "sort alphabetically by file Name");
     line(y + 4, keylabel::AltE, "sort alphabetically by file Extension");
     line(y + 5, keylabel::AltS, "sort by file Size");
@@ -471,7 +482,7 @@ void ShowHelp() {
   }
   if (s.AllowZoom) line(y + 9, keylabel::AltZ, "toggle long/short box size");
   if (s.AllowDirChange) {
-    line(y + 11, keylabel::AltC, "change to new drive/directory");
+    line(y + 11, keylabel::AltC, "change to another directory");
     line(y + 12, keylabel::AltB, "backup to parent directory");
   }
   CentredBetween(x, x + 55, y, static_cast<uint8_t>(FrameAttr() | 0x80), " press any key ... ");

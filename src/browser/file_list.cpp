@@ -95,6 +95,7 @@ void AddEntry(const platform::DirectoryEntry& found, uint8_t passAttributes) {
     e.Ext = found.name.substr(point + 1);
   }
   e.Attr = attr;
+  e.Link = found.isLink;
   e.Size = found.size;
   e.Time = static_cast<int32_t>(platform::PackedFileTime(found.mtime));
   FileList& list = Picker.List;
@@ -197,11 +198,15 @@ std::string EntryLine(const FileEntry& entry, bool long_) {
   line += AlignRight(std::to_string(minute), 2, '0');
   line += hour > 12 ? "p" : "a";
   line += "  ";
+  // As Linux sees an entry: d a directory or s anything but a directory or a
+  // regular file (a device, a pipe, a socket, a dangling link); l a symbolic
+  // link; r read-only for the user; h hidden.
   std::string letters = "    ";
-  if (entry.Attr & fileattr::ReadOnly) letters[0] = 'R';
-  if (entry.Attr & fileattr::Hidden) letters[1] = 'H';
-  if (entry.Attr & fileattr::System) letters[2] = 'S';
-  if (entry.Attr & fileattr::Archive) letters[3] = 'A';
+  if (entry.Attr & fileattr::Directory) letters[0] = 'd';
+  if (entry.Attr & fileattr::System) letters[0] = 's';
+  if (entry.Link) letters[1] = 'l';
+  if (entry.Attr & fileattr::ReadOnly) letters[2] = 'r';
+  if (entry.Attr & fileattr::Hidden) letters[3] = 'h';
   return line + letters;
 }
 

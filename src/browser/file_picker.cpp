@@ -41,6 +41,13 @@ void FilePickerStartUp() {
 
 namespace {
 
+// "VQD" of the mask "*.VQD"; empty for a mask of any other shape.
+std::string MaskExtension(const std::string& mask) {
+  if (mask.size() < 3 || mask.compare(0, 2, "*.") != 0) return {};
+  const std::string extension = mask.substr(2);
+  return extension.find_first_of("*?./") == std::string::npos ? extension : std::string();
+}
+
 // Puts the screen (when RestoreOnExit is on) and the cursor back and drops
 // the call's memory.
 void LeavePicker(bool restoreScreen) {
@@ -54,10 +61,12 @@ void LeavePicker(bool restoreScreen) {
 
 }  // namespace
 
-std::string FilePicker(const std::string& mask, int16_t& status) {
+std::string FilePicker(const std::string& mask, int16_t& status, const EmptyListPrompt& emptyPrompt) {
   const PickerSettingsRecord& s = PickerSettings;
   Picker = PickerState{};
   Picker.MaskText = mask;
+  Picker.EmptyPromptTitle = emptyPrompt.Title;
+  Picker.EmptyPromptNote = emptyPrompt.Note;
   Picker.Detailed = s.StartDetailed;
   Picker.Ascending = s.StartAscending == 1;
   Picker.SortKey = s.StartSortKey;
@@ -84,6 +93,7 @@ std::string FilePicker(const std::string& mask, int16_t& status) {
   }
   Picker.Status = PickOk;
   SplitMask();
+  Picker.DefaultExtension = MaskExtension(Picker.FileMask);
   ComputeGeometry();
   Picker.NormalBottom = Picker.WinBottom;
   LoadDirectory();

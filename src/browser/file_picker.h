@@ -9,5 +9,15 @@ constexpr int16_t PickNoMemory = 2;
 constexpr int16_t PickNothingEntered = 3;
 constexpr int16_t PickNoDirectory = 99;
 
+// What the name prompt says while nothing is listed, for a caller that
+// wants its own words: the title on its top line and a note on its bottom
+// line. Empty: the browser's own title and no note.
+struct EmptyListPrompt {
+  std::string Title;
+  std::string Note;
+};
+
 void FilePickerStartUp();
-std::string FilePicker(const std::string& mask, int16_t& status);
+// A name typed without an extension comes back with the mask's extension
+// when the mask is "*.EXT" (support/file_utils.h, WithDefaultExtension).
+std::string FilePicker(const std::string& mask, int16_t& status, const EmptyListPrompt& emptyPrompt = {});

@@ -55,7 +55,8 @@ struct FileEntry {
   int64_t Size = 0;
   int32_t Time = 0;
   uint8_t Attr = 0;
-  int DosIndex = 0;  // 1-based position in reading order
+  bool Link = false;  // a symbolic link
+  int DosIndex = 0;   // 1-based position in reading order
 };
 
 // The entries in reading order; the sort reorders them in place.
@@ -77,6 +78,10 @@ struct PickerState {
   std::string FileMask;
   std::string CurrentDir;
   bool OutOfMemory = false;
+  // The extension of the caller's mask "*.EXT", given to typed names without one.
+  std::string DefaultExtension;
+  // The caller's words for the name prompt while nothing is listed.
+  std::string EmptyPromptTitle, EmptyPromptNote;
 
   FileList List;
   int SortKey = sortkey::DosOrder;

@@ -68,7 +68,7 @@ void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
 
 void Optimize_Cards() {
   if (CardCount() == 0) return;
-  if (!AreYouSureAbout("Erase Blank Files")) return;
+  if (!AreYouSureAbout("Erase Blank Cards")) return;
   RemoveCards("Optimizing " + StoreFileName(), {Keep::NotBlank});
 }
 

@@ -113,7 +113,8 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
 
 void Sort_Cards() {
   int16_t status = PickOk;
-  const std::string name = FilePicker(FullPath("*.QXS"), status);
+  const std::string name = FilePicker(FullPath("*.QXS"), status,
+                                      {"  Sort specification (*.QXS) to sort by  ", "  Enter alone keeps the order in use  "});
   if (status == PickCancelled) return;
   if (!name.empty() && FileExists(name)) {
     std::string error;

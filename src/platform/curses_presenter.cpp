@@ -63,7 +63,7 @@ void CursesPresenter::Start(ColourMode mode, bool utf8, FILE* out) {
     // The xterm window-size request; terminals that do not know it ignore it.
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
-    std::fprintf(out, "\033[8;%d;%dt", std::max(rows, ScreenRows), std::max(cols, ScreenColumns));
+    std::fprintf(out, "\033[8;%d;%dt", std::max(rows, MinTerminalRows), std::max(cols, MinTerminalColumns));
     std::fflush(out);
   }
 }
@@ -71,7 +71,7 @@ void CursesPresenter::Start(ColourMode mode, bool utf8, FILE* out) {
 bool CursesPresenter::TooSmall() const {
   int rows = 0, cols = 0;
   getmaxyx(stdscr, rows, cols);
-  return rows < ScreenRows || cols < ScreenColumns;
+  return TerminalTooSmall(rows, cols);
 }
 
 void CursesPresenter::Resized() {
@@ -92,7 +92,7 @@ void CursesPresenter::Blank() {
 }
 
 // Draws one cell; cell bytes only ever reach the terminal as glyphs.
-void CursesPresenter::DrawCell(int x, int y, const Cell& cell) {
+void CursesPresenter::DrawCell(int col, int row, const Cell& cell) {
   const CellStyle style = StyleOf(cell.attr, mode_);
   const attr_t attrs = CursesAttrs(style);
   const int pair = ColourPairOf(style, mode_);
@@ -100,11 +100,11 @@ void CursesPresenter::DrawCell(int x, int y, const Cell& cell) {
     const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
-    mvwadd_wch(stdscr, y - 1, x - 1, &cc);
+    mvwadd_wch(stdscr, row, col, &cc);
   } else {
     chtype ch = AcsOf(Cp437LineGlyph(cell.ch));
     if (ch == 0) ch = static_cast<unsigned char>(Cp437ToAscii(cell.ch));
-    mvwaddch(stdscr, y - 1, x - 1, ch | attrs | COLOR_PAIR(pair));
+    mvwaddch(stdscr, row, col, ch | attrs | COLOR_PAIR(pair));
   }
 }
 
@@ -114,7 +114,8 @@ void CursesPresenter::ShowNotice(int rows, int cols) {
   noticeCols_ = cols;
   Blank();
   const std::string lines[3] = {
-      "Kelvane needs a terminal of at least 80 x 25",
+      "Kelvane needs a terminal of at least " + std::to_string(MinTerminalColumns) + " x " +
+          std::to_string(MinTerminalRows),
       "This one is " + std::to_string(cols) + " x " + std::to_string(rows),
       "Press q to quit",
   };
@@ -141,30 +142,37 @@ void CursesPresenter::SetCursorVisibility(int visibility) {
 void CursesPresenter::Present(const TextScreen& screen) {
   int rows = 0, cols = 0;
   getmaxyx(stdscr, rows, cols);
-  if (rows < ScreenRows || cols < ScreenColumns) {
+  if (TerminalTooSmall(rows, cols)) {
     valid_ = false;
     ShowNotice(rows, cols);
     return;
   }
+  const TerminalView view = ViewOn(screen, rows, cols);
+  if (view.top != view_.top || view.left != view_.left) valid_ = false;
+  view_ = view;
   if (!valid_) {
     noticeRows_ = noticeCols_ = -1;
     Blank();
   }
-  for (int y = 1; y <= ScreenRows; ++y)
+  // A change of the row left out redraws only the rows whose cells differ.
+  for (int i = 0; i < view.Rows(); ++i) {
+    const int y = ScreenRowAt(view, i);
     for (int x = 1; x <= ScreenColumns; ++x) {
       const Cell& c = screen.cells[y - 1][x - 1];
-      Cell& s = shown_[y - 1][x - 1];
+      Cell& s = shown_[i][x - 1];
       if (valid_ && s == c) continue;
-      DrawCell(x, y, c);
+      DrawCell(view.left + x - 1, view.top + i, c);
       s = c;
     }
+  }
   valid_ = true;
   const CursorState& cur = screen.cursor;
-  if (CursorIsHidden(cur)) {
+  const int cursorRow = TerminalRowOf(view, std::clamp(cur.y, 1, ScreenRows));
+  if (CursorIsHidden(cur) || cursorRow < 0) {
     SetCursorVisibility(0);
   } else {
     SetCursorVisibility(CursorIsBlock(cur) ? 2 : 1);
-    wmove(stdscr, std::clamp(cur.y, 1, ScreenRows) - 1, std::clamp(cur.x, 1, ScreenColumns) - 1);
+    wmove(stdscr, cursorRow, view.left + std::clamp(cur.x, 1, ScreenColumns) - 1);
   }
   wnoutrefresh(stdscr);
   doupdate();

@@ -1,10 +1,13 @@
-// The presenter: puts the text screen on the terminal through ncursesw, the
-// screen at the top-left, only the cells that changed since the last time,
-// and a centred notice instead while the terminal is smaller than 80 x 25.
+// The presenter: puts the text screen on the terminal through ncursesw,
+// centred on a larger terminal and with one row left out on a terminal of 24
+// rows (platform/terminal_view.h), only the cells that changed since the last
+// time, and a centred notice instead while the terminal is smaller than
+// 80 x 24.
 #pragma once
 #include <cstdio>
 
 #include "platform/cell_style.h"
+#include "platform/terminal_view.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -12,7 +15,7 @@ namespace platform {
 class CursesPresenter {
  public:
   // After newterm: sets up the colour pairs and the glyph set; asks a
-  // terminal that opened too small, once, to become large enough.
+  // terminal that opened smaller than 80 x 24, once, to become large enough.
   void Start(ColourMode mode, bool utf8, FILE* out);
   void Present(const TextScreen& screen);
   // After a resize: everything is drawn again at the next Present.
@@ -21,7 +24,8 @@ class CursesPresenter {
   ColourMode Mode() const { return mode_; }
 
  private:
-  void DrawCell(int x, int y, const Cell& cell);
+  // Draws the cell at terminal row row, column col (both from 0).
+  void DrawCell(int col, int row, const Cell& cell);
   void ShowNotice(int rows, int cols);
   void SetCursorVisibility(int visibility);
   void Blank();
@@ -30,6 +34,8 @@ class CursesPresenter {
   bool utf8_ = true;
   bool valid_ = false;  // shown_ holds what the terminal shows
   bool clearAll_ = false;
+  TerminalView view_;
+  // What the view's rows show, by their place in the view (not by screen row).
   Cell shown_[ScreenRows][ScreenColumns];
   int noticeRows_ = -1, noticeCols_ = -1;
   int visibility_ = -1;

@@ -39,6 +39,12 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     e.size = e.isRegular ? static_cast<int64_t>(st.st_size) : 0;
     e.mtime = static_cast<int64_t>(st.st_mtime);
     e.writable = faccessat(fd, name.c_str(), W_OK, AT_EACCESS) == 0;
+    if (found->d_type != DT_UNKNOWN) {
+      e.isLink = found->d_type == DT_LNK;
+    } else {
+      struct stat own {};
+      e.isLink = fstatat(fd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+    }
     if (name == "..") {
       entries.insert(entries.begin(), e);
     } else {

@@ -15,6 +15,7 @@ struct DirectoryEntry {
   int64_t mtime = 0;         // seconds since the epoch
   bool isDirectory = false;  // a directory, or a link to one
   bool isRegular = false;    // a regular file, or a link to one
+  bool isLink = false;       // a symbolic link (to anything, or dangling)
   bool writable = false;     // the user may write it
 };
 

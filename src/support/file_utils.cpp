@@ -106,3 +106,10 @@ std::string DriveLetterOf(const std::string&) { return {}; }
 std::string FileNameOf(const std::string& path) { return PathPart(2, path); }
 
 std::string FullPath(const std::string& name) { return platform::AbsolutePath(platform::ExpandHome(name)); }
+
+std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
+  if (name.empty() || extension.empty() || name.back() == '/') return name;
+  if (!PathPart(3, name).empty() || PathPart(2, name).empty()) return name;
+  if (platform::EntryExists(platform::ExpandHome(name))) return name;
+  return name + "." + extension;
+}

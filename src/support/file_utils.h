@@ -12,3 +12,8 @@ std::string DriveLetterOf(const std::string& path);  // always empty on this sys
 std::string FileNameOf(const std::string& path);
 // The absolute form of a name ("~/" starts in the home directory); the file need not exist.
 std::string FullPath(const std::string& name);
+// A name typed without an extension gets one ("photos" becomes "photos.VQD"
+// for the extension "VQD"), so that a mask of that extension finds it again.
+// A name with any extension, one that names an existing entry as it is, a
+// directory name ending in "/" and an empty name are kept as they are.
+std::string WithDefaultExtension(const std::string& name, const std::string& extension);

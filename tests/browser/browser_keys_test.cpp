@@ -87,26 +87,29 @@ TEST_F(BrowserKeysTest, WithoutRestoreTheWindowStaysButTheCursorComesBack) {
 
 TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
   MakeDir("sub");
+  MakeFile("NOTES");
   setenv("HOME", "/home/ann", 1);
   struct Case {
     std::vector<std::string_view> keys;
     std::string result;
   };
+  // A name without an extension gets the mask's, unless it exists as typed.
   const Case cases[] = {
-      {{"R", "EPORT", "Enter"}, Dir() + "REPORT"},
+      {{"R", "EPORT", "Enter"}, Dir() + "REPORT.vqd"},
+      {{"N", "OTES", "Enter"}, Dir() + "NOTES"},
       {{"r", "eport.vqd", "Enter"}, Dir() + "report.vqd"},
       {{"N", "ew Cards.VQD", "Enter"}, Dir() + "New Cards.VQD"},
       {{"s", "ub/new.vqd", "Enter"}, Dir() + "sub/new.vqd"},
       {{"/", "tmp/x.vqd", "Enter"}, "/tmp/x.vqd"},
       {{"~", "/cards/x.vqd", "Enter"}, "/home/ann/cards/x.vqd"},
       // Esc in the prompt goes back to the list.
-      {{"x", "Esc", "y", "Enter"}, Dir() + "y"},
+      {{"x", "Esc", "y", "Enter"}, Dir() + "y.vqd"},
       // A typed directory is opened with the same pattern.
-      {{"s", "ub", "Enter", "t", "Enter"}, Dir() + "sub/t"},
+      {{"s", "ub", "Enter", "t", "Enter"}, Dir() + "sub/t.vqd"},
       // Letters of the code page become the UTF-8 of the name on disk ("fête").
       {{"f", "\x88te.vqd", "Enter"}, Dir() + "f\xc3\xaate.vqd"},
       // A character above 127 does nothing on the list itself.
-      {{"\x82", "y", "Enter"}, Dir() + "y"},
+      {{"\x82", "y", "Enter"}, Dir() + "y.vqd"},
   };
   for (const Case& c : cases) {
     for (auto k : c.keys) console.Type(k);
@@ -117,6 +120,11 @@ TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
   // The prompts' own settings are untouched for the next prompt.
   EXPECT_TRUE(ReadSettings.EraseOnFirstKey);
   EXPECT_TRUE(ReadSettings.CursorAtStart);
+  // A mask of no one extension adds none.
+  for (const char* mask : {"*.*", "*", "a*.vqd", "*.v?d"}) {
+    console.Type({"R", "EPORT", "Enter"});
+    EXPECT_EQ(FilePicker(mask, status), Dir() + "REPORT") << mask;
+  }
 }
 
 TEST_F(BrowserKeysTest, TypedDirectoryIsNeverPickedAsAFile) {
@@ -164,6 +172,7 @@ TEST_F(BrowserKeysTest, EmptyListPromptsForAName) {
       {{"Enter"}, PickNothingEntered, ""},
       {{"Esc"}, PickNothingEntered, ""},
       {{"new.vqd", "Enter"}, PickOk, Dir() + "new.vqd"},
+      {{"fresh", "Enter"}, PickOk, Dir() + "fresh.VQD"},
       {{"/tmp/new.vqd", "Enter", "Enter"}, PickNothingEntered, ""},
       {{"/tmp/new.vqd", "Enter", "mine.vqd", "Enter"}, PickOk, Dir() + "mine.vqd"},
       {{"*.none", "Enter", "Enter"}, PickNothingEntered, ""},
@@ -178,6 +187,13 @@ TEST_F(BrowserKeysTest, EmptyListPromptsForAName) {
   RunUntilKeysEnd("*.VQD", {});
   EXPECT_EQ(RowText(5, 26, 55), "  No files  - enter filename  ");
   EXPECT_EQ(RowText(10, 15, 27), "No files ... ");
+  // A caller's own words for that prompt, with a note on its bottom line.
+  console.ClearKeys();
+  status = -1;
+  EXPECT_THROW(FilePicker("*.QXS", status, {"  What it wants  ", "  Enter alone: what  "}), platform::KeysExhausted);
+  EXPECT_EQ(RowText(5, 32, 48), "  What it wants  ");
+  EXPECT_EQ(RowText(7, 30, 50), "  Enter alone: what  ");
+  EXPECT_EQ(CharAt(13, 7), 200);
 }
 
 TEST_F(BrowserKeysTest, AnEmptyDirectoryAsksForANameAndEscBrowsesUp) {
@@ -276,12 +292,12 @@ TEST_F(BrowserKeysTest, HelpWindowListsTheKeysAndGoesAwayOnAKey) {
   EXPECT_EQ(AttrAt(31, 5), 0x97);
   EXPECT_EQ(RowText(7, 17, 21), "Alt-D");
   EXPECT_EQ(AttrAt(17, 7), 0x1E);
-  EXPECT_EQ(RowText(7, 25, 48), "sort in native DOS order");
+  EXPECT_EQ(RowText(7, 25, 47), "sort in directory order");
   EXPECT_EQ(RowText(12, 17, 61), "Alt-O   sort in ascending or descending Order");
   EXPECT_EQ(RowText(14, 17, 50), "Alt-Z   toggle long/short box size");
-  EXPECT_EQ(RowText(16, 17, 53), "Alt-C   change to new drive/directory");
+  EXPECT_EQ(RowText(16, 17, 51), "Alt-C   change to another directory");
   EXPECT_EQ(RowText(17, 17, 50), "Alt-B   backup to parent directory");
-  const std::string bottom = " Current:  DOS in ASCENDING order (not zoomed) ";
+  const std::string bottom = " Current:  DIR in ASCENDING order (not zoomed) ";
   EXPECT_EQ(RowText(18, 17, 16 + static_cast<int>(bottom.size())), bottom);
 
   console.ClearKeys();

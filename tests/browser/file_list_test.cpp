@@ -91,8 +91,21 @@ TEST_F(FileListTest, ReadOnlyDirectoriesAreStillListed) {
   Load("*.vqd");
   chmod((tempDir / "locked").c_str(), 0755);
   ASSERT_EQ(ShownNames(), ".. locked frozen.vqd");
-  EXPECT_EQ(EntryLine(EntryAt(2), true).substr(47), "R   ");
-  EXPECT_EQ(EntryLine(EntryAt(3), true).substr(47), "R  A");
+  EXPECT_EQ(EntryLine(EntryAt(2), true).substr(47), "d r ");
+  EXPECT_EQ(EntryLine(EntryAt(3), true).substr(47), "  r ");
+}
+
+TEST_F(FileListTest, LinksOnDiskShowTheirLetter) {
+  MakeFile("real.vqd", 477);
+  MakeDir("albums");
+  std::filesystem::create_symlink("real.vqd", tempDir / "link.vqd");
+  std::filesystem::create_directory_symlink("albums", tempDir / "shelf");
+  Load("*.vqd");
+  std::map<std::string, std::string> letters;
+  for (int i = 1; i <= Picker.List.Count; ++i)
+    letters[EntryAt(i).DiskName] = EntryLine(EntryAt(i), true).substr(47);
+  EXPECT_EQ(letters, (std::map<std::string, std::string>{
+                         {"..", "d   "}, {"albums", "d   "}, {"shelf", "dl  "}, {"link.vqd", " l  "}, {"real.vqd", "    "}}));
 }
 
 TEST_F(FileListTest, AttributesOfDiskEntries) {
@@ -165,12 +178,13 @@ TEST_F(FileListTest, NameAndExtensionSplitAtTheLastPoint) {
 }
 
 TEST_F(FileListTest, EntryLinesInBothForms) {
-  auto entry = [](std::string name, int64_t size, int32_t time, uint8_t attr) {
+  auto entry = [](std::string name, int64_t size, int32_t time, uint8_t attr, bool link = false) {
     FileEntry e;
     e.DiskName = name;
     e.Size = size;
     e.Time = time;
     e.Attr = attr;
+    e.Link = link;
     return e;
   };
   struct Case {
@@ -179,19 +193,23 @@ TEST_F(FileListTest, EntryLinesInBothForms) {
   };
   const Case cases[] = {
       {entry("photos.vqd", 1234, Packed(2024, 6, 5, 12, 30), fileattr::Archive),
-       "photos.vqd      1234    Jun 05,2024    12:30a     A"},
+       "photos.vqd      1234    Jun 05,2024    12:30a      "},
       {entry("a.txt", 0, Packed(1999, 12, 31, 0, 5), fileattr::Archive | fileattr::ReadOnly),
-       "a.txt              0    Dec 31,1999     0:05a  R  A"},
+       "a.txt              0    Dec 31,1999     0:05a    r "},
       {entry("late.vqd", 7, Packed(2026, 1, 9, 13, 5), fileattr::Archive | fileattr::Hidden),
-       "late.vqd           7    Jan 09,2026     1:05p   H A"},
+       "late.vqd           7    Jan 09,2026     1:05p     h"},
       {entry("DOCS", 0, Packed(1980, 1, 1, 23, 59), fileattr::Directory),
-       "DOCS           <DIR>    Jan 01,1980    11:59p      "},
+       "DOCS           <DIR>    Jan 01,1980    11:59p  d   "},
       {entry("a_very_long_name.vqd", 99999999, Packed(2020, 2, 29, 9, 0), fileattr::Archive),
-       "a_very_long>99999999    Feb 29,2020     9:00a     A"},
+       "a_very_long>99999999    Feb 29,2020     9:00a      "},
       {entry("movie.mkv", 4700000000LL, Packed(2020, 2, 29, 9, 0), fileattr::Archive),
-       "movie.mkv   4589844K    Feb 29,2020     9:00a     A"},
+       "movie.mkv   4589844K    Feb 29,2020     9:00a      "},
       {entry("fifo", 0, Packed(2020, 2, 29, 9, 0), fileattr::System),
-       "fifo               0    Feb 29,2020     9:00a    S "},
+       "fifo               0    Feb 29,2020     9:00a  s   "},
+      {entry("photos", 0, Packed(2020, 2, 29, 9, 0), fileattr::Directory | fileattr::ReadOnly, true),
+       "photos         <DIR>    Feb 29,2020     9:00a  dlr "},
+      {entry("gone.vqd", 0, Packed(2020, 2, 29, 9, 0), fileattr::System | fileattr::Hidden, true),
+       "gone.vqd           0    Feb 29,2020     9:00a  sl h"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EntryLine(c.e, true), c.line);

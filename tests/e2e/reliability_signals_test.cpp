@@ -93,7 +93,7 @@ const Situation situations[] = {
        t.SendKeys({"Down", "Down", "Down", "Down"});  // File, Optimize
        if (!t.WaitForText("\u25baOptimize\u25c4")) return false;
        t.SendKeys({"Enter"});
-       if (!t.WaitForText("Erase Blank Files")) return false;
+       if (!t.WaitForText("Erase Blank Cards")) return false;
        // The signal follows the answer soon: the command runs for about a
        // tenth of a second, too short to wait for its message on screen.
        t.SendKeys({"Enter"});
@@ -146,7 +146,7 @@ TEST(TerminalSize, ShrunkAndGrownAgainShowsTheSameScreenAndResizeStormsDoNoHarm)
   const std::string screen = tmux.Capture();
 
   tmux.Resize(70, 20);
-  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 24")) << tmux.Capture();
   tmux.Resize(80, 25);
   EXPECT_TRUE(ScreenBecomes(tmux, screen)) << tmux.Capture();
 
@@ -179,7 +179,7 @@ TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   tmux.SendKeys({"Down", "Down", "Down", "Down"});
   ASSERT_TRUE(tmux.WaitForText("\u25baOptimize\u25c4")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("Erase Blank Files")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Erase Blank Cards")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   std::mt19937 rng(9);
   for (int i = 0; i < 30; ++i) tmux.Resize(20 + static_cast<int>(rng() % 120), 5 + static_cast<int>(rng() % 50));
@@ -206,7 +206,7 @@ TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
   first.SendKeys({"Down", "Down", "Down", "Down"});
   ASSERT_TRUE(first.WaitForText("\u25baOptimize\u25c4")) << first.Capture();
   first.SendKeys({"Enter"});
-  ASSERT_TRUE(first.WaitForText("Erase Blank Files")) << first.Capture();
+  ASSERT_TRUE(first.WaitForText("Erase Blank Cards")) << first.Capture();
   first.SendKeys({"Enter"});
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const int pid = first.Pid();
@@ -229,7 +229,7 @@ TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
   next.SendKeys({"Down", "Down", "Down", "Down"});
   ASSERT_TRUE(next.WaitForText("\u25baOptimize\u25c4")) << next.Capture();
   next.SendKeys({"Enter"});
-  ASSERT_TRUE(next.WaitForText("Erase Blank Files")) << next.Capture();
+  ASSERT_TRUE(next.WaitForText("Erase Blank Cards")) << next.Capture();
   next.SendKeys({"Enter"});
   ASSERT_TRUE(next.WaitForText("0 of " + std::to_string(optimizedCount), 10000)) << next.Capture();
   next.SendKeys({"Escape"});

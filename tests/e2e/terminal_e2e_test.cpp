@@ -1,5 +1,6 @@
 // Kelvane in a real terminal: the command line, the title on screen, the
-// small-terminal notice, monochrome, and giving the terminal back.
+// small-terminal notice (below 80 x 24), monochrome, and giving the terminal
+// back.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -125,10 +126,10 @@ TEST(RealTerminal, SigtermToAWaitingProgramRestoresTheTerminalAndExits143) {
 TEST(RealTerminal, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
   TmuxSession tmux;
   TmuxSession::Options small;
-  small.rows = 24;
+  small.rows = 23;
   tmux.Start({"SMALL.VQD"}, small);
-  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
-  EXPECT_TRUE(tmux.WaitForText("80 x 24"));
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 24")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("80 x 23"));
   tmux.SendText("x");  // waits while the notice shows: it ends the title once the screen is back
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForTextGone("Kelvane needs a terminal")) << tmux.Capture();
@@ -169,7 +170,7 @@ TEST(RealTerminal, KeysTypedWhileTheTerminalIsTooSmallTakeEffectOnceItIsLargeEno
   tmux.SendText("Sun");
   ASSERT_TRUE(tmux.WaitForText("Sun")) << tmux.Capture();
   tmux.Resize(60, 20);
-  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 24")) << tmux.Capture();
   tmux.SendText("set");
   tmux.SendKeys({"Tab"});
   tmux.SendText("Harbour");
@@ -197,7 +198,7 @@ TEST(RealTerminal, QAtTheSizeNoticeInTheMiddleOfACardWritesTheCardFirst) {
   tmux.SendText("Harb");
   ASSERT_TRUE(tmux.WaitForText("Harb")) << tmux.Capture();
   tmux.Resize(60, 20);
-  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 25")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Kelvane needs a terminal of at least 80 x 24")) << tmux.Capture();
   tmux.SendText("our");
   tmux.WaitForQuiet(300);
   tmux.SendText("q");

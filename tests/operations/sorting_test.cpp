@@ -138,6 +138,27 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "A"}));
 }
 
+// With no sort specification to list, the picker's prompt says what it wants;
+// Enter alone sorts in the order in use, and a name typed without an
+// extension is looked for as a sort specification.
+TEST_F(SortingTest, ThePromptAsksForASortSpecificationAndEnterAloneKeepsTheOrder) {
+  MakeFile({MakeCard({"b"}), MakeCard({"a"})});
+  EXPECT_THROW(Sort_Cards(), platform::KeysExhausted);
+  EXPECT_NE(RowText(5).find("Sort specification (*.QXS) to sort by"), std::string::npos) << RowText(5);
+  EXPECT_NE(RowText(7).find("Enter alone keeps the order in use"), std::string::npos) << RowText(7);
+  console.ClearKeys();
+  Type({"Enter"});
+  Sort_Cards();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "b"}));
+
+  WriteFileBytes(tempDir / "BYDATE.QXS", std::string{8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11});
+  MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 10})});
+  Type({"BYDATE", "Enter"});
+  Sort_Cards();
+  EXPECT_EQ(SortOrder[0], 8);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "A"}));
+}
+
 TEST_F(SortingTest, EscInThePickerSortsNothing) {
   WriteFileBytes(tempDir / "ANY.QXS", std::string{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   MakeFile({MakeCard({"b"}), MakeCard({"a"})});

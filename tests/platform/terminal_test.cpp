@@ -67,7 +67,7 @@ class PtyTerminal : public ::testing::Test {
     console = platform::OpenTerminalOn(slaveIn, slaveOut, termType, options, error);
     ASSERT_TRUE(console) << error;
     platform::InstallConsole(console.get());
-    Drain();
+    opened = Drain();
   }
 
   // Gives the pseudo-terminal a new size and tells the program, as the
@@ -101,6 +101,7 @@ class PtyTerminal : public ::testing::Test {
     return keys;
   }
 
+  std::string opened;  // what the program wrote to the terminal as it opened it
   int master = -1;
   FILE* slaveIn = nullptr;
   FILE* slaveOut = nullptr;
@@ -259,7 +260,7 @@ TEST_F(PtyTerminal, KeysTypedWhileTheTerminalIsTooSmallWaitForItToGrow) {
   const std::string typed = "ab[<0;10;5M[<0;10;5m[6~";
   ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   EXPECT_FALSE(console->WaitForKey(300));
-  EXPECT_NE(Drain().find("Kelvane needs a terminal of at least 80 x 25"), std::string::npos);
+  EXPECT_NE(Drain().find("Kelvane needs a terminal of at least 80 x 24"), std::string::npos);
   // Large enough again: the keys come in their order, the click (aimed at the notice) does not.
   Resize(80, 25);
   std::vector<BiosKey> keys;
@@ -334,18 +335,39 @@ TEST_F(PtyTerminal, CursorShapeSetsItsVisibility) {
 }
 
 TEST_F(PtyTerminal, SmallTerminalShowsTheNoticeAndOnlyQGetsThrough) {
+  for (const auto& [cols, rows] : {std::pair{79, 24}, std::pair{80, 23}}) {
+    Open(cols, rows);
+    // Asked once, at the start, to become large enough.
+    EXPECT_NE(opened.find("\x1b[8;24;80t"), std::string::npos) << cols << " x " << rows;
+    console->Present();
+    const std::string out = Drain();
+    EXPECT_NE(out.find("Kelvane needs a terminal of at least 80 x 24"), std::string::npos) << cols << " x " << rows;
+    EXPECT_FALSE(KeysFor("x").size()) << cols << " x " << rows;
+    ASSERT_EQ(write(master, "q", 1), 1);
+    try {
+      console->WaitForKey(500);
+      ADD_FAILURE() << "q did not end the program at " << cols << " x " << rows;
+    } catch (const platform::ProgramEnd& end) {
+      EXPECT_EQ(end.code, 0);
+    }
+    Close();
+  }
+}
+
+// 80 x 24 is large enough: the screen is shown at once (no notice, no request
+// to resize the window) and keys are read.
+TEST_F(PtyTerminal, TwentyFourRowsShowTheScreenWithoutTheNotice) {
   Open(80, 24);
+  platform::ResetVideo();
+  platform::CellAt(1, 22) = {'V', 7};
+  platform::CellAt(1, 25) = {'W', 7};
   console->Present();
   const std::string out = Drain();
-  EXPECT_NE(out.find("Kelvane needs a terminal of at least 80 x 25"), std::string::npos);
-  EXPECT_FALSE(KeysFor("x").size());
-  ASSERT_EQ(write(master, "q", 1), 1);
-  try {
-    console->WaitForKey(500);
-    ADD_FAILURE() << "q did not end the program";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.code, 0);
-  }
+  EXPECT_EQ(out.find("Kelvane needs a terminal"), std::string::npos);
+  EXPECT_EQ((opened + out).find("\x1b[8;"), std::string::npos) << "asked the terminal to resize";
+  EXPECT_NE(out.find('V'), std::string::npos);
+  EXPECT_NE(out.find('W'), std::string::npos) << "the status row was left out";
+  EXPECT_EQ(KeysFor("x"), std::vector<BiosKey>{platform::CharKey('x')});
 }
 
 TEST_F(PtyTerminal, WaitForKeyIsATimedWaitThatAKeyEnds) {

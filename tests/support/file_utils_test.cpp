@@ -171,4 +171,29 @@ TEST_F(FileUtilsTest, FullPathOfNamesThatNeedNotExist) {
   }
 }
 
+// A name typed without an extension comes back with it, so that the browser
+// offers it next time; what the user meant otherwise is kept.
+TEST_F(FileUtilsTest, NamesWithoutAnExtensionGetTheDefaultOne) {
+  WriteFileBytes("README", "x");
+  fs::create_directory("albums");
+  struct Case {
+    const char* typed;
+    const char* taken;
+  } cases[] = {
+      {"photos", "photos.VQD"},
+      {"sub/photos", "sub/photos.VQD"},
+      {"/tmp/no-such-dir/photos", "/tmp/no-such-dir/photos.VQD"},
+      {".hidden", ".hidden.VQD"},
+      {"photos.vqd", "photos.vqd"},      // any extension is taken as typed
+      {"photos.txt", "photos.txt"},
+      {"old.photos.VQD", "old.photos.VQD"},
+      {"README", "README"},              // it exists as typed
+      {"albums", "albums"},              // a directory, as typed
+      {"albums/", "albums/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.typed, "VQD"), c.taken) << c.typed;
+  EXPECT_EQ(WithDefaultExtension("photos", ""), "photos");
+}
+
 }  // namespace

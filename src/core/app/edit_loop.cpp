@@ -2,8 +2,11 @@
 // field engine over the card form, and the card keys handled through the
 // engine's key and enter hooks. Every editing pass but one left with Alt-A
 // writes the card back; moving past the last card shows an empty card, which
-// becomes a card when it is written.
+// becomes a card when it is written. The Alt keys are one table (Commands):
+// the key hook, the loop, the help line and the F1 help all read it.
 #include "core/app/edit_loop.h"
+
+#include <algorithm>
 
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -15,6 +18,8 @@
 #include "operations/printing.h"
 #include "operations/sorting.h"
 #include "platform/console.h"
+#include "screen/fw.h"
+#include "screen/help_window.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -22,22 +27,9 @@ int LastEditKey = 0;
 
 namespace {
 
-constexpr int AltA = keycode::AltOf('A');
-constexpr int AltB = keycode::AltOf('B');
-constexpr int AltC = keycode::AltOf('C');
-constexpr int AltF = keycode::AltOf('F');
-constexpr int AltJ = keycode::AltOf('J');
-constexpr int AltL = keycode::AltOf('L');
-constexpr int AltM = keycode::AltOf('M');
-constexpr int AltP = keycode::AltOf('P');
-constexpr int AltR = keycode::AltOf('R');
-constexpr int AltS = keycode::AltOf('S');
-constexpr int AltU = keycode::AltOf('U');
-constexpr int AltX = keycode::AltOf('X');
-constexpr int AltZ = keycode::AltOf('Z');
-
 constexpr uint8_t ValueField = 6;
 constexpr uint8_t DateField = 8;
+constexpr int HelpRow = 24;
 
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
@@ -58,24 +50,6 @@ void ShowCardMarks() {
   ShowStamp();
 }
 
-bool EndsEditing(int key) {
-  return key == keycode::F10 || key == keycode::Esc || key == keycode::RightButton || key == AltL ||
-         key == AltZ || key == AltA || key == AltX || key == AltS;
-}
-
-// Writes the edited card unless the pass was left with Alt-A. A card on file
-// that came back unchanged is not written again.
-void WriteBackCard(uint16_t n, int key) {
-  if (key == AltA) return;
-  StoreCardForm();
-  if (n < CardCount()) {
-    CardRecord onFile;
-    ReadCard(n, onFile);
-    if (TakeStoreStatus() == StoreOk && onFile == CardBuffer) return;
-  }
-  WriteCard(n, CardBuffer);
-}
-
 // "Jump to Which Record", up to the last number a card can have: Esc or an
 // empty entry keeps n.
 void AskJump(uint16_t& n) {
@@ -84,10 +58,119 @@ void AskJump(uint16_t& n) {
   RestoreScreenSlot(2);
 }
 
-// The card keys that end the pass and write the card.
-bool EndsPassAndWrites(int key) {
-  return key == keycode::PgUp || key == keycode::PgDn || key == AltX || key == AltL || key == AltS ||
-         key == AltZ || key == AltJ || key == keycode::F3;
+// The commands of the Alt keys that act on the card being edited.
+void BlankTheCard(uint8_t&, uint8_t& action) {
+  BlankCard(CardBuffer);
+  LoadCardForm();
+  ShowCardMarks();
+  action = RefreshAll;
+}
+
+// The engine reloads the current field from its value, dropping what was
+// typed into it since it was last stored.
+void UndoTheField(uint8_t&, uint8_t& action) {
+  ShowBlankMark();
+  action = RefreshField;
+}
+
+// Past the end nothing is read: the card goes back to what the enter hook
+// last stored.
+void RestoreTheCard(uint8_t&, uint8_t& action) {
+  ReadCard(HookRecord, CardBuffer);
+  TakeStoreStatus();
+  LoadCardForm();
+  ShowCardMarks();
+  action = RefreshAll;
+}
+
+void ToggleTheFlag(uint8_t&, uint8_t&) {
+  ToggleCardFlag(CardBuffer);
+  ShowFlagMark();
+}
+
+// The field being typed in is checked as F10 checks it: a refused Value
+// shows its pop-up, and the user corrects it or puts it back with Esc.
+void PrintTheCard(uint8_t& field, uint8_t&) {
+  if (Validate_Field(field) != 0) return;
+  Store_All_Fields();
+  StoreCardForm();
+  Print_Card_Image(CardBuffer);
+}
+
+// The whole previous card, its flag and stamp included; nothing on card 0.
+void CopyLastCard(uint8_t&, uint8_t& action) {
+  if (HookRecord == 0) return;
+  ReadCard(HookRecord - 1, CardBuffer);
+  TakeStoreStatus();
+  LoadCardForm();
+  ShowCardMarks();
+  action = RefreshAll;
+}
+
+void StampToday(uint8_t&, uint8_t&) {
+  StampWithToday(CardBuffer);
+  ShowStamp();
+}
+
+// In the order of the help line, then the keys it has no room for.
+const EditCommand Commands[] = {
+    {'B', 0, nullptr, "Blank", "lank ", "empty the card", BlankTheCard, true, nullptr, nullptr},
+    {'U', 0, nullptr, "Undo", "ndo ", "undo this field", UndoTheField, true, nullptr, nullptr},
+    {'R', 0, nullptr, "Restore", "estore ", "card as on file", RestoreTheCard, true, nullptr, nullptr},
+    {'J', keycode::F3, "F3", "Jump", "ump ", "to a card number", nullptr, true, AskJump, nullptr},
+    {'F', 0, nullptr, "Flag", "lag ", "flag or unflag", ToggleTheFlag, true, nullptr, nullptr},
+    {'L', 0, nullptr, "Locate", "ocate ", "find a card", nullptr, true, nullptr,
+     [] { CurrentCardNo = LocatePopup(); }},
+    {'P', 0, nullptr, "Print", "rint ", "print the card", PrintTheCard, true, nullptr, nullptr},
+    {'S', 0, nullptr, "Sort", "ort ", "sort the cards", nullptr, true, nullptr, Sort_Cards},
+    {'X', 0, nullptr, "Exit", "it ", "leave Kelvane", nullptr, true, nullptr, QuitProgram},
+    {'C', 0, nullptr, "Copy last", "opy last", "the card before", CopyLastCard, true, nullptr, nullptr},
+    {'M', 0, nullptr, "Make now", "ake now ", "stamp it today", StampToday, true, nullptr, nullptr},
+    {'Z', 0, nullptr, "Zap", nullptr, "delete the card", nullptr, true, nullptr,
+     [] { Delete_Current(CurrentCardNo); }},
+    {'A', 0, nullptr, "Abandon", nullptr, "menu, not saved", nullptr, false, nullptr, nullptr},
+};
+
+// The keys of the field engine and of paging, the F1 help's first column.
+const HelpColumn TypingKeys = {
+    {"letters", "type into the field"},
+    {"Tab, Enter", "next field"},
+    {"Shift-Tab", "field before"},
+    {"Up, Down", "field above, below"},
+    {"Left, Right", "move in the field"},
+    {"Home, End", "start, end of field"},
+    {"Backspace", "delete before cursor"},
+    {"Del", "delete at cursor"},
+    {"Ins", "insert or type over"},
+    {"Alt-D", "empty the field"},
+    {"Alt-E", "empty every field"},
+    {"PgUp", "next card"},
+    {"PgDn", "previous card"},
+    {"Esc", "menu, without what was"},
+    {"", "typed into this field"},
+    {"F10", "back to the menu"},
+    {"F1", "this help"},
+};
+
+// The keys that leave the loop: F10, Esc (and the right button), and the
+// Alt keys that end the pass with nothing to do before the next card.
+bool EndsEditing(int key) {
+  if (key == keycode::F10 || keycode::IsCancelKey(key)) return true;
+  const EditCommand* command = FindEditCommand(key);
+  return command && !command->OnCard && !command->BeforeNextCard;
+}
+
+// Writes the edited card unless the pass was left with a key that does not
+// keep it (Alt-A). A card on file that came back unchanged is not written again.
+void WriteBackCard(uint16_t n, int key) {
+  if (const EditCommand* command = FindEditCommand(key); command && !command->KeepsCard) return;
+  StoreCardForm();
+  if (n < CardCount()) {
+    CardRecord onFile;
+    ReadCard(n, onFile);
+    if (TakeStoreStatus() == StoreOk && onFile == CardBuffer) return;
+  }
+  WriteCard(n, CardBuffer);
 }
 
 // What the card keeps of a field that was left out because its Value was not
@@ -140,6 +223,15 @@ void EditLoopStartUp() {
   platform::SetSizeNoticeQuitHook(QuitAtSizeNotice);
 }
 
+std::span<const EditCommand> EditCommands() { return Commands; }
+
+const EditCommand* FindEditCommand(int key) {
+  if (key == keycode::None) return nullptr;
+  for (const EditCommand& command : Commands)
+    if (keycode::AltOf(command.Letter) == key || (command.OtherKey != 0 && command.OtherKey == key)) return &command;
+  return nullptr;
+}
+
 // The Edit command: browses from CurrentCardNo and runs the commands that
 // leave the loop for a while (Sort, Delete, Locate) before editing again.
 void EditCards() {
@@ -147,17 +239,9 @@ void EditCards() {
     uint16_t n = CurrentCardNo;
     BrowseAndEdit(n);
     CurrentCardNo = n;
-    if (LastEditKey == AltX) {
-      QuitProgram();
-    } else if (LastEditKey == AltS) {
-      Sort_Cards();
-    } else if (LastEditKey == AltZ) {
-      Delete_Current(CurrentCardNo);
-    } else if (LastEditKey == AltL) {
-      CurrentCardNo = LocatePopup();
-    } else {
-      return;
-    }
+    const EditCommand* command = FindEditCommand(LastEditKey);
+    if (!command || !command->AfterLeaving) return;
+    command->AfterLeaving();
   }
 }
 
@@ -184,6 +268,7 @@ void BrowseAndEdit(uint16_t& n) {
     const int key = LastFieldKey;
     WriteBackCard(n, key);
     LastEditKey = key;
+    const EditCommand* command = FindEditCommand(key);
     if (key == keycode::PgUp) {
       if (n < LastCardNumber)
         ++n;
@@ -194,8 +279,8 @@ void BrowseAndEdit(uint16_t& n) {
         Beep();
       else
         --n;
-    } else if (key == AltJ || key == keycode::F3) {
-      AskJump(n);
+    } else if (command && command->BeforeNextCard) {
+      command->BeforeNextCard(n);
     } else if (EndsEditing(key)) {
       return;
     }
@@ -210,53 +295,25 @@ void BrowseAndEdit(uint16_t& n) {
   }
 }
 
-// The card keys, seen before the field engine handles them.
+// The card keys, seen before the field engine handles them. F1 shows the
+// help and is then no key at all, so the engine does not beep at it.
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
-  if (key == AltM) {
-    StampWithToday(CardBuffer);
-    ShowStamp();
-  } else if (key == AltU) {
-    ShowBlankMark();
-    action = RefreshField;
-  } else if (key == AltB) {
-    BlankCard(CardBuffer);
-    LoadCardForm();
-    ShowCardMarks();
-    action = RefreshAll;
-  } else if (key == AltR) {
-    // Past the end nothing is read: the card goes back to what the enter
-    // hook last stored.
-    ReadCard(HookRecord, CardBuffer);
-    TakeStoreStatus();
-    LoadCardForm();
-    ShowCardMarks();
-    action = RefreshAll;
-  } else if (key == AltC) {
-    if (HookRecord > 0) {
-      ReadCard(HookRecord - 1, CardBuffer);
-      TakeStoreStatus();
-      LoadCardForm();
-      ShowCardMarks();
-      action = RefreshAll;
-    }
-  } else if (key == AltF) {
-    ToggleCardFlag(CardBuffer);
-    ShowFlagMark();
-  } else if (key == AltP) {
-    // The field being typed in is checked as F10 checks it: a refused Value
-    // shows its pop-up, and the user corrects it or puts it back with Esc.
-    if (Validate_Field(field) != 0) return;
-    Store_All_Fields();
-    StoreCardForm();
-    Print_Card_Image(CardBuffer);
-  } else if (key == AltA) {
-    Store_All_Fields();
-    action = RefreshAllAndFinish;
-  } else if (EndsPassAndWrites(key)) {
-    if (Validate_Field(field) != 0) return;
-    Store_All_Fields();
-    action = RefreshAllAndFinish;
+  if (key == keycode::F1) {
+    ShowHelpWindow(EditHelpPage());
+    key = keycode::None;
+    return;
   }
+  const EditCommand* command = FindEditCommand(key);
+  if (command && command->OnCard) {
+    command->OnCard(field, action);
+    return;
+  }
+  if (!command && key != keycode::PgUp && key != keycode::PgDn) return;
+  // The pass ends. A card that is kept is kept only with a field that passes
+  // its check; one that is not kept (Alt-A) leaves as it stands.
+  if ((!command || command->KeepsCard) && Validate_Field(field) != 0) return;
+  Store_All_Fields();
+  action = RefreshAllAndFinish;
 }
 
 // On entering any field: the card follows what was typed so far.
@@ -266,4 +323,25 @@ void CardEnterHook(uint8_t& field, uint8_t& action) {
   Store_All_Fields();
   StoreCardForm();
   ShowBlankMark();
+}
+
+std::string HelpLineText() {
+  std::string line;
+  for (const EditCommand& command : Commands)
+    if (command.HelpLineTail) line += HighlightText(std::string(1, command.Letter)) + command.HelpLineTail;
+  return line + HighlightText("F10") + "-Menu ";
+}
+
+void ShowHelpLine() { FWWrite(HelpLineText(), HelpRow, 1, TextColour); }
+
+HelpPage EditHelpPage() {
+  HelpColumn altKeys;
+  size_t wordWidth = 0;
+  for (const EditCommand& command : Commands) wordWidth = std::max(wordWidth, std::string(command.Word).size());
+  for (const EditCommand& command : Commands) {
+    std::string keys = std::string("Alt-") + command.Letter;
+    if (command.OtherKeyName) keys += std::string(", ") + command.OtherKeyName;
+    altKeys.push_back({keys, AlignLeft(command.Word, static_cast<int>(wordWidth) + 1, ' ') + command.Help});
+  }
+  return {"Keys in Edit", {TypingKeys, altKeys}, "Every key that leaves a card saves it first, except Alt-A."};
 }

@@ -1,5 +1,6 @@
-// The main loop: the card screen of CurrentCardNo under the menu, and the
-// command of each (main pick, sub pick) run from the menu's command table.
+// The main loop: the card screen of CurrentCardNo under the menu, the
+// command of each (main pick, sub pick) run from the menu's command table,
+// and F1 on the menu, which shows the menu's keys.
 #include "core/app/main_loop.h"
 
 #include "browser/file_picker.h"
@@ -10,17 +11,47 @@
 #include "menus/pull_down_menu.h"
 #include "operations/current_card.h"
 #include "screen/boxes.h"
+#include "screen/help_window.h"
+#include "screen/key_codes.h"
 #include "support/file_utils.h"
 
 uint16_t CurrentCardNo = 0;
 uint8_t MainPick = 1;
 uint8_t SubPick = 1;
 
+namespace {
+
+// F1 shows the help and is then no key at all to the menu.
+void MenuKeyHook(int& key, uint8_t, uint8_t) {
+  if (key != keycode::F1) return;
+  ShowHelpWindow(MenuHelpPage());
+  key = keycode::None;
+}
+
+}  // namespace
+
 void MainLoopStartUp() {
   CurrentCardNo = 0;
   MainPick = 1;
   SubPick = 1;
   SetCurrentCardHook([] { return CurrentCardNo; });
+  MenuSettings.KeyHook = MenuKeyHook;
+}
+
+HelpPage MenuHelpPage() {
+  return {"Keys of the menu",
+          {{
+              {"Left, Right", "move along the menu bar"},
+              {"Down", "open the drop-down; in it, the next pick"},
+              {"Up", "the pick above in the drop-down"},
+              {"Home, End", "the first or the last pick"},
+              {"Enter", "open the drop-down, or run the pick"},
+              {"letter", "the capital letter of a pick: on the bar it"},
+              {"", "opens the drop-down, in a drop-down it runs"},
+              {"Esc", "leave Kelvane, as File Quit does"},
+              {"F1", "this help"},
+          }},
+          "Edit and Sort have no drop-down: Enter runs them."};
 }
 
 // Opens the card file when it exists, creates it when it does not.

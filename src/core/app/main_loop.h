@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/help_window.h"
+
 extern uint16_t CurrentCardNo;
 extern uint8_t MainPick;
 extern uint8_t SubPick;
@@ -11,8 +13,10 @@ extern uint8_t SubPick;
 // Every unit's start-up step, lowest layer first; gives a clean program.
 void StartUpUnits();
 // Resets CurrentCardNo and the menu picks; sets the hook through which the
-// operations read CurrentCardNo.
+// operations read CurrentCardNo, and the menu's key hook that shows the help.
 void MainLoopStartUp();
+// The keys of the menu as F1 shows them.
+HelpPage MenuHelpPage();
 // Opens the card file when it exists, creates it when it does not.
 void OpenCardFile(const std::string& name);
 [[noreturn]] void FatalError(int code);

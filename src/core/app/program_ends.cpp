@@ -10,7 +10,7 @@ namespace {
 const char* FatalMessage(int code) {
   switch (code) {
     case 1: return "QX Error 1: Out Of Memory: Press a key";
-    case 4: return "Too Many Open Files -- Increase in Config.sys";
+    case 4: return "Too Many Open Files -- Raise the Limit (ulimit -n)";
     case 99: return "Internal Error: Please Report to Brastow";
     default: return nullptr;
   }

@@ -28,6 +28,13 @@
 #include "screen/screenio.h"
 #include "support/file_utils.h"
 
+namespace {
+
+// A card-file name typed without an extension gets this one.
+constexpr const char* CardFileExtension = "VQD";
+
+}  // namespace
+
 void StartUpUnits() {
   platform::CrtReset();
   ScreenioStartUp();
@@ -70,7 +77,7 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
   int16_t pickerStatus = PickOk;
   std::string cardFileName = FullPath("*.VQD");
   if (!args.empty()) {
-    cardFileName = FullPath(args.front());
+    cardFileName = FullPath(WithDefaultExtension(args.front(), CardFileExtension));
   } else {
     cardFileName = FilePicker(cardFileName, pickerStatus);
     switch (pickerStatus) {

@@ -1,8 +1,8 @@
 // The card screen: the eleven labels down the left (rows 6..16, column 1),
 // the card form's values beside them (column 15), and the status line of
 // row 25: file name at column 1, "n of m " at 14, the Blank marker at 30, the
-// Flagged marker at 40 and the stamp at 53. The edit loop adds the help line
-// of row 24.
+// Flagged marker at 40 and the stamp at 53. The edit loop adds its help line
+// on row 24.
 #include "core/card_screen/card_screen.h"
 
 #include "core/card_store.h"
@@ -33,7 +33,6 @@ constexpr int PositionWidth = 16;
 constexpr int BlankMarkColumn = 30;
 constexpr int FlagMarkColumn = 40;
 constexpr int StampColumn = 53;
-constexpr int HelpRow = 24;
 
 // The form values as LoadCardForm (or the last StoreCardForm) left them: the
 // values whose stored form CardBuffer holds. StoreCardForm writes a field
@@ -161,15 +160,6 @@ void ShowPosition(uint16_t n) {
   const std::string text = NumberCut(n) + " of " + NumberCut(CardCount()) + " ";
   FWWrite(AlignLeft(text, PositionWidth, ' '), StatusRow, PositionColumn, TextColour);
 }
-
-std::string HelpLineText() {
-  return HighlightText("B") + "lank " + HighlightText("U") + "ndo " + HighlightText("R") + "estore " +
-         HighlightText("J") + "ump " + HighlightText("F") + "lag " + HighlightText("L") + "ocate " +
-         HighlightText("P") + "rint " + HighlightText("S") + "ort " + HighlightText("X") + "it " +
-         HighlightText("C") + "opy last" + HighlightText("M") + "ake now " + HighlightText("F10") + "-Menu ";
-}
-
-void ShowHelpLine() { FWWrite(HelpLineText(), HelpRow, 1, TextColour); }
 
 std::string HighlightText(const std::string& s) { return ColourOnChar + s + ColourOffChar; }
 

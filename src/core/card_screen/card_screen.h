@@ -1,5 +1,4 @@
-// The card screen: labels, the card form's values, the status line of row 25
-// and the edit loop's help line.
+// The card screen: labels, the card form's values and the status line of row 25.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,8 +21,5 @@ void ShowBlankMark();
 void ShowStamp();
 void ShowFileName();
 void ShowPosition(uint16_t n);
-void ShowHelpLine();
-// The help line's text with its colour switches (78 cells when written).
-std::string HelpLineText();
 std::string HighlightText(const std::string& s);
 void Beep();

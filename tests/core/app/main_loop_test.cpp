@@ -69,6 +69,35 @@ TEST_F(MainLoopTest, ANewCardFileNamedOnTheCommandLineIsCreatedAndCardZeroShown)
   EXPECT_EQ(RowText(25, 30, 34), "Blank");
 }
 
+// A name without an extension gets ".VQD", so that the browser offers the
+// file next time; a name that exists as typed, or has an extension, is kept.
+TEST_F(MainLoopTest, ACommandLineNameWithoutAnExtensionBecomesACardFile) {
+  WriteFileBytes("plain", "");
+  const struct {
+    const char* arg;
+    const char* file;
+  } cases[] = {{"photos", "photos.VQD"}, {"plain", "plain"}, {"notes.txt", "notes.txt"}};
+  for (const auto& c : cases) {
+    RunUntilIdle({c.arg}, {"Space"});
+    EXPECT_EQ(StoreFileName(), (tempDir / c.file).string()) << c.arg;
+    CloseStore();
+    StartUpUnits();
+    AdjustDialogSettings();
+  }
+  EXPECT_FALSE(std::filesystem::exists("photos"));
+}
+
+// The same for a name typed into the start-up browser; the next start offers it.
+TEST_F(MainLoopTest, ANameTypedAtStartUpIsOfferedByTheBrowserNextTime) {
+  RunUntilIdle({}, {"Space", "harbour", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "harbour.VQD").string());
+  CloseStore();
+  StartUpUnits();
+  AdjustDialogSettings();
+  RunUntilIdle({}, {"Space"});
+  EXPECT_NE(ScreenText().find("harbour.VQD"), std::string::npos) << ScreenText();
+}
+
 TEST_F(MainLoopTest, AnExistingCardFileIsOpenedNotEmptied) {
   OpenCards("OLD.VQD", {Card("one"), Card("two")});
   CloseStore();
@@ -146,7 +175,7 @@ TEST_F(MainLoopTest, FatalErrorShowsItsMessageWaitsForAKeyAndEndsWithCodeZero) {
     const char* text;
   };
   const FatalCase cases[] = {{1, "QX Error 1: Out Of Memory: Press a key"},
-                             {4, "Too Many Open Files -- Increase in Config.sys"},
+                             {4, "Too Many Open Files -- Raise the Limit (ulimit -n)"},
                              {99, "Internal Error: Please Report to Brastow"}};
   for (const FatalCase& c : cases) {
     console.Type("Space");
@@ -172,7 +201,7 @@ TEST_F(MainLoopTest, ACardFileOpenedWithNoFileHandleLeftIsFatalErrorFour) {
   setrlimit(RLIMIT_NOFILE, &tight);
   EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_NE(ScreenText().find("Too Many Open Files -- Increase in Config.sys"), std::string::npos);
+  EXPECT_NE(ScreenText().find("Too Many Open Files -- Raise the Limit (ulimit -n)"), std::string::npos);
 }
 
 TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {

@@ -92,29 +92,4 @@ TEST_F(CardScreenTest, AShorterPositionLeavesNoDigitsOfTheLongerOne) {
   EXPECT_EQ(RowText(25, 14, 29), "5 of 0          ");
 }
 
-// The help line, written as the user sees it: bracketed letters are light
-// green (attribute 10), the rest light grey (7).
-TEST_F(CardScreenTest, HelpLineShowsTheCardKeysInLightGreen) {
-  const std::string marked =
-      "[B]lank [U]ndo [R]estore [J]ump [F]lag [L]ocate [P]rint [S]ort [X]it [C]opy last[M]ake now [F10]-Menu ";
-  std::string text;
-  std::vector<uint8_t> attrs;
-  uint8_t attr = 7;
-  for (char c : marked) {
-    if (c == '[') {
-      attr = 10;
-    } else if (c == ']') {
-      attr = 7;
-    } else {
-      text += c;
-      attrs.push_back(attr);
-    }
-  }
-  ASSERT_EQ(text.size(), 78u);
-  ShowHelpLine();
-  EXPECT_EQ(RowText(24, 1, 78), text);
-  for (int x = 1; x <= 78; ++x) EXPECT_EQ(AttrAt(x, 24), attrs[x - 1]) << "column " << x;
-  EXPECT_EQ(RowText(24, 79, 80), "  ");
-}
-
 }  // namespace

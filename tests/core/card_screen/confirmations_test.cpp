@@ -34,7 +34,7 @@ TEST_F(ConfirmationsTest, AreYouSureAnswersAndLeavesTheScreenAsItWas) {
       DrawBackground();
       const platform::TextScreen before = Snapshot();
       for (std::string_view key : c.keys) console.Type(key);
-      const bool answer = titled ? AreYouSureAbout("Erase Blank Files") : AreYouSure();
+      const bool answer = titled ? AreYouSureAbout("Erase Blank Cards") : AreYouSure();
       const std::string what = std::string(c.keys.front()) + (titled ? " (titled)" : "");
       EXPECT_EQ(answer, c.answer) << what;
       EXPECT_TRUE(SameScreen(before, Snapshot())) << what;
