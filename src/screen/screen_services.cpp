@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "platform/console.h"
 #include "platform/crt.h"
+#include "screen/screen_copy.h"
 
 int ScreenLines = 25;
 uint16_t VideoSegment = 0xB800;
@@ -22,13 +21,8 @@ namespace {
 
 constexpr int SlotCount = 10;
 
-struct ScreenSlot {
-  std::vector<platform::Cell> cells;  // rows 1..rows, 80 cells a row
-  platform::CursorState cursor;
-  int rows = 0;
-};
-
-std::array<std::unique_ptr<ScreenSlot>, SlotCount + 1> slots;  // index 1..10
+// Each slot holds the whole screen and the cursor, or nothing.
+std::array<ScreenCopy, SlotCount + 1> slots;  // index 1..10
 
 int CellCount() { return ScreenLines * platform::ScreenColumns; }
 
@@ -46,9 +40,6 @@ void PutScreenCell(int x, int y, uint8_t attribute, uint8_t ch) {
 bool Monochrome() { return VideoSegment == 0xB000; }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
-
-void FreeSlot(int n) { slots[n].reset(); }
-
 
 // Writes through the runtime's ordinary output in 15 on 0 at the cursor over
 // the whole screen, leaving the caller's window and text attribute as they were.
@@ -77,7 +68,7 @@ void ScreenStartUp() {
   const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
   VideoSegment = mono ? 0xB000 : 0xB800;
   ScreenLines = platform::ScreenRows;
-  for (int n = 1; n <= SlotCount; ++n) FreeSlot(n);
+  for (ScreenCopy& slot : slots) slot.Drop();
   ScreenSlotError = 0;
   MousePresent = platform::HasConsole() && platform::TheConsole().MousePresent();
   ShadowAttribute = 8;
@@ -171,28 +162,15 @@ void DrawRule(int x1, int x2, int y, int fore, int back, int style) {
   WriteInColours(x1, y, fore, back, std::string(count, static_cast<char>(ch)));
 }
 
-// Copies the whole screen and the cursor into slot n.
+// Copies the whole screen and the cursor into slot n; a copy of another
+// number of rows is given up first.
 void SaveScreenSlot(int n) {
   if (!ValidSlot(n)) {
     ScreenSlotError = 1;
     return;
   }
-  if (slots[n] && slots[n]->rows != ScreenLines) FreeSlot(n);
-  if (!slots[n]) {
-    try {
-      auto slot = std::make_unique<ScreenSlot>();
-      slot->cells.resize(CellCount());
-      slots[n] = std::move(slot);
-    } catch (const std::bad_alloc&) {
-      ScreenSlotError = 3;
-      return;
-    }
-  }
-  ScreenSlot& slot = *slots[n];
-  slot.cursor = platform::Video().cursor;
-  slot.rows = ScreenLines;
-  std::copy_n(platform::VideoCells(), CellCount(), slot.cells.begin());
-  ScreenSlotError = 0;
+  if (!slots[n].Empty() && slots[n].Rows() != ScreenLines) slots[n].Drop();
+  ScreenSlotError = slots[n].TakeWholeScreen() ? 0 : 3;
 }
 
 void RestoreScreenSlot(int n) {
@@ -200,14 +178,11 @@ void RestoreScreenSlot(int n) {
     ScreenSlotError = 1;
     return;
   }
-  if (!slots[n]) {
+  if (slots[n].Empty()) {
     ScreenSlotError = 7;
     return;
   }
-  const ScreenSlot& slot = *slots[n];
-  const int count = std::min<int>(static_cast<int>(slot.cells.size()), CellCount());
-  std::copy_n(slot.cells.begin(), count, platform::VideoCells());
-  platform::Video().cursor = slot.cursor;
+  slots[n].PutBack();
   ScreenSlotError = 0;
 }
 
@@ -216,11 +191,11 @@ void DisposeScreenSlot(int n) {
     ScreenSlotError = 1;
     return;
   }
-  if (!slots[n]) {
+  if (slots[n].Empty()) {
     ScreenSlotError = 6;
     return;
   }
-  FreeSlot(n);
+  slots[n].Drop();
   ScreenSlotError = 0;
 }
 
