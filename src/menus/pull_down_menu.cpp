@@ -6,8 +6,8 @@
 #include "menus/pull_down_menu.h"
 
 #include <algorithm>
-#include <new>
 
+#include "screen/screen_copy.h"
 #include "screen/screen_services.h"
 
 MenuSettingsRecord MenuSettings;
@@ -39,7 +39,7 @@ int HotLetterPos(const std::string& text) {
 // The state of one call of Run_Menu.
 struct MenuRun {
   ParsedMenu menu;
-  CellBuffer saved;
+  ScreenCopy saved;
   uint8_t& mainPick;
   uint8_t& subPick;
   bool pulledDown = false;
@@ -147,13 +147,6 @@ struct MenuRun {
     DrawSub(subPick, true);
   }
 
-  // Puts back count cells of row y from column x out of the saved screen.
-  void RestoreCells(int x, int y, int count) {
-    if (count <= 0 || y < 1 || y > ScreenLines) return;
-    const int index = (y - 1) * 80 + (x - 1);
-    CopyCellsToVideo(saved.data() + index, index, count);
-  }
-
   void CloseDropDown() {
     const Junctions j = JunctionsOf(s.FrameStyle);
     const int barRight = X() + W();
@@ -163,9 +156,9 @@ struct MenuRun {
     }
     // A drop-down moved left of the bar's column is put back from its own column.
     const int left = dropDrawn ? std::min(X(), x1) : X();
-    for (int y = Y() + 1 + 2 * F(); y <= ScreenLines; ++y) RestoreCells(left, y, 81 - left);
+    for (int y = Y() + 1 + 2 * F(); y <= ScreenLines; ++y) saved.PutBackCells(left, y, 81 - left);
     if (F() && dropDrawn && x2 >= barRight) {
-      RestoreCells(barRight + 1, Y() + 2, 80 - barRight);
+      saved.PutBackCells(barRight + 1, Y() + 2, 80 - barRight);
       PutJunction(barRight, Y() + 2, j.bottomRight);
     }
     dropDrawn = false;
@@ -316,14 +309,7 @@ void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t&
   const MenuDefinitionLines working = definition;
   Parse_Menu(working, run.menu);
 
-  const size_t cells = static_cast<size_t>(ScreenLines) * 80;
-  try {
-    run.saved.resize(cells);
-  } catch (const std::bad_alloc&) {
-    Menu_Error(8);
-  }
-  SaveScreenRect(1, 1, 80, ScreenLines, run.saved);
-  const CursorInfo cursor = GetCursorState();
+  if (!run.saved.TakeWholeScreen()) Menu_Error(8);
 
   if (mainPick == 0 || mainPick > run.menu.MainCount) mainPick = 1;
   run.MeasureBar();
@@ -344,7 +330,8 @@ void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t&
   }
 
   if (MenuSettings.RestoreScreen) {
-    RestoreScreenRect(1, 1, 80, ScreenLines, run.saved);
-    SetCursorAt(cursor.x, cursor.y);
+    // The cursor's place comes back, not its shape.
+    run.saved.PutBackCells();
+    SetCursorAt(run.saved.Cursor().x, run.saved.Cursor().y);
   }
 }
