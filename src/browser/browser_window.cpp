@@ -193,10 +193,7 @@ void MoveHighlight(int from) {
   DrawEntry(Picker.Current, true);
 }
 
-void PutBackSavedScreen() {
-  const int cells = std::min(static_cast<int>(Picker.SavedScreen.size()), PickerScreenLines() * 80);
-  if (cells > 0) CopyCellsToVideo(Picker.SavedScreen.data(), 0, cells);
-}
+void PutBackSavedScreen() { Picker.SavedScreen.PutBackCells(); }
 
 void ToggleView() {
   if (!PickerSettings.AllowViewToggle) return;
