@@ -9,7 +9,9 @@
 
 #include "platform/console.h"
 #include "platform/crt.h"
+#include "screen/frames.h"
 #include "screen/screen_copy.h"
+#include "screen/screenio.h"
 
 int ScreenLines = 25;
 uint16_t VideoSegment = 0xB800;
@@ -29,12 +31,6 @@ int CellCount() { return ScreenLines * platform::ScreenColumns; }
 platform::Cell* CellAtIndex(int index) {
   if (index < 0 || index >= CellCount()) return nullptr;
   return platform::VideoCells() + index;
-}
-
-// One cell at (x, y); nothing when the place lies off the screen.
-void PutScreenCell(int x, int y, uint8_t attribute, uint8_t ch) {
-  if (x < 1 || x > platform::ScreenColumns || y < 1 || y > ScreenLines) return;
-  platform::CellAt(x, y) = platform::Cell{ch, attribute};
 }
 
 bool Monochrome() { return VideoSegment == 0xB000; }
@@ -109,40 +105,11 @@ void BlankArea(int x1, int y1, int x2, int y2, int fore, int back) {
   const uint8_t attribute = ColourAttribute(fore, back);
   const int right = std::min(x2, platform::ScreenColumns);
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= right; ++x) PutScreenCell(x, y, attribute, ' ');
+    for (int x = x1; x <= right; ++x) PutCell(x, y, attribute, ' ');
 }
 
-// Outline of the box: top and bottom from x1 + 1 to x2 - 1, sides from
-// y1 + 1 to y2 - 1, then the four corners.
 void DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
-  struct FrameSet {
-    uint8_t topLeft, topRight, bottomLeft, bottomRight, across, down;
-  };
-  static constexpr FrameSet sets[] = {
-      {32, 32, 32, 32, 32, 32},        {218, 191, 192, 217, 196, 179},
-      {201, 187, 200, 188, 205, 186},  {214, 183, 211, 189, 196, 186},
-      {213, 184, 212, 190, 205, 179},
-  };
-  FrameSet set;
-  if (style >= 0 && style <= 4) {
-    set = sets[style];
-  } else {
-    const auto c = static_cast<uint8_t>(style);
-    set = FrameSet{c, c, c, c, c, c};
-  }
-  const uint8_t attribute = ColourAttribute(fore, back);
-  for (int x = x1 + 1; x <= x2 - 1; ++x) {
-    PutScreenCell(x, y1, attribute, set.across);
-    PutScreenCell(x, y2, attribute, set.across);
-  }
-  for (int y = y1 + 1; y <= y2 - 1; ++y) {
-    PutScreenCell(x1, y, attribute, set.down);
-    PutScreenCell(x2, y, attribute, set.down);
-  }
-  PutScreenCell(x1, y1, attribute, set.topLeft);
-  PutScreenCell(x2, y1, attribute, set.topRight);
-  PutScreenCell(x1, y2, attribute, set.bottomLeft);
-  PutScreenCell(x2, y2, attribute, set.bottomRight);
+  DrawFrameWith(x1, y1, x2, y2, ColourAttribute(fore, back), LineFrame(style));
 }
 
 void DrawFilledFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
@@ -150,14 +117,10 @@ void DrawFilledFrame(int x1, int y1, int x2, int y2, int fore, int back, int sty
   BlankArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fore, back);
 }
 
+// The rule is the top line of the frame style; styles 6 to 9 are 1 to 4
+// again (the file browser's shadowed boxes), 5 is that character.
 void DrawRule(int x1, int x2, int y, int fore, int back, int style) {
-  uint8_t ch;
-  switch (style) {
-    case 0: ch = ' '; break;
-    case 1: case 3: case 6: case 8: ch = 196; break;
-    case 2: case 4: case 7: case 9: ch = 205; break;
-    default: ch = static_cast<uint8_t>(style);
-  }
+  const uint8_t ch = LineFrame(style >= 6 && style <= 9 ? style - 5 : style).top;
   const int count = std::abs(x2 - x1) + 1;
   WriteInColours(x1, y, fore, back, std::string(count, static_cast<char>(ch)));
 }
