@@ -50,14 +50,6 @@ void ClearEveryFlag() {
   }
 }
 
-// Uppercase letters a to z into a reused buffer (as UpperCaseText does).
-const std::string& UpperInto(std::string& buffer, const std::string& text) {
-  buffer.assign(text);
-  for (char& c : buffer)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return buffer;
-}
-
 void ToggleEveryFlag() {
   CardRecord card;
   const uint16_t count = CardCount();
@@ -149,7 +141,7 @@ void Flag_Search() {
     ReadCard(n, card);
     const std::string text = FieldText(field, card);
     const bool matches = wanted.empty() ? !text.empty()
-                                        : (caseSensitive ? text : UpperInto(upper, text)).find(wanted) !=
+                                        : (caseSensitive ? text : UpperCaseInto(upper, text)).find(wanted) !=
                                               std::string::npos;
     bool changed = false;
     if (matches && (!asking || Confirm_Card(n))) {

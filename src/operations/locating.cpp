@@ -40,12 +40,13 @@ uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
   if (LastKey.size() > MaxKeyLength) LastKey.resize(MaxKeyLength);
   const uint32_t count = CardCount();
   CardRecord card;
+  std::string upper;
   uint32_t n = start;
   for (; n < count; ++n) {
     ReadCard(static_cast<uint16_t>(n), card);
     const std::string text = FieldText(field, card);
     // An empty key matches any field that has a text.
-    if (LastKey.empty() ? !text.empty() : UpperCaseText(text).find(LastKey) != std::string::npos) break;
+    if (LastKey.empty() ? !text.empty() : UpperCaseInto(upper, text).find(LastKey) != std::string::npos) break;
     platform::PresentThrottled();
   }
   LastFound = static_cast<uint16_t>(n);

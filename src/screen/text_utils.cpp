@@ -139,16 +139,20 @@ std::string AlignRight(const std::string& text, int width, char fill) {
 }
 
 std::string UpperCaseText(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  std::string out;
+  return UpperCaseInto(out, text);
+}
+
+const std::string& UpperCaseInto(std::string& buffer, const std::string& text) {
+  buffer.assign(text);
+  for (char& c : buffer) c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
+  return buffer;
 }
 
 // Removes every repetition of ch at the start (L), the end (R), both (B) or
 // everywhere (A).
 std::string TrimChar(char where, char ch, const std::string& text) {
-  const char w = (where >= 'a' && where <= 'z') ? static_cast<char>(where - 32) : where;
+  const auto w = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(where)));
   std::string out = text;
   switch (w) {
     case 'A':
