@@ -9,7 +9,7 @@
 #include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
-#include "menus/pick_list.h"
+#include "operations/field_pick.h"
 #include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/crt.h"
@@ -109,13 +109,9 @@ bool Confirm_Card(uint16_t n) {
 void Flag_Search() {
   if (CardCount() == 0) return;
   SaveScreenSlot(2);
-  FramedWindow(20, 2, 40, 14, 3);
-  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], 2 + f, 21, TextColour);
-  FullScreenWindow();
-  FWWrite("Search in which field", 1, 1, AccentColour);
-  const int field = Pick_From_List(20, 2, 18, 11, 1);
+  const int field = Pick_Card_Field(20, 2, 3, 18, "Search in which field", 1, 1);
   RestoreScreenSlot(2);
-  if (field < 1 || field > CardFieldCount) return;
+  if (field == 0) return;
 
   std::string key;
   InputBox(10, 10, 60, "Search for What String", key);
