@@ -13,8 +13,7 @@
 
 void BrowserTest::SetUp() {
   HeadlessTest::SetUp();
-  StartFieldUnits();
-  FilePickerStartUp();
+  StartBrowserUnits();
   AdjustDialogSettings();
 }
 
