@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "card_bytes.h"
 #include "headless_test.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -68,12 +69,8 @@ class CardStoreTest : public HeadlessTest {
     BlankCard(card);
     return card;
   }
-  static std::string Bytes(const std::vector<CardRecord>& cards) {
-    std::string s;
-    for (const auto& c : cards) s.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-    return s;
-  }
-  static std::string Bytes(const CardRecord& card) { return Bytes(std::vector<CardRecord>{card}); }
+  static std::string Bytes(const std::vector<CardRecord>& cards) { return CardFileBytes(cards); }
+  static std::string Bytes(const CardRecord& card) { return CardFileBytes({&card, 1}); }
 
   RecordingConsole keys;
 };

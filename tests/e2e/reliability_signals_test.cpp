@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/card_record.h"
+#include "card_bytes.h"
 #include "tmux_session.h"
 
 namespace {
@@ -43,14 +44,10 @@ std::string ReadAll(const std::filesystem::path& p) {
 // Cards titled by number, every ninth one blank.
 std::string CardBytes(uint32_t count) {
   ComputeFieldOffsets();
-  std::string bytes;
-  bytes.reserve(size_t{count} * CardRecordSize);
-  for (uint32_t i = 0; i < count; ++i) {
-    CardRecord c;
-    if (i % 9 != 4) PutFieldText(1, "Card " + std::to_string(i), c);
-    bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-  }
-  return bytes;
+  std::vector<CardRecord> cards(count);
+  for (uint32_t i = 0; i < count; ++i)
+    if (i % 9 != 4) PutFieldText(1, "Card " + std::to_string(i), cards[i]);
+  return CardFileBytes(cards);
 }
 
 // Starts kelvane on CARDS.VQD holding bytes and waits for the menu.

@@ -22,7 +22,7 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
-#include "headless_test.h"
+#include "card_file_test.h"
 #include "unit_start_ups.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
@@ -81,25 +81,12 @@ std::vector<CardRecord> TestCards() {
 }
 
 std::string Bytes(const std::vector<CardRecord>& cards, uint32_t first, uint32_t count) {
-  std::string bytes;
-  bytes.reserve(size_t{count} * CardRecordSize);
-  for (uint32_t i = first; i < first + count; ++i)
-    bytes.append(reinterpret_cast<const char*>(cards[i].bytes.data()), CardRecordSize);
-  return bytes;
+  return CardFileBytes(std::span(cards).subspan(first, count));
 }
 
-class CrashSafetyTest : public HeadlessTest {
+class CrashSafetyTest : public CardFileTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::SetFixedToday(2026, 12, 22);
-    StartOperationUnits();
-    AdjustDialogSettings();
-  }
-  void TearDown() override {
-    CloseStore();
-    HeadlessTest::TearDown();
-  }
+  void StartUnits() override { StartOperationUnits(); }
 
   fs::path CardFile() const { return tempDir / "CARDS.VQD"; }
   fs::path TempFile() const { return tempDir / ReplacementTempName; }

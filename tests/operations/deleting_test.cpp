@@ -195,8 +195,7 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
   OpenCards(cards);
   CloseStore();
   const std::string oldBytes = ReadFileBytes(CardFilePath());
-  std::string keptBytes;
-  for (const auto& c : kept) keptBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  const std::string keptBytes = CardFileBytes(kept);
 
   auto runChild = [&](bool optimize) {
     const pid_t pid = fork();

@@ -139,9 +139,8 @@ TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
   for (int i = 0; i < OldCards; ++i)
     cards.push_back(Card({.title = "Card " + std::to_string((i * 7919) % OldCards), .flagged = i % 2 == 0,
                           .blank = i % 11 == 3}));
-  std::string oldBytes, importBytes;
-  for (const auto& c : cards) oldBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-  importBytes = oldBytes.substr(0, size_t{ImportCards} * CardRecordSize);
+  const std::string oldBytes = CardFileBytes(cards);
+  const std::string importBytes = oldBytes.substr(0, size_t{ImportCards} * CardRecordSize);
 
   const DiskCase cases[] = {
       {"Optimize", {"Enter"}, Optimize_Cards},

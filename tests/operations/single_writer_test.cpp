@@ -218,8 +218,7 @@ TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwn
   OpenCards(mine);
   std::vector<CardRecord> theirs;
   for (int i = 0; i < 6; ++i) theirs.push_back(Card({.title = "theirs " + std::to_string(i)}));
-  std::string theirBytes;
-  for (const auto& c : theirs) theirBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  const std::string theirBytes = CardFileBytes(theirs);
   WriteFileBytes(tempDir / "THEIRS.VQD", theirBytes);
 
   CardFileReplacement r;

@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -57,16 +55,4 @@ bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b) {
     for (int x = 0; x < platform::ScreenColumns; ++x)
       if (!(a.cells[y][x] == b.cells[y][x])) return false;
   return a.cursor == b.cursor;
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -74,7 +75,3 @@ void AsOrdinaryUser(const std::filesystem::path& dir, F body) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
 }
-
-// Whole files as bytes.
-std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
