@@ -1,7 +1,6 @@
 // Sorting: the order, blank cards in their places, the priority list from a
 // sort specification file, the progress row, and safety of the card file.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,17 +230,14 @@ TEST_F(SortingTest, AKilledSortLeavesEveryCardThereOnce) {
   for (const auto& s : Contents(CardsOnFile())) before.insert(s);
 
   for (int delayMs : {1, 5, 20, 60}) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      OpenStore((tempDir / "CARDS.VQD").string());
+    const pid_t child = StartChild([&] {
+      OpenStore(CardFilePath());
       Sort_Records();
-      _exit(0);
-    }
+      return 0;
+    });
     platform::SleepMs(delayMs);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    SignalChild(child, SIGKILL);
+    WaitChild(child);
     std::multiset<std::string> after;
     for (const auto& s : Contents(CardsOnFile())) after.insert(s);
     EXPECT_EQ(after, before) << "killed after " << delayMs << " ms";

@@ -1,7 +1,6 @@
 // The base of the headless tests: a headless console, a clean temporary
 // directory as the current directory, and helpers to read the screen.
 #pragma once
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "file_bytes.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
@@ -62,16 +62,10 @@ void AsOrdinaryUser(const std::filesystem::path& dir, F body) {
     return;
   }
   std::filesystem::permissions(dir, std::filesystem::perms::all);
-  std::fflush(stdout);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  const pid_t child = StartChild([&] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return 3;
     body();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(WaitChild(child), 0) << "the unprivileged part failed";
 }
