@@ -15,6 +15,7 @@
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
+#include "screen_checks.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -32,6 +33,10 @@ class HeadlessTest : public ::testing::Test {
   static platform::CursorState Cursor();
   // A copy of every cell and the cursor, to compare screens.
   static platform::TextScreen Snapshot();
+  // Whether the box is outlined in the frame (FramedIn) on the screen now.
+  static ::testing::AssertionResult Framed(int x1, int y1, int x2, int y2, const FrameLook& look) {
+    return FramedIn(platform::Video(), x1, y1, x2, y2, look);
+  }
 
   // Runs f and returns the exit code of the program end it must reach.
   template <class F>
@@ -50,8 +55,6 @@ class HeadlessTest : public ::testing::Test {
   std::filesystem::path oldDir;
   platform::HeadlessConsole console;
 };
-
-bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b);
 
 // Runs body as an ordinary user when the tests run as root, since root may
 // open any file for writing whatever its mode. The body's failures fail the test.

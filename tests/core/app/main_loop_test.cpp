@@ -178,12 +178,7 @@ TEST_F(MainLoopTest, ACardFileOpenedWithNoFileHandleLeftIsFatalErrorFour) {
 TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {
   ClearCardScreen();
   ShowTitle();
-  EXPECT_EQ(CharAt(10, 5), 218);
-  EXPECT_EQ(CharAt(40, 5), 191);
-  EXPECT_EQ(CharAt(10, 10), 192);
-  EXPECT_EQ(CharAt(40, 10), 217);
-  EXPECT_EQ(CharAt(25, 5), 196);
-  EXPECT_EQ(CharAt(10, 7), 179);
+  EXPECT_TRUE(Framed(10, 5, 40, 10, SingleLineFrame));
   EXPECT_EQ(RowText(6, 11, 39), "  Kelvane" + std::string(20, ' '));
   EXPECT_EQ(RowText(7, 19, 29), "Version 1.0");
   EXPECT_EQ(AttrAt(13, 6), 7);
