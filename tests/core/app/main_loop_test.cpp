@@ -13,6 +13,7 @@
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "core/app/app_fixture.h"
+#include "no_file_handle_left.h"
 #include "platform/headless_console.h"
 #include "platform/crt.h"
 #include "screen/screenio.h"
@@ -162,16 +163,10 @@ TEST_F(MainLoopTest, ACardFileOpenedWithNoFileHandleLeftIsFatalErrorFour) {
   // The sanitizers' own checks need free descriptors while the limit is tight.
   GTEST_SKIP() << "not under the sanitizers";
 #endif
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  const int lowestFree = open("/dev/null", O_RDONLY);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit tight = saved;
-  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
-  setrlimit(RLIMIT_NOFILE, &tight);
-  EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
-  setrlimit(RLIMIT_NOFILE, &saved);
+  {
+    NoFileHandleLeft limit;
+    EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
+  }
   EXPECT_NE(ScreenText().find("Too Many Open Files -- Increase in Config.sys"), std::string::npos);
 }
 
