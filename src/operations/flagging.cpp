@@ -39,26 +39,6 @@ Answer AskYesNo(const std::string& question) {
   return answer;
 }
 
-// Every card is written back, changed or not: the store writes neighbouring
-// cards in one call, which is faster than writing the changed ones one by one.
-void ClearEveryFlag() {
-  CardRecord card;
-  const uint16_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    ClearFlagAt(static_cast<uint16_t>(n), card);
-    platform::PresentThrottled();
-  }
-}
-
-void ToggleEveryFlag() {
-  CardRecord card;
-  const uint16_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    ToggleFlagAt(static_cast<uint16_t>(n), card);
-    platform::PresentThrottled();
-  }
-}
-
 // Asks for a date until a valid one is given. False when the prompt was left
 // with Esc: the command is then given up.
 bool AskDate(const std::string& prompt, JulianDay& threshold) {
@@ -122,7 +102,10 @@ void Flag_Search() {
   if (ask == Answer::Cancel) return;
   const Answer clear = AskYesNo("Clear Flags before searching? (Y/N)");
   if (clear == Answer::Cancel) return;
-  if (clear == Answer::Yes) ClearEveryFlag();
+  if (clear == Answer::Yes) {
+    CardRecord card;
+    ClearAllFlags(card);
+  }
 
   ShowMessageBox("Press any key to begin searching", true);
 
@@ -172,10 +155,12 @@ void Flag_Current() {
 
 void Unflag_All() {
   if (CardCount() == 0) return;
-  if (AreYouSure()) ClearEveryFlag();
+  CardRecord card;
+  if (AreYouSure()) ClearAllFlags(card);
 }
 
 void Toggle_Flags() {
   if (CardCount() == 0) return;
-  if (AreYouSure()) ToggleEveryFlag();
+  CardRecord card;
+  if (AreYouSure()) ToggleAllFlags(card);
 }

@@ -37,6 +37,13 @@ bool Monochrome() { return VideoSegment == 0xB000; }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
 
+// Slot n when it holds a copy (ScreenSlotError 0); otherwise nullptr, with
+// error 1 for no such slot and emptyError for an empty one.
+ScreenCopy* FullSlot(int n, int emptyError) {
+  ScreenSlotError = !ValidSlot(n) ? 1 : slots[n].Empty() ? emptyError : 0;
+  return ScreenSlotError == 0 ? &slots[n] : nullptr;
+}
+
 // Writes through the runtime's ordinary output in 15 on 0 at the cursor over
 // the whole screen, leaving the caller's window and text attribute as they were.
 void WriteThroughCrt(const std::string& text, bool lineEnd) {
@@ -137,29 +144,11 @@ void SaveScreenSlot(int n) {
 }
 
 void RestoreScreenSlot(int n) {
-  if (!ValidSlot(n)) {
-    ScreenSlotError = 1;
-    return;
-  }
-  if (slots[n].Empty()) {
-    ScreenSlotError = 7;
-    return;
-  }
-  slots[n].PutBack();
-  ScreenSlotError = 0;
+  if (ScreenCopy* slot = FullSlot(n, 7)) slot->PutBack();
 }
 
 void DisposeScreenSlot(int n) {
-  if (!ValidSlot(n)) {
-    ScreenSlotError = 1;
-    return;
-  }
-  if (slots[n].Empty()) {
-    ScreenSlotError = 6;
-    return;
-  }
-  slots[n].Drop();
-  ScreenSlotError = 0;
+  if (ScreenCopy* slot = FullSlot(n, 6)) slot->Drop();
 }
 
 void SaveScreenRect(int x1, int y1, int x2, int y2, CellBuffer& buffer) {
