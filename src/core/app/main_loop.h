@@ -8,7 +8,8 @@ extern uint16_t CurrentCardNo;
 extern uint8_t MainPick;
 extern uint8_t SubPick;
 
-// Every unit's start-up step, lowest layer first; gives a clean program.
+// Every unit's start-up step once, in the program's order (StartUpThrough);
+// gives a clean program.
 void StartUpUnits();
 // Resets CurrentCardNo and the menu picks; sets the hook through which the
 // operations read CurrentCardNo.
