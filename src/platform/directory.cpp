@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/eintr.h"
 #include "platform/file_mask.h"
@@ -78,17 +79,16 @@ bool ChangeCurrentDirectory(const std::string& path) {
   return RetryInterrupted([&] { return chdir(path.c_str()); }) == 0;
 }
 
+// HOME, else the password entry's home, else the root; without trailing slashes.
 std::string HomeDirectory() {
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-    home = pw->pw_dir;
-  } else {
-    home = "/";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* pw = getpwuid(getuid());
+    home = pw && pw->pw_dir && *pw->pw_dir ? pw->pw_dir : "/";
   }
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  return home;
+  std::string_view view(home);
+  while (view.size() > 1 && view.back() == '/') view.remove_suffix(1);
+  return std::string(view);
 }
 
 std::string ExpandHome(const std::string& path) {
