@@ -1,7 +1,6 @@
 #include "browser/browser_keys.h"
 
 #include <algorithm>
-#include <new>
 
 #include "browser/browser_window.h"
 #include "browser/file_list.h"
@@ -12,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "screen/screen_copy.h"
 #include "screen/screen_services.h"
 #include "support/file_utils.h"
 
@@ -21,23 +21,6 @@ int PageSize() { return Picker.ListColumns * Picker.ListRows; }
 
 bool IsMask(const std::string& t) {
   return t.find_first_of("*?") != std::string::npos || (!t.empty() && t.back() == '/');
-}
-
-// The whole screen, for a prompt or the help window to put back; empty when
-// there is no room for it.
-std::vector<platform::Cell> CopyScreen() {
-  std::vector<platform::Cell> copy;
-  try {
-    copy.resize(static_cast<size_t>(PickerScreenLines()) * 80);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-  CopyCellsFromVideo(0, copy.data(), static_cast<int>(copy.size()));
-  return copy;
-}
-
-void PutBack(const std::vector<platform::Cell>& copy) {
-  CopyCellsToVideo(copy.data(), 0, static_cast<int>(copy.size()));
 }
 
 // A text centred between columns x1 and x2 in one attribute.
@@ -376,8 +359,8 @@ void BrowseLoop() {
 }
 
 std::string EnterFileName(char first) {
-  std::vector<platform::Cell> copy = CopyScreen();
-  if (copy.empty()) return {};
+  ScreenCopy copy;
+  if (!copy.TakeWholeScreen()) return {};
   std::string text;
   {
     // The typed first character stays and the cursor goes after it, whatever
@@ -399,7 +382,7 @@ std::string EnterFileName(char first) {
     else
       AskInFrame("  No files  - enter filename  ", text);
   }
-  PutBack(copy);
+  copy.PutBackCells();
   if (Prompt_Cancelled()) return {};
   return text;
 }
@@ -427,13 +410,13 @@ int NoFilesPrompt() {
 }
 
 void ChangeDirPrompt() {
-  std::vector<platform::Cell> copy = CopyScreen();
-  if (copy.empty()) return;
+  ScreenCopy copy;
+  if (!copy.TakeWholeScreen()) return;
   const std::string oldDir = Picker.Dir, oldMask = Picker.FileMask;
   const std::string proposed = Picker.Dir + Picker.FileMask;
   std::string text = proposed;
   AskInFrame("  Directory of Files  ", text);
-  PutBack(copy);
+  copy.PutBackCells();
   if (Prompt_Cancelled()) return;
   // The box shows at most 53 characters of a longer path; taking it unchanged
   // means the whole path.
@@ -457,8 +440,8 @@ void ShowHelp() {
   const int lines = PickerScreenLines();
   const int x = PopupColumn();
   const int y = Picker.WinTop + 14 <= lines ? Picker.WinTop : (lines - 14) / 2 - 1;
-  std::vector<platform::Cell> copy = CopyScreen();
-  if (copy.empty()) return;
+  ScreenCopy copy;
+  if (!copy.TakeWholeScreen()) return;
   DrawFilledFrame(x, y, x + 54, y + 13, s.FrameFore, s.FrameBack, 1);
   static const char* const kKeys[] = {"", " DIR", " NAME", " EXT", " SIZE", " TIME"};
   std::string current = " Current: ";
@@ -487,5 +470,5 @@ void ShowHelp() {
   }
   CentredBetween(x, x + 55, y, static_cast<uint8_t>(FrameAttr() | 0x80), " press any key ... ");
   (void)ReadKeyCode();
-  PutBack(copy);
+  copy.PutBackCells();
 }

@@ -4,6 +4,7 @@
 
 #include "browser/file_list.h"
 #include "browser/picker_state.h"
+#include "screen/frames.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -51,28 +52,20 @@ void DrawWindow() {
     BlankArea(l, t, r, Picker.WinSeparator - 1, s.FrameFore, s.FrameBack);
     BlankArea(l, Picker.WinSeparator, r, b, s.ListFore, s.ListBack);
   }
-  if (s.BoxStyle >= 5 && s.BoxStyle <= 9) {
-    DrawFrame(l, t, r, b, s.FrameFore, s.FrameBack, s.BoxStyle - 5);
-    if (r < 80 && b < PickerScreenLines()) {
-      const std::string shadow(1, static_cast<char>(219));
-      for (int y = t + 1; y <= b + 1; ++y) WriteWithAttribute(r + 1, y, ShadowAttribute, shadow);
-      WriteWithAttribute(l + 1, b + 1, ShadowAttribute, RepeatChar(r - l, static_cast<char>(219)));
-    }
-  } else {
-    DrawFrame(l, t, r, b, s.FrameFore, s.FrameBack, s.BoxStyle);
+  // Box styles 5 to 9 are the frame styles 0 to 4 with a shadow.
+  const bool shadowed = s.BoxStyle >= 5 && s.BoxStyle <= 9;
+  const int style = shadowed ? s.BoxStyle - 5 : s.BoxStyle;
+  DrawFrame(l, t, r, b, s.FrameFore, s.FrameBack, style);
+  if (shadowed && r < 80 && b < PickerScreenLines()) {
+    const std::string shadow(1, static_cast<char>(219));
+    for (int y = t + 1; y <= b + 1; ++y) WriteWithAttribute(r + 1, y, ShadowAttribute, shadow);
+    WriteWithAttribute(l + 1, b + 1, ShadowAttribute, RepeatChar(r - l, static_cast<char>(219)));
   }
   if (HasHeaderArea()) {
     DrawRule(l + 1, r - 1, Picker.WinSeparator, s.FrameFore, s.FrameBack, s.BoxStyle);
-    int left = ' ', right = ' ';
-    switch (s.BoxStyle) {
-      case 1: case 6: left = 195; right = 180; break;
-      case 2: case 7: left = 204; right = 185; break;
-      case 3: case 8: left = 199; right = 182; break;
-      case 4: case 9: left = 198; right = 181; break;
-      default: break;
-    }
-    WriteWithAttribute(l, Picker.WinSeparator, FrameAttr(), std::string(1, static_cast<char>(left)));
-    WriteWithAttribute(r, Picker.WinSeparator, FrameAttr(), std::string(1, static_cast<char>(right)));
+    const FrameSet f = LineFrame(style);
+    WriteWithAttribute(l, Picker.WinSeparator, FrameAttr(), std::string(1, static_cast<char>(f.teeRight)));
+    WriteWithAttribute(r, Picker.WinSeparator, FrameAttr(), std::string(1, static_cast<char>(f.teeLeft)));
   }
 }
 
@@ -193,10 +186,7 @@ void MoveHighlight(int from) {
   DrawEntry(Picker.Current, true);
 }
 
-void PutBackSavedScreen() {
-  const int cells = std::min(static_cast<int>(Picker.SavedScreen.size()), PickerScreenLines() * 80);
-  if (cells > 0) CopyCellsToVideo(Picker.SavedScreen.data(), 0, cells);
-}
+void PutBackSavedScreen() { Picker.SavedScreen.PutBackCells(); }
 
 void ToggleView() {
   if (!PickerSettings.AllowViewToggle) return;

@@ -1,7 +1,6 @@
 #include "browser/file_picker.h"
 
 #include <algorithm>
-#include <new>
 
 #include "browser/browser_keys.h"
 #include "browser/browser_window.h"
@@ -52,10 +51,10 @@ std::string MaskExtension(const std::string& mask) {
 // the call's memory.
 void LeavePicker(bool restoreScreen) {
   if (restoreScreen) PutBackSavedScreen();
-  PlaceHardwareCursor(Picker.CursorX, Picker.CursorY);
-  SetCursorLines(Picker.CursorTop, Picker.CursorBottom);
-  Picker.SavedScreen.clear();
-  Picker.SavedScreen.shrink_to_fit();
+  const platform::CursorState& cursor = Picker.SavedScreen.Cursor();
+  PlaceHardwareCursor(cursor.x, cursor.y);
+  SetCursorLines(cursor.top, cursor.bottom);
+  Picker.SavedScreen.Drop();
   Picker.List = FileList{};
 }
 
@@ -72,18 +71,10 @@ std::string FilePicker(const std::string& mask, int16_t& status, const EmptyList
   Picker.SortKey = s.StartSortKey;
   Picker.ListColumns = Picker.Detailed ? 1 : std::clamp(s.NameColumns, 1, 5);
 
-  try {
-    Picker.SavedScreen.resize(static_cast<size_t>(PickerScreenLines()) * 80);
-  } catch (const std::bad_alloc&) {
+  if (!Picker.SavedScreen.TakeWholeScreen()) {
     status = PickNoMemory;
     return {};
   }
-  CopyCellsFromVideo(0, Picker.SavedScreen.data(), static_cast<int>(Picker.SavedScreen.size()));
-  const CursorInfo cursor = GetCursorState();
-  Picker.CursorX = cursor.x;
-  Picker.CursorY = cursor.y;
-  Picker.CursorTop = cursor.top;
-  Picker.CursorBottom = cursor.bottom;
   CursorHidden();
 
   if (!platform::CurrentDirectory(Picker.CurrentDir)) {

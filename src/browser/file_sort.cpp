@@ -4,16 +4,17 @@
 
 #include "browser/browser_window.h"
 #include "screen/screen_services.h"
+#include "screen/text_utils.h"
 
 namespace {
 
 // -1, 0 or 1 as a is before, equal to or after b: letters compared without
 // regard to case, then by their codes, so that "a" and "A" sort together.
 int CompareText(const std::string& a, const std::string& b) {
-  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const int ca = fold(static_cast<unsigned char>(a[i])), cb = fold(static_cast<unsigned char>(b[i]));
+    const int ca = UpperCaseChar(static_cast<unsigned char>(a[i]));
+    const int cb = UpperCaseChar(static_cast<unsigned char>(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_screen.h"
+#include "screen/screen_copy.h"
 
 // Attribute bits of an entry.
 namespace fileattr {
@@ -106,9 +106,7 @@ struct PickerState {
   bool BrowsingWithoutFiles = false;
 
   // The screen and cursor as they were when the picker started.
-  std::vector<platform::Cell> SavedScreen;
-  int CursorX = 1, CursorY = 1;
-  uint8_t CursorTop = 6, CursorBottom = 7;
+  ScreenCopy SavedScreen;
 };
 extern PickerState Picker;
 

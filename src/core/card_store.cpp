@@ -486,6 +486,8 @@ void ToggleFlagAt(uint16_t n, CardRecord& buffer) {
   WriteCard(n, buffer);
 }
 
+// Every card is written back, changed or not: the store writes neighbouring
+// cards in one call, which is faster than writing the changed ones one by one.
 void ClearAllFlags(CardRecord& buffer) {
   const uint32_t count = CardCount();
   for (uint32_t n = 0; n < count; ++n) {

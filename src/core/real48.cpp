@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "screen/real48_rounding.h"
+
 namespace {
 
 constexpr int ExponentBias = 129;
@@ -35,20 +37,15 @@ double Real48ToDouble(const Real48& r) {
 // become 0; values too large, and infinities, become the largest one of their
 // sign; NaN becomes 0.
 Real48 DoubleToReal48(double value) {
-  if (value == 0.0 || std::isnan(value)) return Real48{};
+  if (std::isnan(value)) return Real48{};
   const bool negative = std::signbit(value);
-  if (std::isinf(value)) return Pack(255, FractionMask, negative);
+  double rounded = 0.0;
+  if (!RoundToReal48(value, rounded)) return Pack(255, FractionMask, negative);
+  if (rounded == 0.0) return Real48{};
   int exp2 = 0;
-  const double mantissa = std::frexp(std::fabs(value), &exp2);  // in [0.5, 1)
-  // |value| = (2 * mantissa) * 2^(exp2 - 1), with 2 * mantissa in [1, 2).
-  int exponent = exp2 - 1 + ExponentBias;
-  // The program never leaves round-to-nearest, so nearbyint rounds ties to even.
-  auto significand = static_cast<uint64_t>(std::nearbyint(std::ldexp(mantissa, FractionBits + 1)));
-  if (significand >> (FractionBits + 1)) {  // rounded up to 2.0
-    significand >>= 1;
-    ++exponent;
-  }
-  if (exponent < 1) return Real48{};
-  if (exponent > 255) return Pack(255, FractionMask, negative);
-  return Pack(exponent, significand & FractionMask, negative);
+  const double mantissa = std::frexp(std::fabs(rounded), &exp2);  // in [0.5, 1)
+  // |value| = (2 * mantissa) * 2^(exp2 - 1), with 2 * mantissa in [1, 2); the
+  // rounded value has 40 significant bits, so the significand is exact.
+  const auto significand = static_cast<uint64_t>(std::ldexp(mantissa, FractionBits + 1));
+  return Pack(exp2 - 1 + ExponentBias, significand & FractionMask, negative);
 }

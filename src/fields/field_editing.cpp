@@ -92,9 +92,9 @@ void EraseMessage() {
   ShownMessage& m = Engine.Message;
   if (!m.shown) return;
   m.shown = false;
-  CellBuffer now;
-  SaveScreenRect(m.x1, m.y, m.x2, m.y, now);
-  if (now == m.written) RestoreScreenRect(m.x1, m.y, m.x2, m.y, m.under);
+  ScreenCopy now;
+  now.Take(m.x1, m.y, m.x2, m.y);
+  if (now.SameCells(m.written)) m.under.PutBackCells();
 }
 
 void ShowMessage(uint8_t id) {
@@ -107,9 +107,9 @@ void ShowMessage(uint8_t id) {
   m.x1 = f.MessageX;
   m.x2 = std::min(80, m.x1 + length);
   m.y = f.MessageY;
-  SaveScreenRect(m.x1, m.y, m.x2, m.y, m.under);
+  m.under.Take(m.x1, m.y, m.x2, m.y);
   WriteInColours(m.x1, m.y, Table().MessageFore, Table().MessageBack, f.Message.substr(0, 81 - m.x1));
-  SaveScreenRect(m.x1, m.y, m.x2, m.y, m.written);
+  m.written.Take(m.x1, m.y, m.x2, m.y);
   m.shown = true;
 }
 

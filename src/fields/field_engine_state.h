@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "fields/field_engine.h"
-#include "screen/screen_services.h"
+#include "screen/screen_copy.h"
 
 // The prompt message on screen: the cells it covers and what was written.
 struct ShownMessage {
   bool shown = false;
   int x1 = 0, x2 = 0, y = 0;
-  CellBuffer under;    // the cells the message covers (one beyond its end)
-  CellBuffer written;  // the same cells right after the message was written
+  ScreenCopy under;    // the cells the message covers (one beyond its end)
+  ScreenCopy written;  // the same cells right after the message was written
 };
 
 struct FieldEngineState {

@@ -6,8 +6,9 @@
 #include "menus/pull_down_menu.h"
 
 #include <algorithm>
-#include <new>
 
+#include "screen/frames.h"
+#include "screen/screen_copy.h"
 #include "screen/screen_services.h"
 
 MenuSettingsRecord MenuSettings;
@@ -15,16 +16,6 @@ MenuSettingsRecord MenuSettings;
 namespace {
 
 void NoKeyHook(int&, uint8_t, uint8_t) {}
-
-// Junction characters of the frame styles: single, double, blank otherwise.
-struct Junctions {
-  uint8_t teeDown, teeLeft, topRight, teeUp, bottomRight, horizontal;
-};
-Junctions JunctionsOf(int style) {
-  if (style == 1) return {194, 180, 191, 193, 217, 196};
-  if (style == 2) return {203, 185, 187, 202, 188, 205};
-  return {32, 32, 32, 32, 32, 32};
-}
 
 // Frame styles other than single and double lines are drawn as blanks.
 int DrawnStyle(int style) { return style == 1 || style == 2 ? style : 0; }
@@ -39,7 +30,7 @@ int HotLetterPos(const std::string& text) {
 // The state of one call of Run_Menu.
 struct MenuRun {
   ParsedMenu menu;
-  CellBuffer saved;
+  ScreenCopy saved;
   uint8_t& mainPick;
   uint8_t& subPick;
   bool pulledDown = false;
@@ -130,16 +121,17 @@ struct MenuRun {
     DrawFilledFrame(x1, y1, x2, y2, s.FrameFg, s.TextBg, DrawnStyle(s.FrameStyle));
     dropDrawn = true;
 
-    const Junctions j = JunctionsOf(s.FrameStyle);
+    // The drop-down's top line is the bar's bottom line: where their sides meet it.
+    const FrameSet f = LineFrame(DrawnStyle(s.FrameStyle));
     const int barRight = X() + W();
-    PutJunction(x1, y1, j.teeDown);
+    PutJunction(x1, y1, f.teeDown);
     if (x2 < barRight) {
-      PutJunction(x2, y1, j.teeDown);
+      PutJunction(x2, y1, f.teeDown);
     } else if (x2 == barRight) {
-      PutJunction(x2, y1, j.teeLeft);
+      PutJunction(x2, y1, f.teeLeft);
     } else {
-      PutJunction(x2, Y() + 2, j.topRight);
-      PutJunction(barRight, y1, j.teeUp);
+      PutJunction(x2, Y() + 2, f.topRight);
+      PutJunction(barRight, y1, f.teeUp);
     }
     for (int k = 1; k <= entry.SubCount; ++k) DrawSub(k, false);
     subPick = entry.LastSub;
@@ -147,26 +139,19 @@ struct MenuRun {
     DrawSub(subPick, true);
   }
 
-  // Puts back count cells of row y from column x out of the saved screen.
-  void RestoreCells(int x, int y, int count) {
-    if (count <= 0 || y < 1 || y > ScreenLines) return;
-    const int index = (y - 1) * 80 + (x - 1);
-    CopyCellsToVideo(saved.data() + index, index, count);
-  }
-
   void CloseDropDown() {
-    const Junctions j = JunctionsOf(s.FrameStyle);
+    const FrameSet f = LineFrame(DrawnStyle(s.FrameStyle));
     const int barRight = X() + W();
     if (dropDrawn) {
-      PutJunction(x1, Y() + 2, j.horizontal);
-      PutJunction(x2, Y() + 2, j.horizontal);
+      PutJunction(x1, Y() + 2, f.bottom);
+      PutJunction(x2, Y() + 2, f.bottom);
     }
     // A drop-down moved left of the bar's column is put back from its own column.
     const int left = dropDrawn ? std::min(X(), x1) : X();
-    for (int y = Y() + 1 + 2 * F(); y <= ScreenLines; ++y) RestoreCells(left, y, 81 - left);
+    for (int y = Y() + 1 + 2 * F(); y <= ScreenLines; ++y) saved.PutBackCells(left, y, 81 - left);
     if (F() && dropDrawn && x2 >= barRight) {
-      RestoreCells(barRight + 1, Y() + 2, 80 - barRight);
-      PutJunction(barRight, Y() + 2, j.bottomRight);
+      saved.PutBackCells(barRight + 1, Y() + 2, 80 - barRight);
+      PutJunction(barRight, Y() + 2, f.bottomRight);
     }
     dropDrawn = false;
     Current().LastSub = subPick;
@@ -316,14 +301,7 @@ void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t&
   const MenuDefinitionLines working = definition;
   Parse_Menu(working, run.menu);
 
-  const size_t cells = static_cast<size_t>(ScreenLines) * 80;
-  try {
-    run.saved.resize(cells);
-  } catch (const std::bad_alloc&) {
-    Menu_Error(8);
-  }
-  SaveScreenRect(1, 1, 80, ScreenLines, run.saved);
-  const CursorInfo cursor = GetCursorState();
+  if (!run.saved.TakeWholeScreen()) Menu_Error(8);
 
   if (mainPick == 0 || mainPick > run.menu.MainCount) mainPick = 1;
   run.MeasureBar();
@@ -344,7 +322,8 @@ void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t&
   }
 
   if (MenuSettings.RestoreScreen) {
-    RestoreScreenRect(1, 1, 80, ScreenLines, run.saved);
-    SetCursorAt(cursor.x, cursor.y);
+    // The cursor's place comes back, not its shape.
+    run.saved.PutBackCells();
+    SetCursorAt(run.saved.Cursor().x, run.saved.Cursor().y);
   }
 }

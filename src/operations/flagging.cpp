@@ -9,7 +9,7 @@
 #include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
-#include "menus/pick_list.h"
+#include "operations/field_pick.h"
 #include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/crt.h"
@@ -37,34 +37,6 @@ Answer AskYesNo(const std::string& question) {
   }
   RestoreScreenSlot(2);
   return answer;
-}
-
-// Every card is written back, changed or not: the store writes neighbouring
-// cards in one call, which is faster than writing the changed ones one by one.
-void ClearEveryFlag() {
-  CardRecord card;
-  const uint16_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    ClearFlagAt(static_cast<uint16_t>(n), card);
-    platform::PresentThrottled();
-  }
-}
-
-// Uppercase letters a to z into a reused buffer (as UpperCaseText does).
-const std::string& UpperInto(std::string& buffer, const std::string& text) {
-  buffer.assign(text);
-  for (char& c : buffer)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return buffer;
-}
-
-void ToggleEveryFlag() {
-  CardRecord card;
-  const uint16_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    ToggleFlagAt(static_cast<uint16_t>(n), card);
-    platform::PresentThrottled();
-  }
 }
 
 // Asks for a date until a valid one is given. False when the prompt was left
@@ -117,13 +89,9 @@ bool Confirm_Card(uint16_t n) {
 void Flag_Search() {
   if (CardCount() == 0) return;
   SaveScreenSlot(2);
-  FramedWindow(20, 2, 40, 14, 3);
-  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], 2 + f, 21, TextColour);
-  FullScreenWindow();
-  FWWrite("Search in which field", 1, 1, AccentColour);
-  const int field = Pick_From_List(20, 2, 18, 11, 1);
+  const int field = Pick_Card_Field(20, 2, 3, 18, "Search in which field", 1, 1);
   RestoreScreenSlot(2);
-  if (field < 1 || field > CardFieldCount) return;
+  if (field == 0) return;
 
   std::string key;
   InputBox(10, 10, 60, "Search for What String", key);
@@ -134,7 +102,10 @@ void Flag_Search() {
   if (ask == Answer::Cancel) return;
   const Answer clear = AskYesNo("Clear Flags before searching? (Y/N)");
   if (clear == Answer::Cancel) return;
-  if (clear == Answer::Yes) ClearEveryFlag();
+  if (clear == Answer::Yes) {
+    CardRecord card;
+    ClearAllFlags(card);
+  }
 
   ShowMessageBox("Press any key to begin searching", true);
 
@@ -149,7 +120,7 @@ void Flag_Search() {
     ReadCard(n, card);
     const std::string text = FieldText(field, card);
     const bool matches = wanted.empty() ? !text.empty()
-                                        : (caseSensitive ? text : UpperInto(upper, text)).find(wanted) !=
+                                        : (caseSensitive ? text : UpperCaseInto(upper, text)).find(wanted) !=
                                               std::string::npos;
     bool changed = false;
     if (matches && (!asking || Confirm_Card(n))) {
@@ -184,10 +155,12 @@ void Flag_Current() {
 
 void Unflag_All() {
   if (CardCount() == 0) return;
-  if (AreYouSure()) ClearEveryFlag();
+  CardRecord card;
+  if (AreYouSure()) ClearAllFlags(card);
 }
 
 void Toggle_Flags() {
   if (CardCount() == 0) return;
-  if (AreYouSure()) ToggleEveryFlag();
+  CardRecord card;
+  if (AreYouSure()) ToggleAllFlags(card);
 }

@@ -6,11 +6,9 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
-#include "menus/pick_list.h"
+#include "operations/field_pick.h"
 #include "platform/console.h"
-#include "screen/fw.h"
 #include "screen/screen_services.h"
-#include "screen/screenio.h"
 #include "screen/text_utils.h"
 
 namespace {
@@ -40,12 +38,13 @@ uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
   if (LastKey.size() > MaxKeyLength) LastKey.resize(MaxKeyLength);
   const uint32_t count = CardCount();
   CardRecord card;
+  std::string upper;
   uint32_t n = start;
   for (; n < count; ++n) {
     ReadCard(static_cast<uint16_t>(n), card);
     const std::string text = FieldText(field, card);
     // An empty key matches any field that has a text.
-    if (LastKey.empty() ? !text.empty() : UpperCaseText(text).find(LastKey) != std::string::npos) break;
+    if (LastKey.empty() ? !text.empty() : UpperCaseInto(upper, text).find(LastKey) != std::string::npos) break;
     platform::PresentThrottled();
   }
   LastFound = static_cast<uint16_t>(n);
@@ -73,13 +72,9 @@ uint16_t Locate_Search() {
   if (CardCount() == 0) return 0;
   std::string key = LastKey;
   SaveScreenSlot(2);
-  FramedWindow(10, 5, 30, 17, 2);
-  FullScreenWindow();
-  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], 5 + f, 11, TextColour);
-  FWWrite("Search in Which Field", 4, 10, AccentColour);
-  const int field = Pick_From_List(10, 5, 20, 11, 1);
+  const int field = Pick_Card_Field(10, 5, 2, 20, "Search in Which Field", 4, 10);
   RestoreScreenSlot(2);
-  if (field < 1 || field > CardFieldCount) return 0;
+  if (field == 0) return 0;
   Read_Upper(5, 10, 60, "Search Key:", 1, key);
   RestoreScreenSlot(2);
   if (Prompt_Cancelled()) return 0;

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "screen/boxes.h"
 #include "screen/screen_services.h"
+#include "screen/text_utils.h"
 #include "support/file_utils.h"
 
 uint8_t SortOrder[11];
@@ -33,8 +34,6 @@ int CompareValues(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-unsigned char Capital(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
 // Two stored texts in capitals, character by character by code; a text that
 // is the start of the other comes first. Works on the record bytes, so that
 // sorting many cards makes no copies.
@@ -47,8 +46,8 @@ int CompareStoredTexts(const CardRecord& a, const CardRecord& b, int field) {
   const uint8_t* pb = b.bytes.data() + offset + 1;
   const int n = std::min(la, lb);
   for (int i = 0; i < n; ++i) {
-    const unsigned char ca = Capital(pa[i]);
-    const unsigned char cb = Capital(pb[i]);
+    const unsigned char ca = UpperCaseChar(pa[i]);
+    const unsigned char cb = UpperCaseChar(pb[i]);
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return CompareValues(la, lb);

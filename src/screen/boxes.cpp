@@ -8,6 +8,7 @@
 #include "platform/directory.h"
 #include "platform/text_screen.h"
 #include "screen/fw.h"
+#include "screen/screen_copy.h"
 #include "screen/screenio.h"
 
 uint16_t LineLastKey = 0;
@@ -17,12 +18,7 @@ std::bitset<256> LineExitScanCodes;
 namespace {
 
 // The box save buffer: every cell, and the cursor so that it comes back too.
-struct WholeScreenCopy {
-  platform::Cell cells[platform::VideoCellCount];
-  platform::CursorState cursor;
-  bool full = false;
-};
-WholeScreenCopy boxSave;
+ScreenCopy boxSave;
 
 // A message box ends at column length + 7; longer messages are cut there.
 constexpr int MaxMessageLength = platform::ScreenColumns - 7;
@@ -50,20 +46,12 @@ void LineEditorStartUp() {
   LineExitKeys.set(27);
   LineExitScanCodes.reset();
   LineLastKey = 0;
-  boxSave.full = false;
+  boxSave.Clear();
 }
 
-void SaveWholeScreen() {
-  std::copy_n(platform::VideoCells(), platform::VideoCellCount, boxSave.cells);
-  boxSave.cursor = platform::Video().cursor;
-  boxSave.full = true;
-}
+void SaveWholeScreen() { boxSave.TakeWholeScreen(); }
 
-void RestoreWholeScreen() {
-  if (!boxSave.full) return;
-  std::copy_n(boxSave.cells, platform::VideoCellCount, platform::VideoCells());
-  platform::Video().cursor = boxSave.cursor;
-}
+void RestoreWholeScreen() { boxSave.PutBack(); }
 
 // A double-framed line at the top of the screen; with wait, it stays until a
 // key and the screen comes back as it was.

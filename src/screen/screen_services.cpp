@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "platform/console.h"
 #include "platform/crt.h"
+#include "screen/frames.h"
+#include "screen/screen_copy.h"
+#include "screen/screenio.h"
 
 int ScreenLines = 25;
 uint16_t VideoSegment = 0xB800;
@@ -22,13 +23,8 @@ namespace {
 
 constexpr int SlotCount = 10;
 
-struct ScreenSlot {
-  std::vector<platform::Cell> cells;  // rows 1..rows, 80 cells a row
-  platform::CursorState cursor;
-  int rows = 0;
-};
-
-std::array<std::unique_ptr<ScreenSlot>, SlotCount + 1> slots;  // index 1..10
+// Each slot holds the whole screen and the cursor, or nothing.
+std::array<ScreenCopy, SlotCount + 1> slots;  // index 1..10
 
 int CellCount() { return ScreenLines * platform::ScreenColumns; }
 
@@ -37,18 +33,16 @@ platform::Cell* CellAtIndex(int index) {
   return platform::VideoCells() + index;
 }
 
-// One cell at (x, y); nothing when the place lies off the screen.
-void PutScreenCell(int x, int y, uint8_t attribute, uint8_t ch) {
-  if (x < 1 || x > platform::ScreenColumns || y < 1 || y > ScreenLines) return;
-  platform::CellAt(x, y) = platform::Cell{ch, attribute};
-}
-
 bool Monochrome() { return VideoSegment == 0xB000; }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
 
-void FreeSlot(int n) { slots[n].reset(); }
-
+// Slot n when it holds a copy (ScreenSlotError 0); otherwise nullptr, with
+// error 1 for no such slot and emptyError for an empty one.
+ScreenCopy* FullSlot(int n, int emptyError) {
+  ScreenSlotError = !ValidSlot(n) ? 1 : slots[n].Empty() ? emptyError : 0;
+  return ScreenSlotError == 0 ? &slots[n] : nullptr;
+}
 
 // Writes through the runtime's ordinary output in 15 on 0 at the cursor over
 // the whole screen, leaving the caller's window and text attribute as they were.
@@ -77,7 +71,7 @@ void ScreenStartUp() {
   const bool mono = platform::HasConsole() && platform::TheConsole().Monochrome();
   VideoSegment = mono ? 0xB000 : 0xB800;
   ScreenLines = platform::ScreenRows;
-  for (int n = 1; n <= SlotCount; ++n) FreeSlot(n);
+  for (ScreenCopy& slot : slots) slot.Drop();
   ScreenSlotError = 0;
   MousePresent = platform::HasConsole() && platform::TheConsole().MousePresent();
   ShadowAttribute = 8;
@@ -118,40 +112,11 @@ void BlankArea(int x1, int y1, int x2, int y2, int fore, int back) {
   const uint8_t attribute = ColourAttribute(fore, back);
   const int right = std::min(x2, platform::ScreenColumns);
   for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= right; ++x) PutScreenCell(x, y, attribute, ' ');
+    for (int x = x1; x <= right; ++x) PutCell(x, y, attribute, ' ');
 }
 
-// Outline of the box: top and bottom from x1 + 1 to x2 - 1, sides from
-// y1 + 1 to y2 - 1, then the four corners.
 void DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
-  struct FrameSet {
-    uint8_t topLeft, topRight, bottomLeft, bottomRight, across, down;
-  };
-  static constexpr FrameSet sets[] = {
-      {32, 32, 32, 32, 32, 32},        {218, 191, 192, 217, 196, 179},
-      {201, 187, 200, 188, 205, 186},  {214, 183, 211, 189, 196, 186},
-      {213, 184, 212, 190, 205, 179},
-  };
-  FrameSet set;
-  if (style >= 0 && style <= 4) {
-    set = sets[style];
-  } else {
-    const auto c = static_cast<uint8_t>(style);
-    set = FrameSet{c, c, c, c, c, c};
-  }
-  const uint8_t attribute = ColourAttribute(fore, back);
-  for (int x = x1 + 1; x <= x2 - 1; ++x) {
-    PutScreenCell(x, y1, attribute, set.across);
-    PutScreenCell(x, y2, attribute, set.across);
-  }
-  for (int y = y1 + 1; y <= y2 - 1; ++y) {
-    PutScreenCell(x1, y, attribute, set.down);
-    PutScreenCell(x2, y, attribute, set.down);
-  }
-  PutScreenCell(x1, y1, attribute, set.topLeft);
-  PutScreenCell(x2, y1, attribute, set.topRight);
-  PutScreenCell(x1, y2, attribute, set.bottomLeft);
-  PutScreenCell(x2, y2, attribute, set.bottomRight);
+  DrawFrameWith(x1, y1, x2, y2, ColourAttribute(fore, back), LineFrame(style));
 }
 
 void DrawFilledFrame(int x1, int y1, int x2, int y2, int fore, int back, int style) {
@@ -159,69 +124,31 @@ void DrawFilledFrame(int x1, int y1, int x2, int y2, int fore, int back, int sty
   BlankArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fore, back);
 }
 
+// The rule is the top line of the frame style; styles 6 to 9 are 1 to 4
+// again (the file browser's shadowed boxes), 5 is that character.
 void DrawRule(int x1, int x2, int y, int fore, int back, int style) {
-  uint8_t ch;
-  switch (style) {
-    case 0: ch = ' '; break;
-    case 1: case 3: case 6: case 8: ch = 196; break;
-    case 2: case 4: case 7: case 9: ch = 205; break;
-    default: ch = static_cast<uint8_t>(style);
-  }
+  const uint8_t ch = LineFrame(style >= 6 && style <= 9 ? style - 5 : style).top;
   const int count = std::abs(x2 - x1) + 1;
   WriteInColours(x1, y, fore, back, std::string(count, static_cast<char>(ch)));
 }
 
-// Copies the whole screen and the cursor into slot n.
+// Copies the whole screen and the cursor into slot n; a copy of another
+// number of rows is given up first.
 void SaveScreenSlot(int n) {
   if (!ValidSlot(n)) {
     ScreenSlotError = 1;
     return;
   }
-  if (slots[n] && slots[n]->rows != ScreenLines) FreeSlot(n);
-  if (!slots[n]) {
-    try {
-      auto slot = std::make_unique<ScreenSlot>();
-      slot->cells.resize(CellCount());
-      slots[n] = std::move(slot);
-    } catch (const std::bad_alloc&) {
-      ScreenSlotError = 3;
-      return;
-    }
-  }
-  ScreenSlot& slot = *slots[n];
-  slot.cursor = platform::Video().cursor;
-  slot.rows = ScreenLines;
-  std::copy_n(platform::VideoCells(), CellCount(), slot.cells.begin());
-  ScreenSlotError = 0;
+  if (!slots[n].Empty() && slots[n].Rows() != ScreenLines) slots[n].Drop();
+  ScreenSlotError = slots[n].TakeWholeScreen() ? 0 : 3;
 }
 
 void RestoreScreenSlot(int n) {
-  if (!ValidSlot(n)) {
-    ScreenSlotError = 1;
-    return;
-  }
-  if (!slots[n]) {
-    ScreenSlotError = 7;
-    return;
-  }
-  const ScreenSlot& slot = *slots[n];
-  const int count = std::min<int>(static_cast<int>(slot.cells.size()), CellCount());
-  std::copy_n(slot.cells.begin(), count, platform::VideoCells());
-  platform::Video().cursor = slot.cursor;
-  ScreenSlotError = 0;
+  if (ScreenCopy* slot = FullSlot(n, 7)) slot->PutBack();
 }
 
 void DisposeScreenSlot(int n) {
-  if (!ValidSlot(n)) {
-    ScreenSlotError = 1;
-    return;
-  }
-  if (!slots[n]) {
-    ScreenSlotError = 6;
-    return;
-  }
-  FreeSlot(n);
-  ScreenSlotError = 0;
+  if (ScreenCopy* slot = FullSlot(n, 6)) slot->Drop();
 }
 
 void SaveScreenRect(int x1, int y1, int x2, int y2, CellBuffer& buffer) {

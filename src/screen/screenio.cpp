@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "platform/text_screen.h"
+#include "screen/frames.h"
 #include "screen/key_codes.h"
 
 uint8_t FrameAttribute = 7;
@@ -14,18 +15,6 @@ uint8_t LastScanCode = 0;
 namespace {
 
 platform::CursorState startCursor;
-
-struct FrameSet {
-  uint8_t top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight;
-};
-
-// Frame styles 1 to 8.
-constexpr FrameSet FrameChars[] = {
-    {196, 196, 179, 179, 218, 191, 192, 217}, {205, 205, 186, 186, 201, 187, 200, 188},
-    {219, 219, 219, 219, 219, 219, 219, 219}, {220, 223, 221, 222, 220, 220, 223, 223},
-    {176, 176, 176, 176, 176, 176, 176, 176}, {177, 177, 177, 177, 177, 177, 177, 177},
-    {178, 178, 178, 178, 178, 178, 178, 178}, {0, 0, 0, 0, 0, 0, 0, 0},
-};
 
 }  // namespace
 
@@ -41,22 +30,11 @@ void ScreenioStartUp() {
 void FramedWindow(int x1, int y1, int x2, int y2, int style) {
   platform::CrtSetWindow(x1, y1, x2, y2);
   platform::CrtClrScr();
-  if (style < 1 || style > 8) return;
+  const FrameSet* frame = WindowFrame(style);
+  if (!frame) return;
   platform::CrtSetWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   platform::CrtClrScr();
-  const FrameSet& f = FrameChars[style - 1];
-  for (int x = x1; x <= x2; ++x) {
-    PutCell(x, y1, FrameAttribute, f.top);
-    PutCell(x, y2, FrameAttribute, f.bottom);
-  }
-  for (int y = y1; y <= y2; ++y) {
-    PutCell(x1, y, FrameAttribute, f.left);
-    PutCell(x2, y, FrameAttribute, f.right);
-  }
-  PutCell(x1, y1, FrameAttribute, f.topLeft);
-  PutCell(x1, y2, FrameAttribute, f.bottomLeft);
-  PutCell(x2, y1, FrameAttribute, f.topRight);
-  PutCell(x2, y2, FrameAttribute, f.bottomRight);
+  DrawFrameWith(x1, y1, x2, y2, FrameAttribute, *frame);
 }
 
 void PutCell(int column, int row, uint8_t attribute, uint8_t ch) {

@@ -9,35 +9,14 @@
 #include <limits>
 #include <system_error>
 
+#include "screen/real48_rounding.h"
+
 namespace {
 
 constexpr int MaxTextLength = 255;
 constexpr int MaxPlaces = 11;
 
 int ClampWidth(int width) { return std::clamp(width, 0, MaxTextLength); }
-
-// The value rounded to the 40 significant bits of the 6-byte real (nearest,
-// ties to even); false when it lies beyond the 6-byte real's range.
-// Values below its smallest magnitude become zero.
-bool RoundToReal48(double value, double& rounded) {
-  if (!std::isfinite(value)) return false;
-  if (value == 0.0) {
-    rounded = 0.0;
-    return true;
-  }
-  int exponent = 0;
-  const double mantissa = std::frexp(value, &exponent);  // 0.5 <= |m| < 1
-  double scaled = std::nearbyint(std::ldexp(mantissa, 40));
-  double result = std::ldexp(scaled, exponent - 40);
-  if (!std::isfinite(result)) return false;
-  std::frexp(result, &exponent);
-  // 6-byte real: value = 1.f × 2^(e-129) with e in 1..255, so frexp's
-  // exponent (one above) lies in -127..127.
-  if (exponent > 127) return false;
-  if (exponent < -127) result = 0.0;
-  rounded = result;
-  return true;
-}
 
 // The shortest decimal digits (and the exponent of the first) that give the
 // value back at the precision of the 6-byte real.
@@ -139,16 +118,20 @@ std::string AlignRight(const std::string& text, int width, char fill) {
 }
 
 std::string UpperCaseText(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  std::string out;
+  return UpperCaseInto(out, text);
+}
+
+const std::string& UpperCaseInto(std::string& buffer, const std::string& text) {
+  buffer.assign(text);
+  for (char& c : buffer) c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
+  return buffer;
 }
 
 // Removes every repetition of ch at the start (L), the end (R), both (B) or
 // everywhere (A).
 std::string TrimChar(char where, char ch, const std::string& text) {
-  const char w = (where >= 'a' && where <= 'z') ? static_cast<char>(where - 32) : where;
+  const auto w = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(where)));
   std::string out = text;
   switch (w) {
     case 'A':

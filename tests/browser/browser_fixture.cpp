@@ -13,8 +13,7 @@
 
 void BrowserTest::SetUp() {
   HeadlessTest::SetUp();
-  StartFieldUnits();
-  FilePickerStartUp();
+  StartBrowserUnits();
   AdjustDialogSettings();
 }
 
@@ -47,8 +46,7 @@ void BrowserTest::Load(const std::string& mask) {
   SplitMask();
   ComputeGeometry();
   Picker.NormalBottom = Picker.WinBottom;
-  const platform::TextScreen before = Snapshot();
-  Picker.SavedScreen.assign(&before.cells[0][0], &before.cells[0][0] + platform::VideoCellCount);
+  ASSERT_TRUE(Picker.SavedScreen.TakeWholeScreen());
   LoadDirectory();
 }
 

@@ -67,6 +67,30 @@ TEST_F(BrowserWindowTest, DefaultWindowFrameRuleAndHeader) {
   EXPECT_EQ(CharAt(68, 6), ' ');
 }
 
+// The rule under the header meets the sides in the junction of the box's
+// lines; styles 5 to 9 are 0 to 4 with a shadow, others one character.
+TEST_F(BrowserWindowTest, TheHeaderRuleJoinsTheSidesInEveryBoxStyle) {
+  MakeFile("a.vqd");
+  struct Case {
+    int style;
+    uint8_t side, left, rule, right;
+  } cases[] = {
+      {0, ' ', ' ', ' ', ' '}, {1, 179, 195, 196, 180}, {2, 186, 204, 205, 185}, {3, 186, 199, 196, 182},
+      {4, 179, 198, 205, 181}, {5, ' ', ' ', 5, ' '},   {6, 179, 195, 196, 180}, {7, 186, 204, 205, 185},
+      {8, 186, 199, 196, 182}, {9, 179, 198, 205, 181}, {42, '*', ' ', '*', ' '},
+  };
+  for (const Case& c : cases) {
+    platform::ResetVideo();
+    PickerSettings.BoxStyle = c.style;
+    Load("*.vqd");
+    SCOPED_TRACE(c.style);
+    EXPECT_EQ(CharAt(13, 7), c.side);
+    EXPECT_EQ(CharAt(13, 9), c.left);
+    EXPECT_EQ(CharAt(40, 9), c.rule);
+    EXPECT_EQ(CharAt(67, 9), c.right);
+  }
+}
+
 TEST_F(BrowserWindowTest, LongPathIsShortenedSoThePatternStaysVisible) {
   const std::string deep = "a_rather_long_directory_name/and_another_long_one";
   MakeDir(deep);

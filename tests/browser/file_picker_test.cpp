@@ -74,8 +74,7 @@ TEST_F(FilePickerTest, EachCallStartsAfresh) {
 }
 
 TEST_F(FilePickerTest, WorksRightAfterStartUpWithoutTheDialogSettings) {
-  StartFieldUnits();
-  FilePickerStartUp();
+  StartBrowserUnits();
   MakeFile("photos.vqd");
   int16_t status = -1;
   console.Type({"p", "hotos.vqd", "Enter"});

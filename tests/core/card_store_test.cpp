@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +13,9 @@
 #include <random>
 #include <vector>
 
+#include "card_bytes.h"
 #include "headless_test.h"
+#include "no_file_handle_left.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -68,12 +69,8 @@ class CardStoreTest : public HeadlessTest {
     BlankCard(card);
     return card;
   }
-  static std::string Bytes(const std::vector<CardRecord>& cards) {
-    std::string s;
-    for (const auto& c : cards) s.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-    return s;
-  }
-  static std::string Bytes(const CardRecord& card) { return Bytes(std::vector<CardRecord>{card}); }
+  static std::string Bytes(const std::vector<CardRecord>& cards) { return CardFileBytes(cards); }
+  static std::string Bytes(const CardRecord& card) { return CardFileBytes({&card, 1}); }
 
   RecordingConsole keys;
 };
@@ -487,20 +484,15 @@ TEST_F(CardStoreTest, TooManyOpenFilesIsFatal) {
       {"creating, no hook", nullptr, [] { CreateStore("new.vqd"); }, 0, EMFILE},
   };
   WriteFileBytes("old.vqd", "");
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  const int lowestFree = open("/dev/null", O_RDONLY);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit tight = saved;
-  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
   for (const Case& c : cases) {
     raised = 0;
     SetStoreFatalErrorHook(c.hook);
     std::string consoleText;
-    setrlimit(RLIMIT_NOFILE, &tight);
-    const int code = ExpectProgramEnd(c.open, &consoleText);
-    setrlimit(RLIMIT_NOFILE, &saved);
+    int code = -1;
+    {
+      NoFileHandleLeft limit;
+      code = ExpectProgramEnd(c.open, &consoleText);
+    }
     EXPECT_EQ(raised, c.raised) << c.what;
     EXPECT_EQ(code, c.code) << c.what;
     if (!c.hook) {

@@ -11,16 +11,12 @@
 #include <iterator>
 
 #include "support/dates.h"
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
 
 using e2e::TmuxSession;
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Past the title: the menu is open over card 0.
 void WaitForMenu(TmuxSession& tmux) {
@@ -62,7 +58,7 @@ TEST(CardEntry, ACardTypedInIsOnFileAfterQuit) {
   tmux.SendKeys({"Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
-  const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  const std::string bytes = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(bytes.size(), 477u);
   EXPECT_EQ(bytes.substr(0, 14), std::string("\x0D") + "Sunset at sea");
   EXPECT_EQ(bytes.substr(41, 8), std::string("\x07") + "Harbour");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "printed_cards.h"
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
@@ -15,11 +16,6 @@ namespace {
 using e2e::CardBytes;
 using e2e::PrintedBlock;
 using e2e::TmuxSession;
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   TmuxSession tmux;
@@ -65,10 +61,10 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
   // The accented letter goes out as UTF-8.
-  EXPECT_EQ(FileBytes(printed), "\f" + PrintedBlock(1, "Evening", "Sunset at sea") +
+  EXPECT_EQ(ReadFileBytes(printed), "\f" + PrintedBlock(1, "Evening", "Sunset at sea") +
                                     PrintedBlock(2, "Dusk", "SUNSET") +
                                     PrintedBlock(3, "Caf\u00e9", "the sunset bar"));
-  const std::string cards = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  const std::string cards = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(cards.size(), 4u * 477);
   for (int n = 0; n < 4; ++n) EXPECT_EQ(cards[n * 477 + 471], n == 0 ? 0 : 1) << "card " << n;
 }

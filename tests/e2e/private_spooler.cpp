@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "file_bytes.h"
+
 namespace e2e {
 
 namespace {
@@ -29,13 +31,6 @@ int64_t NowMs() {
 }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string SearchPath() {
   const char* path = std::getenv("PATH");
@@ -219,14 +214,14 @@ bool PrivateSpooler::WaitUntilDone(const std::string& queue, int timeoutMs) {
   return false;
 }
 
-std::string PrivateSpooler::Printed(const std::string& queue) const { return ReadFile(DeviceFile(queue)); }
+std::string PrivateSpooler::Printed(const std::string& queue) const { return ReadFileBytes(DeviceFile(queue)); }
 
 void PrivateSpooler::ClearPrinted(const std::string& queue) {
   std::ofstream(DeviceFile(queue), std::ios::trunc).close();
 }
 
 std::string PrivateSpooler::Log() const {
-  return ReadFile(dir_ / "log/cupsd.out") + ReadFile(dir_ / "log/error_log");
+  return ReadFileBytes(dir_ / "log/cupsd.out") + ReadFileBytes(dir_ / "log/error_log");
 }
 
 }  // namespace e2e

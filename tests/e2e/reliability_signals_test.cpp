@@ -17,7 +17,9 @@
 #include <string>
 #include <thread>
 
+#include "card_bytes.h"
 #include "core/card_record.h"
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
@@ -35,22 +37,13 @@ void ExpectTerminalRestored(TmuxSession& tmux) {
   for (const char* mode : {"icanon", "echo", "isig", "ixon"}) EXPECT_TRUE(on.count(mode)) << mode << " is off";
 }
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Cards titled by number, every ninth one blank.
 std::string CardBytes(uint32_t count) {
   ComputeFieldOffsets();
-  std::string bytes;
-  bytes.reserve(size_t{count} * CardRecordSize);
-  for (uint32_t i = 0; i < count; ++i) {
-    CardRecord c;
-    if (i % 9 != 4) PutFieldText(1, "Card " + std::to_string(i), c);
-    bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-  }
-  return bytes;
+  std::vector<CardRecord> cards(count);
+  for (uint32_t i = 0; i < count; ++i)
+    if (i % 9 != 4) PutFieldText(1, "Card " + std::to_string(i), cards[i]);
+  return CardFileBytes(cards);
 }
 
 // Starts kelvane on CARDS.VQD holding bytes and waits for the menu.
@@ -123,7 +116,7 @@ TEST(StopSignals, EachRestoresTheTerminalAndLeavesTheCardFileWhole) {
       kill(pid, sig);
       EXPECT_EQ(tmux.WaitForExit(5000), 128 + sig) << tmux.Capture();
       ExpectTerminalRestored(tmux);
-      const std::string after = ReadAll(tmux.Dir() / "CARDS.VQD");
+      const std::string after = ReadFileBytes(tmux.Dir() / "CARDS.VQD");
       EXPECT_EQ(after.size() % CardRecordSize, 0u) << "a torn card";
       EXPECT_TRUE(after == before || after == optimized ||
                   (after.size() >= before.size() && after.compare(0, before.size(), before) == 0))
@@ -165,7 +158,7 @@ TEST(TerminalSize, ShrunkAndGrownAgainShowsTheSameScreenAndResizeStormsDoNoHarm)
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
   ExpectTerminalRestored(tmux);
-  EXPECT_NE(ReadAll(tmux.Dir() / "CARDS.VQD").find("harbour"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(tmux.Dir() / "CARDS.VQD").find("harbour"), std::string::npos);
 }
 
 
@@ -189,7 +182,7 @@ TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
   ExpectTerminalRestored(tmux);
-  EXPECT_TRUE(ReadAll(tmux.Dir() / "CARDS.VQD") == optimized) << "the optimized file is not whole";
+  EXPECT_TRUE(ReadFileBytes(tmux.Dir() / "CARDS.VQD") == optimized) << "the optimized file is not whole";
 }
 
 

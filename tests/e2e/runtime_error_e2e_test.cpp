@@ -9,18 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
 
 using e2e::TmuxSession;
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(RuntimeError, AFileSizeLimitEndsTheProgramWithTheErrorNumber) {
   TmuxSession tmux;
@@ -50,7 +44,7 @@ TEST(RuntimeError, AFileSizeLimitEndsTheProgramWithTheErrorNumber) {
   EXPECT_TRUE(tmux.WaitForText("Runtime error " + std::to_string(EFBIG))) << tmux.Capture();
   EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
   // The first card is still the first card.
-  EXPECT_EQ(FileBytes(tmux.Dir() / "CARDS.VQD").substr(0, 477), card);
+  EXPECT_EQ(ReadFileBytes(tmux.Dir() / "CARDS.VQD").substr(0, 477), card);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
@@ -146,11 +147,6 @@ TEST(RealTerminal, SmallTerminalShowsTheNoticeUntilItIsLargeEnough) {
   ExpectTerminalRestored(tmux);
 }
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Past the title, in Edit on card 0 of a new card file.
 void StartEditing(TmuxSession& tmux) {
   tmux.Start({"PHOTOS.VQD"});
@@ -184,7 +180,7 @@ TEST(RealTerminal, KeysTypedWhileTheTerminalIsTooSmallTakeEffectOnceItIsLargeEno
   ASSERT_TRUE(tmux.WaitForTextGone("Blank Undo Restore")) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
-  const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  const std::string bytes = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(bytes.size(), 477u);
   EXPECT_EQ(bytes.substr(0, 7), "\x06Sunset");
   EXPECT_EQ(bytes.substr(41, 8), "\x07Harbour");
@@ -207,7 +203,7 @@ TEST(RealTerminal, QAtTheSizeNoticeInTheMiddleOfACardWritesTheCardFirst) {
   const std::string told = JoinedPane(tmux);
   EXPECT_NE(told.find("was saved with everything typed into it. Nothing is lost."), std::string::npos) << told;
   EXPECT_NE(told.find("3 typed keys still waiting were not used."), std::string::npos) << told;
-  const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  const std::string bytes = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(bytes.size(), 477u);
   EXPECT_EQ(bytes.substr(0, 15), "\x0EGull on a post");
   EXPECT_EQ(bytes.substr(41, 5), "\x04Harb");

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "file_bytes.h"
+
 namespace e2e {
 
 namespace {
@@ -32,13 +34,6 @@ std::string ShellQuote(const std::string& s) {
       q += c;
   }
   return q + "'";
-}
-
-std::string ReadWholeFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Splits UTF-8 text into its characters.
@@ -127,7 +122,7 @@ TmuxSession::~TmuxSession() {
     // The program first, so that it ends by its signal and not by a hang-up.
     std::error_code ec;
     if (std::filesystem::exists(dir_ / "kelvane.pid", ec) && !std::filesystem::exists(dir_ / "kelvane.code", ec)) {
-      const int pid = std::atoi(ReadWholeFile(dir_ / "kelvane.pid").c_str());
+      const int pid = std::atoi(ReadFileBytes(dir_ / "kelvane.pid").c_str());
       if (pid > 0) kill(pid, SIGKILL);
     }
     Tmux({"kill-server"});
@@ -249,7 +244,7 @@ std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
   const int64_t deadline = NowMs() + timeoutMs;
   do {
     std::error_code ec;
-    if (std::filesystem::exists(dir_ / "kelvane.code", ec)) return std::atoi(ReadWholeFile(dir_ / "kelvane.code").c_str());
+    if (std::filesystem::exists(dir_ / "kelvane.code", ec)) return std::atoi(ReadFileBytes(dir_ / "kelvane.code").c_str());
     Sleep(20);
   } while (NowMs() < deadline);
   return std::nullopt;
@@ -258,14 +253,14 @@ std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
 int TmuxSession::Pid(int timeoutMs) {
   const int64_t deadline = NowMs() + timeoutMs;
   do {
-    const int pid = std::atoi(ReadWholeFile(dir_ / "kelvane.pid").c_str());
+    const int pid = std::atoi(ReadFileBytes(dir_ / "kelvane.pid").c_str());
     if (pid > 0) return pid;
     Sleep(20);
   } while (NowMs() < deadline);
   return -1;
 }
 
-std::string TmuxSession::TerminalModesAfterExit() { return ReadWholeFile(dir_ / "kelvane.stty"); }
+std::string TmuxSession::TerminalModesAfterExit() { return ReadFileBytes(dir_ / "kelvane.stty"); }
 
 void TmuxSession::Resize(int cols, int rows) {
   Tmux({"resize-window", "-t", "kelvane", "-x", std::to_string(cols), "-y", std::to_string(rows)});

@@ -12,24 +12,17 @@
 
 #include "core/card_record.h"
 #include "platform/cp437.h"
+#include "card_bytes.h"
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
 
 using e2e::TmuxSession;
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<CardRecord> CardsOf(const std::filesystem::path& path) {
   ComputeFieldOffsets();
-  const std::string bytes = FileBytes(path);
-  std::vector<CardRecord> cards(bytes.size() / CardRecordSize);
-  for (size_t i = 0; i < cards.size(); ++i)
-    for (int b = 0; b < CardRecordSize; ++b) cards[i].bytes[b] = static_cast<uint8_t>(bytes[i * CardRecordSize + b]);
-  return cards;
+  return CardsInFile(path);
 }
 
 // The UTF-8 a terminal sends for a text of code-page-437 bytes.
@@ -117,8 +110,7 @@ TEST(TypedCharacters, ATypedCharacterNeverAnswersAreYouSure) {
   PutFieldText(1, "flagged", cards[1]);
   SetCardFlag(cards[1]);
   PutFieldText(1, "also kept", cards[2]);
-  std::string bytes;
-  for (const CardRecord& c : cards) bytes.append(c.bytes.begin(), c.bytes.end());
+  const std::string bytes = CardFileBytes(cards);
   {
     std::ofstream out(tmux.Dir() / "KEEP.VQD", std::ios::binary);
     out << bytes;
@@ -135,7 +127,7 @@ TEST(TypedCharacters, ATypedCharacterNeverAnswersAreYouSure) {
   ASSERT_TRUE(tmux.WaitForTextGone("Are You Sure?")) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
-  EXPECT_EQ(FileBytes(tmux.Dir() / "KEEP.VQD"), bytes);
+  EXPECT_EQ(ReadFileBytes(tmux.Dir() / "KEEP.VQD"), bytes);
 }
 
 }  // namespace

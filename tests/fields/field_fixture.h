@@ -9,12 +9,10 @@
 
 #include "fields/field_engine.h"
 #include "headless_test.h"
+#include "screens_at_keys.h"
 #include "platform/console.h"
 #include "platform/text_screen.h"
 #include "screen/screen_services.h"
-
-inline std::vector<platform::TextScreen> screensAtKeys;
-inline void RecordScreenAtKey() { screensAtKeys.push_back(platform::Video()); }
 
 constexpr char Pad = static_cast<char>(250);
 inline std::string Pads(int n) { return std::string(static_cast<size_t>(n), Pad); }
@@ -29,22 +27,7 @@ class FieldEngineTest : public HeadlessTest {
     HeadlessTest::SetUp();
     ScreenStartUp();
     FieldEngineStartUp();
-    screensAtKeys.clear();
-    platform::SetBeforeKeyWaitHook(RecordScreenAtKey);
-  }
-
-  // Row y, columns x1..x2, as it stood when key k (from 0) was read.
-  static std::string RowAtKey(size_t k, int y, int x1 = 1, int x2 = 80) {
-    if (k >= screensAtKeys.size()) return "<no key " + std::to_string(k) + ">";
-    std::string s;
-    for (int x = x1; x <= x2; ++x) s += static_cast<char>(screensAtKeys[k].cells[y - 1][x - 1].ch);
-    return s;
-  }
-  static platform::CursorState CursorAtKey(size_t k) { return screensAtKeys.at(k).cursor; }
-  static bool SawRow(int y, const std::string& text) {
-    for (size_t k = 0; k < screensAtKeys.size(); ++k)
-      if (RowAtKey(k, y) == text) return true;
-    return false;
+    KeepScreensAtKeys();
   }
 
   // Process_Input must use up its script exactly.

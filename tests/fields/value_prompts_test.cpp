@@ -5,21 +5,12 @@
 #include <vector>
 
 #include "headless_test.h"
+#include "screens_at_keys.h"
 #include "platform/console.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
 namespace {
-
-// The screen rows as they stood each time a key was read.
-std::vector<std::string> screensAtKeys;
-void RecordScreen() {
-  std::string s;
-  for (int y = 1; y <= 25; ++y)
-    for (int x = 1; x <= 80; ++x) s += static_cast<char>(platform::CellAt(x, y).ch);
-  screensAtKeys.push_back(s);
-}
-std::string RowOf(const std::string& screen, int y) { return screen.substr((y - 1) * 80, 80); }
 
 constexpr uint8_t InputAttr = 0x70, PromptAttr = 0x0F;
 constexpr char Pad = static_cast<char>(250);
@@ -30,8 +21,7 @@ class ValuePromptsTest : public HeadlessTest {
     HeadlessTest::SetUp();
     ScreenStartUp();
     ValuePromptsStartUp();
-    screensAtKeys.clear();
-    platform::SetBeforeKeyWaitHook(RecordScreen);
+    KeepScreensAtKeys();
   }
   void Done() {
     EXPECT_EQ(console.KeysLeft(), 0u) << "the prompt ended before its last key";
@@ -43,11 +33,6 @@ class ValuePromptsTest : public HeadlessTest {
     ReadSettings.CursorAtStart = true;
     ReadSettings.EraseOnFirstKey = true;
     ReadSettings.ZeroBlank = false;
-  }
-  bool SawRow(int y, const std::string& text) const {
-    for (const std::string& s : screensAtKeys)
-      if (RowOf(s, y) == text) return true;
-    return false;
   }
 };
 
@@ -287,9 +272,7 @@ TEST_F(ValuePromptsTest, FramedPromptStaysOnTheScreen) {
   Read_String(70, 10, 8, "Name:", 1, text);
   Done();
   // Inner width 14: the frame takes columns 66 to 80.
-  EXPECT_EQ(CharAt(66, 9), 218);
-  EXPECT_EQ(CharAt(80, 9), 191);
-  EXPECT_EQ(CharAt(80, 11), 217);
+  EXPECT_TRUE(Framed(66, 9, 80, 11, SingleLineFrame));
   EXPECT_EQ(RowText(10, 67, 71), "Name:");
   EXPECT_EQ(AttrAt(72, 10), InputAttr);
   EXPECT_EQ(AttrAt(79, 10), InputAttr);

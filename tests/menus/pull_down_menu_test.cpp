@@ -46,17 +46,6 @@ class PullDownMenuTest : public HeadlessTest {
 
   static uint8_t Ch(const platform::TextScreen& s, int x, int y) { return s.cells[y - 1][x - 1].ch; }
   static uint8_t At(const platform::TextScreen& s, int x, int y) { return s.cells[y - 1][x - 1].attr; }
-  static std::string Text(const platform::TextScreen& s, int y, int x1, int x2) {
-    std::string t;
-    for (int x = x1; x <= x2; ++x) t += static_cast<char>(Ch(s, x, y));
-    return t;
-  }
-  static bool SameCells(const platform::TextScreen& a, const platform::TextScreen& b) {
-    for (int y = 0; y < 25; ++y)
-      for (int x = 0; x < 80; ++x)
-        if (!(a.cells[y][x] == b.cells[y][x])) return false;
-    return true;
-  }
 };
 
 TEST_F(PullDownMenuTest, BarShowsTheMainPicksInAFrame) {
@@ -65,17 +54,8 @@ TEST_F(PullDownMenuTest, BarShowsTheMainPicksInAFrame) {
   ASSERT_EQ(seen.size(), 1u);
   const platform::TextScreen& s = seen[0];
 
-  EXPECT_EQ(Ch(s, 1, 1), 218);
-  EXPECT_EQ(Ch(s, 58, 1), 191);
-  EXPECT_EQ(Ch(s, 1, 3), 192);
-  EXPECT_EQ(Ch(s, 58, 3), 217);
-  EXPECT_EQ(Ch(s, 1, 2), 179);
-  EXPECT_EQ(Ch(s, 58, 2), 179);
-  for (int x = 2; x <= 57; ++x) {
-    EXPECT_EQ(Ch(s, x, 1), 196);
-    EXPECT_EQ(Ch(s, x, 3), 196);
-    EXPECT_EQ(At(s, x, 3), FrameAttr);
-  }
+  EXPECT_TRUE(FramedIn(s, 1, 1, 58, 3, SingleLineFrame));
+  for (int x = 2; x <= 57; ++x) EXPECT_EQ(At(s, x, 3), FrameAttr);
   EXPECT_EQ(At(s, 1, 1), FrameAttr);
   // Nothing beyond the frame is touched.
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(s.cells[y - 1][58], before.cells[y - 1][58]);
@@ -89,7 +69,7 @@ TEST_F(PullDownMenuTest, BarShowsTheMainPicksInAFrame) {
   for (const auto& p : picks) {
     SCOPED_TRACE(p.text);
     const int len = static_cast<int>(std::string(p.text).size());
-    EXPECT_EQ(Text(s, 2, p.column, p.column + len - 1), p.text);
+    EXPECT_EQ(RowOf(s, 2, p.column, p.column + len - 1), p.text);
     EXPECT_EQ(Ch(s, p.column - 1, 2), ' ');
     if (std::string(p.text) == "Edit") {
       for (int x = p.column; x < p.column + len; ++x) EXPECT_EQ(At(s, x, 2), HiAttr);
@@ -133,7 +113,7 @@ TEST_F(PullDownMenuTest, EachDropDownStandsUnderItsMainPick) {
     // The first sub pick is highlighted between the markers.
     const std::string first = d.first;
     EXPECT_EQ(Ch(s, d.x1 + 1, 4), 16);
-    EXPECT_EQ(Text(s, 4, d.x1 + 2, d.x1 + 1 + static_cast<int>(first.size())), first);
+    EXPECT_EQ(RowOf(s, 4, d.x1 + 2, d.x1 + 1 + static_cast<int>(first.size())), first);
     EXPECT_EQ(Ch(s, d.x1 + 2 + static_cast<int>(first.size()), 4), 17);
     EXPECT_EQ(At(s, d.x1 + 2, 4), HiAttr);
     // Nothing outside the box changes below the bar.
@@ -150,15 +130,15 @@ TEST_F(PullDownMenuTest, FlagOpensAtTheCallersSubPick) {
   EXPECT_EQ(Run(5, 3, {"Enter"}), std::make_pair(5, 3));
   const platform::TextScreen& s = seen.at(0);
   EXPECT_EQ(Ch(s, 27, 6), 16);
-  EXPECT_EQ(Text(s, 6, 28, 39), "Younger than");
+  EXPECT_EQ(RowOf(s, 6, 28, 39), "Younger than");
   EXPECT_EQ(Ch(s, 40, 6), 17);
   for (int x = 27; x <= 40; ++x) EXPECT_EQ(At(s, x, 6), HiAttr);
   EXPECT_EQ(Ch(s, 41, 6), 179);
   // Plain sub picks: a blank either side, the hot letter in its own colour.
-  EXPECT_EQ(Text(s, 5, 27, 38), " Older than ");
+  EXPECT_EQ(RowOf(s, 5, 27, 38), " Older than ");
   EXPECT_EQ(At(s, 28, 5), HotAttr);
   EXPECT_EQ(At(s, 29, 5), TextAttr);
-  EXPECT_EQ(Text(s, 8, 28, 37), "Unflag All");
+  EXPECT_EQ(RowOf(s, 8, 28, 37), "Unflag All");
   EXPECT_EQ(At(s, 28, 8), HotAttr);
   EXPECT_EQ(s.cursor.x, 27);
   EXPECT_EQ(s.cursor.y, 6);
@@ -268,7 +248,7 @@ TEST_F(PullDownMenuTest, ClosingADropDownPutsBackExactlyWhatWasUnderIt) {
   EXPECT_EQ(At(seen[1], 10, 2), HiAttr);
   EXPECT_EQ(At(seen[2], 16, 2), HiAttr);
   EXPECT_EQ(Ch(seen[3], 19, 3), 194);
-  EXPECT_EQ(Text(seen[3], 4, 21, 23), "All");
+  EXPECT_EQ(RowOf(seen[3], 4, 21, 23), "All");
 }
 
 // Three junction cases at the drop-down's right edge: inside the bar, on the
@@ -308,7 +288,7 @@ TEST_F(PullDownMenuTest, BarMustEndByColumn80) {
   MenuSettings.Column = 23;  // ends in column 80
   Run(1, 0, {"Enter", "Esc"});
   EXPECT_EQ(Ch(seen.at(0), 80, 1), 191);
-  EXPECT_EQ(Text(seen.at(0), 2, 26, 29), "File");
+  EXPECT_EQ(RowOf(seen.at(0), 2, 26, 29), "File");
 
   MenuSettings.Column = 24;  // would end in column 81
   FillScreen();
@@ -331,7 +311,7 @@ TEST_F(PullDownMenuTest, DropDownPastColumn80MovesLeft) {
   EXPECT_EQ(Ch(s, 80, 3), 180);
   EXPECT_EQ(Ch(s, 80, 4), 179);
   EXPECT_EQ(Ch(s, 80, 7), 217);
-  EXPECT_EQ(Text(s, 6, 66, 79), " Next Flagged ");
+  EXPECT_EQ(RowOf(s, 6, 66, 79), " Next Flagged ");
 }
 
 TEST_F(PullDownMenuTest, InvalidDefinitionStopsBeforeDrawing) {

@@ -5,7 +5,6 @@
 // place, every card is whole (its old or its new form) and no card is lost.
 // A temporary file a killed run leaves behind must not trouble the next run.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +21,7 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
-#include "headless_test.h"
+#include "card_file_test.h"
 #include "unit_start_ups.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
@@ -81,56 +80,35 @@ std::vector<CardRecord> TestCards() {
 }
 
 std::string Bytes(const std::vector<CardRecord>& cards, uint32_t first, uint32_t count) {
-  std::string bytes;
-  bytes.reserve(size_t{count} * CardRecordSize);
-  for (uint32_t i = first; i < first + count; ++i)
-    bytes.append(reinterpret_cast<const char*>(cards[i].bytes.data()), CardRecordSize);
-  return bytes;
+  return CardFileBytes(std::span(cards).subspan(first, count));
 }
 
-class CrashSafetyTest : public HeadlessTest {
+class CrashSafetyTest : public CardFileTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::SetFixedToday(2026, 12, 22);
-    StartOperationUnits();
-    AdjustDialogSettings();
-  }
-  void TearDown() override {
-    CloseStore();
-    HeadlessTest::TearDown();
-  }
+  void StartUnits() override { StartOperationUnits(); }
 
   fs::path CardFile() const { return tempDir / "CARDS.VQD"; }
   fs::path TempFile() const { return tempDir / ReplacementTempName; }
 
-  // Runs the case's command in a child process; its exit status comes back
-  // through waitpid: 0 when the command ran to its end.
-  pid_t StartChild(const KillCase& c) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    int code = 0;
-    try {
-      StartOperationUnits();
-      AdjustDialogSettings();
-      console.ClearKeys();
-      for (auto k : c.keys) console.Type(k);
-      OpenStore(CardFile().string());
-      c.command();
-      CloseStore();
-      if (console.KeysLeft() != 0) code = 4;
-    } catch (const platform::ProgramEnd&) {
-      code = 3;
-    } catch (...) {
-      code = 2;
-    }
-    _exit(code);
-  }
-
-  static int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Runs the case's command in a child process, whose exit code is 0 when
+  // the command ran to its end.
+  pid_t StartCommand(const KillCase& c) {
+    return StartChild([&] {
+      try {
+        StartOperationUnits();
+        AdjustDialogSettings();
+        console.ClearKeys();
+        for (auto k : c.keys) console.Type(k);
+        OpenStore(CardFile().string());
+        c.command();
+        CloseStore();
+        return console.KeysLeft() != 0 ? 4 : 0;
+      } catch (const platform::ProgramEnd&) {
+        return 3;
+      } catch (...) {
+        return 2;
+      }
+    });
   }
 };
 
@@ -182,7 +160,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     for (int run = 0; run < 2; ++run) {
       prepare();
       const int64_t start = platform::MonotonicMs();
-      ASSERT_EQ(Wait(StartChild(c)), 0) << "the command did not run to its end";
+      ASSERT_EQ(WaitChild(StartCommand(c)), 0) << "the command did not run to its end";
       runMs = std::max<int64_t>(runMs, platform::MonotonicMs() - start);
     }
     const std::string newBytes = ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile());
@@ -192,12 +170,12 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     int sawOld = 0, sawNew = 0, sawBetween = 0;
     for (int k = 0; k < c.kills; ++k) {
       prepare();
-      const pid_t pid = StartChild(c);
-      ASSERT_GT(pid, 0) << "no child";  // kill(-1, ...) would reach every process
+      const pid_t pid = StartCommand(c);
+      ASSERT_GT(pid, 0) << "no child";
       // From the start of the child to past the end of a whole run (runs vary).
       std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1400 * k / (c.kills - 1)));
-      kill(pid, SIGKILL);
-      Wait(pid);
+      SignalChild(pid, SIGKILL);
+      WaitChild(pid);
 
       const std::string now = ReadFileBytes(CardFile());
       if (c.outcome == Outcome::Unchanged) {
@@ -227,7 +205,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     WriteFileBytes(CardFile(), oldBytes);
     if (c.import) WriteFileBytes(tempDir / "IMPORT.VQD", Bytes(cards, c.cards, c.import));
     WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
-    ASSERT_EQ(Wait(StartChild(c)), 0);
+    ASSERT_EQ(WaitChild(StartCommand(c)), 0);
     EXPECT_EQ(ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile()), newBytes);
     EXPECT_FALSE(fs::exists(TempFile()));
     for (const auto& entry : fs::directory_iterator(tempDir)) {

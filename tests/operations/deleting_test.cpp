@@ -2,7 +2,6 @@
 // the confirmations; and the safety of the card file whatever happens while
 // the kept cards replace it.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -195,34 +194,25 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
   OpenCards(cards);
   CloseStore();
   const std::string oldBytes = ReadFileBytes(CardFilePath());
-  std::string keptBytes;
-  for (const auto& c : kept) keptBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  const std::string keptBytes = CardFileBytes(kept);
 
   auto runChild = [&](bool optimize) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      try {
-        OpenStore(CardFilePath());
-        console.ClearKeys();
-        console.Type({"Enter"});
-        if (optimize) Optimize_Cards();
-        else Delete_Flagged();
-        CloseStore();
-      } catch (...) {
-        _exit(2);
-      }
-      _exit(0);
-    }
-    return pid;
+    return StartChild([&, optimize] {
+      OpenStore(CardFilePath());
+      console.ClearKeys();
+      console.Type({"Enter"});
+      if (optimize) Optimize_Cards();
+      else Delete_Flagged();
+      CloseStore();
+      return 0;
+    });
   };
 
   // How long a whole run takes, to spread the kills over it.
   WriteFileBytes(CardFilePath(), oldBytes);
   const int64_t start = platform::MonotonicMs();
-  int status = 0;
-  waitpid(runChild(false), &status, 0);
+  ASSERT_EQ(WaitChild(runChild(false)), 0);
   const int64_t runMs = std::max<int64_t>(platform::MonotonicMs() - start, 5);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(ReadFileBytes(CardFilePath()), keptBytes);
 
   int sawOld = 0, sawKept = 0;
@@ -231,8 +221,8 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
     std::filesystem::remove(tempDir / ReplacementTempName);
     const pid_t pid = runChild(i % 2 == 1);
     std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1000 * i / 10));
-    if (pid > 0) kill(pid, SIGKILL);  // a kill of -1 would reach every process
-    waitpid(pid, &status, 0);
+    SignalChild(pid, SIGKILL);
+    WaitChild(pid);
     const std::string now = ReadFileBytes(CardFilePath());
     if (now == oldBytes) ++sawOld;
     else if (now == keptBytes) ++sawKept;
@@ -244,7 +234,7 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
 
   // A later run clears the temporary file a killed run may have left.
   WriteFileBytes(CardFilePath(), oldBytes);
-  waitpid(runChild(false), &status, 0);
+  EXPECT_EQ(WaitChild(runChild(false)), 0);
   EXPECT_FALSE(TempFileExists());
   EXPECT_EQ(ReadFileBytes(CardFilePath()), keptBytes);
 }

@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -139,9 +138,8 @@ TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
   for (int i = 0; i < OldCards; ++i)
     cards.push_back(Card({.title = "Card " + std::to_string((i * 7919) % OldCards), .flagged = i % 2 == 0,
                           .blank = i % 11 == 3}));
-  std::string oldBytes, importBytes;
-  for (const auto& c : cards) oldBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-  importBytes = oldBytes.substr(0, size_t{ImportCards} * CardRecordSize);
+  const std::string oldBytes = CardFileBytes(cards);
+  const std::string importBytes = oldBytes.substr(0, size_t{ImportCards} * CardRecordSize);
 
   const DiskCase cases[] = {
       {"Optimize", {"Enter"}, Optimize_Cards},
@@ -155,13 +153,8 @@ TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
       {"Blank Range past the end", {"4000", "Enter", "9000", "Enter"}, Blank_Range},
   };
 
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
   const fs::path small = tempDir / "small";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(report[0]);
+  const ChildReport report = RunChildWithReport([&] {
     std::string out;
     try {
       RecordingConsole keys;
@@ -173,17 +166,10 @@ TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
     } catch (const std::exception& e) {
       out += std::string("the child failed: ") + e.what() + "\n";
     }
-    if (write(report[1], out.data(), out.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(report[1]);
-  std::string lines;
-  char buf[4096];
-  for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) lines.append(buf, static_cast<size_t>(n));
-  close(report[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+    return out;
+  });
+  const std::string& lines = report.text;
+  ASSERT_EQ(report.code, 0) << lines;
 
   std::istringstream in(lines);
   std::string line;

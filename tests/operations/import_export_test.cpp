@@ -6,8 +6,7 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "headless_test.h"
-#include "unit_start_ups.h"
+#include "card_file_test.h"
 #include "operations/import_export.h"
 #include "platform/clock.h"
 
@@ -21,17 +20,11 @@ std::string CardBytes(const std::string& title, bool flagged, uint8_t stampLow) 
   c.bytes[StampOffset] = stampLow;
   c.bytes[StampOffset + 1] = 0x80;
   c.bytes[475] = 0x5A;
-  return std::string(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  return CardFileBytes({&c, 1});
 }
 
-class ImportExportTest : public HeadlessTest {
+class ImportExportTest : public CardFileTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::SetFixedToday(2026, 12, 22);
-    StartCardScreenUnits();
-    FilePickerStartUp();
-  }
   std::string Path(const char* name) { return (tempDir / name).string(); }
   std::string Bytes(const char* name) {
     FlushStore();

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,12 +37,7 @@ class SingleWriterTest : public CardOpsTest {
   // Runs a whole second program on the card file in a child process, the way
   // `kelvane CARDS.VQD` starts, and returns how it ended.
   SecondProgram RunSecondProgram() {
-    int out[2];
-    if (pipe(out) != 0) ADD_FAILURE() << "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(out[0]);
-      std::string report = "no end";
+    const std::string report = RunChildWithReport([&]() -> std::string {
       try {
         StartUpUnits();
         AdjustDialogSettings();
@@ -51,19 +45,12 @@ class SingleWriterTest : public CardOpsTest {
         console.Type({"Space", "Space"});  // the title, then the message
         RunKelvane({"CARDS.VQD"});
       } catch (const platform::ProgramEnd& end) {
-        report = std::to_string(end.code) + ":" + end.consoleText;
+        return std::to_string(end.code) + ":" + end.consoleText;
       } catch (...) {
-        report = "keys";
+        return "keys";
       }
-      if (write(out[1], report.data(), report.size()) < 0) _exit(2);
-      _exit(0);
-    }
-    close(out[1]);
-    std::string report;
-    char buf[512];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    waitpid(pid, nullptr, 0);
+      return "no end";
+    }).text;
     SecondProgram result;
     const auto colon = report.find(':');
     if (colon == std::string::npos) {
@@ -123,11 +110,9 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
   OpenCards(NumberedCards(200));
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  const pid_t watcher = fork();
-  ASSERT_GE(watcher, 0);  // a kill of -1 would reach every process
-  if (watcher == 0) {
+  // The parent ends the watch with SIGTERM; the count is the exit code.
+  const pid_t watcher = StartChild([&] {
     close(ready[0]);
-    // The parent ends the watch with SIGTERM; the count is the exit code.
     static std::atomic<bool> stop{false};
     signal(SIGTERM, [](int) { stop = true; });
     int taken = 0;
@@ -145,12 +130,13 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
       }
       if (!told) {
         told = true;
-        if (write(ready[1], "r", 1) != 1) _exit(99);
+        if (write(ready[1], "r", 1) != 1) return 99;
       }
-      if (getppid() == 1) _exit(0);
+      if (getppid() == 1) return 0;
     }
-    _exit(std::min(taken, 100));
-  }
+    return std::min(taken, 100);
+  });
+  ASSERT_GT(watcher, 0);
   close(ready[1]);
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
@@ -168,11 +154,8 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
       break;
     }
   }
-  kill(watcher, SIGTERM);
-  int status = 0;
-  waitpid(watcher, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "another process took the card file while it was replaced";
+  SignalChild(watcher, SIGTERM);
+  EXPECT_EQ(WaitChild(watcher), 0) << "another process took the card file while it was replaced";
   EXPECT_EQ(CardCount(), 170);
 }
 
@@ -184,16 +167,14 @@ TEST_F(SingleWriterTest, ExportOntoACardFileInUseByAnotherProgramIsRefused) {
   int held[2], done[2];
   ASSERT_EQ(pipe(held), 0);
   ASSERT_EQ(pipe(done), 0);
-  const pid_t other = fork();
-  if (other == 0) {
+  const pid_t other = StartChild([&] {
     close(held[0]);
     close(done[1]);
     const int fd = open((tempDir / "THEIRS.VQD").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) _exit(2);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) return 2;
     char c;
-    if (read(done[0], &c, 1) < 0) _exit(2);
-    _exit(0);
-  }
+    return read(done[0], &c, 1) < 0 ? 2 : 0;
+  });
   close(held[1]);
   close(done[0]);
   char c;
@@ -206,7 +187,7 @@ TEST_F(SingleWriterTest, ExportOntoACardFileInUseByAnotherProgramIsRefused) {
   EXPECT_EQ(write(done[1], "d", 1), 1);
   close(held[0]);
   close(done[1]);
-  waitpid(other, nullptr, 0);
+  WaitChild(other);
 }
 
 // Two programs on two card files in one directory share the name of the
@@ -218,8 +199,7 @@ TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwn
   OpenCards(mine);
   std::vector<CardRecord> theirs;
   for (int i = 0; i < 6; ++i) theirs.push_back(Card({.title = "theirs " + std::to_string(i)}));
-  std::string theirBytes;
-  for (const auto& c : theirs) theirBytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
+  const std::string theirBytes = CardFileBytes(theirs);
   WriteFileBytes(tempDir / "THEIRS.VQD", theirBytes);
 
   CardFileReplacement r;
@@ -230,8 +210,7 @@ TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwn
   int toParent[2], toChild[2];
   ASSERT_EQ(pipe(toParent), 0);
   ASSERT_EQ(pipe(toChild), 0);
-  const pid_t other = fork();
-  if (other == 0) {
+  const pid_t other = StartChild([&] {
     close(toParent[0]);
     close(toChild[1]);
     char began = 'n';
@@ -247,16 +226,16 @@ TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwn
         AppendReplacementCard(theirsR, theirs[1]);
         FlushStore();
       }
-      if (write(toParent[1], &began, 1) != 1) _exit(2);
+      if (write(toParent[1], &began, 1) != 1) return 2;
       char go;
-      if (read(toChild[0], &go, 1) != 1) _exit(2);
+      if (read(toChild[0], &go, 1) != 1) return 2;
       if (began == 'y') CommitCardFileReplacement(theirsR);
       CloseStore();
     } catch (...) {
-      _exit(3);
+      return 3;
     }
-    _exit(0);
-  }
+    return 0;
+  });
   close(toParent[1]);
   close(toChild[0]);
   char began = '?';
@@ -265,9 +244,7 @@ TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwn
   EXPECT_EQ(write(toChild[1], "g", 1), 1);
   close(toParent[0]);
   close(toChild[1]);
-  int status = 0;
-  waitpid(other, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(WaitChild(other), 0);
 
   // Each card file holds its own cards: the old ones or exactly the new ones.
   const auto now = CardsOnFile();

@@ -1,7 +1,6 @@
 // Sorting: the order, blank cards in their places, the priority list from a
 // sort specification file, the progress row, and safety of the card file.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,65 +11,24 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "headless_test.h"
-#include "unit_start_ups.h"
+#include "card_file_test.h"
 #include "operations/sorting.h"
 #include "platform/clock.h"
 #include "screen/text_utils.h"
 
 namespace {
 
-struct CardSpec {
-  std::string title, subject, description;
-  uint16_t date = 0;
-  double value = 0;
-  bool blank = false;
-};
-
-CardRecord MakeCard(const CardSpec& s) {
-  CardRecord c;
-  BlankCard(c);
-  if (s.blank) return c;
-  PutFieldText(1, s.title, c);
-  PutFieldText(2, s.subject, c);
-  PutFieldText(3, s.description, c);
-  PutFieldWord(8, s.date, c);
-  PutFieldReal(6, s.value, c);
-  return c;
-}
-
-class SortingTest : public HeadlessTest {
+class SortingTest : public CardFileTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    platform::SetFixedToday(2026, 12, 22);
-    StartCardScreenUnits();
-    FilePickerStartUp();
+  void StartUnits() override {
+    CardFileTest::StartUnits();
     SortingStartUp();
   }
 
-  void MakeFile(const std::vector<CardRecord>& cards) {
-    std::string bytes;
-    for (const auto& c : cards) bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-    WriteFileBytes(tempDir / "CARDS.VQD", bytes);
-    OpenStore((tempDir / "CARDS.VQD").string());
-  }
-
-  std::vector<CardRecord> Cards() {
-    FlushStore();
-    std::vector<CardRecord> out;
-    const std::string bytes = ReadFileBytes(tempDir / "CARDS.VQD");
-    for (size_t off = 0; off + CardRecordSize <= bytes.size(); off += CardRecordSize) {
-      CardRecord c;
-      std::copy_n(bytes.begin() + static_cast<long>(off), CardRecordSize, c.bytes.begin());
-      out.push_back(c);
-    }
-    return out;
-  }
-
-  std::vector<std::string> Titles() {
+  // The titles on file, "<blank>" for a blank card.
+  std::vector<std::string> TitlesOnFile() {
     std::vector<std::string> t;
-    for (const auto& c : Cards()) t.push_back(IsBlankCard(c) ? "<blank>" : FieldText(1, c));
+    for (const auto& c : CardsOnFile()) t.push_back(IsBlankCard(c) ? "<blank>" : FieldText(1, c));
     return t;
   }
 };
@@ -89,17 +47,17 @@ TEST_F(SortingTest, OrdersByThePriorityListWithBlankCardsInPlace) {
   };
   for (const auto& c : cases) {
     std::vector<CardRecord> cards;
-    for (const auto& s : c.cards) cards.push_back(MakeCard(s));
-    MakeFile(cards);
+    for (const auto& s : c.cards) cards.push_back(Card(s));
+    OpenCards(cards);
     Sort_Records();
-    EXPECT_EQ(Titles(), c.titles) << c.what;
+    EXPECT_EQ(TitlesOnFile(), c.titles) << c.what;
   }
 }
 
 TEST_F(SortingTest, EqualTitlesAreOrderedByTheNextFields) {
-  MakeFile({MakeCard({"T", "S", "zebra"}), MakeCard({"T", "S", "ant"}), MakeCard({"T", "R", "moth"})});
+  OpenCards({Card({"T", "S", "zebra"}), Card({"T", "S", "ant"}), Card({"T", "R", "moth"})});
   Sort_Records();
-  auto cards = Cards();
+  auto cards = CardsOnFile();
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(FieldText(2, cards[0]), "R");
   EXPECT_EQ(FieldText(3, cards[1]), "ant");
@@ -107,14 +65,14 @@ TEST_F(SortingTest, EqualTitlesAreOrderedByTheNextFields) {
 }
 
 TEST_F(SortingTest, WholeRecordsMoveWithFlagsAndStamps) {
-  CardRecord b = MakeCard({"B"});
+  CardRecord b = Card({"B"});
   SetCardFlag(b);
   b.bytes[StampOffset] = 0x34;
   b.bytes[475] = 0x7F;  // reserved bytes travel with the card
-  CardRecord a = MakeCard({"A"});
-  MakeFile({b, a});
+  CardRecord a = Card({"A"});
+  OpenCards({b, a});
   Sort_Records();
-  auto cards = Cards();
+  auto cards = CardsOnFile();
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0], a);
   EXPECT_EQ(cards[1], b);
@@ -123,45 +81,45 @@ TEST_F(SortingTest, WholeRecordsMoveWithFlagsAndStamps) {
 TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   const std::string spec = {8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
   WriteFileBytes(tempDir / "BYDATE.QXS", spec);
-  MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 0}), MakeCard({"C", "", "", 20000}),
-            MakeCard({"D", "", "", 0})});
+  OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B"}), Card({.title = "C", .date = 20000}),
+            Card({.title = "D"})});
   // The picker lists ".." and BYDATE.QXS; Down and Enter pick the file.
   Type({"Down", "Enter"});
   Sort_Cards();
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "D", "C", "A"}));
+  EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "D", "C", "A"}));
   EXPECT_EQ(SortOrder[0], 8);
 
   // A new name typed into the picker keeps the order already in use.
-  MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 10})});
+  OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B", .date = 10})});
   Type({"NEW.QXS", "Enter"});
   Sort_Cards();
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "A"}));
 }
 
 // With no sort specification to list, the picker's prompt says what it wants;
 // Enter alone sorts in the order in use, and a name typed without an
 // extension is looked for as a sort specification.
 TEST_F(SortingTest, ThePromptAsksForASortSpecificationAndEnterAloneKeepsTheOrder) {
-  MakeFile({MakeCard({"b"}), MakeCard({"a"})});
+  OpenCards({Card({"b"}), Card({"a"})});
   EXPECT_THROW(Sort_Cards(), platform::KeysExhausted);
   EXPECT_NE(RowText(5).find("Sort specification (*.QXS) to sort by"), std::string::npos) << RowText(5);
   EXPECT_NE(RowText(7).find("Enter alone keeps the order in use"), std::string::npos) << RowText(7);
   console.ClearKeys();
   Type({"Enter"});
   Sort_Cards();
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"a", "b"}));
 
   WriteFileBytes(tempDir / "BYDATE.QXS", std::string{8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11});
-  MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 10})});
+  OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B", .date = 10})});
   Type({"BYDATE", "Enter"});
   Sort_Cards();
   EXPECT_EQ(SortOrder[0], 8);
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "A"}));
 }
 
 TEST_F(SortingTest, EscInThePickerSortsNothing) {
   WriteFileBytes(tempDir / "ANY.QXS", std::string{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-  MakeFile({MakeCard({"b"}), MakeCard({"a"})});
+  OpenCards({Card({"b"}), Card({"a"})});
   const std::string before = ReadFileBytes(tempDir / "CARDS.VQD");
   Type({"Esc"});
   Sort_Cards();
@@ -176,7 +134,7 @@ TEST_F(SortingTest, ABadSpecificationIsRefusedWithAMessage) {
              {"TWELVE.QXS", std::string{12, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}};
   for (const auto& b : bad) {
     WriteFileBytes(tempDir / b.name, b.bytes);
-    MakeFile({MakeCard({"b"}), MakeCard({"a"})});
+    OpenCards({Card({"b"}), Card({"a"})});
     const std::string before = ReadFileBytes(tempDir / "CARDS.VQD");
     // Type the name into the browser, then a key for the message.
     Type({b.name, "Enter", "Enter"});
@@ -196,8 +154,8 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
   } cases[] = {{0, "", 0}, {1, "-", 0}, {3, "---", 2}, {100, std::string(40, '-'), 50}};
   for (const auto& c : cases) {
     std::vector<CardRecord> cards;
-    for (int i = 0; i < c.cards; ++i) cards.push_back(MakeCard({std::string(1, static_cast<char>('z' - i % 26))}));
-    MakeFile(cards);
+    for (int i = 0; i < c.cards; ++i) cards.push_back(Card({std::string(1, static_cast<char>('z' - i % 26))}));
+    OpenCards(cards);
     platform::ResetVideo();
     Sort_Records();
     EXPECT_EQ(RowText(10, 1, 15), "Sorting Records") << c.cards;
@@ -206,7 +164,7 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
     EXPECT_EQ(row11.substr(static_cast<size_t>(c.stars), c.dashes.size() - std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))),
               c.dashes.substr(std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))))
         << c.cards;
-    EXPECT_EQ(Cards().size(), static_cast<size_t>(c.cards));
+    EXPECT_EQ(CardsOnFile().size(), static_cast<size_t>(c.cards));
   }
 }
 
@@ -259,12 +217,13 @@ TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
     std::vector<CardRecord> cards;
     for (int i = 0; i < 300; ++i) {
       if (rng() % 10 == 0) {
-        cards.push_back(MakeCard({.blank = true}));
+        cards.push_back(Card({.blank = true}));
         continue;
       }
-      CardSpec s{words[rng() % 9], words[rng() % 9], words[rng() % 9], static_cast<uint16_t>(rng() % 4 * 9000),
-                 static_cast<double>(rng() % 3) * 0.5};
-      CardRecord c = MakeCard(s);
+      CardSpec s{.title = words[rng() % 9], .subject = words[rng() % 9], .description = words[rng() % 9]};
+      s.date = static_cast<uint16_t>(rng() % 4 * 9000);
+      s.value = static_cast<double>(rng() % 3) * 0.5;
+      CardRecord c = Card(s);
       if (rng() % 2) SetCardFlag(c);
       cards.push_back(c);
     }
@@ -272,10 +231,10 @@ TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
       const uint8_t order[11] = {6, 8, 2, 1, 3, 4, 5, 7, 9, 10, 11};
       std::copy(order, order + 11, SortOrder);
     }
-    MakeFile(cards);
+    OpenCards(cards);
     Sort_Records();
     ExchangeSort(cards);
-    EXPECT_EQ(Contents(Cards()), Contents(cards)) << "round " << round;
+    EXPECT_EQ(Contents(CardsOnFile()), Contents(cards)) << "round " << round;
   }
 }
 
@@ -283,28 +242,25 @@ TEST_F(SortingTest, AKilledSortLeavesEveryCardThereOnce) {
   std::vector<CardRecord> cards;
   std::mt19937 rng(99);
   for (int i = 0; i < 20000; ++i) {
-    CardRecord c = MakeCard({"card " + std::to_string(rng() % 100000), std::to_string(i)});
+    CardRecord c = Card({"card " + std::to_string(rng() % 100000), std::to_string(i)});
     cards.push_back(c);
   }
-  MakeFile(cards);
+  OpenCards(cards);
   CloseStore();
   std::multiset<std::string> before;
-  for (const auto& s : Contents(Cards())) before.insert(s);
+  for (const auto& s : Contents(CardsOnFile())) before.insert(s);
 
   for (int delayMs : {1, 5, 20, 60}) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      OpenStore((tempDir / "CARDS.VQD").string());
+    const pid_t child = StartChild([&] {
+      OpenStore(CardFilePath());
       Sort_Records();
-      _exit(0);
-    }
+      return 0;
+    });
     platform::SleepMs(delayMs);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    SignalChild(child, SIGKILL);
+    WaitChild(child);
     std::multiset<std::string> after;
-    for (const auto& s : Contents(Cards())) after.insert(s);
+    for (const auto& s : Contents(CardsOnFile())) after.insert(s);
     EXPECT_EQ(after, before) << "killed after " << delayMs << " ms";
     // A killed process cannot remove its temporary file; the next replacement
     // starts it afresh, which the next round relies on.

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,8 @@
 #include <atomic>
 #include <cerrno>
 #include <vector>
+
+#include "child_process.h"
 
 namespace {
 
@@ -51,19 +52,18 @@ TEST(FileCalls, ASignalWhileACallWaitsDoesNotFailIt) {
   }
   fcntl(toChild[1], F_SETFL, 0);
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const pid_t child = StartChild([&] {
     close(toChild[1]);
     close(toParent[0]);
     usleep(150 * 1000);
-    if (write(toParent[1], "x", 1) != 1) _exit(2);
+    if (write(toParent[1], "x", 1) != 1) return 2;
     usleep(150 * 1000);
     char buf[4096];
     while (read(toChild[0], buf, sizeof buf) > 0) {
     }
-    _exit(0);
-  }
+    return 0;
+  });
+  ASSERT_GT(child, 0);
   close(toChild[0]);
   close(toParent[1]);
   alarms = 0;
@@ -77,9 +77,7 @@ TEST(FileCalls, ASignalWhileACallWaitsDoesNotFailIt) {
   EXPECT_GT(alarms.load(), 10) << "no signal came while the calls waited";
   close(toChild[1]);
   close(toParent[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(WaitChild(child), 0);
 }
 
 }  // namespace

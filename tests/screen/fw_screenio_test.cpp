@@ -87,14 +87,7 @@ TEST_F(FWTest, FramedWindowLeavesTheInsideAsWindow) {
   EXPECT_EQ(w.x2, 39);
   EXPECT_EQ(w.y1, 6);
   EXPECT_EQ(w.y2, 9);
-  EXPECT_EQ(CharAt(10, 5), 218);
-  EXPECT_EQ(CharAt(40, 5), 191);
-  EXPECT_EQ(CharAt(10, 10), 192);
-  EXPECT_EQ(CharAt(40, 10), 217);
-  EXPECT_EQ(CharAt(25, 5), 196);
-  EXPECT_EQ(CharAt(25, 10), 196);
-  EXPECT_EQ(CharAt(10, 7), 179);
-  EXPECT_EQ(CharAt(40, 7), 179);
+  EXPECT_TRUE(Framed(10, 5, 40, 10, SingleLineFrame));
   EXPECT_EQ(AttrAt(10, 7), FrameAttribute);
   EXPECT_EQ(CharAt(20, 7), ' ');
   EXPECT_EQ(AttrAt(20, 7), 0x30) << "cleared in the ordinary output's colour";

@@ -7,14 +7,11 @@
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "support_lib/headless_test.h"
+#include "support_lib/screens_at_keys.h"
 
 namespace {
 
 using platform::BiosKey;
-
-// The screen as it stood when the program last began to wait for a key.
-platform::TextScreen screenAtWait;
-void KeepScreenAtWait() { screenAtWait = platform::Video(); }
 
 class ScreenServicesTest : public HeadlessTest {
  protected:
@@ -360,12 +357,12 @@ TEST_F(ScreenServicesTest, WaitRunsItsStepsOfATenthOfASecond) {
 TEST_F(ScreenServicesTest, MessageReadsOneKeyAndPutsTheRowBack) {
   WriteWithAttribute(1, 12, 0x17, std::string(80, '.'));
   const auto before = Snapshot();
-  platform::SetBeforeKeyWaitHook(KeepScreenAtWait);
+  KeepScreensAtKeys();
   Type({"Esc"});
   EXPECT_EQ(ShowMessageReadKey(5, 12, 15, 4, "Erase all?"), 27);
-  EXPECT_EQ(screenAtWait.cells[11][4].ch, 'E');
-  EXPECT_EQ(screenAtWait.cells[11][4].attr, 0x4F);
-  EXPECT_EQ(screenAtWait.cells[11][14].ch, '.');
+  ASSERT_EQ(screensAtKeys.size(), 1u);
+  EXPECT_EQ(RowAtKey(0, 12, 5, 15), "Erase all?.");
+  EXPECT_EQ(screensAtKeys[0].cells[11][4].attr, 0x4F);
   EXPECT_TRUE(SameScreen(Snapshot(), before));
 }
 

@@ -39,6 +39,11 @@ TEST(TextAlign, WidthsAndFills) {
 
 TEST(TextCase, OnlyAsciiLettersChange) {
   EXPECT_EQ(UpperCaseText("photo-12 \x82t\xe9"), "PHOTO-12 \x82T\xe9");
+  // A kept buffer holds only the last text, whatever it held before.
+  std::string buffer;
+  EXPECT_EQ(UpperCaseInto(buffer, "a longer text"), "A LONGER TEXT");
+  EXPECT_EQ(UpperCaseInto(buffer, "ab"), "AB");
+  EXPECT_EQ(UpperCaseInto(buffer, ""), "");
 }
 
 TEST(TextTrim, EveryPlace) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,26 +85,15 @@ TEST_F(FileUtilsTest, CopyFileResultCodes) {
 TEST_F(FileUtilsTest, CopyFileOntoAFullDiskGives4) {
   WriteFileBytes("big.vqd", RandomBytes(100000, 3));
   // A child process whose file-size limit stands in for a full disk.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const pid_t child = StartChild([] {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 30000;
     setrlimit(RLIMIT_FSIZE, &limit);
-    int code = -1;
-    try {
-      code = CopyFile("big.vqd", "copy.vqd");
-    } catch (...) {
-      code = 100;
-    }
-    _exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 4);
+    return CopyFile("big.vqd", "copy.vqd");
+  });
+  EXPECT_EQ(WaitChild(child), 4);
   EXPECT_EQ(fs::file_size("copy.vqd"), 30000u);
 }
 

@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -32,11 +30,7 @@ void HeadlessTest::TearDown() {
   std::filesystem::remove_all(tempDir, ec);
 }
 
-std::string HeadlessTest::RowText(int y, int x1, int x2) {
-  std::string s;
-  for (int x = x1; x <= x2; ++x) s += static_cast<char>(platform::CellAt(x, y).ch);
-  return s;
-}
+std::string HeadlessTest::RowText(int y, int x1, int x2) { return RowOf(platform::Video(), y, x1, x2); }
 
 std::string HeadlessTest::ScreenText() {
   std::string s;
@@ -51,22 +45,3 @@ uint8_t HeadlessTest::AttrAt(int x, int y) { return platform::CellAt(x, y).attr;
 uint8_t HeadlessTest::CharAt(int x, int y) { return platform::CellAt(x, y).ch; }
 platform::CursorState HeadlessTest::Cursor() { return platform::Video().cursor; }
 platform::TextScreen HeadlessTest::Snapshot() { return platform::Video(); }
-
-bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b) {
-  for (int y = 0; y < platform::ScreenRows; ++y)
-    for (int x = 0; x < platform::ScreenColumns; ++x)
-      if (!(a.cells[y][x] == b.cells[y][x])) return false;
-  return a.cursor == b.cursor;
-}
-
-std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}

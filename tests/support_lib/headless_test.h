@@ -1,7 +1,6 @@
 // The base of the headless tests: a headless console, a clean temporary
 // directory as the current directory, and helpers to read the screen.
 #pragma once
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "file_bytes.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
+#include "screen_checks.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -31,6 +33,10 @@ class HeadlessTest : public ::testing::Test {
   static platform::CursorState Cursor();
   // A copy of every cell and the cursor, to compare screens.
   static platform::TextScreen Snapshot();
+  // Whether the box is outlined in the frame (FramedIn) on the screen now.
+  static ::testing::AssertionResult Framed(int x1, int y1, int x2, int y2, const FrameLook& look) {
+    return FramedIn(platform::Video(), x1, y1, x2, y2, look);
+  }
 
   // Runs f and returns the exit code of the program end it must reach.
   template <class F>
@@ -50,8 +56,6 @@ class HeadlessTest : public ::testing::Test {
   platform::HeadlessConsole console;
 };
 
-bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b);
-
 // Runs body as an ordinary user when the tests run as root, since root may
 // open any file for writing whatever its mode. The body's failures fail the test.
 template <class F>
@@ -61,20 +65,10 @@ void AsOrdinaryUser(const std::filesystem::path& dir, F body) {
     return;
   }
   std::filesystem::permissions(dir, std::filesystem::perms::all);
-  std::fflush(stdout);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  const pid_t child = StartChild([&] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return 3;
     body();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed, status " << status;
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(WaitChild(child), 0) << "the unprivileged part failed";
 }
-
-// Whole files as bytes.
-std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -1,66 +1,14 @@
-// The start-up steps of the program's units for fixtures that link only some
-// of its layers: each function starts the units of its layer after those below
-// it, in the order StartUpUnits runs them for the whole program (the dialog
-// settings, AdjustDialogSettings, come after, where a fixture wants them).
-// Inline, so that a test program pulls in only the units it starts.
+// The start-up of a clean program for fixtures that link only some of its
+// layers: each function runs the start-up steps of its layer and of every
+// layer below it, in the order the program runs them (StartUpThrough, of which
+// StartUpUnits runs the whole). The dialog settings, AdjustDialogSettings,
+// come after, where a fixture wants them.
 #pragma once
-#include "browser/file_picker.h"
-#include "core/card_record.h"
-#include "core/card_screen/card_screen.h"
-#include "core/card_screen/confirmations.h"
-#include "core/card_store.h"
-#include "fields/card_form.h"
-#include "fields/field_engine.h"
-#include "fields/value_prompts.h"
-#include "menus/pick_list.h"
-#include "operations/locating.h"
-#include "operations/printing.h"
-#include "operations/sorting.h"
-#include "platform/crt.h"
-#include "screen/boxes.h"
-#include "screen/fw.h"
-#include "screen/screen_services.h"
-#include "screen/screenio.h"
+#include "core/app/start_up_steps.h"
 
-inline void StartScreenUnits() {
-  platform::CrtReset();
-  ScreenioStartUp();
-  FWStartUp();
-  LineEditorStartUp();
-  ScreenStartUp();
-}
-
-// The field engine, the value prompts and the card form, the engine's first
-// table, which the dialog settings need.
-inline void StartFieldUnits() {
-  StartScreenUnits();
-  FieldEngineStartUp();
-  ValuePromptsStartUp();
-  Init_Card_Form();
-}
-
-// The card record and the card store, without the dialogs.
-inline void StartCardStoreUnits() {
-  StartScreenUnits();
-  ComputeFieldOffsets();
-  StoreStartUp();
-}
-
+inline void StartScreenUnits() { StartUpThrough<StartUpTop::Screen>(); }
+inline void StartBrowserUnits() { StartUpThrough<StartUpTop::Browser>(); }
 // Everything below the operations.
-inline void StartCardScreenUnits() {
-  StartFieldUnits();
-  ComputeFieldOffsets();
-  StoreStartUp();
-  CardScreenStartUp();
-  ConfirmationsStartUp();
-}
-
+inline void StartCardScreenUnits() { StartUpThrough<StartUpTop::CardScreen>(); }
 // The units of every operation, for tests that run several of them.
-inline void StartOperationUnits() {
-  StartCardScreenUnits();
-  FilePickerStartUp();
-  PickListStartUp();
-  PrintingStartUp();
-  SortingStartUp();
-  LocatingStartUp();
-}
+inline void StartOperationUnits() { StartUpThrough<StartUpTop::Operations>(); }

@@ -10,7 +10,8 @@ extern uint16_t CurrentCardNo;
 extern uint8_t MainPick;
 extern uint8_t SubPick;
 
-// Every unit's start-up step, lowest layer first; gives a clean program.
+// Every unit's start-up step once, in the program's order (StartUpThrough);
+// gives a clean program.
 void StartUpUnits();
 // Resets CurrentCardNo and the menu picks; sets the hook through which the
 // operations read CurrentCardNo, and the menu's key hook that shows the help.

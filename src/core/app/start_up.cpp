@@ -4,25 +4,12 @@
 #include <vector>
 
 #include "browser/file_picker.h"
-#include "core/card_record.h"
+#include "core/app/main_loop.h"
+#include "core/app/start_up_steps.h"
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/card_screen/confirmations.h"
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
-#include "fields/card_form.h"
 #include "fields/dialog_settings.h"
-#include "fields/field_engine.h"
-#include "fields/value_prompts.h"
-#include "menus/menu_table.h"
-#include "menus/pick_list.h"
-#include "menus/pull_down_menu.h"
-#include "operations/locating.h"
-#include "operations/printing.h"
-#include "operations/sorting.h"
-#include "platform/crt.h"
 #include "platform/program_end.h"
-#include "screen/boxes.h"
 #include "screen/fw.h"
 #include "screen/screen_services.h"
 #include "screen/screenio.h"
@@ -35,31 +22,7 @@ constexpr const char* CardFileExtension = "VQD";
 
 }  // namespace
 
-void StartUpUnits() {
-  platform::CrtReset();
-  ScreenioStartUp();
-  FWStartUp();
-  FWSetColours(7, 11, 112, 11);
-  LineEditorStartUp();
-  ScreenStartUp();
-  FieldEngineStartUp();
-  ValuePromptsStartUp();
-  FilePickerStartUp();
-  PickListStartUp();
-  ComputeFieldOffsets();
-  StoreStartUp();
-  SetStoreFatalErrorHook(FatalError);
-  CardScreenStartUp();
-  Init_Card_Form();
-  ConfirmationsStartUp();
-  PrintingStartUp();
-  SortingStartUp();
-  LocatingStartUp();
-  MenuStartUp();
-  Load_Menu_Table();
-  MainLoopStartUp();
-  EditLoopStartUp();
-}
+void StartUpUnits() { StartUpThrough<StartUpTop::Program>(); }
 
 // The title in a single-line frame; the text window is given back whole.
 void ShowTitle() {

@@ -40,18 +40,16 @@ std::string RandomCards() {
 
 std::string LongTextCards() {
   std::mt19937 rng(77);
-  std::string bytes;
-  for (int n = 0; n < Cards; ++n) {
-    CardRecord card;
+  std::vector<CardRecord> cards(Cards);
+  for (CardRecord& card : cards) {
     for (auto& b : card.bytes) b = static_cast<uint8_t>(rng());
     for (int f = 1; f <= CardFieldCount; ++f) {
       if (FieldKindOf[f] != KindText) continue;
       card.bytes[FieldOffset[f]] = 255;
       std::fill_n(card.bytes.begin() + FieldOffset[f] + 1, FieldSize[f] - 1, FieldByte(f));
     }
-    bytes.append(reinterpret_cast<const char*>(card.bytes.data()), CardRecordSize);
   }
-  return bytes;
+  return CardFileBytes(cards);
 }
 
 // The whole records of a file, as a sorted list (the order sorting may change).
@@ -93,16 +91,15 @@ class DamagedFileTest : public AppTest {
   // Both files hold the same number of whole cards, each showing the same
   // fields and carrying the same flag word, stamp and reserved bytes.
   static void ExpectSameCards(const std::string& now, const std::string& before, const char* after) {
-    ASSERT_EQ(now.size() / CardRecordSize, before.size() / CardRecordSize) << after;
-    for (size_t off = 0; off + CardRecordSize <= now.size(); off += CardRecordSize) {
-      CardRecord a, b;
-      std::copy_n(now.begin() + static_cast<long>(off), CardRecordSize, a.bytes.begin());
-      std::copy_n(before.begin() + static_cast<long>(off), CardRecordSize, b.bytes.begin());
+    const std::vector<CardRecord> nowCards = CardsOfBytes(now), beforeCards = CardsOfBytes(before);
+    ASSERT_EQ(nowCards.size(), beforeCards.size()) << after;
+    for (size_t i = 0; i < nowCards.size(); ++i) {
+      const CardRecord &a = nowCards[i], &b = beforeCards[i];
       for (int f = 1; f <= CardFieldCount; ++f)
         ASSERT_TRUE(FieldText(f, a) == FieldText(f, b) && FieldReal(f, a) == FieldReal(f, b))
-            << after << ": card " << off / CardRecordSize << ", field " << f;
+            << after << ": card " << i << ", field " << f;
       ASSERT_TRUE(std::equal(a.bytes.begin() + FlagsOffset, a.bytes.end(), b.bytes.begin() + FlagsOffset))
-          << after << ": card " << off / CardRecordSize << " lost its flag, stamp or reserved bytes";
+          << after << ": card " << i << " lost its flag, stamp or reserved bytes";
     }
   }
 
@@ -192,11 +189,9 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
 // command that rebuilds the file would drop them: it is refused instead, with
 // a message, and the file kept as it is.
 TEST_F(DamagedFileTest, AFileOfMoreCardsThanTheProgramMakesIsNeverRebuilt) {
-  std::string bytes;
-  for (int i = 0; i < 65600; ++i) {
-    const CardRecord c = Card(i % 10 == 3 ? "" : "card " + std::to_string(65600 - i));
-    bytes.append(reinterpret_cast<const char*>(c.bytes.data()), CardRecordSize);
-  }
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 65600; ++i) cards.push_back(Card(i % 10 == 3 ? "" : "card " + std::to_string(65600 - i)));
+  const std::string bytes = CardFileBytes(cards);
   struct Case {
     const char* what;
     std::vector<std::string_view> keys;

@@ -13,6 +13,7 @@
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "core/app/app_fixture.h"
+#include "no_file_handle_left.h"
 #include "platform/headless_console.h"
 #include "platform/crt.h"
 #include "screen/screenio.h"
@@ -191,28 +192,17 @@ TEST_F(MainLoopTest, ACardFileOpenedWithNoFileHandleLeftIsFatalErrorFour) {
   // The sanitizers' own checks need free descriptors while the limit is tight.
   GTEST_SKIP() << "not under the sanitizers";
 #endif
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  const int lowestFree = open("/dev/null", O_RDONLY);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit tight = saved;
-  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
-  setrlimit(RLIMIT_NOFILE, &tight);
-  EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
-  setrlimit(RLIMIT_NOFILE, &saved);
+  {
+    NoFileHandleLeft limit;
+    EXPECT_THROW(CreateStore("new.vqd"), platform::KeysExhausted);
+  }
   EXPECT_NE(ScreenText().find("Too Many Open Files -- Raise the Limit (ulimit -n)"), std::string::npos);
 }
 
 TEST_F(MainLoopTest, TheTitleStandsInASingleLineFrame) {
   ClearCardScreen();
   ShowTitle();
-  EXPECT_EQ(CharAt(10, 5), 218);
-  EXPECT_EQ(CharAt(40, 5), 191);
-  EXPECT_EQ(CharAt(10, 10), 192);
-  EXPECT_EQ(CharAt(40, 10), 217);
-  EXPECT_EQ(CharAt(25, 5), 196);
-  EXPECT_EQ(CharAt(10, 7), 179);
+  EXPECT_TRUE(Framed(10, 5, 40, 10, SingleLineFrame));
   EXPECT_EQ(RowText(6, 11, 39), "  Kelvane" + std::string(20, ' '));
   EXPECT_EQ(RowText(7, 19, 29), "Version 1.0");
   EXPECT_EQ(AttrAt(13, 6), 7);

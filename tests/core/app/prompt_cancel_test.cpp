@@ -71,11 +71,7 @@ struct CancelCase {
 };
 
 TEST_F(PromptCancelTest, TheRightButtonCancelsWhereverEscDoes) {
-  const std::string original = [&] {
-    std::string bytes;
-    for (const CardRecord& c : Cards()) bytes.append(c.bytes.begin(), c.bytes.end());
-    return bytes;
-  }();
+  const std::string original = CardFileBytes(Cards());
   const CancelCase cases[] = {
       {"Unflag All: Are You Sure?", 5, 5, {}, {}, ""},
       {"Delete Flagged: Are You Sure?", 7, 3, {}, {}, ""},

@@ -125,8 +125,7 @@ struct Place {
 TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
   std::vector<CardRecord> cards = {Card("sunset"), Card("harbour"), Card("bridge")};
   SetCardFlag(cards[1]);
-  std::string original;
-  for (const CardRecord& c : cards) original.append(c.bytes.begin(), c.bytes.end());
+  const std::string original = CardFileBytes(cards);
   auto fileUnchanged = [&] { return FileBytesAfterFlush("CARDS.VQD") == original; };
 
   bool answer = true;
