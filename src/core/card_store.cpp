@@ -8,7 +8,10 @@
 // writes are held in memory and written out in ascending record order, runs
 // of neighbouring records in one call, by FlushStore. FlushStore runs before
 // every wait for a key, before the file is closed or another is opened, and
-// whenever enough cards are held. Cards held in memory are what every read
+// whenever enough cards are held. Before every wait for a key the file is
+// also put on the disk when anything was written since it last was, so that
+// a command's changes last a power cut once the program asks for the next
+// key, and a key wait with nothing written costs nothing. Cards held in memory are what every read
 // sees, so reads and pending writes always agree. Because runs go out in
 // ascending order and a new card is always the record right after the last,
 // a process killed at any moment leaves a file of whole cards plus at most a
@@ -76,6 +79,7 @@ struct HeldCardsAtExit {
     if (CardStore.fd < 0) return;
     for (const auto& [n, card] : CardStore.held)
       platform::WriteAt(CardStore.fd, card.bytes.data(), CardRecordSize, int64_t{n} * CardRecordSize);
+    if (CardStore.unsynced || !CardStore.held.empty()) platform::SyncFile(CardStore.fd);
     CardStore.held.clear();
   }
 };
@@ -226,7 +230,7 @@ void AppendBlank() {
 }
 
 void BeforeKeyWait() {
-  FlushStore();
+  SyncStore();
   CardStore.refusalShown = false;
 }
 
@@ -377,8 +381,7 @@ void AdoptStoreFile(int fd, const std::string& name) {
 void CloseStore() {
   CardStore.status = StoreOk;
   if (CardStore.fd < 0) return;
-  FlushStore();
-  if (CardStore.unsynced && platform::SyncFile(CardStore.fd) < 0) CardFileError(errno, "closing card file");
+  SyncStore();
   const int fd = CardStore.fd;
   ForgetFileState();
   if (platform::CloseFile(fd) < 0) platform::FileRuntimeError("closing card file", CardStore.fileName);
@@ -461,6 +464,13 @@ void FlushStore() {
     CardStore.unsynced = true;
   }
   CardStore.held.clear();
+}
+
+void SyncStore() {
+  FlushStore();
+  if (CardStore.fd < 0 || !CardStore.unsynced) return;
+  if (platform::SyncFile(CardStore.fd) < 0) CardFileError(errno, "syncing card file");
+  CardStore.unsynced = false;
 }
 
 bool IsFlaggedAt(uint16_t n, CardRecord& buffer) {

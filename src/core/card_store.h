@@ -57,6 +57,10 @@ int16_t TakeStoreStatus();
 // Writes out every card the store still holds in memory (before each key wait,
 // and before the file is copied, renamed or closed).
 void FlushStore();
+// Writes out what is held and puts the file on the disk, when anything was
+// written since it last was (before each key wait, and before the file is
+// kept as a backup or closed).
+void SyncStore();
 
 bool IsFlaggedAt(uint16_t n, CardRecord& buffer);
 void SetFlagAt(uint16_t n, CardRecord& buffer);

@@ -13,6 +13,12 @@
 
 namespace platform {
 
+namespace {
+FileSyncObserver syncObserver = nullptr;
+}  // namespace
+
+void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
+
 int OpenFile(const std::string& path, FileMode mode) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
   // regular files, and callers refuse everything else.
@@ -105,6 +111,7 @@ void StartWriteBack(int fd, int64_t offset, int64_t size) {
 int SyncFile(int fd) {
   const int rc = RetryInterrupted([&] { return ::fsync(fd); });
   if (rc < 0 && (errno == EINVAL || errno == EROFS)) return 0;
+  if (rc == 0 && syncObserver) syncObserver(fd);
   return rc;
 }
 

@@ -51,6 +51,10 @@ void StartWriteBack(int fd, int64_t offset, int64_t size);
 // Puts the file's data on the disk. Files that cannot be synced (EINVAL,
 // EROFS) count as synced.
 int SyncFile(int fd);
+// Test hook: when set, called with the descriptor each time SyncFile has put
+// a file (or a directory) on the disk.
+using FileSyncObserver = void (*)(int fd);
+void SetFileSyncObserver(FileSyncObserver observer);
 // Makes the names in a directory (a rename into it, say) durable, by the same
 // rule as SyncFile; a directory that cannot be opened counts as synced too,
 // since the rename it holds has already taken effect.
