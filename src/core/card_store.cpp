@@ -32,13 +32,14 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
+#include "support/file_utils.h"
 
 namespace {
 
 constexpr uint32_t BlockRecords = 256;    // records per cache block (about 120 KB)
 constexpr size_t CacheBlocks = 4;         // blocks kept, the least recently used replaced
 constexpr size_t HeldCardsLimit = 1024;   // cards held before they are written out
-constexpr size_t MessageNameWidth = 30;   // a file name in a one-line message
+constexpr size_t MessageNameWidth = 40;   // a file name in a message
 
 struct CardStoreState {
   int fd = -1;
@@ -87,12 +88,11 @@ HeldCardsAtExit heldCardsAtExit;
 
 int64_t RecordOffset(uint32_t n) { return int64_t{n} * CardRecordSize; }
 
-// The file name as a one-line message shows it.
+// The file name as a message shows it: without its directory, a long one
+// shortened in the middle.
 std::string ShownName(const std::string& name) {
   const auto slash = name.rfind('/');
-  std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (shown.size() > MessageNameWidth) shown = shown.substr(0, MessageNameWidth - 1) + ">";
-  return shown;
+  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), MessageNameWidth);
 }
 
 // Tells the user on one line and waits for a key (when there is a screen).

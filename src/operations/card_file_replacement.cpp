@@ -11,13 +11,9 @@
 namespace {
 
 constexpr size_t BlockBytes = 1 << 20;  // the new cards go to disk in blocks of this size
-constexpr size_t MessageWidth = 73;     // the widest text a message box shows on the screen
 
-// One line in a message box that waits for a key.
-void ShowProblem(std::string text) {
-  if (text.size() > MessageWidth) text.resize(MessageWidth);
-  ShowMessageBox(text, true);
-}
+// A message that waits for a key; a long one takes more lines of its box.
+void ShowProblem(const std::string& text) { ShowMessageBox(text, true); }
 
 // Writes the buffered cards; the system starts putting them on disk at once,
 // so that the final sync finds little left to wait for.

@@ -139,11 +139,11 @@ void Export_Cards() {
   const std::string name = Choose_Card_File(cancelled);
   if (cancelled || name.empty()) return;
   if (IsOpenCardFile(name)) {
-    ShowMessageBox("Cannot export onto the open card file: " + FileNameOf(name), true);
+    ShowMessageBox("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)), true);
     return;
   }
   if (InUseByAnotherProgram(name)) {
-    ShowMessageBox(FileNameOf(name) + " is in use by another program: nothing was exported", true);
+    ShowMessageBox(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported", true);
     return;
   }
 
@@ -156,7 +156,7 @@ void Export_Cards() {
   // exported over keeps its permissions.
   temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
-    ShowMessageBox(std::string("Cannot export to ") + FileNameOf(name) + ": " + platform::FileErrorText(errno), true);
+    ShowMessageBox(std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno), true);
     return;
   }
   const uint16_t count = CardCount();
@@ -190,7 +190,7 @@ void Export_Cards() {
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
-    ShowMessageBox(std::string("Export failed, ") + FileNameOf(name) + " unchanged: " + platform::FileErrorText(why),
+    ShowMessageBox(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) + " unchanged: " + platform::FileErrorText(why),
                    true);
     return;
   }

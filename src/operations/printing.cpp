@@ -17,11 +17,11 @@
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
 #include "screen/screenio.h"
+#include "support/file_utils.h"
 
 namespace {
 
 constexpr size_t SendBytes = 256 * 1024;  // text is handed to the printer in pieces of this size
-constexpr size_t MessageWidth = 73;       // the widest text a message box shows on the screen
 constexpr int WaitMessageAfterMs = 1000;
 
 const std::string Rule = std::string(76, '-') + "\r\n";
@@ -143,17 +143,15 @@ void Finish(PrintRun& run) {
   RemoveWaitMessage();
 }
 
-// The not-ready line. The keys always show, then as much of the reason as
-// fits: "Printer: " goes first when the whole reason would not fit with it,
-// and a reason too long even alone is cut and ends in "...".
+// The not-ready message, the whole reason and the keys (the box takes more
+// lines for a long one); a print file's long name in it is shortened in the
+// middle.
 std::string RetryLine(std::string reason) {
-  const std::string tail = "; R to retry, Esc to give up";
-  const size_t room = MessageWidth - tail.size();
   while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
-  std::string line = "Printer: " + reason;
-  if (line.size() > room) line = reason;
-  if (line.size() > room) line = line.substr(0, room - 3) + "...";
-  return line + tail;
+  const std::string file = platform::PrinterDestination();
+  if (!platform::PrinterIsCommand() && reason.rfind(file, 0) == 0)
+    reason = ShortenedName(file) + reason.substr(file.size());
+  return "Printer: " + reason + "; R to retry, Esc to give up";
 }
 
 // Says why the printer is not ready; true when the user asks to try again.

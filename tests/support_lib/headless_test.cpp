@@ -52,6 +52,33 @@ uint8_t HeadlessTest::CharAt(int x, int y) { return platform::CellAt(x, y).ch; }
 platform::CursorState HeadlessTest::Cursor() { return platform::Video().cursor; }
 platform::TextScreen HeadlessTest::Snapshot() { return platform::Video(); }
 
+std::string HeadlessTest::MessageBoxText(const platform::TextScreen& screen) {
+  constexpr uint8_t TopLeft = 201, Side = 186, BottomLeft = 200;
+  const auto ch = [&](int x, int y) { return screen.cells[y - 1][x - 1].ch; };
+  if (ch(5, 1) != TopLeft) return {};
+  int right = 6;
+  while (right < platform::ScreenColumns && ch(right, 1) != 187) ++right;
+  std::string text;
+  for (int y = 2; y < platform::ScreenRows && ch(5, y) == Side; ++y) {
+    std::string line;
+    for (int x = 6; x < right; ++x) line += static_cast<char>(ch(x, y));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!text.empty()) text += ' ';
+    text += line;
+    if (ch(5, y + 1) == BottomLeft) break;
+  }
+  return text;
+}
+
+std::vector<std::string> HeadlessTest::MessagesShown() const {
+  std::vector<std::string> shown;
+  for (const auto& screen : console.screens) {
+    std::string text = MessageBoxText(screen);
+    if (!text.empty() && (shown.empty() || shown.back() != text)) shown.push_back(std::move(text));
+  }
+  return shown;
+}
+
 bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b) {
   for (int y = 0; y < platform::ScreenRows; ++y)
     for (int x = 0; x < platform::ScreenColumns; ++x)

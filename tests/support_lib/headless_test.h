@@ -32,6 +32,13 @@ class HeadlessTest : public ::testing::Test {
   // A copy of every cell and the cursor, to compare screens.
   static platform::TextScreen Snapshot();
 
+  // The lines of the message box at the top of the screen, joined by a blank
+  // ("" when no box shows there).
+  static std::string MessageBoxText(const platform::TextScreen& screen);
+  static std::string MessageBoxText() { return MessageBoxText(platform::Video()); }
+  // Every message box that showed at a key wait since console.keepScreens was set.
+  std::vector<std::string> MessagesShown() const;
+
   // Runs f and returns the exit code of the program end it must reach.
   template <class F>
   static int ExpectProgramEnd(F&& f, std::string* consoleText = nullptr) {
