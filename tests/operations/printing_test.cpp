@@ -7,6 +7,7 @@
 
 #include "card_ops_fixture.h"
 #include "operations/printing.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "support/dates.h"
 
@@ -116,6 +117,35 @@ TEST_F(PrintingTest, CharactersAboveAsciiGoOutAsUtf8) {
   OpenCards({Card({.title = "Caf\x82 \x9b" "5 \xc9\xcd\xbb"})});
   Print_Current();
   EXPECT_NE(Printed().find("Title        Caf\u00e9 \u00a25 \u2554\u2550\u2557\r\n"), std::string::npos);
+}
+
+TEST_F(PrintingTest, EveryByteOfACardIsPrintedAsItsGlyphAndNoControlReachesThePrinter) {
+  // The text fields hold every byte 0 to 255 in order, as many as each holds.
+  CardRecord card = Card({});
+  std::vector<std::string> held(CardFieldCount + 1);
+  int next = 0;
+  for (int f = 1; f <= CardFieldCount && next < 256; ++f) {
+    if (FieldKindOf[f] != KindText) continue;
+    for (int i = 0; i < FieldSize[f] - 1 && next < 256; ++i) held[f] += static_cast<char>(next++);
+    PutFieldText(f, held[f], card);
+  }
+  ASSERT_EQ(next, 256);
+  OpenCards({card, card});
+  Print_All();
+  const std::string out = Printed();
+
+  for (unsigned char c : out) {
+    const bool layout = c == '\r' || c == '\n' || c == '\f';
+    EXPECT_TRUE(layout || (c >= 32 && c != 127)) << "byte " << int(c) << " reached the printer";
+  }
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * 15);
+  for (int f = 1; f <= CardFieldCount; ++f) {
+    if (held[f].empty()) continue;
+    std::string line = std::string(FieldLabel[f], 13);
+    for (unsigned char c : held[f]) line += platform::Cp437GlyphUtf8(c);
+    EXPECT_NE(out.find("\r\n" + line + "\r\n"), std::string::npos) << "field " << f;
+  }
 }
 
 TEST_F(PrintingTest, ACommandPrinterGetsOneJobPerCommand) {
