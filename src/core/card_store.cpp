@@ -271,9 +271,11 @@ void InstallFile(int fd, const std::string& name, bool readOnly) {
 // Checks and locks a newly opened file. False (fd closed, user told) when it
 // cannot be the card file.
 bool AcceptFile(int fd, const std::string& name, bool exclusive) {
-  if (!platform::IsRegularFile(fd)) {
+  // A file the system makes up (under /proc or /sys, say) would take the
+  // first card written and keep nothing of it.
+  if (const std::string problem = platform::StoredFileProblem(fd); !problem.empty()) {
     platform::CloseFile(fd);
-    OpenFailed(name, "Cannot open " + ShownName(name) + ": it is not a file");
+    OpenFailed(name, "Cannot open " + ShownName(name) + ": " + problem);
     return false;
   }
   if (!LockForStore(fd, exclusive)) {

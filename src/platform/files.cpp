@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +50,43 @@ int64_t FileSizeOf(int fd) {
 bool IsRegularFile(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// File systems whose files are the kernel's view of itself, made up when they
+// are read: what is written to them is taken as a request, never stored.
+struct SystemFileSystem {
+  unsigned long magic;
+  const char* name;
+};
+constexpr SystemFileSystem SystemFileSystems[] = {
+    {PROC_SUPER_MAGIC, "proc"},         {SYSFS_MAGIC, "sysfs"},
+    {DEBUGFS_MAGIC, "debugfs"},         {TRACEFS_MAGIC, "tracefs"},
+    {SECURITYFS_MAGIC, "securityfs"},   {SELINUX_MAGIC, "selinuxfs"},
+    {SMACK_MAGIC, "smackfs"},           {CGROUP_SUPER_MAGIC, "cgroup"},
+    {CGROUP2_SUPER_MAGIC, "cgroup2"},   {RDTGROUP_SUPER_MAGIC, "resctrl"},
+    {PSTOREFS_MAGIC, "pstore"},         {EFIVARFS_MAGIC, "efivarfs"},
+    {BPF_FS_MAGIC, "bpf"},              {BINFMTFS_MAGIC, "binfmt_misc"},
+    {DEVPTS_SUPER_MAGIC, "devpts"},     {HUGETLBFS_MAGIC, "hugetlbfs"},
+    {NSFS_MAGIC, "nsfs"},               {ANON_INODE_FS_MAGIC, "anon_inode"},
+    {0x62656570UL, "configfs"},         {0x65735543UL, "fusectl"},
+};
+
+}  // namespace
+
+std::string StoredFileProblem(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "it is not a file";
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) == 0) {
+    for (const auto& system : SystemFileSystems)
+      if (static_cast<unsigned long>(fs.f_type) == system.magic)
+        return std::string("it is on the system's own ") + system.name + " file system, which stores no files";
+  }
+  if (::lseek(fd, 0, SEEK_END) < 0) return "it is not a stored file (it cannot be positioned)";
+  return {};
 }
 
 bool SameFile(int fdA, int fdB) {

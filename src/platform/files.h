@@ -27,6 +27,11 @@ int CloseFile(int fd);
 int64_t FileSizeOf(int fd);
 // True for a regular file (not a directory, device or pipe); false also on error.
 bool IsRegularFile(int fd);
+// Empty when fd is a file that can hold cards: a regular file that can be
+// positioned, on a file system that stores what is written to it. Otherwise
+// the reason, for a message ("it is not a file", "it is on the system's own
+// proc file system, which stores no files", ...).
+std::string StoredFileProblem(int fd);
 // True when both descriptors reach the same file.
 bool SameFile(int fdA, int fdB);
 // True when the name reaches the same file as fd.

@@ -52,7 +52,7 @@ uint8_t HeadlessTest::CharAt(int x, int y) { return platform::CellAt(x, y).ch; }
 platform::CursorState HeadlessTest::Cursor() { return platform::Video().cursor; }
 platform::TextScreen HeadlessTest::Snapshot() { return platform::Video(); }
 
-std::string HeadlessTest::MessageBoxText(const platform::TextScreen& screen) {
+std::string MessageBoxTextOf(const platform::TextScreen& screen) {
   constexpr uint8_t TopLeft = 201, Side = 186, BottomLeft = 200;
   const auto ch = [&](int x, int y) { return screen.cells[y - 1][x - 1].ch; };
   if (ch(5, 1) != TopLeft) return {};
@@ -70,10 +70,12 @@ std::string HeadlessTest::MessageBoxText(const platform::TextScreen& screen) {
   return text;
 }
 
+std::string HeadlessTest::MessageBoxText() { return MessageBoxTextOf(platform::Video()); }
+
 std::vector<std::string> HeadlessTest::MessagesShown() const {
   std::vector<std::string> shown;
   for (const auto& screen : console.screens) {
-    std::string text = MessageBoxText(screen);
+    std::string text = MessageBoxTextOf(screen);
     if (!text.empty() && (shown.empty() || shown.back() != text)) shown.push_back(std::move(text));
   }
   return shown;

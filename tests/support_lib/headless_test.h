@@ -34,8 +34,7 @@ class HeadlessTest : public ::testing::Test {
 
   // The lines of the message box at the top of the screen, joined by a blank
   // ("" when no box shows there).
-  static std::string MessageBoxText(const platform::TextScreen& screen);
-  static std::string MessageBoxText() { return MessageBoxText(platform::Video()); }
+  static std::string MessageBoxText();
   // Every message box that showed at a key wait since console.keepScreens was set.
   std::vector<std::string> MessagesShown() const;
 
@@ -58,6 +57,8 @@ class HeadlessTest : public ::testing::Test {
 };
 
 bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b);
+// The lines of the message box at the top of a screen, joined by a blank ("" when none shows).
+std::string MessageBoxTextOf(const platform::TextScreen& screen);
 
 // Runs body as an ordinary user when the tests run as root, since root may
 // open any file for writing whatever its mode. The body's failures fail the test.
