@@ -363,6 +363,10 @@ void OpenStore(const std::string& name) {
     }
     InstallFile(fd, name, readOnly);
     if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
+    // A file joined from others can hold more records than a card number reaches.
+    if (CardStore.records > MaxCardCount)
+      TellUser(ShownName(name) + " holds " + std::to_string(CardStore.records) + " records; only the first " +
+               std::to_string(MaxCardCount) + " can be shown, and it will not be rebuilt");
     return;
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
+#include "support/file_utils.h"
 
 namespace {
 
@@ -14,6 +15,12 @@ constexpr size_t BlockBytes = 1 << 20;  // the new cards go to disk in blocks of
 
 // A message that waits for a key; a long one takes more lines of its box.
 void ShowProblem(const std::string& text) { ShowMessageBox(text, true); }
+
+// A file's name without its directory, a long one shortened in the middle.
+std::string ShownCardFileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return ShortenedName(slash == std::string::npos ? path : path.substr(slash + 1), 40);
+}
 
 // Writes the buffered cards; the system starts putting them on disk at once,
 // so that the final sync finds little left to wait for.
@@ -61,9 +68,10 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   }
   // The cards past the 65,535th cannot be reached, so a file rebuilt from
   // what can be read would lose them.
-  if (StoreRecordCount() > MaxCardCount) {
-    ShowProblem("The card file holds more than " + std::to_string(MaxCardCount) +
-                " cards: it is not rebuilt, nothing was changed");
+  if (const uint32_t records = StoreRecordCount(); records > MaxCardCount) {
+    ShowProblem(ShownCardFileName(r.storeName) + " holds " + std::to_string(records) + " records, and only the first " +
+                std::to_string(MaxCardCount) + " can be read: rebuilding it would lose the other " +
+                std::to_string(records - MaxCardCount) + ", so nothing was changed");
     return false;
   }
   r.cardPath = platform::ResolvedPath(r.storeName);

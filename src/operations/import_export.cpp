@@ -96,7 +96,8 @@ void Import_Cards() {
       incoming < offered ? "The card file holds at most " + std::to_string(MaxCardCount) + " cards: " +
                                std::to_string(incoming) + " of " + std::to_string(offered) + " imported"
                          : std::string();
-  if (incoming == 0) {
+  // A file already past the last card is refused, with the reason, by the replacement.
+  if (incoming == 0 && StoreRecordCount() <= MaxCardCount) {
     platform::CloseFile(fd);
     if (!leftOut.empty()) ShowMessageBox(leftOut, true);
     return;
