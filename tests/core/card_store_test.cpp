@@ -320,9 +320,12 @@ TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
   CloseStore();
   EXPECT_EQ(fs::file_size("full.vqd"), uint64_t{MaxCardCount} * CardRecordSize);
 
-  // A larger file made elsewhere: its first 65535 cards are reached.
+  // A larger file made elsewhere: its first 65535 cards are reached, and the
+  // open says so.
   fs::resize_file("full.vqd", uint64_t{MaxCardCount + 2} * CardRecordSize);
+  keys.Type({"Enter"});
   OpenStore("full.vqd");
+  EXPECT_TRUE(keys.Showed("full.vqd holds 65537 records; only the first 65535 can be shown, and it will not be rebuilt"));
   EXPECT_EQ(CardCount(), 65535);
   CardRecord card;
   ReadCard(65534, card);
