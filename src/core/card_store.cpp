@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
 #include "support/file_utils.h"
@@ -381,6 +382,25 @@ uint32_t StoreRecordCount() { return CardStore.fd >= 0 ? CardStore.records : 0; 
 void AdoptStoreFile(int fd, const std::string& name) {
   StartOpening();
   InstallFile(fd, name, false);
+}
+
+bool RewriteStoreFile(int from) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  SyncStore();
+  const bool ok = platform::RewriteFileFrom(from, CardStore.fd) == 0;
+  const int err = errno;
+  for (auto& block : CardStore.cache) block.loaded = false;
+  const int64_t size = platform::FileSizeOf(CardStore.fd);
+  if (size < 0) CardFileError(errno, "sizing card file");
+  CardStore.diskRecords = static_cast<uint32_t>(std::min<int64_t>(size / CardRecordSize, UINT32_MAX));
+  CardStore.records = CardStore.diskRecords;
+  CardStore.unsynced = !ok;
+  errno = err;
+  return ok;
 }
 
 // Writes out what is held, puts the file on the disk and closes it.

@@ -6,7 +6,10 @@
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/console.h"
 #include "screen/boxes.h"
+#include "screen/key_codes.h"
+#include "screen/screenio.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -60,6 +63,7 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   r.cards = 0;
   r.written = 0;
   r.error = 0;
+  r.backupKept = r.otherNamesKeepOld = false;
   if (!IsStoreOpen()) return false;
   r.storeName = StoreFileName();
   if (IsStoreReadOnly()) {
@@ -75,6 +79,9 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
     return false;
   }
   r.cardPath = platform::ResolvedPath(r.storeName);
+  // The backup goes beside the file itself, where whoever restores it finds
+  // the file it stands for.
+  r.backupPath = platform::BackupPathOf(r.cardPath);
   const std::string temp = ReplacementTempPathFor(r.storeName);
 
   // One temporary file serves every card file of a directory, so it is taken
@@ -112,8 +119,65 @@ void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uin
   r.cards += count;
 }
 
+namespace {
+
+// The backup as messages name it: its name alone when it is beside the name
+// the card file was opened by, else its whole path (the card file was reached
+// through a link from elsewhere).
+std::string ShownBackupName(const CardFileReplacement& r) {
+  if (platform::PathBeside(FullPath(r.storeName), "") == platform::PathBeside(r.cardPath, ""))
+    return ShownCardFileName(r.backupPath);
+  return ShortenedName(r.backupPath, 60);
+}
+
+// No backup of the card file could be made: asks whether to go on without
+// one. Only Y goes on; N and Esc stop the command, and so does the lack of a
+// screen to ask on.
+bool GoOnWithoutBackup(const CardFileReplacement& r, int err) {
+  if (!platform::HasConsole()) return false;
+  ShowMessageBox("No backup of the previous cards can be kept in " + ShownBackupName(r) + ": " +
+                     platform::FileErrorText(err) + ". Go on without one? (Y/N)",
+                 false);
+  bool goOn = false;
+  for (;;) {
+    const uint8_t key = ReadKeyWithScan();
+    if (key == 'Y' || key == 'y') {
+      goOn = true;
+      break;
+    }
+    if (key == 'N' || key == 'n' || key == keycode::Esc) break;
+  }
+  RestoreWholeScreen();
+  return goOn;
+}
+
+// The card file has other names: the new cards are written into it where it
+// is, its backup already on the disk. Should that fail, the old cards are
+// put back from the backup.
+bool RewriteInPlace(CardFileReplacement& r) {
+  if (RewriteStoreFile(r.fd)) {
+    CloseAndRemoveTemp(r);
+    return true;
+  }
+  const int err = errno;
+  bool restored = false;
+  const int old = platform::OpenFile(r.backupPath, platform::FileMode::ReadOnly);
+  if (old >= 0) {
+    restored = RewriteStoreFile(old);
+    platform::CloseFile(old);
+  }
+  CloseAndRemoveTemp(r);
+  ShowProblem("Cannot write the new cards into " + ShownCardFileName(r.cardPath) + ": " +
+              platform::FileErrorText(err) +
+              (restored ? "; the old ones are kept" : "; its previous cards are kept in " + ShownBackupName(r)));
+  return false;
+}
+
+}  // namespace
+
 bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.fd < 0) return false;
+  r.backupKept = r.otherNamesKeepOld = false;
   FlushBuffer(r);
   if (r.error == 0 && platform::SyncReplacement(r.fd) != 0) r.error = errno;
   if (r.error != 0) {
@@ -123,10 +187,31 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
     return false;
   }
 
-  // The store writes out what it holds; it keeps the old file open, and so
-  // locked, while the new one (locked through the temporary file) takes its
-  // place, so that no other program can take the card file in between.
-  FlushStore();
+  // The old cards are on the disk before they are kept as the backup. A
+  // backup being made when a run was stopped is no name of the card file.
+  SyncStore();
+  const std::string scratch = platform::PathBeside(r.cardPath, BackupTempName);
+  platform::RemoveFile(scratch);
+  bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
+  platform::BackupKind how = platform::BackupKind::Linked;
+  if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace, how) == 0) {
+    r.backupKept = true;
+  } else {
+    if (!GoOnWithoutBackup(r, errno)) {
+      CloseAndRemoveTemp(r);
+      return false;
+    }
+    // Without a backup, a file of several names is replaced after all, which
+    // a stopped process cannot leave half written: its other names keep the
+    // previous cards.
+    r.otherNamesKeepOld = inPlace;
+    inPlace = false;
+  }
+  if (inPlace) return RewriteInPlace(r);
+
+  // The store keeps the old file open, and so locked, while the new one
+  // (locked through the temporary file) takes its place, so that no other
+  // program can take the card file in between.
   if (platform::PutReplacementInPlace(r.tempPath, r.cardPath) != 0) {
     const int err = errno;
     CloseAndRemoveTemp(r);
@@ -145,3 +230,17 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
 }
 
 void AbandonCardFileReplacement(CardFileReplacement& r) { CloseAndRemoveTemp(r); }
+
+std::string PreviousCardsNote(const CardFileReplacement& r) {
+  if (r.backupKept) return "the previous cards are kept in " + ShownBackupName(r);
+  if (r.otherNamesKeepOld) return "no backup was kept, but the card file's other names keep the previous cards";
+  return "no backup of the previous cards was kept";
+}
+
+void ShowReplacementDone(const CardFileReplacement& r, const std::string& done) {
+  if (platform::HasConsole()) ShowMessageBox(done + "; " + PreviousCardsNote(r), true);
+}
+
+std::string CardsText(uint32_t n, const std::string& kind) {
+  return std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
+}

@@ -132,7 +132,8 @@ void Import_Cards() {
     platform::PresentThrottled();
   }
   platform::CloseFile(fd);
-  if (CommitCardFileReplacement(r) && !leftOut.empty()) ShowMessageBox(leftOut, true);
+  if (CommitCardFileReplacement(r))
+    ShowReplacementDone(r, leftOut.empty() ? "Imported " + CardsText(r.cards - existing) : leftOut);
 }
 
 void Export_Cards() {

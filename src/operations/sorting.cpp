@@ -159,5 +159,5 @@ void Sort_Records() {
     AppendReplacementCard(r, cards[source[n]]);
     platform::PresentThrottled();
   }
-  CommitCardFileReplacement(r);
+  if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count));
 }

@@ -68,6 +68,13 @@ class SortingTest : public HeadlessTest {
     return out;
   }
 
+  // Sorts; a sort that moves cards ends with a message that waits for a key.
+  void SortRecords() {
+    Type({"Space"});
+    Sort_Records();
+    console.ClearKeys();
+  }
+
   std::vector<std::string> Titles() {
     std::vector<std::string> t;
     for (const auto& c : Cards()) t.push_back(IsBlankCard(c) ? "<blank>" : FieldText(1, c));
@@ -91,14 +98,14 @@ TEST_F(SortingTest, OrdersByThePriorityListWithBlankCardsInPlace) {
     std::vector<CardRecord> cards;
     for (const auto& s : c.cards) cards.push_back(MakeCard(s));
     MakeFile(cards);
-    Sort_Records();
+    SortRecords();
     EXPECT_EQ(Titles(), c.titles) << c.what;
   }
 }
 
 TEST_F(SortingTest, EqualTitlesAreOrderedByTheNextFields) {
   MakeFile({MakeCard({"T", "S", "zebra"}), MakeCard({"T", "S", "ant"}), MakeCard({"T", "R", "moth"})});
-  Sort_Records();
+  SortRecords();
   auto cards = Cards();
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(FieldText(2, cards[0]), "R");
@@ -113,7 +120,7 @@ TEST_F(SortingTest, WholeRecordsMoveWithFlagsAndStamps) {
   b.bytes[475] = 0x7F;  // reserved bytes travel with the card
   CardRecord a = MakeCard({"A"});
   MakeFile({b, a});
-  Sort_Records();
+  SortRecords();
   auto cards = Cards();
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0], a);
@@ -125,15 +132,16 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   WriteFileBytes(tempDir / "BYDATE.QXS", spec);
   MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 0}), MakeCard({"C", "", "", 20000}),
             MakeCard({"D", "", "", 0})});
-  // The picker lists ".." and BYDATE.QXS; Down and Enter pick the file.
-  Type({"Down", "Enter"});
+  // The picker lists ".." and BYDATE.QXS; Down and Enter pick the file, a
+  // key ends the closing line.
+  Type({"Down", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "D", "C", "A"}));
   EXPECT_EQ(SortOrder[0], 8);
 
   // A new name typed into the picker keeps the order already in use.
   MakeFile({MakeCard({"A", "", "", 30000}), MakeCard({"B", "", "", 10})});
-  Type({"NEW.QXS", "Enter"});
+  Type({"NEW.QXS", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"B", "A"}));
 }
@@ -178,7 +186,7 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
     for (int i = 0; i < c.cards; ++i) cards.push_back(MakeCard({std::string(1, static_cast<char>('z' - i % 26))}));
     MakeFile(cards);
     platform::ResetVideo();
-    Sort_Records();
+    SortRecords();
     EXPECT_EQ(RowText(10, 1, 15), "Sorting Records") << c.cards;
     const std::string row11 = RowText(11);
     EXPECT_EQ(std::count(row11.begin(), row11.end(), '*'), c.stars) << c.cards;
@@ -252,7 +260,7 @@ TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
       std::copy(order, order + 11, SortOrder);
     }
     MakeFile(cards);
-    Sort_Records();
+    SortRecords();
     ExchangeSort(cards);
     EXPECT_EQ(Contents(Cards()), Contents(cards)) << "round " << round;
   }
@@ -275,6 +283,7 @@ TEST_F(SortingTest, AKilledSortLeavesEveryCardThereOnce) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       OpenStore((tempDir / "CARDS.VQD").string());
+      Type({"Space"});
       Sort_Records();
       _exit(0);
     }

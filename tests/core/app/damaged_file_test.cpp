@@ -179,7 +179,9 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     Type({"OUT.VQD", "Enter"});
     Export_Cards();
     EXPECT_TRUE(ReadFileBytes(tempDir / "OUT.VQD") == flagged.substr(0, Cards * CardRecordSize)) << "the export differs";
+    Type({"Space"});  // the closing line of a sort that moved cards
     Sort_Records();
+    console.ClearKeys();
     EXPECT_EQ(CardCount(), Cards);
     EXPECT_TRUE(SortedRecords(OnFile()) == SortedRecords(flagged)) << "sorting lost or changed a card";
     std::filesystem::remove(tempDir / "OUT.VQD");

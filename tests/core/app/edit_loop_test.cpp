@@ -493,7 +493,7 @@ TEST_F(EditLoopTest, AltXWritesTheCardAndEndsTheProgram) {
 
 TEST_F(EditLoopTest, AltZDeletesTheCardAfterAskingAndEditsOn) {
   OpenCards("Z.VQD", Cards(3));
-  Edit(1, {"A-z", "y", "A-a"});
+  Edit(1, {"A-z", "y", "Space", "A-a"});
   const auto cards = CardsOnFile("Z.VQD");
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(FieldText(1, cards[1]), "card 2");
@@ -518,7 +518,7 @@ TEST_F(EditLoopTest, AltLFindsACardAndEditsOnThere) {
 TEST_F(EditLoopTest, AltSSortsTheCardsAndEditsOn) {
   OpenCards("S.VQD", {Card("pear"), Card("apple"), Card("fig")});
   // No sort specification of that name: the built-in order is used.
-  Edit(0, {"A-s", "none.qxs", "Enter", "A-a"});
+  Edit(0, {"A-s", "none.qxs", "Enter", "Space", "A-a"});
   const auto cards = CardsOnFile("S.VQD");
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(FieldText(1, cards[0]), "apple");
