@@ -74,9 +74,11 @@ std::string HeadlessTest::MessageBoxText() { return MessageBoxTextOf(platform::V
 
 std::vector<std::string> HeadlessTest::MessagesShown() const {
   std::vector<std::string> shown;
+  std::string last;  // the box of the key wait before: a box that waits for several keys counts once
   for (const auto& screen : console.screens) {
     std::string text = MessageBoxTextOf(screen);
-    if (!text.empty() && (shown.empty() || shown.back() != text)) shown.push_back(std::move(text));
+    if (!text.empty() && text != last) shown.push_back(text);
+    last = std::move(text);
   }
   return shown;
 }

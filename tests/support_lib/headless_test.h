@@ -35,7 +35,8 @@ class HeadlessTest : public ::testing::Test {
   // The lines of the message box at the top of the screen, joined by a blank
   // ("" when no box shows there).
   static std::string MessageBoxText();
-  // Every message box that showed at a key wait since console.keepScreens was set.
+  // Every message box that showed at a key wait since console.keepScreens was
+  // set (one that stays over several key waits once).
   std::vector<std::string> MessagesShown() const;
 
   // Runs f and returns the exit code of the program end it must reach.
