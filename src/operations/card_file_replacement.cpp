@@ -17,7 +17,9 @@ namespace {
 constexpr size_t BlockBytes = 1 << 20;  // the new cards go to disk in blocks of this size
 
 // A message that waits for a key; a long one takes more lines of its box.
-void ShowProblem(const std::string& text) { ShowMessageBox(text, true); }
+void ShowProblem(const std::string& text) {
+  if (platform::HasConsole()) ShowMessageBox(text, true);
+}
 
 // A file's name without its directory, a long one shortened in the middle.
 std::string ShownCardFileName(const std::string& path) {
@@ -134,10 +136,13 @@ std::string ShownBackupName(const CardFileReplacement& r) {
 // one. Only Y goes on; N and Esc stop the command, and so does the lack of a
 // screen to ask on.
 bool GoOnWithoutBackup(const CardFileReplacement& r, int err) {
-  if (!platform::HasConsole()) return false;
-  ShowMessageBox("No backup of the previous cards can be kept in " + ShownBackupName(r) + ": " +
-                     platform::FileErrorText(err) + ". Go on without one? (Y/N)",
-                 false);
+  const std::string why =
+      "No backup of the previous cards can be kept in " + ShownBackupName(r) + ": " + platform::FileErrorText(err);
+  if (!platform::HasConsole()) {
+    ShowProblem(why + "; nothing was changed");
+    return false;
+  }
+  ShowMessageBox(why + ". Go on without one? (Y/N)", false);
   bool goOn = false;
   for (;;) {
     const uint8_t key = ReadKeyWithScan();
