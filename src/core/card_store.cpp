@@ -11,8 +11,8 @@
 // whenever enough cards are held. Before every wait for a key the file is
 // also put on the disk when anything was written since it last was, so that
 // a command's changes last a power cut once the program asks for the next
-// key, and a key wait with nothing written costs nothing. Cards held in memory are what every read
-// sees, so reads and pending writes always agree. Because runs go out in
+// key, and a key wait with nothing written costs nothing. Cards held in
+// memory are what every read sees, so reads and pending writes always agree. Because runs go out in
 // ascending order and a new card is always the record right after the last,
 // a process killed at any moment leaves a file of whole cards plus at most a
 // torn tail, which is not counted. (The system stops a killed write at a page

@@ -198,8 +198,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   const std::string scratch = platform::PathBeside(r.cardPath, BackupTempName);
   platform::RemoveFile(scratch);
   bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
-  platform::BackupKind how = platform::BackupKind::Linked;
-  if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace, how) == 0) {
+  if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
     r.backupKept = true;
   } else {
     if (!GoOnWithoutBackup(r, errno)) {

@@ -158,7 +158,9 @@ void Export_Cards() {
   // exported over keeps its permissions.
   temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
-    ShowMessageBox(std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno), true);
+    ShowMessageBox(
+        std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno),
+        true);
     return;
   }
   const uint16_t count = CardCount();
@@ -192,7 +194,8 @@ void Export_Cards() {
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
-    ShowMessageBox(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) + " unchanged: " + platform::FileErrorText(why),
+    ShowMessageBox(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) +
+                       " unchanged: " + platform::FileErrorText(why),
                    true);
     return;
   }

@@ -166,23 +166,17 @@ int CopyInto(const std::string& from, int fd) {
 
 }  // namespace
 
-int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link,
-               BackupKind& how) {
+int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link) {
   RemoveFile(scratch);
   bool made = false;
   if (link) {
     // Already a second name of the file (a run stopped before its rename): kept as it is.
     struct stat a {}, b {};
     if (::stat(target.c_str(), &a) == 0 && ::lstat(backup.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-        a.st_ino == b.st_ino) {
-      how = BackupKind::Linked;
+        a.st_ino == b.st_ino)
       return 0;
-    }
     const int e = Fault("linked");
-    if (e == 0 && RetryInterrupted([&] { return ::link(target.c_str(), scratch.c_str()); }) == 0) {
-      made = true;
-      how = BackupKind::Linked;
-    }
+    made = e == 0 && RetryInterrupted([&] { return ::link(target.c_str(), scratch.c_str()); }) == 0;
     // Whatever kept the link from being made (a file system without links,
     // too many links, ...), a copy may still be made.
   }
@@ -200,7 +194,6 @@ int KeepBackup(const std::string& target, const std::string& backup, const std::
       errno = err;
       return -1;
     }
-    how = BackupKind::Copied;
   }
   if (RenameFile(scratch, backup) != 0) {
     const int err = errno;

@@ -54,18 +54,15 @@ std::string BackupPathOf(const std::string& path);
 // besides when that reaches the same file; 0 when path reaches no file.
 uint64_t NamesOfFile(const std::string& path, const std::string& besides);
 
-enum class BackupKind { Linked, Copied };
-
 // Keeps the file at target, as it is now, under the name backup in place of
 // the backup kept before: as a second name of the same file (no byte copied)
 // when link is set and the file system allows it, else as a copy put on the
 // disk. Either is made under the name scratch (any file left there is removed
 // first) and then renamed over backup, and the directory is synced, so that
-// backup is always a whole file: the one before or the new one. 0 with how
-// set, or -1 with errno when no backup could be made (nothing is left under
-// scratch then, and backup is as it was).
-int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link,
-               BackupKind& how);
+// backup is always a whole file: the one before or the new one. 0, or -1 with
+// errno when no backup could be made (nothing is left under scratch then, and
+// backup is as it was).
+int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link);
 
 // Writes the whole of the file from over the file to, from its start, cuts to
 // to the same length and puts it on the disk (step "rewritten", which a test
