@@ -149,7 +149,7 @@ inline std::array<std::string, 128> HighCodesInUtf8() {
     if (cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1))
       table[static_cast<size_t>(c - 128)].assign(out, static_cast<size_t>(outp - out));
     else
-      table[static_cast<size_t>(c - 128)] = "?";
+      table[static_cast<size_t>(c - 128)].assign(1, '?');
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   return table;

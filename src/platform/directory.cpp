@@ -85,7 +85,7 @@ std::string HomeDirectory() {
   } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
     home = pw->pw_dir;
   } else {
-    home = "/";
+    home.assign(1, '/');
   }
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   return home;

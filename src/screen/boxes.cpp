@@ -64,7 +64,11 @@ std::vector<std::string> MessageLines(const std::string& message) {
     std::string line = rest.substr(0, cut);
     const size_t lastSwitch = line.find_last_of(std::string{ColourOnChar, ColourOffChar});
     const bool highlighted = lastSwitch != std::string::npos && line[lastSwitch] == ColourOnChar;
-    rest = (highlighted ? std::string(1, ColourOnChar) : std::string()) + rest.substr(next);
+    std::string tail;
+    tail.reserve(rest.size() - next + 1);
+    if (highlighted) tail.push_back(ColourOnChar);
+    tail.append(rest, next, std::string::npos);
+    rest = std::move(tail);
     lines.push_back(std::move(line));
   }
   return lines;
