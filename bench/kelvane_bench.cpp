@@ -134,7 +134,8 @@ std::vector<std::string> MenuPick(int main, int sub) {
   return k;
 }
 
-// The title's key, the menu pick, the command's own keys, Esc to quit.
+// The title's key, the menu pick, the command's own keys (for a command that
+// replaces the card file, the key that ends its closing line too), Esc to quit.
 std::vector<std::string> Script(int main, int sub, std::vector<std::string> command) {
   std::vector<std::string> k = {"Space"};
   for (auto& s : MenuPick(main, sub)) k.push_back(s);
@@ -224,19 +225,19 @@ std::vector<Job> Jobs(uint32_t count) {
       {"Locate Blank", Source::NoBlanks, Script(8, 2, {}), {"locate-blank"},
        "SELECT min(id) FROM cards WHERE " + BlankTest() + ";", "", Result::Reported},
       {"Blank All", Source::Collection, Script(6, 1, {}), {"blank-all"}, blankAll, "", Result::CardFile},
-      {"Delete Flagged", Source::Collection, Script(7, 3, {"Enter"}), {"delete-flagged"},
+      {"Delete Flagged", Source::Collection, Script(7, 3, {"Enter", "Space"}), {"delete-flagged"},
        "DELETE FROM cards WHERE flags & 1;", "DELETE FROM cards WHERE flags & 1; VACUUM;", Result::CardFile},
-      {"Delete Range", Source::Collection, Script(7, 2, {from, "Enter", to, "Enter", "Enter"}),
+      {"Delete Range", Source::Collection, Script(7, 2, {from, "Enter", to, "Enter", "Enter", "Space"}),
        {"delete-range", from, to}, "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + ";",
        "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + "; VACUUM;", Result::CardFile},
-      {"Optimize", Source::Collection, Script(1, 5, {"Enter"}), {"optimize"},
+      {"Optimize", Source::Collection, Script(1, 5, {"Enter", "Space"}), {"optimize"},
        "DELETE FROM cards WHERE " + BlankTest() + ";", "DELETE FROM cards WHERE " + BlankTest() + "; VACUUM;",
        Result::CardFile},
-      {"Sort (default order)", Source::Collection, Script(3, 1, {"Enter"}), {"sort"},
+      {"Sort (default order)", Source::Collection, Script(3, 1, {"Enter", "Space"}), {"sort"},
        sortInto + OrderBy(DefaultOrder) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
-      {"Sort (specification)", Source::Collection, Script(3, 1, {SpecificationName, "Enter"}),
+      {"Sort (specification)", Source::Collection, Script(3, 1, {SpecificationName, "Enter", "Space"}),
        {"sort", SpecificationName}, sortInto + OrderBy(ByDate) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
-      {"Import", Source::Empty, Script(1, 3, {"FULL.VQD", "Enter"}), {"import", "FULL.VQD"},
+      {"Import", Source::Empty, Script(1, 3, {"FULL.VQD", "Enter", "Space"}), {"import", "FULL.VQD"},
        "ATTACH 'full.db' AS source; INSERT INTO cards SELECT * FROM source.cards;", "", Result::CardFile},
       {"Export", Source::Collection, Script(1, 4, {"OUT.VQD", "Enter"}), {"export", "OUT.VQD"},
        "ATTACH 'out.db' AS target; CREATE TABLE target.cards AS SELECT * FROM cards;", "", Result::Exported},

@@ -465,7 +465,9 @@ void PrintAll(const std::string& name, const std::string& printFile) {
         length = ShownText(card, field, shown);
         chars = reinterpret_cast<const uint8_t*>(shown);
       }
-      // Runs of ASCII as they are; each code above 127 as its UTF-8 form.
+      // Runs of ASCII as they are; each code above 127 as its UTF-8 form. (The
+      // generated cards hold no control codes, which Kelvane prints as their
+      // glyphs too.)
       size_t from = 0;
       for (size_t i = 0; i < length; ++i) {
         if (chars[i] < 128) continue;

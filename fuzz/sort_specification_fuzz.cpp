@@ -10,7 +10,7 @@
 #include "platform/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::CleanProgram();
+  fuzz::CheckingConsole& console = fuzz::CleanProgram();
   const std::string spec = fuzz::WorkPath("SPEC.QXS");
   if (FILE* f = std::fopen(spec.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
@@ -40,11 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteCard(static_cast<uint16_t>(i), c);
   }
   std::copy(order, order + 11, SortOrder);
+  // A sort that moves cards ends with a message that waits for a key.
+  console.Type("Space");
   try {
     Sort_Records();
   } catch (const platform::ProgramEnd&) {
     fuzz::Broken("sorting ended the program");
   }
+  console.ClearKeys();
   if (CardCount() != 12) fuzz::Broken("sorting changed the number of cards");
   CloseStore();
   return 0;

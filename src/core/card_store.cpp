@@ -8,8 +8,11 @@
 // writes are held in memory and written out in ascending record order, runs
 // of neighbouring records in one call, by FlushStore. FlushStore runs before
 // every wait for a key, before the file is closed or another is opened, and
-// whenever enough cards are held. Cards held in memory are what every read
-// sees, so reads and pending writes always agree. Because runs go out in
+// whenever enough cards are held. Before every wait for a key the file is
+// also put on the disk when anything was written since it last was, so that
+// a command's changes last a power cut once the program asks for the next
+// key, and a key wait with nothing written costs nothing. Cards held in
+// memory are what every read sees, so reads and pending writes always agree. Because runs go out in
 // ascending order and a new card is always the record right after the last,
 // a process killed at any moment leaves a file of whole cards plus at most a
 // torn tail, which is not counted. (The system stops a killed write at a page
@@ -27,15 +30,17 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
+#include "support/file_utils.h"
 
 namespace {
 
 constexpr uint32_t BlockRecords = 256;    // records per cache block (about 120 KB)
 constexpr size_t CacheBlocks = 4;         // blocks kept, the least recently used replaced
 constexpr size_t HeldCardsLimit = 1024;   // cards held before they are written out
-constexpr size_t MessageNameWidth = 30;   // a file name in a one-line message
+constexpr size_t MessageNameWidth = 40;   // a file name in a message
 
 struct CardStoreState {
   int fd = -1;
@@ -76,6 +81,7 @@ struct HeldCardsAtExit {
     if (CardStore.fd < 0) return;
     for (const auto& [n, card] : CardStore.held)
       platform::WriteAt(CardStore.fd, card.bytes.data(), CardRecordSize, int64_t{n} * CardRecordSize);
+    if (CardStore.unsynced || !CardStore.held.empty()) platform::SyncFile(CardStore.fd);
     CardStore.held.clear();
   }
 };
@@ -83,12 +89,11 @@ HeldCardsAtExit heldCardsAtExit;
 
 int64_t RecordOffset(uint32_t n) { return int64_t{n} * CardRecordSize; }
 
-// The file name as a one-line message shows it.
+// The file name as a message shows it: without its directory, a long one
+// shortened in the middle.
 std::string ShownName(const std::string& name) {
   const auto slash = name.rfind('/');
-  std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
-  if (shown.size() > MessageNameWidth) shown = shown.substr(0, MessageNameWidth - 1) + ">";
-  return shown;
+  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), MessageNameWidth);
 }
 
 // Tells the user on one line and waits for a key (when there is a screen).
@@ -226,7 +231,7 @@ void AppendBlank() {
 }
 
 void BeforeKeyWait() {
-  FlushStore();
+  SyncStore();
   CardStore.refusalShown = false;
 }
 
@@ -267,9 +272,11 @@ void InstallFile(int fd, const std::string& name, bool readOnly) {
 // Checks and locks a newly opened file. False (fd closed, user told) when it
 // cannot be the card file.
 bool AcceptFile(int fd, const std::string& name, bool exclusive) {
-  if (!platform::IsRegularFile(fd)) {
+  // A file the system makes up (under /proc or /sys, say) would take the
+  // first card written and keep nothing of it.
+  if (const std::string problem = platform::StoredFileProblem(fd); !problem.empty()) {
     platform::CloseFile(fd);
-    OpenFailed(name, "Cannot open " + ShownName(name) + ": it is not a file");
+    OpenFailed(name, "Cannot open " + ShownName(name) + ": " + problem);
     return false;
   }
   if (!LockForStore(fd, exclusive)) {
@@ -357,6 +364,10 @@ void OpenStore(const std::string& name) {
     }
     InstallFile(fd, name, readOnly);
     if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
+    // A file joined from others can hold more records than a card number reaches.
+    if (CardStore.records > MaxCardCount)
+      TellUser(ShownName(name) + " holds " + std::to_string(CardStore.records) + " records; only the first " +
+               std::to_string(MaxCardCount) + " can be shown, and it will not be rebuilt");
     return;
   }
 }
@@ -373,12 +384,30 @@ void AdoptStoreFile(int fd, const std::string& name) {
   InstallFile(fd, name, false);
 }
 
+bool RewriteStoreFile(int from) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  SyncStore();
+  const bool ok = platform::RewriteFileFrom(from, CardStore.fd) == 0;
+  const int err = errno;
+  for (auto& block : CardStore.cache) block.loaded = false;
+  const int64_t size = platform::FileSizeOf(CardStore.fd);
+  if (size < 0) CardFileError(errno, "sizing card file");
+  CardStore.diskRecords = static_cast<uint32_t>(std::min<int64_t>(size / CardRecordSize, UINT32_MAX));
+  CardStore.records = CardStore.diskRecords;
+  CardStore.unsynced = !ok;
+  errno = err;
+  return ok;
+}
+
 // Writes out what is held, puts the file on the disk and closes it.
 void CloseStore() {
   CardStore.status = StoreOk;
   if (CardStore.fd < 0) return;
-  FlushStore();
-  if (CardStore.unsynced && platform::SyncFile(CardStore.fd) < 0) CardFileError(errno, "closing card file");
+  SyncStore();
   const int fd = CardStore.fd;
   ForgetFileState();
   if (platform::CloseFile(fd) < 0) platform::FileRuntimeError("closing card file", CardStore.fileName);
@@ -461,6 +490,13 @@ void FlushStore() {
     CardStore.unsynced = true;
   }
   CardStore.held.clear();
+}
+
+void SyncStore() {
+  FlushStore();
+  if (CardStore.fd < 0 || !CardStore.unsynced) return;
+  if (platform::SyncFile(CardStore.fd) < 0) CardFileError(errno, "syncing card file");
+  CardStore.unsynced = false;
 }
 
 bool IsFlaggedAt(uint16_t n, CardRecord& buffer) {

@@ -46,6 +46,11 @@ std::string StoreOpenProblem();
 // renamed into the card file's place). The old file is closed only then, so
 // the lock never leaves the card file.
 void AdoptStoreFile(int fd, const std::string& name);
+// Writes the whole of the file from over the store's own file, where it is
+// (the file keeps its names, its lock stays), and puts it on the disk; the
+// store then works on the new cards. False, with errno, when the system
+// failed: the file then holds part of the new bytes, and the store what is in it.
+bool RewriteStoreFile(int from);
 // Whole records in the file, which may be more than CardCount shows when the
 // file was joined from others (CardCount stops at 65535).
 uint32_t StoreRecordCount();
@@ -57,6 +62,10 @@ int16_t TakeStoreStatus();
 // Writes out every card the store still holds in memory (before each key wait,
 // and before the file is copied, renamed or closed).
 void FlushStore();
+// Writes out what is held and puts the file on the disk, when anything was
+// written since it last was (before each key wait, and before the file is
+// kept as a backup or closed).
+void SyncStore();
 
 bool IsFlaggedAt(uint16_t n, CardRecord& buffer);
 void SetFlagAt(uint16_t n, CardRecord& buffer);

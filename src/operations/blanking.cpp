@@ -3,6 +3,7 @@
 #include "operations/blanking.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/card_record.h"
 #include "core/card_screen/confirmations.h"
@@ -78,7 +79,8 @@ void Blank_Range() {
     AppendReplacementCard(replacement, card);
     platform::PresentThrottled();
   }
-  CommitCardFileReplacement(replacement);
+  if (CommitCardFileReplacement(replacement))
+    ShowReplacementDone(replacement, "Blanked cards " + std::to_string(first) + " to " + std::to_string(last));
 }
 
 void Blank_Flagged() { BlankWhereFlagIs(true); }

@@ -8,18 +8,25 @@
 #include "platform/files.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
+#include "screen/key_codes.h"
+#include "screen/screenio.h"
+#include "support/file_utils.h"
 
 namespace {
 
 constexpr size_t BlockBytes = 1 << 20;  // the new cards go to disk in blocks of this size
-constexpr size_t MessageWidth = 73;     // the widest text a message box shows on the screen
 
-// One line in a message box that waits for a key, kept in the replacement.
-void ShowProblem(CardFileReplacement& r, std::string text) {
+// A message that waits for a key, kept in the replacement; a long one takes
+// more lines of its box.
+void ShowProblem(CardFileReplacement& r, const std::string& text) {
   r.problem = text;
-  if (!platform::HasConsole()) return;
-  if (text.size() > MessageWidth) text.resize(MessageWidth);
-  ShowMessageBox(text, true);
+  if (platform::HasConsole()) ShowMessageBox(text, true);
+}
+
+// A file's name without its directory, a long one shortened in the middle.
+std::string ShownCardFileName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return ShortenedName(slash == std::string::npos ? path : path.substr(slash + 1), 40);
 }
 
 // Writes the buffered cards; the system starts putting them on disk at once,
@@ -61,6 +68,7 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   r.written = 0;
   r.error = 0;
   r.problem.clear();
+  r.backupKept = r.otherNamesKeepOld = false;
   if (!IsStoreOpen()) return false;
   r.storeName = StoreFileName();
   if (IsStoreReadOnly()) {
@@ -69,12 +77,16 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   }
   // The cards past the 65,535th cannot be reached, so a file rebuilt from
   // what can be read would lose them.
-  if (StoreRecordCount() > MaxCardCount) {
-    ShowProblem(r, "The card file holds more than " + std::to_string(MaxCardCount) +
-                " cards: it is not rebuilt, nothing was changed");
+  if (const uint32_t records = StoreRecordCount(); records > MaxCardCount) {
+    ShowProblem(r, ShownCardFileName(r.storeName) + " holds " + std::to_string(records) + " records, and only the first " +
+                std::to_string(MaxCardCount) + " can be read: rebuilding it would lose the other " +
+                std::to_string(records - MaxCardCount) + ", so nothing was changed");
     return false;
   }
   r.cardPath = platform::ResolvedPath(r.storeName);
+  // The backup goes beside the file itself, where whoever restores it finds
+  // the file it stands for.
+  r.backupPath = platform::BackupPathOf(r.cardPath);
   const std::string temp = ReplacementTempPathFor(r.storeName);
 
   // One temporary file serves every card file of a directory, so it is taken
@@ -112,8 +124,68 @@ void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uin
   r.cards += count;
 }
 
+namespace {
+
+// The backup as messages name it: its name alone when it is beside the name
+// the card file was opened by, else its whole path (the card file was reached
+// through a link from elsewhere).
+std::string ShownBackupName(const CardFileReplacement& r) {
+  if (platform::PathBeside(FullPath(r.storeName), "") == platform::PathBeside(r.cardPath, ""))
+    return ShownCardFileName(r.backupPath);
+  return ShortenedName(r.backupPath, 60);
+}
+
+// No backup of the card file could be made: asks whether to go on without
+// one. Only Y goes on; N and Esc stop the command, and so does the lack of a
+// screen to ask on.
+bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
+  const std::string why =
+      "No backup of the previous cards can be kept in " + ShownBackupName(r) + ": " + platform::FileErrorText(err);
+  if (!platform::HasConsole()) {
+    ShowProblem(r, why + "; nothing was changed");
+    return false;
+  }
+  ShowMessageBox(why + ". Go on without one? (Y/N)", false);
+  bool goOn = false;
+  for (;;) {
+    const uint8_t key = ReadKeyWithScan();
+    if (key == 'Y' || key == 'y') {
+      goOn = true;
+      break;
+    }
+    if (key == 'N' || key == 'n' || key == keycode::Esc) break;
+  }
+  RestoreWholeScreen();
+  return goOn;
+}
+
+// The card file has other names: the new cards are written into it where it
+// is, its backup already on the disk. Should that fail, the old cards are
+// put back from the backup.
+bool RewriteInPlace(CardFileReplacement& r) {
+  if (RewriteStoreFile(r.fd)) {
+    CloseAndRemoveTemp(r);
+    return true;
+  }
+  const int err = errno;
+  bool restored = false;
+  const int old = platform::OpenFile(r.backupPath, platform::FileMode::ReadOnly);
+  if (old >= 0) {
+    restored = RewriteStoreFile(old);
+    platform::CloseFile(old);
+  }
+  CloseAndRemoveTemp(r);
+  ShowProblem(r, "Cannot write the new cards into " + ShownCardFileName(r.cardPath) + ": " +
+              platform::FileErrorText(err) +
+              (restored ? "; the old ones are kept" : "; its previous cards are kept in " + ShownBackupName(r)));
+  return false;
+}
+
+}  // namespace
+
 bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.fd < 0) return false;
+  r.backupKept = r.otherNamesKeepOld = false;
   FlushBuffer(r);
   if (r.error == 0 && platform::SyncReplacement(r.fd) != 0) r.error = errno;
   if (r.error != 0) {
@@ -123,10 +195,30 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
     return false;
   }
 
-  // The store writes out what it holds; it keeps the old file open, and so
-  // locked, while the new one (locked through the temporary file) takes its
-  // place, so that no other program can take the card file in between.
-  FlushStore();
+  // The old cards are on the disk before they are kept as the backup. A
+  // backup being made when a run was stopped is no name of the card file.
+  SyncStore();
+  const std::string scratch = platform::PathBeside(r.cardPath, BackupTempName);
+  platform::RemoveFile(scratch);
+  bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
+  if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
+    r.backupKept = true;
+  } else {
+    if (!GoOnWithoutBackup(r, errno)) {
+      CloseAndRemoveTemp(r);
+      return false;
+    }
+    // Without a backup, a file of several names is replaced after all, which
+    // a stopped process cannot leave half written: its other names keep the
+    // previous cards.
+    r.otherNamesKeepOld = inPlace;
+    inPlace = false;
+  }
+  if (inPlace) return RewriteInPlace(r);
+
+  // The store keeps the old file open, and so locked, while the new one
+  // (locked through the temporary file) takes its place, so that no other
+  // program can take the card file in between.
   if (platform::PutReplacementInPlace(r.tempPath, r.cardPath) != 0) {
     const int err = errno;
     CloseAndRemoveTemp(r);
@@ -145,3 +237,17 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
 }
 
 void AbandonCardFileReplacement(CardFileReplacement& r) { CloseAndRemoveTemp(r); }
+
+std::string PreviousCardsNote(const CardFileReplacement& r) {
+  if (r.backupKept) return "the previous cards are kept in " + ShownBackupName(r);
+  if (r.otherNamesKeepOld) return "no backup was kept, but the card file's other names keep the previous cards";
+  return "no backup of the previous cards was kept";
+}
+
+void ShowReplacementDone(const CardFileReplacement& r, const std::string& done) {
+  if (platform::HasConsole()) ShowMessageBox(done + "; " + PreviousCardsNote(r), true);
+}
+
+std::string CardsText(uint32_t n, const std::string& kind) {
+  return std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
+}

@@ -1,19 +1,31 @@
-// Safe replacement of the open card file by a new set of cards.
+// Safe replacement of the open card file by a new set of cards, keeping the
+// cards as they were one step back.
 //
 // The new cards are written to the temporary file "$$$$$$$$.$$$" in the card
-// file's own directory, flushed to disk, and renamed over the card file in one
-// atomic step; then the store is reopened on it. The card file's advisory lock
-// is held throughout: on the old file by the store until the rename, on the
-// new one through the temporary file until the store takes it over. Whatever fails, and wherever
-// the process stops, the card file holds either all its old cards or exactly
-// the new ones. The temporary file is removed whenever a replacement ends
-// without being committed, also when the program ends while it is being built.
+// file's own directory and flushed to disk. The card file as it is then is
+// kept as NAME.VQD~ beside it, in place of the backup kept before: a second
+// name of the old file (no byte copied), or, where the file system has no
+// links, a copy put on the disk. Then the temporary file is renamed over the
+// card file in one atomic step, and the store is reopened on it. The card
+// file's advisory lock is held throughout: on the old file by the store until
+// the rename, on the new one through the temporary file until the store takes
+// it over. Whatever fails, and wherever the process stops, the card file holds
+// either all its old cards or exactly the new ones, and once it holds the new
+// ones the backup holds the old.
+//
+// A card file of several names (hard links) keeps them: its backup is a copy,
+// and once that is on the disk the new cards are written into the file
+// itself; a process stopped then leaves the whole old cards in the backup.
+// When no backup can be made at all, the user is asked whether to go on.
+// The temporary file is removed whenever a replacement ends without being
+// committed, also when the program ends while it is being built.
 //
 // Use:
 //   CardFileReplacement r;
 //   if (!BeginCardFileReplacement(r)) return;      // message already shown
 //   for (...) AppendReplacementCard(r, card);      // buffered
-//   CommitCardFileReplacement(r);                  // or AbandonCardFileReplacement(r)
+//   if (CommitCardFileReplacement(r))              // or AbandonCardFileReplacement(r)
+//     ShowReplacementDone(r, "Deleted 3 cards");   // "...; the previous cards are kept in CARDS.VQD~"
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +35,8 @@
 
 // The name of the temporary file, beside the card file.
 inline constexpr const char* ReplacementTempName = "$$$$$$$$.$$$";
+// The name a backup is made under before it is renamed over NAME.VQD~.
+inline constexpr const char* BackupTempName = "$$$$$$$$.$$~";
 
 struct CardFileReplacement {
   CardFileReplacement() = default;
@@ -36,6 +50,9 @@ struct CardFileReplacement {
   std::string cardPath;   // the file that is replaced (symbolic links resolved)
   std::string storeName;  // the name the store is reopened with
   std::string tempPath;
+  std::string backupPath;  // NAME.VQD~ beside the file that is replaced
+  bool backupKept = false;  // a commit kept the previous cards in backupPath
+  bool otherNamesKeepOld = false;  // no backup: the file's other names keep the previous cards
   std::vector<uint8_t> buffer;
   uint32_t cards = 0;  // cards appended so far
   uint64_t written = 0;  // bytes handed to the system so far
@@ -64,3 +81,14 @@ bool CommitCardFileReplacement(CardFileReplacement& r);
 
 // Drops the new cards: the temporary file is removed, the card file untouched.
 void AbandonCardFileReplacement(CardFileReplacement& r);
+
+// How the closing line of a command that replaced the card file ends, saying
+// where the previous cards are: "the previous cards are kept in CARDS.VQD~"
+// (a backup that is not beside the name the file was opened by is named by
+// its whole path), or that no backup of them was kept.
+std::string PreviousCardsNote(const CardFileReplacement& r);
+// That closing line, "<done>; <PreviousCardsNote>", in a message that waits
+// for a key (when there is a screen).
+void ShowReplacementDone(const CardFileReplacement& r, const std::string& done);
+// "1 card", "2 cards", ...
+std::string CardsText(uint32_t n, const std::string& kind = "card");

@@ -13,32 +13,17 @@
 
 namespace {
 
-constexpr size_t MessageWidth = 73;  // the widest text a message box shows on the screen
 constexpr int StandardOutput = 1;
 
 // A message of UTF-8 text (file names and cells quoted from a file) in a
-// box, shown in the screen's code page and cut to fit.
+// box, shown in the screen's code page; a long one takes more lines.
 void ShowUtf8Box(const std::string& utf8, bool wait) {
   std::string text;
   platform::AppendUtf8AsCp437(text, utf8);
-  if (text.size() > MessageWidth) text.resize(MessageWidth);
   ShowMessageBox(text, wait);
 }
 
 void TellUser(const std::string& utf8) { ShowUtf8Box(utf8, true); }
-
-// The report's parts joined into as few lines as fit a message box.
-std::vector<std::string> ReportLines(const std::vector<std::string>& parts) {
-  std::vector<std::string> lines;
-  for (const std::string& part : parts) {
-    if (!lines.empty() && lines.back().size() + 2 + part.size() <= MessageWidth) {
-      lines.back() += "; " + part;
-    } else {
-      lines.push_back(part);
-    }
-  }
-  return lines;
-}
 
 std::string Joined(const std::vector<std::string>& parts) {
   std::string line;
@@ -102,7 +87,7 @@ void Import_Csv_Cards(const std::string& name) {
     if (!problem.shown) TellUser(CsvProblemLine(problem));
     return;
   }
-  for (const std::string& line : ReportLines(CsvImportReport(summary))) TellUser(line);
+  TellUser(Joined(CsvImportReport(summary)));
 }
 
 void Export_Csv_Cards(const std::string& name) {
@@ -143,7 +128,7 @@ ShellCsvResult ImportCsvFromShell(const std::string& csvFile, const std::string&
     const bool existed = FileExists(cardFile);
     std::string reason;
     if (!OpenForShell(cardFile, reason)) return Failed(reason);
-    if (!AppendCsvCardsToStore(cards, lines, problem)) {
+    if (!AppendCsvCardsToStore(cards, lines, summary, problem)) {
       // A card file made for this import and left empty goes again.
       if (!existed) {
         CloseStore();

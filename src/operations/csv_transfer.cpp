@@ -164,6 +164,7 @@ std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
     for (const std::string& name : summary.ignoredColumns) names += (names.empty() ? "" : ", ") + name;
     parts.push_back((summary.ignoredColumns.size() == 1 ? "column ignored: " : "columns ignored: ") + names);
   }
+  if (!summary.previousCards.empty()) parts.push_back(summary.previousCards);
   return parts;
 }
 
@@ -314,6 +315,7 @@ bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, s
 }
 
 bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
+                           CsvImportSummary& summary,
                            CsvProblem& problem) {
   if (!IsStoreOpen()) {
     problem = CsvProblem{0, "No card file is open: nothing was imported"};
@@ -345,11 +347,12 @@ bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vect
     problem = CsvProblem{0, r.problem, platform::HasConsole()};
     return false;
   }
+  summary.previousCards = PreviousCardsNote(r);
   return true;
 }
 
 bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem) {
   std::vector<CardRecord> cards;
   std::vector<uint32_t> lines;
-  return ReadCsvFileCards(name, cards, lines, summary, problem) && AppendCsvCardsToStore(cards, lines, problem);
+  return ReadCsvFileCards(name, cards, lines, summary, problem) && AppendCsvCardsToStore(cards, lines, summary, problem);
 }

@@ -35,6 +35,7 @@ struct CsvImportSummary {
   uint32_t cards = 0;
   CsvCardChanges changes;
   std::vector<std::string> ignoredColumns;  // names, or "column N" for an unnamed one with data
+  std::string previousCards;                // where the cards before the import are kept, once imported
 };
 
 // The closing message in parts: "Imported 3 cards", then what was cut or
@@ -62,6 +63,7 @@ bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, s
 // Appends the cards read from a CSV file to the open card file, or nothing
 // when they would not all fit in it.
 bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
+                           CsvImportSummary& summary,
                            CsvProblem& problem);
 // Both in turn: the rows of the CSV file appended to the open card file.
 bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem);

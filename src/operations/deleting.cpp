@@ -39,7 +39,8 @@ bool KeepsCard(const KeepTest& t, const CardRecord& card) {
 }
 
 // Shows the working message, builds the new file of the kept cards and puts it
-// in place. When no card would be removed the card file is left as it is.
+// in place, and says how many cards went and where the previous cards are
+// kept. When no card would be removed the card file is left as it is.
 void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
   ShowMessageBox(workingMessage, false);
   CardFileReplacement replacement;
@@ -60,8 +61,13 @@ void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
     else ++removed;
     platform::PresentThrottled();
   }
-  if (removed == 0) AbandonCardFileReplacement(replacement);
-  else CommitCardFileReplacement(replacement);
+  if (removed == 0) {
+    AbandonCardFileReplacement(replacement);
+    return;
+  }
+  if (!CommitCardFileReplacement(replacement)) return;
+  ShowReplacementDone(replacement, test.kind == Keep::NotBlank ? "Removed " + CardsText(removed, "blank card")
+                                                               : "Deleted " + CardsText(removed));
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ void Import_Cards() {
       incoming < offered ? "The card file holds at most " + std::to_string(MaxCardCount) + " cards: " +
                                std::to_string(incoming) + " of " + std::to_string(offered) + " imported"
                          : std::string();
-  if (incoming == 0) {
+  // A file already past the last card is refused, with the reason, by the replacement.
+  if (incoming == 0 && StoreRecordCount() <= MaxCardCount) {
     platform::CloseFile(fd);
     if (!leftOut.empty()) ShowMessageBox(leftOut, true);
     return;
@@ -137,7 +138,8 @@ void Import_Cards() {
     platform::PresentThrottled();
   }
   platform::CloseFile(fd);
-  if (CommitCardFileReplacement(r) && !leftOut.empty()) ShowMessageBox(leftOut, true);
+  if (CommitCardFileReplacement(r))
+    ShowReplacementDone(r, leftOut.empty() ? "Imported " + CardsText(r.cards - existing) : leftOut);
 }
 
 void Export_Cards() {
@@ -145,11 +147,11 @@ void Export_Cards() {
   const std::string name = Choose_Card_File(cancelled);
   if (cancelled || name.empty()) return;
   if (IsOpenCardFile(name)) {
-    ShowMessageBox("Cannot export onto the open card file: " + FileNameOf(name), true);
+    ShowMessageBox("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)), true);
     return;
   }
   if (InUseByAnotherProgram(name)) {
-    ShowMessageBox(FileNameOf(name) + " is in use by another program: nothing was exported", true);
+    ShowMessageBox(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported", true);
     return;
   }
   if (IsCsvFileName(name)) {
@@ -166,7 +168,9 @@ void Export_Cards() {
   // exported over keeps its permissions.
   temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
-    ShowMessageBox(std::string("Cannot export to ") + FileNameOf(name) + ": " + platform::FileErrorText(errno), true);
+    ShowMessageBox(
+        std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno),
+        true);
     return;
   }
   const uint16_t count = CardCount();
@@ -200,7 +204,8 @@ void Export_Cards() {
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
-    ShowMessageBox(std::string("Export failed, ") + FileNameOf(name) + " unchanged: " + platform::FileErrorText(why),
+    ShowMessageBox(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) +
+                       " unchanged: " + platform::FileErrorText(why),
                    true);
     return;
   }

@@ -1,5 +1,8 @@
 // Printing: cards go to the printer channel as plain text, one block of 15
 // lines a card, with a form feed before the 1st, 5th, 9th, ... card of a run.
+// The text is UTF-8: a card's bytes go out as the glyphs the screen shows for
+// them, so the only control characters the printer receives are the line
+// ends and form feeds of the layout, whatever a card holds.
 // One command is one print job. A printer that is not ready says why on one
 // line and lets the user retry the job or give it up.
 #include "operations/printing.h"
@@ -7,28 +10,30 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "operations/current_card.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
 #include "screen/screenio.h"
+#include "support/file_utils.h"
 
 namespace {
 
 constexpr size_t SendBytes = 256 * 1024;  // text is handed to the printer in pieces of this size
-constexpr size_t MessageWidth = 73;       // the widest text a message box shows on the screen
 constexpr int WaitMessageAfterMs = 1000;
 
 const std::string Rule = std::string(76, '-') + "\r\n";
 
 // The text of one run and how far it got.
 struct PrintRun {
-  std::string text;  // code page 437, not yet sent
+  std::string text;  // UTF-8, not yet sent
   bool started = false;
   platform::PrinterResult result;
   int cards = 0;  // cards printed in this run, for the page breaks
@@ -36,10 +41,11 @@ struct PrintRun {
 
 bool waitMessageShown = false;
 
-// Field texts for printing, as FieldText gives them, made faster for runs of
-// thousands of cards: a text field is copied straight from the card, and the
-// texts of values and dates, whose conversion is the slowest part of printing
-// a card, are remembered by their stored bytes (collections repeat them).
+// Field texts for printing, as FieldText gives them, in glyphs, made faster
+// for runs of thousands of cards: a text field is taken straight from the
+// card, and the texts of values and dates, whose conversion is the slowest
+// part of printing a card, are remembered by their stored bytes (collections
+// repeat them).
 struct FieldTextMemo {
   static constexpr size_t Slots = 4096;
   struct Slot {
@@ -57,13 +63,13 @@ void AppendFieldText(std::string& out, int field, const CardRecord& card) {
   switch (FieldKindOf[field]) {
     case KindText: {
       const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1);
-      out.append(reinterpret_cast<const char*>(bytes + 1), length);
+      platform::AppendCp437Glyphs(out, std::string_view(reinterpret_cast<const char*>(bytes + 1), length));
       return;
     }
     case KindDate: {
       if (fieldTexts.days.empty()) fieldTexts.days.resize(65536);
       std::string& text = fieldTexts.days[bytes[0] | (bytes[1] << 8)];
-      if (text.empty()) text = FieldText(field, card);
+      if (text.empty()) platform::AppendCp437Glyphs(text, FieldText(field, card));
       out += text;
       return;
     }
@@ -75,7 +81,8 @@ void AppendFieldText(std::string& out, int field, const CardRecord& card) {
       if (!slot.used || slot.key != key) {
         slot.used = true;
         slot.key = key;
-        slot.text = FieldText(field, card);
+        slot.text.clear();
+        platform::AppendCp437Glyphs(slot.text, FieldText(field, card));
       }
       out += slot.text;
     }
@@ -143,17 +150,15 @@ void Finish(PrintRun& run) {
   RemoveWaitMessage();
 }
 
-// The not-ready line. The keys always show, then as much of the reason as
-// fits: "Printer: " goes first when the whole reason would not fit with it,
-// and a reason too long even alone is cut and ends in "...".
+// The not-ready message, the whole reason and the keys (the box takes more
+// lines for a long one); a print file's long name in it is shortened in the
+// middle.
 std::string RetryLine(std::string reason) {
-  const std::string tail = "; R to retry, Esc to give up";
-  const size_t room = MessageWidth - tail.size();
   while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
-  std::string line = "Printer: " + reason;
-  if (line.size() > room) line = reason;
-  if (line.size() > room) line = line.substr(0, room - 3) + "...";
-  return line + tail;
+  const std::string file = platform::PrinterDestination();
+  if (!platform::PrinterIsCommand() && reason.rfind(file, 0) == 0)
+    reason = ShortenedName(file) + reason.substr(file.size());
+  return "Printer: " + reason + "; R to retry, Esc to give up";
 }
 
 // Says why the printer is not ready; true when the user asks to try again.

@@ -85,7 +85,7 @@ int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
 bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::string& error) {
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
   if (fd < 0) {
-    error = "Cannot read " + FileNameOf(name) + ": " + std::strerror(errno);
+    error = "Cannot read " + ShortenedName(FileNameOf(name)) + ": " + std::strerror(errno);
     return false;
   }
   uint8_t bytes[11];
@@ -93,16 +93,16 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
   const int readError = errno;
   platform::CloseFile(fd);
   if (got < 0) {
-    error = "Cannot read " + FileNameOf(name) + ": " + std::strerror(readError);
+    error = "Cannot read " + ShortenedName(FileNameOf(name)) + ": " + std::strerror(readError);
     return false;
   }
   if (got < 11) {
-    error = "Not a sort specification (fewer than 11 field numbers): " + FileNameOf(name);
+    error = "Not a sort specification (fewer than 11 field numbers): " + ShortenedName(FileNameOf(name));
     return false;
   }
   for (uint8_t b : bytes) {
     if (b < 1 || b > 11) {
-      error = "Not a sort specification (field numbers must be 1 to 11): " + FileNameOf(name);
+      error = "Not a sort specification (field numbers must be 1 to 11): " + ShortenedName(FileNameOf(name));
       return false;
     }
   }
@@ -159,5 +159,5 @@ void Sort_Records() {
     AppendReplacementCard(r, cards[source[n]]);
     platform::PresentThrottled();
   }
-  CommitCardFileReplacement(r);
+  if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count));
 }

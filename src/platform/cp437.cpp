@@ -326,6 +326,18 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+void AppendCp437Glyphs(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b >= 32 && b < 127) continue;
+    out.append(text, from, i - from);
+    AppendUtf8(out, Cp437ToUnicode(b));
+    from = i + 1;
+  }
+  out.append(text, from, text.size() - from);
+}
+
 std::string Utf8ToCp437(std::string_view text, char replacement) {
   std::string out;
   out.reserve(text.size());

@@ -88,6 +88,11 @@ std::string Cp437ToUtf8(std::string_view text);
 // The same written at out, which has room for 3 bytes a character; returns the end.
 char* Cp437ToUtf8(const char* text, size_t size, char* out);
 
+// Appends a code-page-437 text as the glyphs a screen shows for it, in UTF-8:
+// printable ASCII as itself, every other code (the control codes 0 to 31 and
+// 127 too, 0 as a blank) as its glyph, so that no byte of it is a control.
+void AppendCp437Glyphs(std::string& out, std::string_view text);
+
 // A UTF-8 text in code page 437: every character as its code, and a refused
 // byte sequence or a character the code page lacks as the replacement.
 std::string Utf8ToCp437(std::string_view text, char replacement);

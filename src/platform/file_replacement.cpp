@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/eintr.h"
 #include "platform/files.h"
@@ -102,6 +103,131 @@ int SyncReplacement(int fd) {
     return -1;
   }
   return SyncFile(fd);
+}
+
+std::string BackupPathOf(const std::string& path) { return path + "~"; }
+
+uint64_t NamesOfFile(const std::string& path, const std::string& besides) {
+  struct stat file {}, other {};
+  if (::stat(path.c_str(), &file) != 0) return 0;
+  uint64_t names = file.st_nlink;
+  if (::lstat(besides.c_str(), &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino && names > 0)
+    --names;
+  return names;
+}
+
+namespace {
+
+// Copies every byte of the file at from into fd, which is empty, and puts it
+// on the disk (step "copied"): 0, or -1 with errno.
+int CopyInto(const std::string& from, int fd) {
+  const int in = RetryInterrupted([&] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+  if (in < 0) return -1;
+  int rc = 0;
+  for (;;) {
+    const ssize_t moved =
+        RetryInterrupted([&] { return ::copy_file_range(in, nullptr, fd, nullptr, size_t{1} << 30, 0); });
+    if (moved == 0) break;
+    if (moved > 0) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      rc = -1;
+      break;
+    }
+    // A file system the kernel cannot copy within: plain reads and writes.
+    std::vector<char> block(size_t{1} << 20);
+    int64_t at = FileSizeOf(fd);
+    for (;;) {
+      const int64_t got = ReadAt(in, block.data(), block.size(), at);
+      if (got <= 0) {
+        if (got < 0) rc = -1;
+        break;
+      }
+      if (WriteAt(fd, block.data(), static_cast<size_t>(got), at) < 0) {
+        rc = -1;
+        break;
+      }
+      at += got;
+    }
+    break;
+  }
+  const int err = errno;
+  CloseFile(in);
+  if (rc == 0) {
+    if (const int e = Fault("copied")) {
+      errno = e;
+      return -1;
+    }
+    rc = SyncFile(fd);
+  } else {
+    errno = err;
+  }
+  return rc;
+}
+
+}  // namespace
+
+int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link) {
+  RemoveFile(scratch);
+  bool made = false;
+  if (link) {
+    // Already a second name of the file (a run stopped before its rename): kept as it is.
+    struct stat a {}, b {};
+    if (::stat(target.c_str(), &a) == 0 && ::lstat(backup.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+      return 0;
+    const int e = Fault("linked");
+    made = e == 0 && RetryInterrupted([&] { return ::link(target.c_str(), scratch.c_str()); }) == 0;
+    // Whatever kept the link from being made (a file system without links,
+    // too many links, ...), a copy may still be made.
+  }
+  if (!made) {
+    const int fd = CreateFreshFile(scratch, target);
+    if (fd < 0) return -1;
+    const int rc = CopyInto(target, fd);
+    const int err = errno;
+    if (CloseFile(fd) != 0 && rc == 0) {
+      RemoveFile(scratch);
+      return -1;
+    }
+    if (rc != 0) {
+      RemoveFile(scratch);
+      errno = err;
+      return -1;
+    }
+  }
+  if (RenameFile(scratch, backup) != 0) {
+    const int err = errno;
+    RemoveFile(scratch);
+    errno = err;
+    return -1;
+  }
+  SyncDirectory(DirectoryOf(backup));
+  return 0;
+}
+
+int RewriteFileFrom(int from, int to) {
+  const int64_t size = FileSizeOf(from);
+  if (size < 0) return -1;
+  std::vector<char> block(size_t{1} << 20);
+  for (int64_t at = 0; at < size;) {
+    const int64_t got = ReadAt(from, block.data(), block.size(), at);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    if (WriteAt(to, block.data(), static_cast<size_t>(got), at) < 0) return -1;
+    at += got;
+    if (const int e = Fault("rewritten")) {
+      errno = e;
+      return -1;
+    }
+  }
+  if (size == 0) {
+    if (const int e = Fault("rewritten")) {
+      errno = e;
+      return -1;
+    }
+  }
+  if (TruncateFile(to, size) != 0) return -1;
+  return SyncFile(to);
 }
 
 int PutReplacementInPlace(const std::string& temp, const std::string& target) {

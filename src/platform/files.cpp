@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,12 @@
 #include "platform/program_end.h"
 
 namespace platform {
+
+namespace {
+FileSyncObserver syncObserver = nullptr;
+}  // namespace
+
+void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
 
 int OpenFile(const std::string& path, FileMode mode) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
@@ -43,6 +51,43 @@ int64_t FileSizeOf(int fd) {
 bool IsRegularFile(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// File systems whose files are the kernel's view of itself, made up when they
+// are read: what is written to them is taken as a request, never stored.
+struct SystemFileSystem {
+  unsigned long magic;
+  const char* name;
+};
+constexpr SystemFileSystem SystemFileSystems[] = {
+    {PROC_SUPER_MAGIC, "proc"},         {SYSFS_MAGIC, "sysfs"},
+    {DEBUGFS_MAGIC, "debugfs"},         {TRACEFS_MAGIC, "tracefs"},
+    {SECURITYFS_MAGIC, "securityfs"},   {SELINUX_MAGIC, "selinuxfs"},
+    {SMACK_MAGIC, "smackfs"},           {CGROUP_SUPER_MAGIC, "cgroup"},
+    {CGROUP2_SUPER_MAGIC, "cgroup2"},   {RDTGROUP_SUPER_MAGIC, "resctrl"},
+    {PSTOREFS_MAGIC, "pstore"},         {EFIVARFS_MAGIC, "efivarfs"},
+    {BPF_FS_MAGIC, "bpf"},              {BINFMTFS_MAGIC, "binfmt_misc"},
+    {DEVPTS_SUPER_MAGIC, "devpts"},     {HUGETLBFS_MAGIC, "hugetlbfs"},
+    {NSFS_MAGIC, "nsfs"},               {ANON_INODE_FS_MAGIC, "anon_inode"},
+    {0x62656570UL, "configfs"},         {0x65735543UL, "fusectl"},
+};
+
+}  // namespace
+
+std::string StoredFileProblem(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "it is not a file";
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) == 0) {
+    for (const auto& system : SystemFileSystems)
+      if (static_cast<unsigned long>(fs.f_type) == system.magic)
+        return std::string("it is on the system's own ") + system.name + " file system, which stores no files";
+  }
+  if (::lseek(fd, 0, SEEK_END) < 0) return "it is not a stored file (it cannot be positioned)";
+  return {};
 }
 
 bool SameFile(int fdA, int fdB) {
@@ -112,6 +157,7 @@ int TakePermissionsOf(int fd, const std::string& path) {
 int SyncFile(int fd) {
   const int rc = RetryInterrupted([&] { return ::fsync(fd); });
   if (rc < 0 && (errno == EINVAL || errno == EROFS)) return 0;
+  if (rc == 0 && syncObserver) syncObserver(fd);
   return rc;
 }
 

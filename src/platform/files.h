@@ -28,6 +28,11 @@ int CloseFile(int fd);
 int64_t FileSizeOf(int fd);
 // True for a regular file (not a directory, device or pipe); false also on error.
 bool IsRegularFile(int fd);
+// Empty when fd is a file that can hold cards: a regular file that can be
+// positioned, on a file system that stores what is written to it. Otherwise
+// the reason, for a message ("it is not a file", "it is on the system's own
+// proc file system, which stores no files", ...).
+std::string StoredFileProblem(int fd);
 // True when both descriptors reach the same file.
 bool SameFile(int fdA, int fdB);
 // True when the name reaches the same file as fd.
@@ -55,6 +60,10 @@ int TakePermissionsOf(int fd, const std::string& path);
 // Puts the file's data on the disk. Files that cannot be synced (EINVAL,
 // EROFS) count as synced.
 int SyncFile(int fd);
+// Test hook: when set, called with the descriptor each time SyncFile has put
+// a file (or a directory) on the disk.
+using FileSyncObserver = void (*)(int fd);
+void SetFileSyncObserver(FileSyncObserver observer);
 // Makes the names in a directory (a rename into it, say) durable, by the same
 // rule as SyncFile; a directory that cannot be opened counts as synced too,
 // since the rename it holds has already taken effect.

@@ -11,6 +11,7 @@ void HeadlessConsole::Type(std::string_view entry) {
 }
 
 BiosKey HeadlessConsole::ReadKey() {
+  if (keepScreens) screens.push_back(Video());
   if (keys_.empty()) throw KeysExhausted();
   BiosKey k = keys_.front();
   keys_.pop_front();

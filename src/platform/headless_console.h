@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/text_screen.h"
 
 namespace platform {
 
@@ -32,6 +34,10 @@ class HeadlessConsole : public Console {
   int presents = 0;
   int keysRead = 0;
   bool restored = false;
+  // When set, every key read first keeps a copy of the text screen, so that a
+  // test can read a message that is gone once its key is read.
+  bool keepScreens = false;
+  std::vector<TextScreen> screens;
 
   BiosKey ReadKey() override;
   bool KeyWaiting() override { return !keys_.empty(); }

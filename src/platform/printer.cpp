@@ -13,11 +13,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/directory.h"
 
 extern char** environ;
@@ -39,26 +37,11 @@ struct Job {
   int captureFd = -1;  // the command's output and error text
   pid_t pid = -1;
   bool sigpipeWasBlocked = false;
-  std::unique_ptr<char[]> converted;  // room for the UTF-8 form of a piece of text
-  size_t convertedRoom = 0;
 };
 
 Destination destination;
 PrinterWaitHook waitHook = nullptr;
 Job job;
-
-// True when some byte of the text is above 127 (eight bytes at a time).
-bool HasHighBytes(const char* text, size_t size) {
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    if (word & 0x8080808080808080ULL) return true;
-  }
-  for (; i < size; ++i)
-    if (static_cast<uint8_t>(text[i]) >= 128) return true;
-  return false;
-}
 
 PrinterResult Failure(std::string reason) {
   PrinterResult r;
@@ -350,17 +333,7 @@ PrinterResult OpenPrintJob() {
 
 PrinterResult WritePrintJob(const char* text, size_t size) {
   if (!job.open || job.fd < 0) return Failure("no print job is open");
-  PrinterResult r;
-  if (!HasHighBytes(text, size)) {
-    r = WriteOut(text, size);
-  } else {
-    if (job.convertedRoom < size * 3) {
-      job.converted.reset(new char[size * 3]);
-      job.convertedRoom = size * 3;
-    }
-    const char* end = Cp437ToUtf8(text, size, job.converted.get());
-    r = WriteOut(job.converted.get(), static_cast<size_t>(end - job.converted.get()));
-  }
+  const PrinterResult r = WriteOut(text, size);
   if (!r.ok) EndJob();
   return r;
 }

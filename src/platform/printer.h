@@ -10,8 +10,9 @@
 // A relative file name is taken from the current directory at start-up.
 //
 // One print job is one command run (or one opening of the file). The text
-// given is code page 437; bytes above 127 go out as UTF-8, every other byte
-// unchanged. Nothing ever waits without a way out: while the printer does not
+// given is UTF-8 and goes out as it is: whoever makes it decides which
+// control characters it holds (printing gives only its line ends and form
+// feeds). Nothing ever waits without a way out: while the printer does not
 // take text or has not finished, the wait hook is asked about every 100 ms
 // whether to go on.
 #pragma once
@@ -43,7 +44,7 @@ struct PrinterResult {
 
 // Starts a job: runs the command or opens the file.
 PrinterResult OpenPrintJob();
-// Sends text of the job (code page 437).
+// Sends text of the job (UTF-8, unchanged).
 PrinterResult WritePrintJob(const char* text, size_t size);
 // Ends the job: closes the file, or closes the command's input and waits for
 // it to finish; a command that exits with an error fails the job.

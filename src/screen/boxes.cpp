@@ -1,9 +1,11 @@
-// The one-line message box, the framed input box with its two-part line
-// editor, and the change of the current directory. Both boxes share one copy
-// of the whole screen, so they do not nest.
+// The message box (one line, or more for a long message), the framed input
+// box with its two-part line editor, and the change of the current
+// directory. Both boxes share one copy of the whole screen, so they do not
+// nest.
 #include "screen/boxes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/directory.h"
 #include "platform/text_screen.h"
@@ -20,8 +22,10 @@ namespace {
 // The box save buffer: every cell, and the cursor so that it comes back too.
 ScreenCopy boxSave;
 
-// A message box ends at column length + 7; longer messages are cut there.
-constexpr int MaxMessageLength = platform::ScreenColumns - 7;
+// A message box ends at column length + 7: a longer message goes on in more
+// lines of the box, rows 2 to 24 at most.
+constexpr size_t MaxMessageLength = platform::ScreenColumns - 7;
+constexpr size_t MaxMessageLines = platform::ScreenRows - 2;
 
 constexpr uint8_t BackspaceChar = 8, CtrlQ = 17, CtrlW = 23;
 constexpr uint8_t ScanLeft = 75, ScanRight = 77, ScanDel = 83;
@@ -36,6 +40,34 @@ void CutToLength(int maxLength, std::string& left, std::string& right) {
   const size_t max = static_cast<size_t>(std::max(maxLength, 0));
   if (left.size() > max) left.resize(max);
   if (left.size() + right.size() > max) right.resize(max - left.size());
+}
+
+// The message in lines of at most MaxMessageLength characters, each broken
+// at the last blank that fits (a word longer than a line where the line is
+// full). A line that ends in the highlight starts the next one in it again.
+std::vector<std::string> MessageLines(const std::string& message) {
+  std::vector<std::string> lines;
+  std::string rest = message;
+  while (lines.size() < MaxMessageLines) {
+    if (rest.size() <= MaxMessageLength) {
+      lines.push_back(rest);
+      break;
+    }
+    size_t cut = rest.rfind(' ', MaxMessageLength);
+    size_t next = cut + 1;
+    if (cut == std::string::npos || cut == 0) cut = next = MaxMessageLength;
+    while (next < rest.size() && rest[next] == ' ') ++next;
+    std::string line = rest.substr(0, cut);
+    const size_t lastSwitch = line.find_last_of(std::string{ColourOnChar, ColourOffChar});
+    const bool highlighted = lastSwitch != std::string::npos && line[lastSwitch] == ColourOnChar;
+    std::string tail;
+    tail.reserve(rest.size() - next + 1);
+    if (highlighted) tail.push_back(ColourOnChar);
+    tail.append(rest, next, std::string::npos);
+    rest = std::move(tail);
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -53,14 +85,17 @@ void SaveWholeScreen() { boxSave.TakeWholeScreen(); }
 
 void RestoreWholeScreen() { boxSave.PutBack(); }
 
-// A double-framed line at the top of the screen; with wait, it stays until a
-// key and the screen comes back as it was.
+// A double-framed line at the top of the screen, or as many lines as a long
+// message needs; with wait, it stays until a key and the screen comes back as
+// it was.
 void ShowMessageBox(const std::string& message, bool wait) {
-  const std::string text = message.substr(0, MaxMessageLength);
+  const std::vector<std::string> lines = MessageLines(message);
+  size_t widest = 0;
+  for (const auto& line : lines) widest = std::max(widest, line.size());
   SaveWholeScreen();
-  FramedWindow(5, 1, static_cast<int>(text.size()) + 7, 3, 2);
+  FramedWindow(5, 1, static_cast<int>(widest) + 7, static_cast<int>(lines.size()) + 2, 2);
   FullScreenWindow();
-  FWWrite(text, 2, 6, 7);
+  for (size_t i = 0; i < lines.size(); ++i) FWWrite(lines[i], 2 + static_cast<int>(i), 6, 7);
   if (wait) {
     CursorOff();
     ReadKeyWithScan();

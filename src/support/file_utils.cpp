@@ -105,6 +105,34 @@ std::string DriveLetterOf(const std::string&) { return {}; }
 
 std::string FileNameOf(const std::string& path) { return PathPart(2, path); }
 
+namespace {
+
+std::string CutInTheMiddle(const std::string& text, size_t width) {
+  const std::string dots = "...";
+  if (text.size() <= width) return text;
+  if (width <= dots.size()) return dots.substr(0, width);
+  const size_t kept = width - dots.size();
+  const size_t front = (kept + 1) / 2;
+  return text.substr(0, front) + dots + text.substr(text.size() - (kept - front));
+}
+
+}  // namespace
+
+std::string ShortenedName(const std::string& name, size_t width) {
+  if (name.size() <= width) return name;
+  const size_t last = name.rfind('/');
+  const size_t first = name.find('/', 1);
+  if (last != std::string::npos && first != std::string::npos && first < last) {
+    // "/home/" + "..." + the longest tail from a "/" on that fits.
+    const std::string head = name.substr(0, first) + "/...";
+    for (size_t pos = name.find('/', first + 1); pos != std::string::npos; pos = name.find('/', pos + 1))
+      if (head.size() + name.size() - pos <= width) return head + name.substr(pos);
+  }
+  if (last != std::string::npos && last + 1 < name.size() && name.size() - last - 1 + 4 <= width)
+    return ".../" + name.substr(last + 1);
+  return CutInTheMiddle(last == std::string::npos ? name : name.substr(last + 1), width);
+}
+
 std::string FullPath(const std::string& name) { return platform::AbsolutePath(platform::ExpandHome(name)); }
 
 std::string WithDefaultExtension(const std::string& name, const std::string& extension) {

@@ -1,5 +1,7 @@
-// File utilities: exists, whole-file copy, path parts.
+// File utilities: exists, whole-file copy, path parts, names shortened for
+// messages.
 #pragma once
+#include <cstddef>
 #include <string>
 
 bool FileExists(const std::string& name);
@@ -10,6 +12,12 @@ int CopyFile(const std::string& source, const std::string& target);
 std::string PathPart(int which, const std::string& path);
 std::string DriveLetterOf(const std::string& path);  // always empty on this system
 std::string FileNameOf(const std::string& path);
+// A file name or path as a message shows it: one longer than width characters
+// keeps its start and its end, with "..." for what is left out of the middle.
+// A path keeps its first directory and as many of its last parts as fit
+// ("/home/.../photos/out.txt"); only a last part that alone is too long is
+// itself cut in the middle.
+std::string ShortenedName(const std::string& name, size_t width = 48);
 // The absolute form of a name ("~/" starts in the home directory); the file need not exist.
 std::string FullPath(const std::string& name);
 // A name typed without an extension gets one ("photos" becomes "photos.VQD"

@@ -34,15 +34,20 @@ class RecordingConsole : public platform::HeadlessConsole {
     for (int y = 1; y <= platform::ScreenRows; ++y)
       for (int x = 1; x <= platform::ScreenColumns; ++x) screen += static_cast<char>(platform::CellAt(x, y).ch);
     screens.push_back(screen);
+    boxes.push_back(MessageBoxTextOf(platform::Video()));
     return HeadlessConsole::ReadKey();
   }
-  // True when some key wait showed the text.
+  // True when some key wait showed the text, on the screen or in a message
+  // box of more lines.
   bool Showed(const std::string& text) const {
     for (const auto& s : screens)
       if (s.find(text) != std::string::npos) return true;
+    for (const auto& b : boxes)
+      if (b.find(text) != std::string::npos) return true;
     return false;
   }
   std::vector<std::string> screens;
+  std::vector<std::string> boxes;
 };
 
 class CardStoreTest : public HeadlessTest {
@@ -312,9 +317,12 @@ TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
   CloseStore();
   EXPECT_EQ(fs::file_size("full.vqd"), uint64_t{MaxCardCount} * CardRecordSize);
 
-  // A larger file made elsewhere: its first 65535 cards are reached.
+  // A larger file made elsewhere: its first 65535 cards are reached, and the
+  // open says so.
   fs::resize_file("full.vqd", uint64_t{MaxCardCount + 2} * CardRecordSize);
+  keys.Type({"Enter"});
   OpenStore("full.vqd");
+  EXPECT_TRUE(keys.Showed("full.vqd holds 65537 records; only the first 65535 can be shown, and it will not be rebuilt"));
   EXPECT_EQ(CardCount(), 65535);
   CardRecord card;
   ReadCard(65534, card);
@@ -385,11 +393,17 @@ TEST_F(CardStoreTest, NamesThatAreNotFilesAreRefused) {
     const char* name;
     const char* problem;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"album", "Cannot open album: Is a directory"},
       {"pipe.vqd", "Cannot open pipe.vqd: it is not a file"},
       {"no-such-directory/cards.vqd", "Cannot create cards.vqd: No such file or directory"},
+      // Files the system makes up: one its owner may write, one read-only.
+      {"/proc/self/comm", "Cannot open comm: it is on the system's own proc file system, which stores no files"},
+      {"/proc/self/status", "Cannot open status: it is on the system's own proc file system, which stores no files"},
   };
+  if (fs::exists("/sys/kernel/uevent_seqnum"))
+    cases.push_back({"/sys/kernel/uevent_seqnum",
+                     "Cannot open uevent_seqnum: it is on the system's own sysfs file system, which stores no files"});
   for (const auto& c : cases) {
     keys.Type({"Enter"});
     OpenStore(c.name);

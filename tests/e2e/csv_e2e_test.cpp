@@ -12,21 +12,13 @@
 #include <iterator>
 #include <string>
 
+#include "file_bytes.h"
 #include "tmux_session.h"
 
 namespace {
 
 using e2e::RunProgram;
 using e2e::TmuxSession;
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A card with a Title, a Value of 12.50 and the date 25 December 1989, stamped
 // on 1 January 2000, flagged or not.
@@ -58,7 +50,7 @@ class ShellCsvTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-csv-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    WriteFile(dir / "PHOTOS.VQD", CardBytes("Caf\x82 at dawn", true) + CardBytes("Harbour", false));
+    WriteFileBytes(dir / "PHOTOS.VQD", CardBytes("Caf\x82 at dawn", true) + CardBytes("Harbour", false));
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -73,8 +65,8 @@ class ShellCsvTest : public ::testing::Test {
 
 TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   TmuxSession tmux;
-  WriteFile(tmux.Dir() / "PHOTOS.VQD", CardBytes("Caf\x82 at dawn", true));
-  WriteFile(tmux.Dir() / "More.csv", "title,value\r\n\"Sunset, Paris\",$7\r\nBarn,\r\n");
+  WriteFileBytes(tmux.Dir() / "PHOTOS.VQD", CardBytes("Caf\x82 at dawn", true));
+  WriteFileBytes(tmux.Dir() / "More.csv", "title,value\r\n\"Sunset, Paris\",$7\r\nBarn,\r\n");
   tmux.Start({"PHOTOS.VQD"});
   ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
   tmux.SendKeys({"Space"});
@@ -87,7 +79,7 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("Matching files:")) << tmux.Capture();
   tmux.WaitForQuiet();
-  EXPECT_EQ(FileBytes(tmux.Dir() / "Cards.csv"), Header + RowOf("Caf\u00E9 at dawn", true));
+  EXPECT_EQ(ReadFileBytes(tmux.Dir() / "Cards.csv"), Header + RowOf("Caf\u00E9 at dawn", true));
 
   // While it is open here, a second Kelvane from the shell is turned away.
   const auto busy = RunProgram(
@@ -107,7 +99,7 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   tmux.SendKeys({"Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
-  const std::string cards = FileBytes(tmux.Dir() / "PHOTOS.VQD");
+  const std::string cards = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(cards.size(), 3u * 477);
   EXPECT_EQ(cards.substr(0, 477), CardBytes("Caf\x82 at dawn", true));
   EXPECT_EQ(cards.substr(477 + 1, 13), "Sunset, Paris");
@@ -123,23 +115,23 @@ TEST_F(ShellCsvTest, ExportToStandardOutputAndToAFileThenImportBackTheSameCards)
   const auto toFile = Kelvane({"--export-csv", Path("PHOTOS.VQD"), "-o", Path("photos.csv")});
   EXPECT_EQ(toFile.code, 0) << toFile.err;
   EXPECT_EQ(toFile.out + toFile.err, "");
-  EXPECT_EQ(FileBytes(dir / "photos.csv"), out.out);
+  EXPECT_EQ(ReadFileBytes(dir / "photos.csv"), out.out);
 
   // Into a card file that does not exist yet: it is made, with the same bytes.
   const auto back = Kelvane({"--import-csv", Path("photos.csv"), Path("NEW.VQD")});
   EXPECT_EQ(back.code, 0) << back.err;
-  EXPECT_EQ(back.out, "Imported 2 cards\n");
-  EXPECT_EQ(FileBytes(dir / "NEW.VQD"), FileBytes(dir / "PHOTOS.VQD"));
+  EXPECT_EQ(back.out, "Imported 2 cards; the previous cards are kept in NEW.VQD~\n");
+  EXPECT_EQ(ReadFileBytes(dir / "NEW.VQD"), ReadFileBytes(dir / "PHOTOS.VQD"));
 
   // Into one that does: appended.
   const auto again = Kelvane({"--import-csv", Path("photos.csv"), Path("NEW.VQD")});
   EXPECT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(FileBytes(dir / "NEW.VQD"), FileBytes(dir / "PHOTOS.VQD") + FileBytes(dir / "PHOTOS.VQD"));
+  EXPECT_EQ(ReadFileBytes(dir / "NEW.VQD"), ReadFileBytes(dir / "PHOTOS.VQD") + ReadFileBytes(dir / "PHOTOS.VQD"));
 }
 
 TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNothing) {
-  WriteFile(dir / "bad.csv", "Title,Date\r\nA,1989-12-25\r\n\"B\r\nstill B\",1989-13-01\r\n");
-  const std::string before = FileBytes(dir / "PHOTOS.VQD");
+  WriteFileBytes(dir / "bad.csv", "Title,Date\r\nA,1989-12-25\r\n\"B\r\nstill B\",1989-13-01\r\n");
+  const std::string before = ReadFileBytes(dir / "PHOTOS.VQD");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -162,7 +154,7 @@ TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNoth
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_EQ(FileBytes(dir / "PHOTOS.VQD"), before) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir / "PHOTOS.VQD"), before) << c.name;
   }
   // A failed import into a card file that did not exist leaves none behind.
   EXPECT_EQ(Kelvane({"--import-csv", Path("bad.csv"), Path("NEW.VQD")}).code, 1);
@@ -171,11 +163,11 @@ TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNoth
 }
 
 TEST_F(ShellCsvTest, ACardFileLockedByAnotherProgramIsRefusedWithTheLocksMessage) {
-  WriteFile(dir / "one.csv", "Title\r\nA\r\n");
+  WriteFileBytes(dir / "one.csv", "Title\r\nA\r\n");
   const int fd = open(Path("PHOTOS.VQD").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-  const std::string before = FileBytes(dir / "PHOTOS.VQD");
+  const std::string before = ReadFileBytes(dir / "PHOTOS.VQD");
   for (const auto& args : {std::vector<std::string>{"--import-csv", Path("one.csv"), Path("PHOTOS.VQD")},
                            std::vector<std::string>{"--export-csv", Path("PHOTOS.VQD")}}) {
     const auto r = Kelvane(args);
@@ -184,12 +176,12 @@ TEST_F(ShellCsvTest, ACardFileLockedByAnotherProgramIsRefusedWithTheLocksMessage
     EXPECT_EQ(r.out, "") << args[0];
   }
   // Nor is it exported over: the program that has it open would go on writing a file no longer there.
-  WriteFile(dir / "OTHER.VQD", CardBytes("Other", false));
+  WriteFileBytes(dir / "OTHER.VQD", CardBytes("Other", false));
   const auto over = Kelvane({"--export-csv", Path("OTHER.VQD"), "-o", Path("PHOTOS.VQD")});
   EXPECT_EQ(over.code, 1);
   EXPECT_EQ(over.err, "kelvane: PHOTOS.VQD is in use by another program: nothing was exported\n");
   close(fd);
-  EXPECT_EQ(FileBytes(dir / "PHOTOS.VQD"), before);
+  EXPECT_EQ(ReadFileBytes(dir / "PHOTOS.VQD"), before);
 }
 
 TEST_F(ShellCsvTest, ArgumentsThatDoNotFitAreAUsageErrorWithStatusTwo) {

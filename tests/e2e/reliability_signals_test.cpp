@@ -178,6 +178,8 @@ TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   for (int i = 0; i < 30; ++i) tmux.Resize(20 + static_cast<int>(rng() % 120), 5 + static_cast<int>(rng() % 50));
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForTextGone("Kelvane needs a terminal"));
+  ASSERT_TRUE(tmux.WaitForText("the previous cards are kept in CARDS.VQD~", 10000)) << tmux.Capture();
+  tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForText("Locate")) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
@@ -224,10 +226,17 @@ TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
   next.SendKeys({"Enter"});
   ASSERT_TRUE(next.WaitForText("Erase Blank Cards")) << next.Capture();
   next.SendKeys({"Enter"});
+  // A file the killed run had not optimized yet is optimized now, which says
+  // where the old cards are kept.
+  if (size == big.size()) {
+    ASSERT_TRUE(next.WaitForText("the previous cards are kept in CARDS.VQD~", 10000)) << next.Capture();
+    next.SendKeys({"Space"});
+  }
   ASSERT_TRUE(next.WaitForText("0 of " + std::to_string(optimizedCount), 10000)) << next.Capture();
   next.SendKeys({"Escape"});
   EXPECT_EQ(next.WaitForExit(), 0);
   EXPECT_EQ(std::filesystem::file_size(cards), size_t{optimizedCount} * CardRecordSize);
+  EXPECT_TRUE(ReadFileBytes(first.Dir() / "CARDS.VQD~") == big) << "the backup is not the file before Optimize";
   EXPECT_FALSE(std::filesystem::exists(first.Dir() / "$$$$$$$$.$$$"));
 }
 

@@ -93,10 +93,12 @@ TEST_F(SpoolerPrinting, AQueueThatRejectsJobsSaysWhySoThatEscGivesUpAndRRetries)
   ASSERT_EQ(spooler.Client({"cupsreject", "-r", "paper jam", "desk"}).code, 0) << spooler.Log();
   TmuxSession tmux;
   StartOnMenu(tmux, CardBytes("Harbour", "boats"), {"KELVANE_PRINTER=|lp -d desk"});
-  const std::string message = "lp: Destination \"desk\" is not accepting jobs; R to retry, Esc to give up";
+  // The whole reason and the keys, in two lines of the message box.
+  const std::string message = "Printer: lp: Destination \"desk\" is not accepting jobs; R to retry, Esc to";
 
   PrintAll(tmux);
   ASSERT_TRUE(tmux.WaitForText(message)) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("\u2551give up ")) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone(message)) << tmux.Capture();
   ASSERT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();

@@ -36,8 +36,9 @@ TEST_F(BlankingTest, RangeBlanksBothEndsInEitherOrderAndMayGrowTheFile) {
     std::vector<int> blanked;
   };
   const Case cases[] = {
-      {{"7", "Enter", "3", "Enter"}, 8, {3, 4, 5, 6, 7}},
-      {{"0", "Enter", "9", "Enter"}, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      // Growing the file replaces it, which ends with a closing line.
+      {{"7", "Enter", "3", "Enter", "Space"}, 8, {3, 4, 5, 6, 7}},
+      {{"0", "Enter", "9", "Enter", "Space"}, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {{"4", "Enter", "4", "Enter"}, 5, {4}},
       {{"Enter", "Enter"}, 5, {0, 1, 2, 3, 4}},  // the offered 0 to the last card
       {{"2", "Enter", "Esc"}, 5, {}},            // cancelled
@@ -59,7 +60,7 @@ TEST_F(BlankingTest, RangeBlanksBothEndsInEitherOrderAndMayGrowTheFile) {
 
 TEST_F(BlankingTest, RangeNeverGrowsTheFilePastItsLargestSize) {
   OpenCards(NumberedCards(2));
-  Type({"65530", "Enter", "65534", "Enter"});
+  Type({"65530", "Enter", "65534", "Enter", "Space"});
   Blank_Range();
   EXPECT_EQ(CardsOnFile().size(), 65535u);
 }

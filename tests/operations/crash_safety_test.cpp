@@ -1,9 +1,12 @@
 // Crash safety of the bulk commands on a full card file of 65,535 cards: a
 // child process runs the command headless and is killed (SIGKILL) at moments
 // spread over the whole run. Afterwards the card file must hold exactly the
-// old cards or exactly the new ones; for the commands that rewrite cards in
+// old cards or exactly the new ones, and whenever it holds the new ones the
+// backup beside it holds the old ones; for the commands that rewrite cards in
 // place, every card is whole (its old or its new form) and no card is lost.
-// A temporary file a killed run leaves behind must not trouble the next run.
+// A card file of two names, rewritten where it is, holds the old cards or the
+// new ones, or else its backup holds the old ones. A temporary file a killed
+// run leaves behind must not trouble the next run.
 #include <signal.h>
 #include <unistd.h>
 
@@ -40,7 +43,8 @@ constexpr uint32_t FullFile = 65535;
 
 // What a killed run may leave in the card file.
 enum class Outcome {
-  Replaced,    // the old file or exactly the new one
+  Replaced,    // the old file or exactly the new one, the backup then the old one
+  Rewritten,   // the old file or the new one, or else the backup the old one
   CardByCard,  // each card old or new, the file no shorter than before
   Unchanged,   // the card file is not touched (export); the target is old or new
 };
@@ -88,6 +92,8 @@ class CrashSafetyTest : public CardFileTest {
   void StartUnits() override { StartOperationUnits(); }
 
   fs::path CardFile() const { return tempDir / "CARDS.VQD"; }
+  fs::path Backup() const { return tempDir / "CARDS.VQD~"; }
+  fs::path SecondName() const { return tempDir / "OTHER.VQD"; }
   fs::path TempFile() const { return tempDir / ReplacementTempName; }
 
   // Runs the case's command in a child process, whose exit code is 0 when
@@ -132,26 +138,42 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
   // without case, without asking, keeping the other flags.
   const std::vector<std::string_view> flagSearch = {"Enter", "sunset", "Enter", "n", "n", "n", "Space"};
   const std::vector<KillCase> cases = {
-      {"Optimize", FullFile, 0, {"Enter"}, Optimize_Cards, Outcome::Replaced, 6},
-      {"Delete Range", FullFile, 0, {"100", "Enter", "30000", "Enter", "Enter"}, Delete_Range, Outcome::Replaced, 5},
-      {"Delete Flagged", FullFile, 0, {"Enter"}, Delete_Flagged, Outcome::Replaced, 5},
-      {"Delete Unflagged", FullFile, 0, {"Enter"}, Delete_Unflagged, Outcome::Replaced, 5},
-      {"Delete Current", FullFile, 0, {"Enter"}, [] { Delete_Current(40000); }, Outcome::Replaced, 5},
-      {"Sort", FullFile, 0, {}, Sort_Records, Outcome::Replaced, 6},
-      {"Import", 40000, FullFile - 40000, {"IMPORT.VQD", "Enter"}, Import_Cards, Outcome::Replaced, 6},
+      {"Optimize", FullFile, 0, {"Enter", "Space"}, Optimize_Cards, Outcome::Replaced, 6},
+      {"Delete Range", FullFile, 0, {"100", "Enter", "30000", "Enter", "Enter", "Space"}, Delete_Range,
+       Outcome::Replaced, 5},
+      {"Delete Flagged", FullFile, 0, {"Enter", "Space"}, Delete_Flagged, Outcome::Replaced, 5},
+      {"Delete Unflagged", FullFile, 0, {"Enter", "Space"}, Delete_Unflagged, Outcome::Replaced, 5},
+      {"Delete Current", FullFile, 0, {"Enter", "Space"}, [] { Delete_Current(40000); }, Outcome::Replaced, 5},
+      {"Sort", FullFile, 0, {"Space"}, Sort_Records, Outcome::Replaced, 6},
+      {"Import", 40000, FullFile - 40000, {"IMPORT.VQD", "Enter", "Space"}, Import_Cards, Outcome::Replaced, 6},
       {"Export", FullFile, 0, {"EXPORT.VQD", "Enter"}, Export_Cards, Outcome::Unchanged, 6},
-      {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter"}, Blank_Range, Outcome::Replaced, 8},
+      {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter", "Space"}, Blank_Range,
+       Outcome::Replaced, 8},
       {"Flag Search", FullFile, 0, flagSearch, Flag_Search, Outcome::CardByCard, 8},
+      // OTHER.VQD is a second name of the card file.
+      {"Optimize of a file of two names", FullFile, 0, {"Enter", "Space"}, Optimize_Cards, Outcome::Rewritten, 10},
   };
   const std::string oldExport = Bytes(cards, 0, 10);
+  // What the backup holds before a run: none of the cards of the test.
+  const std::string earlierBackup = "the backup of an earlier command";
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string oldBytes = Bytes(cards, 0, c.cards);
     auto prepare = [&] {
+      fs::remove(CardFile());
+      fs::remove(SecondName());
       WriteFileBytes(CardFile(), oldBytes);
+      if (c.outcome == Outcome::Rewritten) fs::create_hard_link(CardFile(), SecondName());
+      fs::remove(Backup());
+      WriteFileBytes(Backup(), earlierBackup);
       if (c.import) WriteFileBytes(tempDir / "IMPORT.VQD", Bytes(cards, c.cards, c.import));
       WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
+    };
+    // The file's second name still reaches it.
+    auto namesKept = [&] {
+      return c.outcome != Outcome::Rewritten ||
+             (fs::exists(SecondName()) && fs::equivalent(CardFile(), SecondName()));
     };
 
     // Whole runs give the new cards and how long a run takes (the longer of
@@ -166,6 +188,11 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     const std::string newBytes = ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile());
     ASSERT_NE(newBytes, c.outcome == Outcome::Unchanged ? oldExport : oldBytes) << "a whole run changed nothing";
     ASSERT_FALSE(fs::exists(TempFile()));
+    const bool replaces = c.outcome == Outcome::Replaced || c.outcome == Outcome::Rewritten;
+    if (replaces) {
+      EXPECT_TRUE(ReadFileBytes(Backup()) == oldBytes) << "a whole run kept no backup of the old cards";
+    }
+    EXPECT_TRUE(namesKept()) << "a whole run left the second name another file";
 
     int sawOld = 0, sawNew = 0, sawBetween = 0;
     for (int k = 0; k < c.kills; ++k) {
@@ -178,6 +205,11 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       WaitChild(pid);
 
       const std::string now = ReadFileBytes(CardFile());
+      const bool backupIsOld = ReadFileBytes(Backup()) == oldBytes;
+      EXPECT_TRUE(namesKept()) << "kill " << k << ": the second name is no longer the card file";
+      if (replaces && now != oldBytes) {
+        EXPECT_TRUE(backupIsOld) << "kill " << k << ": the card file was changed and the backup is not the old cards";
+      }
       if (c.outcome == Outcome::Unchanged) {
         EXPECT_EQ(now, oldBytes) << "the card file changed";
         const std::string target = ReadFileBytes(tempDir / "EXPORT.VQD");
@@ -192,6 +224,10 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
         const std::string fault = CardByCardFault(now, oldBytes, newBytes);
         EXPECT_EQ(fault, "") << "kill " << k;
         ++sawBetween;
+      } else if (c.outcome == Outcome::Rewritten) {
+        // Killed while the new cards were written into the file: checked above
+        // that the backup holds the old ones.
+        ++sawBetween;
       } else {
         ADD_FAILURE() << "kill " << k << ": the card file holds " << now.size() << " bytes, neither old nor new";
       }
@@ -202,16 +238,18 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
 
     // A run after the kills, with whatever the last killed run left beside
     // the files, gives exactly the new cards and leaves no temporary file.
-    WriteFileBytes(CardFile(), oldBytes);
-    if (c.import) WriteFileBytes(tempDir / "IMPORT.VQD", Bytes(cards, c.cards, c.import));
-    WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
+    prepare();
     ASSERT_EQ(WaitChild(StartCommand(c)), 0);
     EXPECT_EQ(ReadFileBytes(c.outcome == Outcome::Unchanged ? tempDir / "EXPORT.VQD" : CardFile()), newBytes);
+    if (replaces) {
+      EXPECT_TRUE(ReadFileBytes(Backup()) == oldBytes);
+    }
+    EXPECT_TRUE(namesKept());
     EXPECT_FALSE(fs::exists(TempFile()));
     for (const auto& entry : fs::directory_iterator(tempDir)) {
       const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "CARDS.VQD" || name == "IMPORT.VQD" || name == "EXPORT.VQD" ||
-                  name.find("kelvane-export") != std::string::npos)
+      EXPECT_TRUE(name == "CARDS.VQD" || name == "CARDS.VQD~" || name == "OTHER.VQD" || name == "IMPORT.VQD" ||
+                  name == "EXPORT.VQD" || name.find("kelvane-export") != std::string::npos)
           << "left behind: " << name;
     }
   }

@@ -19,14 +19,12 @@
 
 namespace {
 
-// A console that keeps the message on row 2 (the message box's) at every key read.
+// A console that keeps the text of the message box (all its lines) at every key read.
 class MessageConsole : public platform::HeadlessConsole {
  public:
   std::vector<std::string> messages;
   platform::BiosKey ReadKey() override {
-    std::string row;
-    for (int x = 1; x <= platform::ScreenColumns; ++x) row += static_cast<char>(platform::CellAt(x, 2).ch);
-    messages.push_back(row);
+    messages.push_back(MessageBoxTextOf(platform::Video()));
     return HeadlessConsole::ReadKey();
   }
 };
@@ -127,7 +125,7 @@ TEST_F(CsvImportExportTest, RandomCardsExportedAndImportedIntoAnEmptyFileComeBac
   WriteFileBytes(CardFilePath(), "");
   OpenStore(CardFilePath());
   Import("Round.csv", 1);
-  EXPECT_NE(LastMessage().find("Imported 400 cards "), std::string::npos) << LastMessage();
+  EXPECT_EQ(LastMessage(), "Imported 400 cards; the previous cards are kept in CARDS.VQD~");
   EXPECT_EQ(CardBytesOnFile(), Bytes(cards));
   EXPECT_FALSE(TempFileExists());
 }
@@ -139,13 +137,10 @@ TEST_F(CsvImportExportTest, AHeaderInAnotherOrderAndCaseWithQuotesCommasAndLineB
                  "\"Silver gelatin, fibre\",12.5,\"Harbour, \"\"dawn\"\"\",x,\"first line\r\n"
                  "second line\",1989-12-25,1\r\n"
                  ",,Barn,,,,0\r\n");
-  // The closing message takes two boxes, each until a key.
-  Import("Mixed.csv", 2);
-  ASSERT_GE(keys.messages.size(), 2u);
-  EXPECT_NE(keys.messages[keys.messages.size() - 2].find("Imported 2 cards; 1 line break or tab became a blank "),
-            std::string::npos)
-      << keys.messages[keys.messages.size() - 2];
-  EXPECT_NE(LastMessage().find("column ignored: Notes "), std::string::npos) << LastMessage();
+  Import("Mixed.csv", 1);
+  EXPECT_EQ(LastMessage(),
+            "Imported 2 cards; 1 line break or tab became a blank; column ignored: Notes; the previous cards are "
+            "kept in CARDS.VQD~");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 3u);
   EXPECT_EQ(FieldText(1, onFile[0]), "Already here");
@@ -200,7 +195,7 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
                  "Barn,$7,1/5/2001,,,\r\n"
                  "Dunes,,,,,\r\n");
   Import("Sheet.CSV", 1);
-  EXPECT_NE(LastMessage().find("Imported 3 cards; column ignored: Notes "), std::string::npos) << LastMessage();
+  EXPECT_EQ(LastMessage(), "Imported 3 cards; column ignored: Notes; the previous cards are kept in CARDS.VQD~");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 3u);
   EXPECT_EQ(FieldText(1, onFile[0]), "Harbour");
@@ -242,8 +237,8 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   OpenCards({});
   WriteFileBytes(tempDir / "Large.csv", csv);
   Import("Large.csv", 1);
-  EXPECT_NE(LastMessage().find("Imported 20000 cards; 40000 line breaks or tabs became blanks "), std::string::npos)
-      << LastMessage();
+  EXPECT_EQ(LastMessage(),
+            "Imported 20000 cards; 40000 line breaks or tabs became blanks; the previous cards are kept in CARDS.VQD~");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 20000u);
   for (int i = 0; i < 20000; i += 997) {

@@ -35,7 +35,7 @@ TEST_F(DeletingTest, OptimizeKeepsTheCardsThatAreNotBlankInTheirOrder) {
       Card({.title = "two", .stamp = 42000}), Card({.flagged = true, .blank = true}),  // a flag does not count
       Card({.value = 0.01})};
   OpenCards(cards);
-  Type({"Enter"});
+  Type({"Enter", "Space"});
   Optimize_Cards();
   EXPECT_EQ(CardsOnFile(), Pick(cards, {0, 2, 4}));
   EXPECT_EQ(CardCount(), 3);
@@ -48,10 +48,10 @@ TEST_F(DeletingTest, RangeRemovesTheNumbersFromFromToTo) {
     std::vector<int> kept;
   };
   const Case cases[] = {
-      {{"2", "Enter", "4", "Enter", "Enter"}, {0, 1, 5, 6, 7, 8, 9}},
+      {{"2", "Enter", "4", "Enter", "Enter", "Space"}, {0, 1, 5, 6, 7, 8, 9}},
       {{"4", "Enter", "2", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {{"8", "Enter", "20", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {{"Enter", "Enter", "Enter"}, {}},                                        // the offered whole file
+      {{"8", "Enter", "20", "Enter", "Enter", "Space"}, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {{"Enter", "Enter", "Enter", "Space"}, {}},                               // the offered whole file
       {{"2", "Enter", "4", "Enter", "n"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},      // not sure
       {{"2", "Enter", "Esc"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},                  // range cancelled
   };
@@ -81,7 +81,7 @@ TEST_F(DeletingTest, FlaggedUnflaggedAndCurrent) {
   };
   for (const auto& c : cases) {
     OpenCards(cards);
-    Type({"Enter"});
+    Type({"Enter", "Space"});
     c.command();
     EXPECT_EQ(CardsOnFile(), Pick(cards, c.kept));
     EXPECT_FALSE(TempFileExists());
@@ -109,7 +109,7 @@ TEST_F(DeletingTest, CurrentOnThePlaceOfANewCardAsksNothing) {
 
 TEST_F(DeletingTest, TheStoreIsReopenedOnTheNewFile) {
   OpenCards(NumberedCards(5));
-  Type({"Enter"});
+  Type({"Enter", "Space"});
   Delete_Current(1);
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(CardCount(), 4);
@@ -128,7 +128,7 @@ TEST_F(DeletingTest, ALinkedCardFileStaysALinkAndKeepsItsPermissions) {
   std::filesystem::permissions(tempDir / "real" / "CARDS.VQD", std::filesystem::perms(0640));
   std::filesystem::create_symlink(tempDir / "real" / "CARDS.VQD", CardFilePath());
   OpenStore(CardFilePath());
-  Type({"Enter"});
+  Type({"Enter", "Space"});
   Delete_Current(0);
   EXPECT_TRUE(std::filesystem::is_symlink(CardFilePath()));
   EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"Card 1", "Card 2"}));
@@ -172,7 +172,7 @@ TEST_F(DeletingTest, AFailureWhileReplacingKeepsTheOldFileAndSaysWhy) {
 TEST_F(DeletingTest, AStaleTemporaryFileIsReplacedAndRemoved) {
   WriteFileBytes(tempDir / ReplacementTempName, "left over by a run that was killed");
   OpenCards(NumberedCards(3));
-  Type({"Enter"});
+  Type({"Enter", "Space"});
   Delete_Current(0);
   EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"Card 1", "Card 2"}));
   EXPECT_FALSE(TempFileExists());
@@ -200,7 +200,7 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
     return StartChild([&, optimize] {
       OpenStore(CardFilePath());
       console.ClearKeys();
-      console.Type({"Enter"});
+      console.Type({"Enter", "Space"});
       if (optimize) Optimize_Cards();
       else Delete_Flagged();
       CloseStore();

@@ -46,7 +46,7 @@ TEST_F(ImportExportTest, ExportThenImportAppendsTheCardsUnchanged) {
   EXPECT_EQ(Bytes("OLD.VQD"), three) << "the export replaces the old contents entirely";
 
   OpenStore(Path("TWO.VQD"));
-  Type({"OLD.VQD", "Enter"});
+  Type({"OLD.VQD", "Enter", "Space"});
   Import_Cards();
   EXPECT_EQ(CardCount(), 5);
   EXPECT_EQ(Bytes("TWO.VQD"), two + three);
@@ -76,7 +76,7 @@ TEST_F(ImportExportTest, ImportingTheOpenFileTakesOnlyItsCardsAtTheStart) {
   const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
   WriteFileBytes(tempDir / "TWO.VQD", two);
   OpenStore(Path("TWO.VQD"));
-  Type({"TWO.VQD", "Enter"});
+  Type({"TWO.VQD", "Enter", "Space"});
   Import_Cards();
   EXPECT_EQ(Bytes("TWO.VQD"), two + two);
 }

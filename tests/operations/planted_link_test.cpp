@@ -31,7 +31,9 @@ TEST_F(PlantedLinkTest, ALinkUnderATemporaryNameIsNeverWrittenThrough) {
     const char* result;  // the file that must hold the new cards
   };
   const Case cases[] = {
-      {"deleting", ReplacementTempName, {"Enter"}, [] { Delete_Current(0); }, "CARDS.VQD"},
+      {"deleting", ReplacementTempName, {"Enter", "Space"}, [] { Delete_Current(0); }, "CARDS.VQD"},
+      {"the backup being made", BackupTempName, {"Enter", "Space"}, [] { Delete_Current(0); }, "CARDS.VQD"},
+      {"the backup", "CARDS.VQD~", {"Enter", "Space"}, [] { Delete_Current(0); }, "CARDS.VQD~"},
       {"exporting", "EXPORT.VQD.kelvane-export", {"EXPORT.VQD", "Enter"}, Export_Cards, "EXPORT.VQD"},
   };
   for (const auto& c : cases) {

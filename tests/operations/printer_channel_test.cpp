@@ -66,7 +66,7 @@ TEST_F(PrinterChannelTest, AFileIsAppendedToAndARelativeNameIsTakenAtStartUp) {
   std::filesystem::create_directory(tempDir / "elsewhere");
   std::filesystem::current_path(tempDir / "elsewhere");
   EXPECT_TRUE(Send("first\r\n"));
-  EXPECT_TRUE(Send("\x0c" "second \xb0\r\n"));
+  EXPECT_TRUE(Send("\x0c" "second \u2591\r\n"));
   EXPECT_EQ(ReadFileBytes(tempDir / "cards.txt"), "first\r\n\x0c" "second \u2591\r\n");
   std::filesystem::current_path(tempDir);
 }

@@ -7,6 +7,7 @@
 
 #include "card_ops_fixture.h"
 #include "operations/printing.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
 #include "support/dates.h"
 
@@ -118,6 +119,35 @@ TEST_F(PrintingTest, CharactersAboveAsciiGoOutAsUtf8) {
   EXPECT_NE(Printed().find("Title        Caf\u00e9 \u00a25 \u2554\u2550\u2557\r\n"), std::string::npos);
 }
 
+TEST_F(PrintingTest, EveryByteOfACardIsPrintedAsItsGlyphAndNoControlReachesThePrinter) {
+  // The text fields hold every byte 0 to 255 in order, as many as each holds.
+  CardRecord card = Card({});
+  std::vector<std::string> held(CardFieldCount + 1);
+  int next = 0;
+  for (int f = 1; f <= CardFieldCount && next < 256; ++f) {
+    if (FieldKindOf[f] != KindText) continue;
+    for (int i = 0; i < FieldSize[f] - 1 && next < 256; ++i) held[f] += static_cast<char>(next++);
+    PutFieldText(f, held[f], card);
+  }
+  ASSERT_EQ(next, 256);
+  OpenCards({card, card});
+  Print_All();
+  const std::string out = Printed();
+
+  for (unsigned char c : out) {
+    const bool layout = c == '\r' || c == '\n' || c == '\f';
+    EXPECT_TRUE(layout || (c >= 32 && c != 127)) << "byte " << int(c) << " reached the printer";
+  }
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * 15);
+  for (int f = 1; f <= CardFieldCount; ++f) {
+    if (held[f].empty()) continue;
+    std::string line = std::string(FieldLabel[f], 13);
+    for (unsigned char c : held[f]) line += platform::Cp437GlyphUtf8(c);
+    EXPECT_NE(out.find("\r\n" + line + "\r\n"), std::string::npos) << "field " << f;
+  }
+}
+
 TEST_F(PrintingTest, ACommandPrinterGetsOneJobPerCommand) {
   // Each job is one run of the command, which numbers its output.
   const std::string jobs = (tempDir / "jobs").string();
@@ -159,7 +189,7 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
     platform::SetPrinterDestination(c.destination);
     // The message waits for R or Esc; the screen is read while it waits.
     EXPECT_THROW(Print_All(), platform::KeysExhausted);
-    const std::string line = RowText(2);
+    const std::string line = MessageBoxText();
     EXPECT_NE(line.find("Printer: "), std::string::npos) << line;
     EXPECT_NE(line.find(c.reason), std::string::npos) << line;
     EXPECT_NE(line.find("R to retry, Esc to give up"), std::string::npos) << line;
@@ -172,29 +202,30 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
   chmod((tempDir / "locked").c_str(), 0700);
 }
 
-TEST_F(PrintingTest, TheNotReadyMessageGivesUpItsLabelBeforeAnyOfTheReason) {
-  // The message box shows at most 73 characters, from column 6.
+TEST_F(PrintingTest, TheNotReadyMessageShowsTheWholeReason) {
   struct Case {
     const char* what;
-    std::string reason;  // the command's error line
-    std::string line;    // what the box shows
+    std::string destination;
+    std::string message;  // the box's lines joined by blanks
+    int lines;
   };
   const std::string keys = "; R to retry, Esc to give up";
   const std::string longReason = "lp: The printer \"HP_LaserJet_400_M401dn_upstairs\" is not responding to requests";
+  const std::string deep = "/nonexistent/photographs/prints-for-the-exhibition-of-2026/second-floor/out.txt";
+  const auto failing = [](const std::string& reason) { return "|cat >/dev/null; echo '" + reason + "' >&2; exit 1"; };
   const Case cases[] = {
-      {"a short reason keeps the label", "printer is off", "Printer: printer is off" + keys},
-      {"a spooler's reason too long for the label is shown whole",
-       "lp: Destination \"cards\" is not accepting jobs.", "lp: Destination \"cards\" is not accepting jobs" + keys},
-      {"a reason too long even alone is cut", longReason, longReason.substr(0, 42) + "..." + keys},
+      {"a short reason", failing("printer is off"), "Printer: printer is off" + keys, 1},
+      {"a spooler's long reason, whole", failing(longReason), "Printer: " + longReason + keys, 2},
+      {"a print file's long name shortened in the middle, the system's reason whole", deep,
+       "Printer: /nonexistent/.../second-floor/out.txt: No such file or directory" + keys, 2},
   };
   OpenCards(NumberedCards(2));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::SetPrinterDestination("|cat >/dev/null; echo '" + c.reason + "' >&2; exit 1");
+    platform::SetPrinterDestination(c.destination);
     EXPECT_THROW(Print_All(), platform::KeysExhausted);
-    const int end = 5 + static_cast<int>(c.line.size());
-    EXPECT_EQ(RowText(2, 6, end), c.line);
-    EXPECT_EQ(CharAt(end + 1, 2), ' ');
+    EXPECT_EQ(MessageBoxText(), c.message);
+    EXPECT_EQ(CharAt(5, 2 + c.lines), 200) << "the box has " << c.lines << " lines";
     Type({"Esc"});
     Print_All();
   }

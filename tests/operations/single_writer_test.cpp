@@ -34,6 +34,8 @@ struct SecondProgram {
 
 class SingleWriterTest : public CardOpsTest {
  protected:
+  // Sorting among them: without its start-up the sort has no order and moves nothing.
+  void StartUnits() override { StartEveryOperation(); }
   // Runs a whole second program on the card file in a child process, the way
   // `kelvane CARDS.VQD` starts, and returns how it ended.
   SecondProgram RunSecondProgram() {
@@ -76,10 +78,11 @@ TEST_F(SingleWriterTest, ASecondProgramIsTurnedAwayAfterEveryReplacementAndReope
   };
   const Step steps[] = {
       {"opened", [] {}},
-      {"Delete Flagged", [this] { Type({"Enter"}); Delete_Flagged(); }},
-      {"Optimize", [this] { Type({"Enter"}); Optimize_Cards(); }},
-      {"Sort", [] { Sort_Records(); }},
-      {"Import", [this] { Type({"MORE.VQD", "Enter"}); Import_Cards(); }},
+      // Each ends with its closing line, which waits for a key.
+      {"Delete Flagged", [this] { Type({"Enter", "Space"}); Delete_Flagged(); }},
+      {"Optimize", [this] { Type({"Enter", "Space"}); Optimize_Cards(); }},
+      {"Sort", [this] { Type({"Space"}); Sort_Records(); }},
+      {"Import", [this] { Type({"MORE.VQD", "Enter", "Space"}); Import_Cards(); }},
       {"opened again", [this] { OpenStore(CardFilePath()); }},
   };
   uint16_t count = CardCount();
@@ -144,10 +147,13 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
   for (int round = 0; round < 60; ++round) {
     try {
       if (round % 2 == 0) {
-        Type({"Enter"});
+        Type({"Enter", "Space"});
         Delete_Current(0);
       } else {
+        // Only a sort that moves cards replaces the file and says so.
+        Type({"Space"});
         Sort_Records();
+        console.ClearKeys();
       }
     } catch (const platform::KeysExhausted&) {
       ADD_FAILURE() << "round " << round << " stopped at a message:\n" << ScreenText();

@@ -25,6 +25,13 @@ class SortingTest : public CardFileTest {
     SortingStartUp();
   }
 
+  // Sorts; a sort that moves cards ends with a message that waits for a key.
+  void SortRecords() {
+    Type({"Space"});
+    Sort_Records();
+    console.ClearKeys();
+  }
+
   // The titles on file, "<blank>" for a blank card.
   std::vector<std::string> TitlesOnFile() {
     std::vector<std::string> t;
@@ -49,14 +56,14 @@ TEST_F(SortingTest, OrdersByThePriorityListWithBlankCardsInPlace) {
     std::vector<CardRecord> cards;
     for (const auto& s : c.cards) cards.push_back(Card(s));
     OpenCards(cards);
-    Sort_Records();
+    SortRecords();
     EXPECT_EQ(TitlesOnFile(), c.titles) << c.what;
   }
 }
 
 TEST_F(SortingTest, EqualTitlesAreOrderedByTheNextFields) {
   OpenCards({Card({"T", "S", "zebra"}), Card({"T", "S", "ant"}), Card({"T", "R", "moth"})});
-  Sort_Records();
+  SortRecords();
   auto cards = CardsOnFile();
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(FieldText(2, cards[0]), "R");
@@ -71,7 +78,7 @@ TEST_F(SortingTest, WholeRecordsMoveWithFlagsAndStamps) {
   b.bytes[475] = 0x7F;  // reserved bytes travel with the card
   CardRecord a = Card({"A"});
   OpenCards({b, a});
-  Sort_Records();
+  SortRecords();
   auto cards = CardsOnFile();
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0], a);
@@ -83,15 +90,16 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   WriteFileBytes(tempDir / "BYDATE.QXS", spec);
   OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B"}), Card({.title = "C", .date = 20000}),
             Card({.title = "D"})});
-  // The picker lists ".." and BYDATE.QXS; Down and Enter pick the file.
-  Type({"Down", "Enter"});
+  // The picker lists ".." and BYDATE.QXS; Down and Enter pick the file, a
+  // key ends the closing line.
+  Type({"Down", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "D", "C", "A"}));
   EXPECT_EQ(SortOrder[0], 8);
 
   // A new name typed into the picker keeps the order already in use.
   OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B", .date = 10})});
-  Type({"NEW.QXS", "Enter"});
+  Type({"NEW.QXS", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "A"}));
 }
@@ -105,13 +113,13 @@ TEST_F(SortingTest, ThePromptAsksForASortSpecificationAndEnterAloneKeepsTheOrder
   EXPECT_NE(RowText(5).find("Sort specification (*.QXS) to sort by"), std::string::npos) << RowText(5);
   EXPECT_NE(RowText(7).find("Enter alone keeps the order in use"), std::string::npos) << RowText(7);
   console.ClearKeys();
-  Type({"Enter"});
+  Type({"Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"a", "b"}));
 
   WriteFileBytes(tempDir / "BYDATE.QXS", std::string{8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11});
   OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B", .date = 10})});
-  Type({"BYDATE", "Enter"});
+  Type({"BYDATE", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(SortOrder[0], 8);
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "A"}));
@@ -157,7 +165,7 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
     for (int i = 0; i < c.cards; ++i) cards.push_back(Card({std::string(1, static_cast<char>('z' - i % 26))}));
     OpenCards(cards);
     platform::ResetVideo();
-    Sort_Records();
+    SortRecords();
     EXPECT_EQ(RowText(10, 1, 15), "Sorting Records") << c.cards;
     const std::string row11 = RowText(11);
     EXPECT_EQ(std::count(row11.begin(), row11.end(), '*'), c.stars) << c.cards;
@@ -232,7 +240,7 @@ TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
       std::copy(order, order + 11, SortOrder);
     }
     OpenCards(cards);
-    Sort_Records();
+    SortRecords();
     ExchangeSort(cards);
     EXPECT_EQ(Contents(CardsOnFile()), Contents(cards)) << "round " << round;
   }
@@ -253,6 +261,7 @@ TEST_F(SortingTest, AKilledSortLeavesEveryCardThereOnce) {
   for (int delayMs : {1, 5, 20, 60}) {
     const pid_t child = StartChild([&] {
       OpenStore(CardFilePath());
+      Type({"Space"});
       Sort_Records();
       return 0;
     });

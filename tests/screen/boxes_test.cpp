@@ -62,16 +62,52 @@ TEST_F(BoxesTest, MessageBoxWithoutWaitStays) {
   EXPECT_EQ(platform::CrtGetWindow().x2, 80) << "the text window is the whole screen again";
 }
 
-TEST_F(BoxesTest, LongMessageStaysOnTheScreen) {
+TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
+  struct Case {
+    const char* what;
+    std::string message;
+    std::vector<std::string> lines;  // as the box shows them from column 6
+  };
+  const std::string reason = "Cannot replace the card file /home/ann/photos/2024/CARDS.VQD: No space left on device; "
+                             "the old one is kept";
+  const Case cases[] = {
+      {"a message that fits stays one line", std::string(73, 'm'), {std::string(73, 'm')}},
+      {"a word longer than a line breaks where the line is full", std::string(100, 'm'),
+       {std::string(73, 'm'), std::string(27, 'm')}},
+      {"lines break at the last blank that fits", reason,
+       {"Cannot replace the card file /home/ann/photos/2024/CARDS.VQD: No space", "left on device; the old one is kept"}},
+      {"the highlight goes on in the next line", On + std::string(70, 'h') + " highlighted" + Off + " plain",
+       {On + std::string(70, 'h'), On + "highlighted" + Off + " plain"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Snapshot();
+    Type({"Enter"});
+    ShowMessageBox(c.message, true);
+    size_t widest = 0;
+    for (const auto& line : c.lines) widest = std::max(widest, line.size());
+    const int right = 7 + static_cast<int>(widest);  // the frame's right side, as for one line
+    const int bottom = 2 + static_cast<int>(c.lines.size());
+    EXPECT_EQ(screenAtWait.cells[0][right - 1].ch, 187);
+    EXPECT_EQ(screenAtWait.cells[bottom - 1][4].ch, 200);
+    EXPECT_EQ(screenAtWait.cells[bottom - 1][right - 1].ch, 188);
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const int row = 2 + static_cast<int>(i);
+      std::string shown;
+      for (char ch : c.lines[i])
+        if (ch != ColourOnChar && ch != ColourOffChar) shown += ch;
+      EXPECT_EQ(WaitRow(row, 6, 5 + static_cast<int>(shown.size())), shown) << "line " << i + 1;
+      EXPECT_EQ(screenAtWait.cells[row - 1][4].ch, 186);
+      EXPECT_EQ(screenAtWait.cells[row - 1][right - 1].ch, 186);
+    }
+    EXPECT_EQ(screenAtWait.cells[bottom][0].ch, before.cells[bottom][0].ch) << "the row under the box is untouched";
+    EXPECT_TRUE(SameScreen(Snapshot(), before));
+  }
+  // The highlight carried into the second line shows in the highlight colour.
   Type({"Enter"});
-  const std::string message(100, 'm');
-  ShowMessageBox(message, true);
-  EXPECT_EQ(screenAtWait.cells[0][79].ch, 187);
-  EXPECT_EQ(screenAtWait.cells[1][79].ch, 186);
-  EXPECT_EQ(screenAtWait.cells[2][79].ch, 188);
-  EXPECT_EQ(WaitRow(2, 6, 78), std::string(73, 'm'));
-  EXPECT_EQ(screenAtWait.cells[1][78].ch, ' ');
-  EXPECT_EQ(screenAtWait.cells[3][0].ch, 'e') << "row 4 keeps the caller's text";
+  ShowMessageBox(cases[3].message, true);
+  EXPECT_EQ(screenAtWait.cells[2][5].attr, 10);
+  EXPECT_EQ(screenAtWait.cells[2][5 + 12].attr, 7);
 }
 
 struct EditCase {

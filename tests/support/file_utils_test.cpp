@@ -135,6 +135,31 @@ TEST(FilePaths, PathPartsAndFileName) {
   }
 }
 
+TEST(FilePaths, LongNamesAreShortenedInTheMiddle) {
+  struct Case {
+    std::string name;
+    size_t width;
+    std::string shown;
+  };
+  const std::string longName(60, 'n');
+  const Case cases[] = {
+      {"/home/ann/out.txt", 20, "/home/ann/out.txt"},
+      {"/home/ann/photos/2024/summer/out.txt", 30, "/home/.../2024/summer/out.txt"},
+      {"/home/ann/photos/2024/summer/out.txt", 20, "/home/.../out.txt"},
+      {"albums/2024/summer/very-long-folder/CARDS.VQD", 32, "albums/.../CARDS.VQD"},
+      // When even the first directory does not fit with the name, the name alone.
+      {"/a-rather-long-first-directory/x/CARDS.VQD", 20, ".../CARDS.VQD"},
+      // A name too long by itself keeps both its ends.
+      {longName + "-end.VQD", 21, std::string(9, 'n') + "...n-end.VQD"},
+      {"/home/ann/" + longName + ".VQD", 20, std::string(9, 'n') + "...nnnn.VQD"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ShortenedName(c.name, c.width);
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_LE(shown.size(), c.width) << c.name;
+  }
+}
+
 TEST_F(FileUtilsTest, FullPathOfNamesThatNeedNotExist) {
   const std::string here = fs::current_path().string();
   fs::create_directories("real/inner");

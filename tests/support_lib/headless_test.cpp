@@ -45,3 +45,34 @@ uint8_t HeadlessTest::AttrAt(int x, int y) { return platform::CellAt(x, y).attr;
 uint8_t HeadlessTest::CharAt(int x, int y) { return platform::CellAt(x, y).ch; }
 platform::CursorState HeadlessTest::Cursor() { return platform::Video().cursor; }
 platform::TextScreen HeadlessTest::Snapshot() { return platform::Video(); }
+
+std::string MessageBoxTextOf(const platform::TextScreen& screen) {
+  constexpr uint8_t TopLeft = 201, Side = 186, BottomLeft = 200;
+  const auto ch = [&](int x, int y) { return screen.cells[y - 1][x - 1].ch; };
+  if (ch(5, 1) != TopLeft) return {};
+  int right = 6;
+  while (right < platform::ScreenColumns && ch(right, 1) != 187) ++right;
+  std::string text;
+  for (int y = 2; y < platform::ScreenRows && ch(5, y) == Side; ++y) {
+    std::string line;
+    for (int x = 6; x < right; ++x) line += static_cast<char>(ch(x, y));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!text.empty()) text += ' ';
+    text += line;
+    if (ch(5, y + 1) == BottomLeft) break;
+  }
+  return text;
+}
+
+std::string HeadlessTest::MessageBoxText() { return MessageBoxTextOf(platform::Video()); }
+
+std::vector<std::string> HeadlessTest::MessagesShown() const {
+  std::vector<std::string> shown;
+  std::string last;  // the box of the key wait before: a box that waits for several keys counts once
+  for (const auto& screen : console.screens) {
+    std::string text = MessageBoxTextOf(screen);
+    if (!text.empty() && text != last) shown.push_back(text);
+    last = std::move(text);
+  }
+  return shown;
+}

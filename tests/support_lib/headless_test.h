@@ -38,6 +38,13 @@ class HeadlessTest : public ::testing::Test {
     return FramedIn(platform::Video(), x1, y1, x2, y2, look);
   }
 
+  // The lines of the message box at the top of the screen, joined by a blank
+  // ("" when no box shows there).
+  static std::string MessageBoxText();
+  // Every message box that showed at a key wait since console.keepScreens was
+  // set (one that stays over several key waits once).
+  std::vector<std::string> MessagesShown() const;
+
   // Runs f and returns the exit code of the program end it must reach.
   template <class F>
   static int ExpectProgramEnd(F&& f, std::string* consoleText = nullptr) {
@@ -55,6 +62,9 @@ class HeadlessTest : public ::testing::Test {
   std::filesystem::path oldDir;
   platform::HeadlessConsole console;
 };
+
+// The lines of the message box at the top of a screen, joined by a blank ("" when none shows).
+std::string MessageBoxTextOf(const platform::TextScreen& screen);
 
 // Runs body as an ordinary user when the tests run as root, since root may
 // open any file for writing whatever its mode. The body's failures fail the test.

@@ -176,7 +176,9 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     Type({"OUT.VQD", "Enter"});
     Export_Cards();
     EXPECT_TRUE(ReadFileBytes(tempDir / "OUT.VQD") == flagged.substr(0, Cards * CardRecordSize)) << "the export differs";
+    Type({"Space"});  // the closing line of a sort that moved cards
     Sort_Records();
+    console.ClearKeys();
     EXPECT_EQ(CardCount(), Cards);
     EXPECT_TRUE(SortedRecords(OnFile()) == SortedRecords(flagged)) << "sorting lost or changed a card";
     std::filesystem::remove(tempDir / "OUT.VQD");
@@ -202,13 +204,25 @@ TEST_F(DamagedFileTest, AFileOfMoreCardsThanTheProgramMakesIsNeverRebuilt) {
       {"delete current", {"Enter", "Space"}, [] { Delete_Current(0); }},
       {"delete range", {"0", "Enter", "10", "Enter", "Enter", "Space"}, Delete_Range},
       {"sort", {"Space"}, Sort_Records},
+      {"import", {"CARDS.VQD", "Enter", "Space"}, Import_Cards},
   };
+  const std::string opened =
+      "CARDS.VQD holds 65600 records; only the first 65535 can be shown, and it will not be rebuilt";
+  const std::string refused = "CARDS.VQD holds 65600 records, and only the first 65535 can be read: rebuilding it "
+                              "would lose the other 65, so nothing was changed";
+  console.keepScreens = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    console.screens.clear();
+    Type({"Space"});
     Open({"long", bytes, false});
     for (auto k : c.keys) console.Type(k);
     c.command();
     EXPECT_EQ(console.KeysLeft(), 0u) << "no message";
+    const std::vector<std::string> shown = MessagesShown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), opened) << "said once when it is opened";
+    EXPECT_EQ(shown.back(), refused);
     EXPECT_TRUE(OnFile() == bytes) << "the file holds " << OnFile().size() / CardRecordSize << " cards";
     EXPECT_FALSE(std::filesystem::exists(tempDir / "$$$$$$$$.$$$"));
   }

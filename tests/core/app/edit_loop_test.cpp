@@ -10,6 +10,7 @@
 #include "fields/dialog_settings.h"
 #include "core/app/app_fixture.h"
 #include "fields/card_form.h"
+#include "platform/files.h"
 #include "screen/text_utils.h"
 
 namespace {
@@ -427,6 +428,45 @@ TEST_F(EditLoopTest, AnEditedValueIsStored) {
   EXPECT_EQ(FieldReal(6, CardsOnFile("V.VQD")[0]), 12.5);
 }
 
+// The keys read when the card file was synced, and what it then held.
+struct CardFileSync {
+  int keysRead;
+  std::string bytes;
+};
+std::vector<CardFileSync> cardFileSyncs;
+std::string syncWatchedPath;
+const platform::HeadlessConsole* syncWatchedConsole = nullptr;
+
+void RecordCardFileSync(int fd) {
+  if (!platform::SameFile(fd, syncWatchedPath)) return;
+  std::string bytes(static_cast<size_t>(platform::FileSizeOf(fd)), '\0');
+  platform::ReadAt(fd, bytes.data(), bytes.size(), 0);
+  cardFileSyncs.push_back({syncWatchedConsole->keysRead, bytes});
+}
+
+TEST_F(EditLoopTest, AChangedCardIsOnTheDiskBeforeTheNextCardShowsAndPagingCostsNoSync) {
+  OpenCards("D.VQD", Cards(4));
+  syncWatchedPath = (tempDir / "D.VQD").string();
+  syncWatchedConsole = &console;
+  cardFileSyncs.clear();
+  platform::SetFileSyncObserver(RecordCardFileSync);
+
+  Edit(0, {"PgUp", "PgUp", "PgDn", "PgUp", "PgUp", "A-a"});
+  EXPECT_TRUE(cardFileSyncs.empty()) << "cards paged over unchanged were synced";
+
+  // Keys 1 to 3 type into card 0, key 4 (PgUp) leaves it: it is on the disk
+  // before card 1 waits for its first key. Card 1 is paged over unchanged.
+  const std::string before = FileBytesAfterFlush("D.VQD");
+  console.keysRead = 0;
+  Edit(0, {"Gul", "PgUp", "PgUp", "A-a"});
+  platform::SetFileSyncObserver(nullptr);
+  ASSERT_EQ(cardFileSyncs.size(), 1u);
+  EXPECT_EQ(cardFileSyncs[0].keysRead, 4);
+  EXPECT_EQ(cardFileSyncs[0].bytes, FileBytesAfterFlush("D.VQD"));
+  EXPECT_NE(cardFileSyncs[0].bytes, before);
+  EXPECT_EQ(FieldText(1, CardsOnFile("D.VQD")[0]), "card 0Gul");
+}
+
 TEST_F(EditLoopTest, PgDnOnTheFirstCardBeepsAndStays) {
   OpenCards("P.VQD", Cards(1));
   Edit(0, {"PgDn", "A-a"});
@@ -453,7 +493,7 @@ TEST_F(EditLoopTest, AltXWritesTheCardAndEndsTheProgram) {
 
 TEST_F(EditLoopTest, AltZDeletesTheCardAfterAskingAndEditsOn) {
   OpenCards("Z.VQD", Cards(3));
-  Edit(1, {"A-z", "y", "A-a"});
+  Edit(1, {"A-z", "y", "Space", "A-a"});
   const auto cards = CardsOnFile("Z.VQD");
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(FieldText(1, cards[1]), "card 2");
@@ -478,7 +518,7 @@ TEST_F(EditLoopTest, AltLFindsACardAndEditsOnThere) {
 TEST_F(EditLoopTest, AltSSortsTheCardsAndEditsOn) {
   OpenCards("S.VQD", {Card("pear"), Card("apple"), Card("fig")});
   // No sort specification of that name: the built-in order is used.
-  Edit(0, {"A-s", "none.qxs", "Enter", "A-a"});
+  Edit(0, {"A-s", "none.qxs", "Enter", "Space", "A-a"});
   const auto cards = CardsOnFile("S.VQD");
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(FieldText(1, cards[0]), "apple");

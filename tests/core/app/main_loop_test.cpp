@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/card_screen/card_screen.h"
@@ -128,6 +129,46 @@ TEST_F(MainLoopTest, FileAnotherCancelledKeepsTheFileAndTheCard) {
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "KEEP.VQD").string());
   EXPECT_EQ(RowText(25, 14, 29), "1 of 2          ");
+}
+
+// Enter on the menu's Delete, Current, and Enter again to answer: each delete
+// ends with a line that takes the next Enter, so repeated Enters delete one
+// card at a time, and the backup holds the cards as they were before the last.
+TEST_F(MainLoopTest, EnterAfterEnterOnDeleteCurrentGoesOneStepAtATimeAndTheBackupIsOneStepBack) {
+  struct Case {
+    int enters;
+    std::vector<std::string> left, backup;  // titles
+  };
+  const Case cases[] = {
+      {4, {"b", "c"}, {"a", "b", "c"}},
+      {7, {"c"}, {"b", "c"}},
+  };
+  const auto titles = [](const std::vector<CardRecord>& cards) {
+    std::vector<std::string> out;
+    for (const auto& c : cards) out.push_back(FieldText(1, c));
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.enters) + " Enters");
+    StartUpUnits();
+    AdjustDialogSettings();
+    OpenCards("C.VQD", {Card("a"), Card("b"), Card("c")});
+    CloseStore();
+    std::filesystem::remove("C.VQD~");
+    console.keepScreens = true;
+    console.screens.clear();
+    // The title's key, then the menu to Delete (the seventh) and its Current (the fifth).
+    console.Type({"Space", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down"});
+    for (int i = 0; i < c.enters; ++i) console.Type("Enter");
+    EXPECT_THROW(RunKelvane({"C.VQD"}), platform::KeysExhausted);
+    EXPECT_NE(ScreenText().find("Are You Sure?"), std::string::npos) << "waits at the next confirmation";
+    EXPECT_EQ(titles(CardsOnFile("C.VQD")), c.left);
+    EXPECT_EQ(titles(CardsOnFile("C.VQD~")), c.backup);
+    const auto shown = MessagesShown();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Deleted 1 card; the previous cards are kept in C.VQD~"),
+              static_cast<long>(3 - c.left.size()));
+    CloseStore();
+  }
 }
 
 TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {

@@ -1,0 +1,289 @@
+// One step back: every command that replaces the card file keeps the file as
+// it was as CARDS.VQD~ (the old file itself under a second name, or a copy
+// where no link can be made), in place of the backup before, and says so in
+// its closing line; without any backup it asks first. A card file of several
+// names keeps them; one reached through a symbolic link has its backup beside
+// the file itself.
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card_ops_fixture.h"
+#include "core/card_store.h"
+#include "operations/blanking.h"
+#include "operations/card_file_replacement.h"
+#include "operations/deleting.h"
+#include "operations/import_export.h"
+#include "operations/sorting.h"
+#include "platform/file_replacement.h"
+#include "platform/files.h"
+#include "platform/text_screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string EarlierBackup = "the backup of an earlier command";
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The steps the replacement is to fail, each with its errno.
+struct Faults {
+  const char* step[2] = {nullptr, nullptr};
+  int err = EPERM;
+  int times = -1;  // how often a step fails; -1 always
+};
+Faults faults;
+int FailChosenSteps(const char* step) {
+  for (const char* s : faults.step) {
+    if (!s || std::string(step) != s || faults.times == 0) continue;
+    if (faults.times > 0) --faults.times;
+    return faults.err;
+  }
+  return 0;
+}
+
+class BackupTest : public CardOpsTest {
+ protected:
+  void StartUnits() override { StartEveryOperation(); }
+  void SetUp() override {
+    CardOpsTest::SetUp();
+    faults = Faults{};
+    console.keepScreens = true;
+  }
+  fs::path Backup() const { return tempDir / "CARDS.VQD~"; }
+  // The card file and an earlier backup beside it.
+  void Prepare(const std::vector<CardRecord>& cards) {
+    OpenCards(cards);
+    WriteFileBytes(Backup(), EarlierBackup);
+    platform::ResetVideo();
+    console.screens.clear();
+  }
+  std::string LastMessage() const {
+    const auto shown = MessagesShown();
+    return shown.empty() ? std::string() : shown.back();
+  }
+  // Six cards, out of title order, two flagged, two blank.
+  static std::vector<CardRecord> SixCards() {
+    return {Card({.title = "fig", .flagged = true}), Card({.blank = true}),
+            Card({.title = "apple"}),                Card({.title = "pear", .flagged = true}),
+            Card({.blank = true}),                   Card({.title = "date"})};
+  }
+  void FailSteps(const char* a, const char* b = nullptr, int err = EPERM, int times = -1) {
+    faults.step[0] = a;
+    faults.step[1] = b;
+    faults.err = err;
+    faults.times = times;
+    platform::SetReplacementFaultHook(FailChosenSteps);
+  }
+};
+
+struct CommandCase {
+  const char* what;
+  std::vector<std::string_view> keys;  // the closing line's key last
+  void (*command)();
+  std::string closingLine;
+};
+
+const std::string Kept = "; the previous cards are kept in CARDS.VQD~";
+
+const std::vector<CommandCase>& ReplacingCommands() {
+  static const std::vector<CommandCase> cases = {
+      {"Optimize", {"Enter", "Space"}, Optimize_Cards, "Removed 2 blank cards" + Kept},
+      {"Delete Range", {"1", "Enter", "3", "Enter", "Enter", "Space"}, Delete_Range, "Deleted 3 cards" + Kept},
+      {"Delete Flagged", {"Enter", "Space"}, Delete_Flagged, "Deleted 2 cards" + Kept},
+      {"Delete Unflagged", {"Enter", "Space"}, Delete_Unflagged, "Deleted 4 cards" + Kept},
+      {"Delete Current", {"Enter", "Space"}, [] { Delete_Current(0); }, "Deleted 1 card" + Kept},
+      {"Sort", {"Space"}, Sort_Records, "Sorted 6 cards" + Kept},
+      {"Import", {"MORE.VQD", "Enter", "Space"}, Import_Cards, "Imported 2 cards" + Kept},
+      {"Blank Range past the end", {"4", "Enter", "9", "Enter", "Space"}, Blank_Range, "Blanked cards 4 to 9" + Kept},
+  };
+  return cases;
+}
+
+TEST_F(BackupTest, EveryReplacingCommandKeepsTheOldFileItselfAsTheBackup) {
+  for (const auto& c : ReplacingCommands()) {
+    SCOPED_TRACE(c.what);
+    Prepare(SixCards());
+    WriteFileBytes(tempDir / "MORE.VQD", ReadFileBytes(CardFilePath()).substr(0, 2 * CardRecordSize));
+    const std::string before = ReadFileBytes(CardFilePath());
+    const ino_t oldFile = InodeOf(CardFilePath());
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_NE(ReadFileBytes(CardFilePath()), before) << "the command changed nothing";
+    EXPECT_TRUE(ReadFileBytes(Backup()) == before) << "the backup is not the old file byte for byte";
+    EXPECT_EQ(InodeOf(Backup()), oldFile) << "the backup was copied, not the old file kept";
+    EXPECT_EQ(fs::hard_link_count(Backup()), 1u);
+    EXPECT_EQ(LastMessage(), c.closingLine);
+    EXPECT_FALSE(TempFileExists());
+    EXPECT_FALSE(fs::exists(tempDir / BackupTempName));
+  }
+}
+
+TEST_F(BackupTest, CommandsThatReplaceNothingLeaveTheBackupAlone) {
+  const CommandCase cases[] = {
+      {"Delete Current answered no", {"n"}, [] { Delete_Current(0); }, ""},
+      {"Delete Range removing nothing", {"4", "Enter", "2", "Enter", "Enter"}, Delete_Range, ""},
+      {"Sort of cards in order", {}, Sort_Records, ""},
+      {"Blank Range inside the file", {"1", "Enter", "2", "Enter"}, Blank_Range, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare(NumberedCards(5));
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+    EXPECT_EQ(LastMessage(), "");
+  }
+}
+
+// What a file system without links does: the backup is a copy, put on the disk.
+TEST_F(BackupTest, ABackupThatCannotBeLinkedIsACopyOnTheDisk) {
+  static std::string scratch;
+  static int scratchSyncs;
+  scratch = (tempDir / BackupTempName).string();
+  scratchSyncs = 0;
+  platform::SetFileSyncObserver([](int fd) { scratchSyncs += platform::SameFile(fd, scratch); });
+  for (int err : {EPERM, EMLINK, EXDEV}) {
+    SCOPED_TRACE(err);
+    Prepare(SixCards());
+    const std::string before = ReadFileBytes(CardFilePath());
+    const int syncs = scratchSyncs;
+    FailSteps("linked", nullptr, err);
+    Type({"Enter", "Space"});
+    Delete_Current(0);
+    EXPECT_TRUE(ReadFileBytes(Backup()) == before);
+    EXPECT_EQ(scratchSyncs, syncs + 1) << "the copy was not synced before it became the backup";
+    EXPECT_EQ(LastMessage(), "Deleted 1 card" + Kept);
+    EXPECT_FALSE(fs::exists(tempDir / BackupTempName));
+  }
+  platform::SetFileSyncObserver(nullptr);
+}
+
+TEST_F(BackupTest, WithoutAnyBackupTheCommandAsksFirst) {
+  struct Case {
+    const char* answer;
+    bool replaced;
+  };
+  const std::string question =
+      "No backup of the previous cards can be kept in CARDS.VQD~: the disk is full. Go on without one? (Y/N)";
+  for (const Case c : {Case{"n", false}, Case{"Esc", false}, Case{"y", true}}) {
+    SCOPED_TRACE(c.answer);
+    Prepare(SixCards());
+    const std::string before = ReadFileBytes(CardFilePath());
+    FailSteps("linked", "copied", ENOSPC);
+    // Keys other than Y, N and Esc are passed over.
+    Type({"Enter", "x", c.answer});
+    if (c.replaced) Type({"Space"});
+    Delete_Current(0);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    const auto shown = MessagesShown();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), question), shown.end());
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup) << "the earlier backup is kept either way";
+    EXPECT_EQ(ReadFileBytes(CardFilePath()) == before, !c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(LastMessage(), "Deleted 1 card; no backup of the previous cards was kept");
+    }
+    EXPECT_FALSE(TempFileExists());
+    EXPECT_FALSE(fs::exists(tempDir / BackupTempName));
+    EXPECT_EQ(CardCount(), c.replaced ? 5 : 6);
+  }
+}
+
+TEST_F(BackupTest, ACardFileOfTwoNamesKeepsThemAndItsLock) {
+  Prepare(SixCards());
+  const fs::path other = tempDir / "OTHER.VQD";
+  fs::create_hard_link(CardFilePath(), other);
+  const std::string before = ReadFileBytes(CardFilePath());
+  const ino_t file = InodeOf(CardFilePath());
+  Type({"Enter", "Space"});
+  Optimize_Cards();
+  EXPECT_EQ(LastMessage(), "Removed 2 blank cards" + Kept);
+  EXPECT_EQ(InodeOf(CardFilePath()), file) << "the card file is another file now";
+  EXPECT_TRUE(fs::equivalent(CardFilePath(), other));
+  EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"fig", "apple", "pear", "date"}));
+  EXPECT_TRUE(ReadFileBytes(Backup()) == before);
+  EXPECT_FALSE(fs::equivalent(CardFilePath(), Backup()));
+  EXPECT_FALSE(TempFileExists());
+  // The store works on the new cards, and still holds the file locked.
+  EXPECT_EQ(CardCount(), 4);
+  const int fd = ::open(other.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock left the card file";
+  ::close(fd);
+  WriteCard(4, Card({.title = "new"}));
+  EXPECT_EQ(Title(CardsOnFile()[4]), "new");
+}
+
+TEST_F(BackupTest, ACardFileOfTwoNamesThatCannotBeRewrittenGetsItsOldCardsBack) {
+  Prepare(SixCards());
+  fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+  const std::string before = ReadFileBytes(CardFilePath());
+  FailSteps("rewritten", nullptr, EIO, 1);  // the new cards, not the old ones put back
+  Type({"Enter", "Space"});
+  Optimize_Cards();
+  EXPECT_EQ(LastMessage(), "Cannot write the new cards into CARDS.VQD: Input/output error; the old ones are kept");
+  EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before);
+  EXPECT_TRUE(fs::equivalent(CardFilePath(), tempDir / "OTHER.VQD"));
+  EXPECT_EQ(CardCount(), 6);
+  EXPECT_FALSE(TempFileExists());
+}
+
+TEST_F(BackupTest, ACardFileOfTwoNamesWithoutABackupIsReplacedAndItsOtherNameKeepsTheOldCards) {
+  Prepare(SixCards());
+  const fs::path other = tempDir / "OTHER.VQD";
+  fs::create_hard_link(CardFilePath(), other);
+  const std::string before = ReadFileBytes(CardFilePath());
+  FailSteps("copied", nullptr, ENOSPC);
+  Type({"Enter", "y", "Space"});
+  Optimize_Cards();
+  EXPECT_EQ(LastMessage(),
+            "Removed 2 blank cards; no backup was kept, but the card file's other names keep the previous cards");
+  EXPECT_TRUE(ReadFileBytes(other) == before);
+  EXPECT_EQ(CardsOnFile().size(), 4u);
+}
+
+// A name left by a run stopped while it made its backup is no second name of
+// the card file: the file is replaced as usual, and the name is gone.
+TEST_F(BackupTest, ABackupLeftHalfMadeIsNoSecondName) {
+  Prepare(SixCards());
+  fs::create_hard_link(CardFilePath(), tempDir / BackupTempName);
+  const ino_t oldFile = InodeOf(CardFilePath());
+  Type({"Enter", "Space"});
+  Delete_Current(0);
+  EXPECT_NE(InodeOf(CardFilePath()), oldFile);
+  EXPECT_EQ(InodeOf(Backup()), oldFile);
+  EXPECT_FALSE(fs::exists(tempDir / BackupTempName));
+}
+
+TEST_F(BackupTest, ACardFileReachedThroughALinkHasItsBackupBesideTheFileItself) {
+  fs::create_directory(tempDir / "real");
+  OpenCards(SixCards());
+  CloseStore();
+  fs::rename(CardFilePath(), tempDir / "real" / "PHOTOS.VQD");
+  fs::create_symlink(tempDir / "real" / "PHOTOS.VQD", CardFilePath());
+  const std::string before = ReadFileBytes(CardFilePath());
+  OpenStore(CardFilePath());
+  console.screens.clear();
+  Type({"Enter", "Space"});
+  Delete_Current(0);
+  EXPECT_TRUE(fs::is_symlink(CardFilePath()));
+  EXPECT_FALSE(fs::exists(Backup()));
+  EXPECT_TRUE(ReadFileBytes(tempDir / "real" / "PHOTOS.VQD~") == before);
+  const std::string closing = LastMessage();
+  EXPECT_EQ(closing.rfind("Deleted 1 card; the previous cards are kept in ", 0), 0u) << closing;
+  EXPECT_EQ(closing.substr(closing.size() - 17), "/real/PHOTOS.VQD~") << "named by its path";
+}
+
+}  // namespace
