@@ -60,14 +60,6 @@ bool OpenForShell(const std::string& cardFile, std::string& reason) {
   return false;
 }
 
-// True when another program holds the file locked (a card file open in it).
-bool HeldByAnotherProgram(const std::string& path) {
-  const int fd = platform::OpenFile(path, platform::FileMode::ReadOnly);
-  if (fd < 0) return false;
-  const bool held = platform::LockFile(fd, false) == platform::LockResult::HeldByOther;
-  platform::CloseFile(fd);
-  return held;
-}
 
 bool SameFileAs(const std::string& path, const std::string& other) {
   const int fd = platform::OpenFile(other, platform::FileMode::ReadOnly);
@@ -109,7 +101,7 @@ ShellCsvResult ExportCsvFromShell(const std::string& cardFile, const std::string
       return {};
     }
     if (SameFileAs(cardFile, outFile)) return Failed("Cannot export onto the card file itself");
-    if (HeldByAnotherProgram(outFile))
+    if (platform::HeldByAnotherProgram(outFile))
       return Failed(ShownFileName(outFile) + " is in use by another program: nothing was exported");
     if (!ExportStoreToCsvFile(outFile, problem)) return Failed(problem.text);
     return {};

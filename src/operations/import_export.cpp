@@ -48,14 +48,6 @@ bool IsOpenCardFile(const std::string& name) {
   return same;
 }
 
-// True when another program holds the card file locked (it has it open).
-bool InUseByAnotherProgram(const std::string& name) {
-  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-  if (fd < 0) return false;
-  const bool busy = platform::LockFile(fd, false) == platform::LockResult::HeldByOther;
-  platform::CloseFile(fd);
-  return busy;
-}
 
 }  // namespace
 
@@ -150,7 +142,7 @@ void Export_Cards() {
     ShowMessageBox("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)), true);
     return;
   }
-  if (InUseByAnotherProgram(name)) {
+  if (platform::HeldByAnotherProgram(name)) {
     ShowMessageBox(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported", true);
     return;
   }

@@ -187,6 +187,14 @@ LockResult LockFile(int fd, bool exclusive) {
   return LockResult::NotSupported;
 }
 
+bool HeldByAnotherProgram(const std::string& path) {
+  const int fd = OpenFile(path, FileMode::ReadOnly);
+  if (fd < 0) return false;
+  const bool held = LockFile(fd, false) == LockResult::HeldByOther;
+  CloseFile(fd);
+  return held;
+}
+
 bool IsDiskFullError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 std::string FileErrorText(int err) { return IsDiskFullError(err) ? "the disk is full" : std::strerror(err); }

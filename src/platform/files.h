@@ -75,6 +75,9 @@ int RemoveFile(const std::string& path);
 // writer, shared for a reader. Released when the file is closed.
 enum class LockResult { Locked, HeldByOther, NotSupported };
 LockResult LockFile(int fd, bool exclusive);
+// True when another program holds a lock on the file at path (a card file it
+// has open); false when it is free or cannot be opened.
+bool HeldByAnotherProgram(const std::string& path);
 
 // True for the errors that mean the disk (or the user's share of it, or the
 // file-size limit) is full: ENOSPC, EDQUOT, EFBIG.
