@@ -104,6 +104,7 @@ class CursesTerminal : public Console {
 
   BiosKey ReadKey() override;
   bool KeyWaiting() override;
+  const BiosKey* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
   bool WaitForKey(int ms) override;
   void Present() override;
   void Bell() override;
@@ -293,15 +294,10 @@ bool CursesTerminal::KeyReady() { return !queue_.empty() && !presenter_.TooSmall
 
 BiosKey CursesTerminal::ReadKey() {
   if (restored_) throw std::logic_error("a key was read after the terminal was given back");
-  for (;;) {
-    presenter_.Present(Video());
-    if (KeyReady()) {
-      const BiosKey k = queue_.front();
-      queue_.pop_front();
-      return k;
-    }
-    ReadInput(-1);
-  }
+  while (!KeyReady()) ReadInput(-1);
+  const BiosKey k = queue_.front();
+  queue_.pop_front();
+  return k;
 }
 
 bool CursesTerminal::KeyWaiting() {

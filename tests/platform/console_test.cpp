@@ -10,7 +10,7 @@ namespace {
 class ConsoleSeam : public HeadlessTest {};
 
 int hookRuns = 0;
-void CountHook() { ++hookRuns; }
+void CountHook(platform::KeyWait) { ++hookRuns; }
 
 TEST_F(ConsoleSeam, BellsCloserThan100MsRingOnce) {
   platform::Bell();

@@ -37,10 +37,56 @@ uint16_t HookRecord = 0;
 bool PassRunning = false;
 
 // Reads card n into CardBuffer; a number at or past the end gives an empty
-// card stamped today.
-void FetchCard(uint16_t n) {
+// card stamped today. Returns the store's status of the read.
+int16_t FetchCard(uint16_t n) {
   ReadCard(n, CardBuffer);
-  if (TakeStoreStatus() == StorePastEnd) BlankCard(CardBuffer);
+  const int16_t status = TakeStoreStatus();
+  if (status == StorePastEnd) BlankCard(CardBuffer);
+  return status;
+}
+
+// PgUp and PgDn move n, or ring the bell at either end.
+void PageOn(uint16_t& n, int key) {
+  if (key == keycode::PgUp) {
+    if (n < LastCardNumber)
+      ++n;
+    else
+      Beep();
+  } else if (n == 0) {
+    Beep();
+  } else {
+    --n;
+  }
+}
+
+// The start field of a pass accepts whatever an untouched card holds, so a
+// paging key on an untouched card always ends the pass.
+bool StartFieldTakesAnyCard() {
+  const FieldTable* table = Current_Field_Table();
+  if (!table || table->FieldCount < 1) return false;
+  const InputField& f = table->Fields[1];
+  return f.Kind == InputText && f.AllowEmpty;
+}
+
+// A paging key typed ahead would take the card just read off the screen
+// before it is ever shown: such cards are neither loaded into the form nor
+// drawn. Each key does what a pass would do with it on the untouched card:
+// a card on file is not written, and the bell rings at either end. A card
+// past the end (which the pass would write) or one not read cleanly goes
+// through a pass as usual. The form and the screen still hold the card
+// before; the caller loads and draws the card this leaves in CardBuffer.
+void PageOverTypedAhead(uint16_t& n, int16_t status) {
+  while (status == StoreOk && StartFieldTakesAnyCard()) {
+    const platform::BiosKey* next = platform::TypedAheadKey();
+    if (!next) return;
+    const int key = KeyCodeOf(*next);
+    if (key != keycode::PgUp && key != keycode::PgDn) return;
+    platform::ReadBiosKey();
+    LastFieldKey = key;
+    LastEditKey = key;
+    PageOn(n, key);
+    status = FetchCard(n);
+  }
 }
 
 // The markers and stamp of CardBuffer, after the whole card changed.
@@ -269,22 +315,16 @@ void BrowseAndEdit(uint16_t& n) {
     WriteBackCard(n, key);
     LastEditKey = key;
     const EditCommand* command = FindEditCommand(key);
-    if (key == keycode::PgUp) {
-      if (n < LastCardNumber)
-        ++n;
-      else
-        Beep();
-    } else if (key == keycode::PgDn) {
-      if (n == 0)
-        Beep();
-      else
-        --n;
+    const bool paging = key == keycode::PgUp || key == keycode::PgDn;
+    if (paging) {
+      PageOn(n, key);
     } else if (command && command->BeforeNextCard) {
       command->BeforeNextCard(n);
     } else if (EndsEditing(key)) {
       return;
     }
-    FetchCard(n);
+    const int16_t status = FetchCard(n);
+    if (paging) PageOverTypedAhead(n, status);
     LoadCardForm();
     ShowFlagMark();
     ShowStamp();
