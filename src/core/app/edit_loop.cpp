@@ -7,6 +7,8 @@
 #include "core/app/edit_loop.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -272,9 +274,15 @@ void EditLoopStartUp() {
 std::span<const EditCommand> EditCommands() { return Commands; }
 
 const EditCommand* FindEditCommand(int key) {
-  if (key == keycode::None) return nullptr;
-  for (const EditCommand& command : Commands)
-    if (keycode::AltOf(command.Letter) == key || (command.OtherKey != 0 && command.OtherKey == key)) return &command;
+  // A typed character is never a command.
+  if (key == keycode::None || keycode::IsCharacter(key)) return nullptr;
+  static const auto altKeys = [] {
+    std::array<int, std::size(Commands)> keys{};
+    for (size_t i = 0; i < std::size(Commands); ++i) keys[i] = keycode::AltOf(Commands[i].Letter);
+    return keys;
+  }();
+  for (size_t i = 0; i < std::size(Commands); ++i)
+    if (altKeys[i] == key || (Commands[i].OtherKey != 0 && Commands[i].OtherKey == key)) return &Commands[i];
   return nullptr;
 }
 
@@ -372,7 +380,10 @@ std::string HelpLineText() {
   return line + HighlightText("F10") + "-Menu ";
 }
 
-void ShowHelpLine() { FWWrite(HelpLineText(), HelpRow, 1, TextColour); }
+void ShowHelpLine() {
+  static const std::string line = HelpLineText();
+  FWWrite(line, HelpRow, 1, TextColour);
+}
 
 HelpPage EditHelpPage() {
   HelpColumn altKeys;
