@@ -140,6 +140,10 @@ class CursesTerminal : public Console {
   KeyBytes bytes_;
   int waitMs_ = -1;
   int rows_ = 0, cols_ = 0;
+  // A resize is shown at once only while the program waits for a key (the
+  // screen was presented, the card file synced, before the wait began); a
+  // look for keys typed ahead leaves it to the next present.
+  bool waiting_ = false;
   ExtraKeyCodes extra_;
   std::deque<BiosKey> queue_;
   std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
@@ -219,7 +223,7 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
     first = false;
     if (ownInput_ && bytes_.Pending() == 0 && SizeChanged()) {
       presenter_.Resized();
-      presenter_.Present(Video());
+      if (waiting_) presenter_.Present(Video());
       if (endAtResize) return {};
       continue;
     }
@@ -235,7 +239,7 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
       deadReads_ = 0;
       if (wc == KEY_RESIZE) {
         presenter_.Resized();
-        presenter_.Present(Video());
+        if (waiting_) presenter_.Present(Video());
         if (endAtResize) return {};
         continue;
       }
@@ -343,6 +347,7 @@ void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
 
 // A typed character the program cannot take is refused here, with the bell.
 void CursesTerminal::ReadInput(int waitMs) {
+  waiting_ = waitMs != 0;
   const TermInput first = Fetch(waitMs, true);
   const DecodedInput decoded =
       DecodeInput(first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
