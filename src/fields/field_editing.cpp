@@ -63,8 +63,9 @@ void DrawField(uint8_t id, bool active) {
   const InputField& f = table.Fields[id];
   if (f.Mask.empty() || f.X < 1 || f.Y < 1) return;
   // A field never runs on into the next row.
-  std::string shown = f.InputCount == f.Mask.size() ? MergeAllInput(f.Value, f.Mask.size(), f.RightJustify, table.PadChar)
-                                                     : Merge_Mask(f.Value, f.Mask, f.RightJustify);
+  std::string shown = f.InputCount == f.Mask.size()
+                          ? MergeAllInput(f.Value, f.Mask.size(), f.RightJustify, table.PadChar)
+                          : Merge_Mask(f.Value, f.Mask, f.RightJustify);
   if (shown.size() > static_cast<size_t>(81 - f.X)) shown.resize(static_cast<size_t>(81 - f.X));
   if (active)
     WriteInColours(f.X, f.Y, table.ActiveFore, table.ActiveBack, shown);
