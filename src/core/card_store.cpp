@@ -11,7 +11,9 @@
 // whenever enough cards are held. Before every wait for a key the file is
 // also put on the disk when anything was written since it last was, so that
 // a command's changes last a power cut once the program asks for the next
-// key, and a key wait with nothing written costs nothing. Cards held in
+// key, and a key wait with nothing written costs nothing. (A key typed ahead,
+// read without the screen being shown, waits for nothing: the sync comes at
+// the next key wait that shows the screen.) Cards held in
 // memory are what every read sees, so reads and pending writes always agree. Because runs go out in
 // ascending order and a new card is always the record right after the last,
 // a process killed at any moment leaves a file of whole cards plus at most a
@@ -230,8 +232,14 @@ void AppendBlank() {
   HoldRecord(CardStore.records, blank);
 }
 
-void BeforeKeyWait() {
-  SyncStore();
+// A key typed ahead is read without the screen being shown: what was written
+// goes to the file but is synced only before the screen shows it, so paging
+// through cards as fast as keys come costs no sync per card.
+void BeforeKeyWait(platform::KeyWait wait) {
+  if (wait == platform::KeyWait::TypedAhead)
+    FlushStore();
+  else
+    SyncStore();
   CardStore.refusalShown = false;
 }
 

@@ -48,12 +48,25 @@ void PutCursorOn(const InputField& f) {
   PlaceHardwareCursor(std::clamp(static_cast<int>(f.CursorColumn), 1, 80), std::clamp(static_cast<int>(f.Y), 1, 25));
 }
 
+// Merge_Mask for a mask of input positions only.
+std::string MergeAllInput(const std::string& value, size_t width, bool rightJustify, uint8_t padChar) {
+  const char pad = static_cast<char>(padChar);
+  const size_t used = std::min(value.size(), width);
+  if (rightJustify) return std::string(width - used, pad) + value.substr(value.size() - used);
+  std::string shown = value.substr(0, used);
+  shown.append(width - used, pad);
+  return shown;
+}
+
 void DrawField(uint8_t id, bool active) {
   const FieldTable& table = Table();
   const InputField& f = table.Fields[id];
   if (f.Mask.empty() || f.X < 1 || f.Y < 1) return;
   // A field never runs on into the next row.
-  const std::string shown = Merge_Mask(f.Value, f.Mask, f.RightJustify).substr(0, 81 - f.X);
+  std::string shown = f.InputCount == f.Mask.size()
+                          ? MergeAllInput(f.Value, f.Mask.size(), f.RightJustify, table.PadChar)
+                          : Merge_Mask(f.Value, f.Mask, f.RightJustify);
+  if (shown.size() > static_cast<size_t>(81 - f.X)) shown.resize(static_cast<size_t>(81 - f.X));
   if (active)
     WriteInColours(f.X, f.Y, table.ActiveFore, table.ActiveBack, shown);
   else
@@ -97,13 +110,22 @@ void EraseMessage() {
   if (now.SameCells(m.written)) m.under.PutBackCells();
 }
 
+// Showing the message that is already shown, its cells as written, changes
+// nothing, and is not done again.
 void ShowMessage(uint8_t id) {
-  EraseMessage();
   InputField& f = Table().Fields[id];
-  if (f.MessageX > 80 || f.MessageY < 1 || f.MessageY > ScreenLines) return;
+  const bool shown = f.MessageX <= 80 && f.MessageY >= 1 && f.MessageY <= ScreenLines;
   const int length = static_cast<int>(f.Message.size());
-  if (f.MessageX == 0) f.MessageX = static_cast<uint8_t>(std::max(1, (80 - length) / 2));
+  if (shown && f.MessageX == 0) f.MessageX = static_cast<uint8_t>(std::max(1, (80 - length) / 2));
   ShownMessage& m = Engine.Message;
+  if (shown && m.shown && m.id == id && m.text == f.Message && m.x1 == f.MessageX && m.y == f.MessageY &&
+      m.fore == Table().MessageFore && m.back == Table().MessageBack) {
+    ScreenCopy now;
+    now.Take(m.x1, m.y, m.x2, m.y);
+    if (now.SameCells(m.written)) return;
+  }
+  EraseMessage();
+  if (!shown) return;
   m.x1 = f.MessageX;
   m.x2 = std::min(80, m.x1 + length);
   m.y = f.MessageY;
@@ -111,6 +133,10 @@ void ShowMessage(uint8_t id) {
   WriteInColours(m.x1, m.y, Table().MessageFore, Table().MessageBack, f.Message.substr(0, 81 - m.x1));
   m.written.Take(m.x1, m.y, m.x2, m.y);
   m.shown = true;
+  m.id = id;
+  m.text = f.Message;
+  m.fore = Table().MessageFore;
+  m.back = Table().MessageBack;
 }
 
 void ShowCurrentActive() {
@@ -420,11 +446,6 @@ void Process_Input(uint8_t startField) {
   if (!ValidField(startField)) startField = 1;
   EnterField(startField);
   if (Engine.Finished) return;
-  if (ValidField(table.CurrentField)) {
-    DrawField(table.CurrentField, true);
-    ShowMessage(table.CurrentField);
-    PutCursorOn(Current());
-  }
   FirstKeyPending = true;
   table.InsertModeHook(table.InsertMode);
   while (!Engine.Finished) KeyStep();

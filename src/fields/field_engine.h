@@ -67,6 +67,10 @@ struct InputField {
   // exchanged with the variable in either direction. See Field_Was_Edited.
   std::string FormattedValue;
   std::string SyncedValue;
+  // The number or day FormattedValue was made from, while FormatKnown.
+  bool FormatKnown = false;
+  double FormattedReal = 0;
+  JulianDay FormattedDay = 0;
 };
 
 struct FieldTable {
@@ -121,7 +125,9 @@ FieldTable* Current_Field_Table();
 // input positions filled from value (from the right when rightJustify) and
 // otherwise with the current table's PadChar.
 std::string Merge_Mask(const std::string& value, const std::string& mask, bool rightJustify);
-bool Is_Input_Position(char maskChar);
+inline bool Is_Input_Position(char maskChar) {
+  return maskChar == '*' || maskChar == '!' || maskChar == '#' || maskChar == '@';
+}
 
 // Conversion and validation of one field of the current table.
 std::string Format_Field(uint8_t id);

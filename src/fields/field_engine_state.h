@@ -13,6 +13,10 @@ struct ShownMessage {
   int x1 = 0, x2 = 0, y = 0;
   ScreenCopy under;    // the cells the message covers (one beyond its end)
   ScreenCopy written;  // the same cells right after the message was written
+  // Which message it is: the field, its text and colours.
+  uint8_t id = 0;
+  std::string text;
+  uint8_t fore = 0, back = 0;
 };
 
 struct FieldEngineState {

@@ -63,6 +63,7 @@ void UnbindVariables(InputField& f) {
   f.TextVariable = nullptr;
   f.RealVariable = nullptr;
   f.DateVariable = nullptr;
+  f.FormatKnown = false;
 }
 
 }  // namespace
@@ -81,9 +82,6 @@ void FieldEngineStartUp() {
 
 FieldTable* Current_Field_Table() { return Engine.Tables[Engine.CurrentTable].get(); }
 
-bool Is_Input_Position(char maskChar) {
-  return maskChar == '*' || maskChar == '!' || maskChar == '#' || maskChar == '@';
-}
 
 FieldTable& Table_Or_Error14() {
   FieldTable* table = Current_Field_Table();

@@ -3,6 +3,7 @@
 // (Validate_Field, with its three error pop-ups), and converting a Value back
 // into the variable (Store_Field, Store_All_Fields).
 #include <cmath>
+#include <cstring>
 
 #include "fields/field_engine.h"
 #include "fields/field_engine_state.h"
@@ -101,11 +102,28 @@ std::string Format_Field(uint8_t id) {
   }
 }
 
+// A number or date whose variable holds what it held when it was last
+// formatted is not formatted again (the same bits: -0 and 0 may differ).
 void Load_Field_Value(uint8_t id) {
   InputField& f = Checked_Field(id);
-  f.Value = Format_Field(id);
-  f.FormattedValue = f.Value;
-  f.SyncedValue = f.Value;
+  if (f.Kind == InputReal && f.RealVariable) {
+    const double value = *f.RealVariable;
+    if (!f.FormatKnown || std::memcmp(&value, &f.FormattedReal, sizeof value) != 0) {
+      f.FormattedValue = Format_Field(id);
+      f.FormattedReal = value;
+      f.FormatKnown = true;
+    }
+  } else if (f.Kind == InputDate && f.DateVariable) {
+    if (!f.FormatKnown || *f.DateVariable != f.FormattedDay) {
+      f.FormattedValue = Format_Field(id);
+      f.FormattedDay = *f.DateVariable;
+      f.FormatKnown = true;
+    }
+  } else {
+    f.FormattedValue = Format_Field(id);
+  }
+  f.Value = f.FormattedValue;
+  f.SyncedValue = f.FormattedValue;
 }
 
 bool Field_Was_Edited(uint8_t id) {

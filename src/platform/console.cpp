@@ -16,6 +16,8 @@ SizeNoticeQuitHook sizeNoticeQuit = nullptr;
 std::atomic<int> pendingSignal{0};
 int64_t lastPresentMs = -1000;
 int64_t lastBellMs = -1000;
+// Keys typed ahead are read without presenting for at most this long.
+constexpr int64_t kKeyFrameMs = 30;
 }  // namespace
 
 void InstallConsole(Console* console) {
@@ -33,8 +35,8 @@ bool HasConsole() { return current != nullptr; }
 
 void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook) { beforeWait = hook; }
 
-void RunBeforeKeyWaitHook() {
-  if (beforeWait) beforeWait();
+void RunBeforeKeyWaitHook(KeyWait wait) {
+  if (beforeWait) beforeWait(wait);
 }
 
 void SetSizeNoticeQuitHook(SizeNoticeQuitHook hook) { sizeNoticeQuit = hook; }
@@ -49,10 +51,19 @@ void QuitAtSizeNotice(size_t unusedKeys) {
   EndProgram(0, told);
 }
 
+const BiosKey* TypedAheadKey() {
+  if (MonotonicMs() - lastPresentMs >= kKeyFrameMs) return nullptr;
+  return TheConsole().TypedAheadKey();
+}
+
 BiosKey ReadBiosKey() {
-  RunBeforeKeyWaitHook();
+  Console& console = TheConsole();
+  const bool typedAhead = TypedAheadKey() != nullptr;
+  RunBeforeKeyWaitHook(typedAhead ? KeyWait::TypedAhead : KeyWait::Shown);
   CheckPendingSignal();
-  BiosKey k = TheConsole().ReadKey();
+  if (typedAhead) return console.ReadKey();
+  console.Present();
+  BiosKey k = console.ReadKey();
   lastPresentMs = MonotonicMs();
   CheckPendingSignal();
   return k;

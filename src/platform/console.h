@@ -14,10 +14,15 @@ namespace platform {
 class Console {
  public:
   virtual ~Console() = default;
-  // Blocks until a key or mouse event arrives. Presents the screen first.
+  // The next key or mouse event; blocks until one arrives. The screen is not
+  // presented here: ReadBiosKey presents it before any wait.
   virtual BiosKey ReadKey() = 0;
   // True when a key is waiting; does not consume it and does not block.
   virtual bool KeyWaiting() = 0;
+  // The next key when it has already arrived, typed ahead of the program, so
+  // that it can be read without the screen being shown first; nullptr when
+  // none has. Does not consume it and does not block.
+  virtual const BiosKey* TypedAheadKey() = 0;
   // Waits at most ms milliseconds for a key; true when one is waiting.
   virtual bool WaitForKey(int ms) = 0;
   // Shows the screen buffer on the terminal now (only changed cells).
@@ -36,9 +41,17 @@ void InstallConsole(Console* console);
 Console& TheConsole();
 bool HasConsole();
 
-// Reads one key: runs the before-wait hooks (the card store writes out what it
-// holds), acts on a pending signal, presents the screen, then waits.
+// Reads one key: runs the before-wait hook (the card store writes out what it
+// holds and syncs it), acts on a pending signal, presents the screen, then
+// waits. A key typed ahead is read without presenting the screen (the hook
+// then runs with KeyWait::TypedAhead), unless the screen was last presented
+// a frame ago or more: keys that come faster than the screen can be drawn are
+// all acted on, in order, and the screen catches up once they are drained.
 BiosKey ReadBiosKey();
+// The key the next ReadBiosKey returns without presenting the screen, when
+// there is one (typed ahead, and no frame due); nullptr otherwise. It is not
+// consumed: a caller that acts on it reads it with ReadBiosKey.
+const BiosKey* TypedAheadKey();
 // True when a key is waiting (no wait).
 bool KeyPressed();
 // Waits up to ms for a key; true when one is waiting (it is not consumed).
@@ -51,10 +64,13 @@ void PresentNow();
 // The warning tone: one bell; tones closer together than 100 ms ring once.
 void Bell();
 
-// Work to do before every wait for a key (set once by the card store).
-using BeforeKeyWaitHook = void (*)();
+// Work to do before every key is read (set once by the card store). Shown:
+// the screen is presented next and the program may wait. TypedAhead: a key
+// has already arrived and is read without the screen being shown.
+enum class KeyWait { Shown, TypedAhead };
+using BeforeKeyWaitHook = void (*)(KeyWait wait);
 void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook);
-void RunBeforeKeyWaitHook();
+void RunBeforeKeyWaitHook(KeyWait wait = KeyWait::Shown);
 
 // What the program does when q is pressed at the terminal-size notice, before
 // it ends (set once by the application): keep what is being edited and give

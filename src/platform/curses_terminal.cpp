@@ -2,6 +2,8 @@
 // BIOS pairs, the presenter, the bell, and giving the terminal back.
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/curses_presenter.h"
+#include "platform/key_bytes.h"
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -29,6 +32,9 @@ constexpr int kPollMs = 50;
 // Reads that fail at once this many times in a row mean the terminal is gone.
 constexpr int kDeadTerminalReads = 500;
 constexpr int kDefaultEscDelayMs = 25;
+
+// Input bytes read at once, at most.
+constexpr size_t kReadBytes = 4096;
 
 // Set while a terminal is in curses mode, for the crash handler.
 std::atomic<bool> cursesActive{false};
@@ -99,11 +105,12 @@ bool Utf8Locale() {
 
 class CursesTerminal : public Console {
  public:
-  CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* out);
+  CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* in, FILE* out);
   ~CursesTerminal() override;
 
   BiosKey ReadKey() override;
   bool KeyWaiting() override;
+  const BiosKey* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
   bool WaitForKey(int ms) override;
   void Present() override;
   void Bell() override;
@@ -115,12 +122,28 @@ class CursesTerminal : public Console {
   TermInput Fetch(int waitMs, bool endAtResize);
   int ReadChar(wint_t* wc);
   int TakeInput();
+  void SetWait(int ms);
+  bool FillBytes(std::string& bytes, int waitMs);
+  bool SizeChanged();
   void ReadInput(int waitMs);
   void Accept(const std::vector<BiosKey>& keys);
   bool KeyReady();
 
   SCREEN* screen_;
+  int inFd_, outFd_;
   CursesPresenter presenter_;
+  // In a UTF-8 locale without the mouse the input is read here, as many
+  // bytes at a time as have arrived, rather than byte by byte by curses; the
+  // key sequences are still curses' own (key_defined). The size is then
+  // watched here too: curses sees a resize only in its own reads.
+  bool ownInput_ = false;
+  KeyBytes bytes_;
+  int waitMs_ = -1;
+  int rows_ = 0, cols_ = 0;
+  // A resize is shown at once only while the program waits for a key (the
+  // screen was presented, the card file synced, before the wait began); a
+  // look for keys typed ahead leaves it to the next present.
+  bool waiting_ = false;
   ExtraKeyCodes extra_;
   std::deque<BiosKey> queue_;
   std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
@@ -131,7 +154,12 @@ class CursesTerminal : public Console {
   bool restored_ = false;
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* out) : screen_(screen) {
+CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* in, FILE* out)
+    : screen_(screen),
+      inFd_(fileno(in)),
+      outFd_(fileno(out)),
+      bytes_([](const std::string& sequence) { return key_defined(sequence.c_str()); },
+             [this](std::string& bytes, int waitMs) { return FillBytes(bytes, waitMs); }) {
   raw();  // flow control and the signal keys off: Ctrl-S, Ctrl-Q, Ctrl-C reach the program
   noecho();
   nonl();  // Enter arrives as carriage return
@@ -158,6 +186,8 @@ CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, F
     mouse_ = mousemask(wanted, nullptr) != 0;
     mouseinterval(0);
   }
+  ownInput_ = utf8_ && !mouse_;
+  getmaxyx(stdscr, rows_, cols_);
   cursesActive = true;
 }
 
@@ -191,7 +221,13 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
       step = static_cast<int>(std::clamp<int64_t>(left, 0, kPollMs));
     }
     first = false;
-    wtimeout(stdscr, step);
+    if (ownInput_ && bytes_.Pending() == 0 && SizeChanged()) {
+      presenter_.Resized();
+      if (waiting_) presenter_.Present(Video());
+      if (endAtResize) return {};
+      continue;
+    }
+    SetWait(step);
     const int64_t started = MonotonicMs();
     wint_t wc = 0;
     const int got = ReadChar(&wc);
@@ -203,7 +239,7 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
       deadReads_ = 0;
       if (wc == KEY_RESIZE) {
         presenter_.Resized();
-        presenter_.Present(Video());
+        if (waiting_) presenter_.Present(Video());
         if (endAtResize) return {};
         continue;
       }
@@ -225,10 +261,40 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
 
 // The next byte or key code: what was read ahead first, else from curses.
 int CursesTerminal::TakeInput() {
-  if (unread_.empty()) return wgetch(stdscr);
+  if (unread_.empty()) return ownInput_ ? bytes_.Next(waitMs_, escDelayMs_) : wgetch(stdscr);
   const int c = unread_.front();
   unread_.pop_front();
   return c;
+}
+
+void CursesTerminal::SetWait(int ms) {
+  waitMs_ = ms;
+  wtimeout(stdscr, ms);
+}
+
+// Waits for input and appends what has arrived. A signal (a resize among
+// them) ends the wait with nothing; so does a terminal that has gone, which
+// Fetch tells by reads that fail at once.
+bool CursesTerminal::FillBytes(std::string& bytes, int waitMs) {
+  pollfd p{inFd_, POLLIN, 0};
+  if (poll(&p, 1, waitMs) <= 0) return false;
+  char buffer[kReadBytes];
+  const ssize_t n = read(inFd_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  bytes.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+// True once after the terminal's size changed, with curses told of it.
+bool CursesTerminal::SizeChanged() {
+  winsize size{};
+  if (ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  const int rows = size.ws_row, cols = size.ws_col;
+  if (rows == rows_ && cols == cols_) return false;
+  rows_ = rows;
+  cols_ = cols;
+  if (is_term_resized(rows, cols)) resizeterm(rows, cols);
+  return true;
 }
 
 // As wget_wch: OK with a character, KEY_CODE_YES with a key code, ERR when
@@ -247,7 +313,7 @@ int CursesTerminal::ReadChar(wint_t* wc) {
   const size_t length = static_cast<size_t>(Utf8SequenceLength(static_cast<uint8_t>(first)));
   // The rest of a character arrives with its first byte.
   while (bytes.size() < length) {
-    if (unread_.empty()) wtimeout(stdscr, escDelayMs_);
+    if (unread_.empty()) SetWait(escDelayMs_);
     const int next = TakeInput();
     if (next == ERR) break;
     if (next < 0x80 || next > 0xBF) {
@@ -281,6 +347,7 @@ void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
 
 // A typed character the program cannot take is refused here, with the bell.
 void CursesTerminal::ReadInput(int waitMs) {
+  waiting_ = waitMs != 0;
   const TermInput first = Fetch(waitMs, true);
   const DecodedInput decoded =
       DecodeInput(first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
@@ -293,15 +360,10 @@ bool CursesTerminal::KeyReady() { return !queue_.empty() && !presenter_.TooSmall
 
 BiosKey CursesTerminal::ReadKey() {
   if (restored_) throw std::logic_error("a key was read after the terminal was given back");
-  for (;;) {
-    presenter_.Present(Video());
-    if (KeyReady()) {
-      const BiosKey k = queue_.front();
-      queue_.pop_front();
-      return k;
-    }
-    ReadInput(-1);
-  }
+  while (!KeyReady()) ReadInput(-1);
+  const BiosKey k = queue_.front();
+  queue_.pop_front();
+  return k;
 }
 
 bool CursesTerminal::KeyWaiting() {
@@ -353,7 +415,7 @@ std::unique_ptr<Console> OpenTerminalOn(FILE* in, FILE* out, const char* termTyp
     error = std::string("the terminal type '") + type + "' cannot place the cursor";
     return nullptr;
   }
-  return std::make_unique<CursesTerminal>(screen, options, out);
+  return std::make_unique<CursesTerminal>(screen, options, in, out);
 }
 
 std::unique_ptr<Console> OpenTerminal(const TerminalOptions& options, std::string& error) {

@@ -38,9 +38,14 @@ class HeadlessConsole : public Console {
   // test can read a message that is gone once its key is read.
   bool keepScreens = false;
   std::vector<TextScreen> screens;
+  // When set, the scripted keys count as typed ahead, all arrived at once, as
+  // keys that come faster than the screen is drawn; otherwise each arrives
+  // only when the program waits for it, with the screen presented first.
+  bool typeAhead = false;
 
   BiosKey ReadKey() override;
   bool KeyWaiting() override { return !keys_.empty(); }
+  const BiosKey* TypedAheadKey() override { return typeAhead && !keys_.empty() ? &keys_.front() : nullptr; }
   bool WaitForKey(int) override { return !keys_.empty(); }
   void Present() override { ++presents; }
   void Bell() override { ++bells; }

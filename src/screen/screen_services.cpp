@@ -82,9 +82,11 @@ uint8_t ColourAttribute(int fore, int back) { return static_cast<uint8_t>(fore +
 void WriteWithAttribute(int x, int y, uint8_t attribute, const std::string& text) {
   const int length = std::min<int>(static_cast<int>(text.size()), platform::ScreenColumns);
   const int start = (y - 1) * platform::ScreenColumns + (x - 1);
-  for (int i = 0; i < length; ++i)
-    if (platform::Cell* cell = CellAtIndex(start + i))
-      *cell = platform::Cell{static_cast<uint8_t>(text[i]), attribute};
+  // Only the cells on the screen are written.
+  const int first = std::max(0, -start);
+  const int end = std::min(length, CellCount() - start);
+  platform::Cell* cells = platform::VideoCells();
+  for (int i = first; i < end; ++i) cells[start + i] = platform::Cell{static_cast<uint8_t>(text[i]), attribute};
 }
 
 void WriteInColours(int x, int y, int fore, int back, const std::string& text) {
@@ -153,18 +155,24 @@ void DisposeScreenSlot(int n) {
 
 void SaveScreenRect(int x1, int y1, int x2, int y2, CellBuffer& buffer) {
   buffer.clear();
-  for (int y = std::max(y1, 1); y <= std::min(y2, ScreenLines); ++y)
-    for (int x = std::max(x1, 1); x <= std::min(x2, platform::ScreenColumns); ++x)
-      buffer.push_back(platform::CellAt(x, y));
+  const int left = std::max(x1, 1), right = std::min(x2, platform::ScreenColumns);
+  if (left > right) return;
+  for (int y = std::max(y1, 1); y <= std::min(y2, ScreenLines); ++y) {
+    const platform::Cell* row = &platform::CellAt(left, y);
+    buffer.insert(buffer.end(), row, row + (right - left + 1));
+  }
 }
 
 void RestoreScreenRect(int x1, int y1, int x2, int y2, const CellBuffer& buffer) {
+  const int left = std::max(x1, 1), right = std::min(x2, platform::ScreenColumns);
+  if (left > right) return;
+  const size_t width = static_cast<size_t>(right - left + 1);
   size_t i = 0;
-  for (int y = std::max(y1, 1); y <= std::min(y2, ScreenLines); ++y)
-    for (int x = std::max(x1, 1); x <= std::min(x2, platform::ScreenColumns); ++x) {
-      if (i >= buffer.size()) return;
-      platform::CellAt(x, y) = buffer[i++];
-    }
+  for (int y = std::max(y1, 1); y <= std::min(y2, ScreenLines) && i < buffer.size(); ++y) {
+    const size_t count = std::min(width, buffer.size() - i);
+    std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(i), count, &platform::CellAt(left, y));
+    i += count;
+  }
 }
 
 void CopyCellsFromVideo(int fromIndex, platform::Cell* target, int count) {

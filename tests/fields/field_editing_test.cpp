@@ -231,6 +231,26 @@ TEST_F(FieldEditingTest, DeleteAndBackspace) {
   }
 }
 
+// A drawn field is its Value merged into its mask, whether the mask has
+// literals or is all input positions, and whatever the Value's length.
+TEST_F(FieldEditingTest, AFieldIsDrawnAsItsValueMergedIntoItsMask) {
+  for (bool rightJustify : {false, true})
+    for (const char* mask : {"******", "##/##", "!!!"})
+      for (const char* value : {"", "ab", "abc", "abcdef", "abcdefgh"}) {
+        FieldEngineStartUp();
+        Create_Tables(1);
+        Set_Field_Defaults(rightJustify ? DefaultAllowEmpty | DefaultRightJustify : DefaultAllowEmpty);
+        Ring(1);
+        text = value;
+        Define_String_Field(1, text, mask);
+        Type({"F10"});
+        Run();
+        const std::string merged = Merge_Mask(value, mask, rightJustify);
+        EXPECT_EQ(RowText(5, 10, 9 + static_cast<int>(merged.size())), merged)
+            << mask << " \"" << value << "\"" << (rightJustify ? ", right-justified" : "");
+      }
+}
+
 TEST_F(FieldEditingTest, TabOnANoFieldLinkStoresAndEnds) {
   Create_Fields(2);
   Add_Field(1, 0, 2, 0, 0, 10, 5);

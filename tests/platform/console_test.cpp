@@ -2,6 +2,8 @@
 // every 30 ms in bulk loops, merged bells, and pending signals.
 #include "platform/console.h"
 
+#include <vector>
+
 #include "headless_test.h"
 #include "platform/clock.h"
 
@@ -10,7 +12,7 @@ namespace {
 class ConsoleSeam : public HeadlessTest {};
 
 int hookRuns = 0;
-void CountHook() { ++hookRuns; }
+void CountHook(platform::KeyWait) { ++hookRuns; }
 
 TEST_F(ConsoleSeam, BellsCloserThan100MsRingOnce) {
   platform::Bell();
@@ -39,6 +41,42 @@ TEST_F(ConsoleSeam, KeyWaitsRunTheHookFirst) {
   EXPECT_EQ(platform::ReadBiosKey().ch, 'a');
   EXPECT_FALSE(platform::WaitForKey(10));
   EXPECT_EQ(hookRuns, 2);
+}
+
+std::vector<platform::KeyWait> waits;
+void RecordWait(platform::KeyWait wait) { waits.push_back(wait); }
+
+// Keys typed ahead are read without the screen presented between them, for
+// at most a frame; the hook is told which kind of read it is.
+TEST_F(ConsoleSeam, KeysTypedAheadAreReadWithoutPresentingUntilAFrameIsDue) {
+  using platform::KeyWait;
+  platform::SetBeforeKeyWaitHook(RecordWait);
+  for (bool typeAhead : {false, true}) {
+    SCOPED_TRACE(typeAhead ? "typed ahead" : "one at a time");
+    waits.clear();
+    console.presents = 0;
+    console.typeAhead = typeAhead;
+    platform::SleepMs(40);
+    Type({"a", "b", "c"});
+    EXPECT_EQ(platform::TypedAheadKey(), nullptr) << "the screen is a frame old: it is presented first";
+    EXPECT_EQ(platform::ReadBiosKey().ch, 'a');
+    if (typeAhead) {
+      ASSERT_NE(platform::TypedAheadKey(), nullptr);
+      EXPECT_EQ(platform::TypedAheadKey()->ch, 'b') << "a key looked at is not taken";
+    } else {
+      EXPECT_EQ(platform::TypedAheadKey(), nullptr);
+    }
+    EXPECT_EQ(platform::ReadBiosKey().ch, 'b');
+    platform::SleepMs(40);
+    EXPECT_EQ(platform::ReadBiosKey().ch, 'c');
+    if (typeAhead) {
+      EXPECT_EQ(waits, (std::vector<KeyWait>{KeyWait::Shown, KeyWait::TypedAhead, KeyWait::Shown}));
+      EXPECT_EQ(console.presents, 2);
+    } else {
+      EXPECT_EQ(waits, (std::vector<KeyWait>(3, KeyWait::Shown)));
+      EXPECT_EQ(console.presents, 3);
+    }
+  }
 }
 
 TEST_F(ConsoleSeam, APendingSignalEndsTheProgramWith128PlusIt) {

@@ -20,7 +20,7 @@ const std::string On(1, ColourOnChar);
 const std::string Off(1, ColourOffChar);
 
 platform::TextScreen screenAtWait;
-void KeepScreenAtWait() { screenAtWait = platform::Video(); }
+void KeepScreenAtWait(platform::KeyWait) { screenAtWait = platform::Video(); }
 std::string WaitRow(int y, int x1, int x2) {
   std::string s;
   for (int x = x1; x <= x2; ++x) s += static_cast<char>(screenAtWait.cells[y - 1][x - 1].ch);

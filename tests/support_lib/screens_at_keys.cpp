@@ -5,7 +5,7 @@
 
 namespace {
 
-void KeepScreen() { screensAtKeys.push_back(platform::Video()); }
+void KeepScreen(platform::KeyWait) { screensAtKeys.push_back(platform::Video()); }
 
 }  // namespace
 

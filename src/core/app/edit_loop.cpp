@@ -7,6 +7,8 @@
 #include "core/app/edit_loop.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -37,10 +39,56 @@ uint16_t HookRecord = 0;
 bool PassRunning = false;
 
 // Reads card n into CardBuffer; a number at or past the end gives an empty
-// card stamped today.
-void FetchCard(uint16_t n) {
+// card stamped today. Returns the store's status of the read.
+int16_t FetchCard(uint16_t n) {
   ReadCard(n, CardBuffer);
-  if (TakeStoreStatus() == StorePastEnd) BlankCard(CardBuffer);
+  const int16_t status = TakeStoreStatus();
+  if (status == StorePastEnd) BlankCard(CardBuffer);
+  return status;
+}
+
+// PgUp and PgDn move n, or ring the bell at either end.
+void PageOn(uint16_t& n, int key) {
+  if (key == keycode::PgUp) {
+    if (n < LastCardNumber)
+      ++n;
+    else
+      Beep();
+  } else if (n == 0) {
+    Beep();
+  } else {
+    --n;
+  }
+}
+
+// The start field of a pass accepts whatever an untouched card holds, so a
+// paging key on an untouched card always ends the pass.
+bool StartFieldTakesAnyCard() {
+  const FieldTable* table = Current_Field_Table();
+  if (!table || table->FieldCount < 1) return false;
+  const InputField& f = table->Fields[1];
+  return f.Kind == InputText && f.AllowEmpty;
+}
+
+// A paging key typed ahead would take the card just read off the screen
+// before it is ever shown: such cards are neither loaded into the form nor
+// drawn. Each key does what a pass would do with it on the untouched card:
+// a card on file is not written, and the bell rings at either end. A card
+// past the end (which the pass would write) or one not read cleanly goes
+// through a pass as usual. The form and the screen still hold the card
+// before; the caller loads and draws the card this leaves in CardBuffer.
+void PageOverTypedAhead(uint16_t& n, int16_t status) {
+  while (status == StoreOk && StartFieldTakesAnyCard()) {
+    const platform::BiosKey* next = platform::TypedAheadKey();
+    if (!next) return;
+    const int key = KeyCodeOf(*next);
+    if (key != keycode::PgUp && key != keycode::PgDn) return;
+    platform::ReadBiosKey();
+    LastFieldKey = key;
+    LastEditKey = key;
+    PageOn(n, key);
+    status = FetchCard(n);
+  }
 }
 
 // The markers and stamp of CardBuffer, after the whole card changed.
@@ -226,9 +274,15 @@ void EditLoopStartUp() {
 std::span<const EditCommand> EditCommands() { return Commands; }
 
 const EditCommand* FindEditCommand(int key) {
-  if (key == keycode::None) return nullptr;
-  for (const EditCommand& command : Commands)
-    if (keycode::AltOf(command.Letter) == key || (command.OtherKey != 0 && command.OtherKey == key)) return &command;
+  // A typed character is never a command.
+  if (key == keycode::None || keycode::IsCharacter(key)) return nullptr;
+  static const auto altKeys = [] {
+    std::array<int, std::size(Commands)> keys{};
+    for (size_t i = 0; i < std::size(Commands); ++i) keys[i] = keycode::AltOf(Commands[i].Letter);
+    return keys;
+  }();
+  for (size_t i = 0; i < std::size(Commands); ++i)
+    if (altKeys[i] == key || (Commands[i].OtherKey != 0 && Commands[i].OtherKey == key)) return &Commands[i];
   return nullptr;
 }
 
@@ -269,22 +323,16 @@ void BrowseAndEdit(uint16_t& n) {
     WriteBackCard(n, key);
     LastEditKey = key;
     const EditCommand* command = FindEditCommand(key);
-    if (key == keycode::PgUp) {
-      if (n < LastCardNumber)
-        ++n;
-      else
-        Beep();
-    } else if (key == keycode::PgDn) {
-      if (n == 0)
-        Beep();
-      else
-        --n;
+    const bool paging = key == keycode::PgUp || key == keycode::PgDn;
+    if (paging) {
+      PageOn(n, key);
     } else if (command && command->BeforeNextCard) {
       command->BeforeNextCard(n);
     } else if (EndsEditing(key)) {
       return;
     }
-    FetchCard(n);
+    const int16_t status = FetchCard(n);
+    if (paging) PageOverTypedAhead(n, status);
     LoadCardForm();
     ShowFlagMark();
     ShowStamp();
@@ -332,7 +380,10 @@ std::string HelpLineText() {
   return line + HighlightText("F10") + "-Menu ";
 }
 
-void ShowHelpLine() { FWWrite(HelpLineText(), HelpRow, 1, TextColour); }
+void ShowHelpLine() {
+  static const std::string line = HelpLineText();
+  FWWrite(line, HelpRow, 1, TextColour);
+}
 
 HelpPage EditHelpPage() {
   HelpColumn altKeys;
