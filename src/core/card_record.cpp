@@ -133,7 +133,8 @@ bool IsBlankCard(const CardRecord& card) {
         if (spot.bytes[0] != 0) return false;
         break;
       case KindReal:
-        if (StoredReal(spot) != 0.0) return false;
+        // A 6-byte real is 0 exactly when its exponent byte is.
+        if (spot.bytes[0] != 0) return false;
         break;
       case KindDate:
         if (LoadWord(spot.bytes) != 0) return false;

@@ -49,3 +49,13 @@ Real48 DoubleToReal48(double value) {
   const auto significand = static_cast<uint64_t>(std::ldexp(mantissa, FractionBits + 1));
   return Pack(exp2 - 1 + ExponentBias, significand & FractionMask, negative);
 }
+
+uint64_t Real48OrderKey(const uint8_t* stored) {
+  constexpr uint64_t Zero = uint64_t{1} << 47;
+  if (stored[0] == 0) return Zero;
+  uint64_t group = 0;
+  for (int i = 0; i < 5; ++i) group |= uint64_t{stored[1 + i]} << (8 * i);
+  // Normalised: the magnitude grows with the exponent, then with the fraction.
+  const uint64_t magnitude = (uint64_t{stored[0]} << FractionBits) | (group & FractionMask);
+  return (group >> FractionBits) ? Zero - magnitude : Zero + magnitude;
+}
