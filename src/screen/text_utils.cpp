@@ -75,6 +75,40 @@ std::string FixedFromDigits(const std::string& digits, int exponent, int places)
   return whole + "." + out.substr(wholeLength);
 }
 
+// The text FixedFromDigits(ShortestDigits(value)) gives, found without the
+// digit search when the value is small enough against the last place: when
+// the number of places-decimal units nearest the value stands for the same
+// 6-byte real, it is the shortest such decimal, since any other lies a whole
+// unit away, many times the real's spacing there; so its digits are those
+// the search would find, and nothing is left to round. False when the search
+// is needed.
+bool FixedByScaling(double magnitude, int places, std::string& text) {
+  static constexpr double PowersOfTen[MaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,
+                                                        1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+  static constexpr uint64_t IntegerPowersOfTen[MaxPlaces + 1] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
+  const double scale = PowersOfTen[places];
+  // At most 2^32 units: the spacing of 6-byte reals is then below a
+  // sixty-fourth of a unit.
+  if (!(magnitude * scale < 4294967296.0)) return false;
+  const double units = std::nearbyint(magnitude * scale);
+  if (units == 0.0) return false;
+  double target = magnitude, back = units / scale, backRounded = back;
+  if (!RoundToReal48(magnitude, target)) target = magnitude;
+  if (!RoundToReal48(back, backRounded) || backRounded != target) return false;
+  const auto whole = static_cast<uint64_t>(units);
+  char buffer[32];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, whole / IntegerPowersOfTen[places]).ptr;
+  if (places > 0) {
+    *end++ = '.';
+    uint64_t fraction = whole % IntegerPowersOfTen[places];
+    for (int i = places - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+    end += places;
+  }
+  text.assign(buffer, end);
+  return true;
+}
+
 // Signed decimal integer: optional sign, then digits only, nothing else.
 template <typename T>
 T IntegerOfText(const std::string& text) {
@@ -236,10 +270,12 @@ std::string RealToText(double value, int places) {
     text = FixedFromDigits("0", 0, places);
   } else {
     negative = value < 0;
-    std::string digits;
-    int exponent = 0;
-    ShortestDigits(std::fabs(value), digits, exponent);
-    text = FixedFromDigits(digits, exponent, places);
+    if (!FixedByScaling(std::fabs(value), places, text)) {
+      std::string digits;
+      int exponent = 0;
+      ShortestDigits(std::fabs(value), digits, exponent);
+      text = FixedFromDigits(digits, exponent, places);
+    }
     // A value that rounds to nothing shows no sign.
     if (text.find_first_not_of("0.") == std::string::npos) negative = false;
   }
