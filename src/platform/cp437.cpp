@@ -154,8 +154,21 @@ std::string Cp437GlyphUtf8(uint8_t code) {
   return s;
 }
 
-size_t Cp437ToFileUtf8(std::string_view text, char* out) {
-  const auto& glyphs = FileGlyphs();
+namespace {
+
+// The glyph a screen shows for every code, as UTF-8.
+const std::array<Utf8Glyph, 256>& ScreenGlyphs() {
+  static const std::array<Utf8Glyph, 256> glyphs = [] {
+    std::array<Utf8Glyph, 256> t{};
+    for (int code = 0; code < 256; ++code) t[code] = EncodeGlyph(Cp437ToUnicode(static_cast<uint8_t>(code)));
+    return t;
+  }();
+  return glyphs;
+}
+
+// Every code of text as its glyph of the table at out (room for 3 bytes a
+// code and one more); the bytes written. Printable ASCII, eight at a time.
+size_t GlyphsInto(const std::array<Utf8Glyph, 256>& glyphs, std::string_view text, char* out) {
   const char* s = text.data();
   const size_t size = text.size();
   char* p = out;
@@ -180,6 +193,12 @@ size_t Cp437ToFileUtf8(std::string_view text, char* out) {
   }
   return static_cast<size_t>(p - out);
 }
+
+}  // namespace
+
+size_t Cp437ToFileUtf8(std::string_view text, char* out) { return GlyphsInto(FileGlyphs(), text, out); }
+
+size_t Cp437ToScreenGlyphs(std::string_view text, char* out) { return GlyphsInto(ScreenGlyphs(), text, out); }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   const size_t at = out.size();
@@ -327,15 +346,9 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 void AppendCp437Glyphs(std::string& out, std::string_view text) {
-  size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    if (b >= 32 && b < 127) continue;
-    out.append(text, from, i - from);
-    AppendUtf8(out, Cp437ToUnicode(b));
-    from = i + 1;
-  }
-  out.append(text, from, text.size() - from);
+  const size_t at = out.size();
+  out.resize(at + 3 * text.size() + 1);
+  out.resize(at + Cp437ToScreenGlyphs(text, out.data() + at));
 }
 
 std::string Utf8ToCp437(std::string_view text, char replacement) {
