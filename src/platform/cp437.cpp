@@ -173,15 +173,26 @@ size_t GlyphsInto(const std::array<Utf8Glyph, 256>& glyphs, std::string_view tex
   const size_t size = text.size();
   char* p = out;
   size_t i = 0;
+  bool lastWordAscii = false;  // the eight bytes before i went out as they are
   while (i < size) {
+    uint64_t w;
     if (i + 8 <= size) {
-      uint64_t w;
       std::memcpy(&w, s + i, 8);
       if (AllPrintableAscii(w)) {
-        std::memcpy(p, s + i, 8);
+        std::memcpy(p, &w, 8);
         p += 8;
         i += 8;
+        lastWordAscii = true;
         continue;
+      }
+    } else if (lastWordAscii) {
+      // The tail, as the last eight bytes of the text: those before i are
+      // already out, one byte each.
+      std::memcpy(&w, s + size - 8, 8);
+      if (AllPrintableAscii(w)) {
+        std::memcpy(p - (i + 8 - size), &w, 8);
+        p += size - i;
+        break;
       }
     }
     const size_t end = std::min(size, i + 8);
@@ -190,6 +201,7 @@ size_t GlyphsInto(const std::array<Utf8Glyph, 256>& glyphs, std::string_view tex
       std::memcpy(p, g.bytes, 4);
       p += g.size;
     }
+    lastWordAscii = false;
   }
   return static_cast<size_t>(p - out);
 }
