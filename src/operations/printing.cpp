@@ -27,10 +27,12 @@
 
 namespace {
 
-constexpr size_t SendBytes = 256 * 1024;  // text is handed to the printer in pieces of this size
+constexpr size_t SendBytes = 1024 * 1024;  // text is handed to the printer in pieces of this size
 constexpr int WaitMessageAfterMs = 1000;
-// The most one card's block can take: 15 lines, three bytes a character.
+// The most one card's block can take: 15 lines, three bytes a character (and
+// room for a field's text written in whole words).
 constexpr size_t MaxCardBytes = 4096;
+static_assert(410 + 1 + platform::FieldReadBytes <= CardRecordSize, "the last text field can be read in whole words");
 
 constexpr std::string_view Rule =
     "----------------------------------------------------------------------------\r\n";
@@ -59,7 +61,8 @@ char* PutFieldText(char* out, int field, const CardRecord& card) {
   switch (FieldKindOf[field]) {
     case KindText: {
       const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1u);
-      return out + platform::Cp437ToScreenGlyphs(std::string_view(reinterpret_cast<const char*>(bytes + 1), length), out);
+      // Every text field starts at least FieldReadBytes before the card's end.
+      return out + platform::Cp437FieldToScreenGlyphs(reinterpret_cast<const char*>(bytes + 1), length, out);
     }
     default:
       return out + platform::Cp437ToScreenGlyphs(FieldText(field, card), out);

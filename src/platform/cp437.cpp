@@ -212,6 +212,28 @@ size_t Cp437ToFileUtf8(std::string_view text, char* out) { return GlyphsInto(Fil
 
 size_t Cp437ToScreenGlyphs(std::string_view text, char* out) { return GlyphsInto(ScreenGlyphs(), text, out); }
 
+size_t Cp437FieldToScreenGlyphs(const char* text, size_t length, char* out) {
+  if (length > FieldReadBytes) return Cp437ToScreenGlyphs(std::string_view(text, length), out);
+  // Sixteen bytes at a time: a byte of the text below 32 or above 126 is no
+  // glyph of its own.
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  static_assert(FieldReadBytes % 16 == 0);
+  Bytes other{};
+  for (size_t k = 0; k < FieldReadBytes; k += 16) {
+    Bytes b;
+    std::memcpy(&b, text + k, 16);
+    Bytes at = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    at += static_cast<uint8_t>(k);
+    const Bytes within = at < static_cast<uint8_t>(length);
+    other |= (Bytes)(static_cast<uint8_t>(126 - 32) < (b - static_cast<uint8_t>(32))) & within;
+  }
+  uint64_t found[2];
+  std::memcpy(found, &other, sizeof found);
+  if ((found[0] | found[1]) != 0) return Cp437ToScreenGlyphs(std::string_view(text, length), out);
+  std::memcpy(out, text, FieldReadBytes);
+  return length;
+}
+
 void AppendCp437AsUtf8(std::string& out, std::string_view text) {
   const size_t at = out.size();
   out.resize(at + 3 * text.size() + 1);
