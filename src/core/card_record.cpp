@@ -169,6 +169,24 @@ std::string FieldText(int field, const CardRecord& card) {
   }
 }
 
+size_t FieldTextInto(int field, const CardRecord& card, char* out) {
+  if (!IsFieldNumber(field)) return 0;
+  const FieldSpot spot = SpotOf(field, card);
+  std::string text;
+  switch (spot.kind) {
+    case KindText: {
+      const size_t length = std::min<size_t>(spot.bytes[0], static_cast<size_t>(spot.size - 1));
+      std::memcpy(out, spot.bytes + 1, length);
+      return length;
+    }
+    case KindReal: return RealToChars(StoredReal(spot), 2, out);
+    case KindDate: text = DayToDateText(LoadWord(spot.bytes), 2); break;
+    default: text = LongToText(StoredNumber(spot)); break;
+  }
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
+}
+
 double FieldReal(int field, const CardRecord& card) {
   if (!IsFieldNumber(field)) return 0.0;
   const FieldSpot spot = SpotOf(field, card);

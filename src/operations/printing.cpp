@@ -65,7 +65,8 @@ char* PutFieldText(char* out, int field, const CardRecord& card) {
       return out + platform::Cp437FieldToScreenGlyphs(reinterpret_cast<const char*>(bytes + 1), length, out);
     }
     default:
-      return out + platform::Cp437ToScreenGlyphs(FieldText(field, card), out);
+      // Numbers and dates are printable ASCII, their own glyphs.
+      return out + FieldTextInto(field, card, out);
   }
 }
 
