@@ -80,7 +80,7 @@ bool PresentDue() { return CoarseMonotonicMs() - lastPresentMs >= PresentEveryMs
 
 void PresentThrottled() {
   CheckPendingSignal();
-  if (PresentDue()) {
+  if (current && PresentDue()) {
     TheConsole().Present();
     lastPresentMs = CoarseMonotonicMs();
   }
