@@ -32,7 +32,6 @@ constexpr int WaitMessageAfterMs = 1000;
 // The most one card's block can take: 15 lines, three bytes a character (and
 // room for a field's text written in whole words).
 constexpr size_t MaxCardBytes = 4096;
-static_assert(410 + 1 + platform::FieldReadBytes <= CardRecordSize, "the last text field can be read in whole words");
 
 constexpr std::string_view Rule =
     "----------------------------------------------------------------------------\r\n";
@@ -61,8 +60,11 @@ char* PutFieldText(char* out, int field, const CardRecord& card) {
   switch (FieldKindOf[field]) {
     case KindText: {
       const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1u);
-      // Every text field starts at least FieldReadBytes before the card's end.
-      return out + platform::Cp437FieldToScreenGlyphs(reinterpret_cast<const char*>(bytes + 1), length, out);
+      const char* text = reinterpret_cast<const char*>(bytes + 1);
+      // Read in whole words where the card goes on far enough.
+      if (FieldOffset[field] + 1u + platform::FieldReadBytes <= CardRecordSize)
+        return out + platform::Cp437FieldToScreenGlyphs(text, length, out);
+      return out + platform::Cp437ToScreenGlyphs(std::string_view(text, length), out);
     }
     default:
       // Numbers and dates are printable ASCII, their own glyphs.
