@@ -73,6 +73,54 @@ inline void PutReal(uint8_t* r, double value) {
   for (int i = 1; i <= 5; ++i, group >>= 8) r[i] = static_cast<uint8_t>(group & 0xFF);
 }
 
+// The 6-byte real nearest a double, ties to the even fraction (values within
+// its range only), as Kelvane stores values.
+inline void PutRealEven(uint8_t* r, double value) {
+  std::memset(r, 0, 6);
+  if (value == 0.0) return;
+  int exponent = 0;
+  const double m = std::frexp(std::fabs(value), &exponent);  // m in [0.5, 1)
+  uint64_t significand = static_cast<uint64_t>(std::nearbyint(std::ldexp(m, 40)));  // 40 bits, ties to even
+  if (significand >> 40) {
+    significand >>= 1;
+    ++exponent;
+  }
+  r[0] = static_cast<uint8_t>(exponent - 1 + 129);
+  uint64_t group = (significand & ((uint64_t{1} << 39) - 1)) | (value < 0 ? uint64_t{1} << 39 : 0);
+  for (int i = 1; i <= 5; ++i, group >>= 8) r[i] = static_cast<uint8_t>(group & 0xFF);
+}
+
+// Day numbers and ISO dates (YYYY-MM-DD) of the proleptic Gregorian calendar,
+// day 0 being 1 January 1900.
+inline constexpr long DaysBefore1900 = 25567;  // from 1 January 1900 to 1 January 1970
+inline void IsoDate(uint16_t day, char* out) {
+  const long z = static_cast<long>(day) - DaysBefore1900 + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long d = doy - (153 * mp + 2) / 5 + 1;
+  const long m = mp < 10 ? mp + 3 : mp - 9;
+  const long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  const long parts[3] = {y, m, d};
+  const int widths[3] = {4, 2, 2};
+  for (int k = 0, at = 0; k < 3; ++k) {
+    long v = parts[k];
+    for (int i = widths[k] - 1; i >= 0; --i, v /= 10) out[at + i] = static_cast<char>('0' + v % 10);
+    at += widths[k];
+    if (k < 2) out[at++] = '-';
+  }
+}
+inline uint16_t DayOfIso(int y, int m, int d) {
+  const long yy = m <= 2 ? y - 1 : y;
+  const long era = (yy >= 0 ? yy : yy - 399) / 400;
+  const long yoe = yy - era * 400;
+  const long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<uint16_t>(era * 146097 + doe - 719468 + DaysBefore1900);
+}
+
 inline bool IsBlank(const uint8_t* card) {
   for (int f = 1; f <= FieldCount; ++f) {
     if (f == ValueField) {

@@ -17,7 +17,7 @@
 // --only runs just the commands whose name contains TEXT; --no-keys leaves out
 // the keys in a real terminal; --make-cards writes the collection (card file
 // and sqlite3 script) and stops; --show-commands prints each command's
-// kelvane_scripted and kelvane_limit arguments, for running one by hand (under
+// kelvane_scripted (or kelvane) and kelvane_limit arguments, for running one by hand (under
 // a profiler, say) in a directory prepared as the benchmark prepares it. Exits 0 when every goal is met, 3 when one is
 // not, 1 when something could not be measured.
 #include <fcntl.h>
@@ -108,7 +108,7 @@ std::string Dirname(const std::string& path) {
 // ---- the commands ----------------------------------------------------------
 
 // Where a command's result is, to compare Kelvane's with the limit's.
-enum class Result { CardFile, Printed, Exported, Reported };
+enum class Result { CardFile, Printed, Exported, ExportedCsv, Reported };
 
 enum class Source { Collection, NoBlanks, Empty };
 
@@ -116,11 +116,12 @@ struct Job {
   std::string name;
   Source source;
   std::vector<std::string> keys;   // Kelvane's keys, from the title to the end of the program
+                                   // (or, beginning with "--", the arguments of build/kelvane)
   std::vector<std::string> limit;  // kelvane_limit's command; CARDS.VQD follows the first word
   std::string sql;                 // the same job for sqlite3 ("" none)
   std::string sqlVacuum;           // the same with VACUUM after it ("" none)
   Result result;
-  double limitGoal = 1.5;  // Kelvane at most this many times the limit
+  double limitGoal = 1.5;  // Kelvane at most this many times the limit (0: none)
   double sqlGoal = 1;      // Kelvane under this many times sqlite3
   double cpGoal = 0;       // Kelvane at most this many times cp (0: none)
 };
@@ -177,6 +178,27 @@ std::string PrintSql() {
     s += " || char(13,10)";
   }
   return s + " || printf('%.76c', '-') || char(13,10) FROM cards ORDER BY id;";
+}
+
+// The columns of Kelvane's CSV file, as they read there: the values with two
+// places (none for 0), the dates as YYYY-MM-DD (none for no date).
+std::string CsvSelectSql() {
+  const auto isoDay = [](const std::string& column) {
+    return "(CASE WHEN " + column + " = 0 THEN '' ELSE date(2415020.5 + " + column + ") END)";
+  };
+  std::string s = "SELECT ";
+  for (int f = 1; f <= cards::FieldCount; ++f) {
+    std::string label = cards::FieldLabel[f];
+    label.erase(label.find_last_not_of(" $") + 1);
+    if (f == cards::ValueField)
+      s += "(CASE WHEN value = 0 THEN '' ELSE printf('%.2f', value) END)";
+    else if (f == cards::DateField)
+      s += isoDay("date");
+    else
+      s += cards::SqlColumn[f];
+    s += " AS \"" + label + "\", ";
+  }
+  return s + "flags & 1 AS Flagged, " + isoDay("stamp") + " AS Stamp FROM cards ORDER BY id;";
 }
 
 uint16_t Today() {
@@ -243,6 +265,12 @@ std::vector<Job> Jobs(uint32_t count) {
        "ATTACH 'out.db' AS target; CREATE TABLE target.cards AS SELECT * FROM cards;", "", Result::Exported},
       {"Print All to a file", Source::Collection, Script(4, 1, {}), {"print-all", "printed.txt"}, PrintSql(), "",
        Result::Printed, 1.5, 1, 2.5},
+      // From the shell: the cards as CSV, and the CSV file of the collection
+      // imported into an empty card file.
+      {"CSV export", Source::Collection, {"--export-csv", "CARDS.VQD", "-o", "OUT.csv"}, {"export-csv", "OUT.csv"},
+       CsvSelectSql(), "", Result::ExportedCsv, 0, 1, 3},
+      {"CSV import", Source::Empty, {"--import-csv", "IN.csv", "CARDS.VQD"}, {"import-csv", "IN.csv"},
+       ".import --csv IN.csv imported", "", Result::CardFile, 0, 1},
   };
 }
 
@@ -272,7 +300,7 @@ enum Side { Kelvane, Limit, Cp, Sqlite, SqliteVacuum, SideCount };
 struct Bench {
   fs::path work;  // the generated files
   fs::path run;   // the directory every process runs in
-  std::string scripted, limit;
+  std::string scripted, limit, kelvane;
   bool haveSqlite = false;
 };
 
@@ -299,6 +327,7 @@ void PrepareRun(const Bench& b, const Job& job) {
   fs::create_directories(b.run);
   FreshCopy(SourceCards(b, job.source), b.run / "CARDS.VQD");
   if (job.limit[0] == "import") FreshCopy(b.work / "collection.VQD", b.run / "FULL.VQD");
+  if (job.limit[0] == "import-csv") FreshCopy(b.work / "collection.csv", b.run / "IN.csv");
   if (job.limit[0] == "sort" && job.limit.size() > 1) {
     std::ofstream(b.run / SpecificationName, std::ios::binary).write(reinterpret_cast<const char*>(ByDate), 11);
   }
@@ -311,6 +340,7 @@ void PrepareSqlite(const Bench& b, const Job& job) {
   fs::create_directories(b.run);
   FreshCopy(SourceDb(b, job.source), b.run / "cards.db");
   if (job.limit[0] == "import") FreshCopy(b.work / "collection.db", b.run / "full.db");
+  if (job.limit[0] == "import-csv") FreshCopy(b.work / "collection.csv", b.run / "IN.csv");
   SyncDisk(b.run);
 }
 
@@ -322,7 +352,11 @@ bench::ProcessResult RunSide(const Bench& b, const Job& job, Side side, std::str
   switch (side) {
     case Kelvane:
       PrepareRun(b, job);
-      p.argv = {b.scripted, "--report", "CARDS.VQD"};
+      if (job.keys[0].starts_with("--")) {
+        p.argv = {b.kelvane};
+      } else {
+        p.argv = {b.scripted, "--report", "CARDS.VQD"};
+      }
       p.argv.insert(p.argv.end(), job.keys.begin(), job.keys.end());
       p.env = {"KELVANE_PRINTER=printed.txt"};
       break;
@@ -334,13 +368,16 @@ bench::ProcessResult RunSide(const Bench& b, const Job& job, Side side, std::str
     case Cp:
       PrepareRun(b, job);
       // The file the command's cards come from: for Import the file imported.
-      p.argv = {"cp", job.limit[0] == "import" ? "FULL.VQD" : "CARDS.VQD", "COPY.VQD"};
+      p.argv = {"cp", job.limit[0] == "import" ? "FULL.VQD" : job.limit[0] == "import-csv" ? "IN.csv" : "CARDS.VQD",
+                "COPY.VQD"};
       break;
     case Sqlite:
     case SqliteVacuum:
       PrepareSqlite(b, job);
       p.argv = {"sqlite3", "cards.db", side == Sqlite ? job.sql : job.sqlVacuum};
-      if (job.result == Result::Printed) p.stdoutPath = (b.run / "printed-sql.txt").string();
+      if (job.result == Result::ExportedCsv) p.argv = {"sqlite3", "-csv", "-header", "cards.db", job.sql};
+      if (job.result == Result::Printed || job.result == Result::ExportedCsv)
+        p.stdoutPath = (b.run / "printed-sql.txt").string();
       break;
     default:
       break;
@@ -356,6 +393,7 @@ bench::ProcessResult RunSide(const Bench& b, const Job& job, Side side, std::str
       case Result::CardFile: *report = FileDigest(b.run / "CARDS.VQD"); break;
       case Result::Printed: *report = FileDigest(b.run / "printed.txt"); break;
       case Result::Exported: *report = FileDigest(b.run / "OUT.VQD"); break;
+      case Result::ExportedCsv: *report = FileDigest(b.run / "OUT.csv"); break;
       case Result::Reported: {
         const std::string out = FileBytes(p.stdoutPath);
         *report = out.substr(0, out.find('\n'));
@@ -434,7 +472,8 @@ int main(int argc, char** argv) {
   if (showCommands) {
     // For profiling one side by hand: the arguments after the program's name.
     for (const Job& job : Jobs(count)) {
-      std::printf("%s\n  kelvane_scripted CARDS.VQD", job.name.c_str());
+      const bool shell = job.keys[0].starts_with("--");
+      std::printf("%s\n  %s", job.name.c_str(), shell ? "kelvane" : "kelvane_scripted CARDS.VQD");
       for (const auto& k : job.keys) std::printf(" %s", Quote(k).c_str());
       std::printf("\n  kelvane_limit %s CARDS.VQD", job.limit[0].c_str());
       for (size_t i = 1; i < job.limit.size(); ++i) std::printf(" %s", Quote(job.limit[i]).c_str());
@@ -459,6 +498,7 @@ int main(int argc, char** argv) {
   b.scripted = here + "/kelvane_scripted";
   b.limit = here + "/kelvane_limit";
   const std::string kelvane = Dirname(here) + "/kelvane";
+  b.kelvane = kelvane;
 
   if (dir.empty()) dir = fs::current_path();
   std::string pattern = (fs::absolute(dir) / "kelvane-bench-XXXXXX").string();
@@ -469,6 +509,10 @@ int main(int argc, char** argv) {
   std::printf("Generating %u cards in %s ...\n", count, b.work.c_str());
   std::fflush(stdout);
   MakeCollection(b.work, count, b.haveSqlite);
+  // The CSV file of the collection, for the CSV import.
+  const std::string csv = "'" + b.limit + "' export-csv '" + (b.work / "collection.VQD").string() + "' '" +
+                          (b.work / "collection.csv").string() + "'";
+  if (std::system(csv.c_str()) != 0) Fail("cannot write the collection as CSV");
 
   const std::vector<Job> jobs = Jobs(count);
   struct Row {
@@ -506,14 +550,16 @@ int main(int argc, char** argv) {
     const double k = row.side[Kelvane].Ms(), l = row.side[Limit].Ms(), cp = row.side[Cp].Ms();
     const double sq = row.side[Sqlite].Ms(), sv = row.side[SqliteVacuum].Ms();
     std::string goals, missed;
-    goals = "<=" + Fixed(job.limitGoal, 2) + "x limit";
-    if (k > job.limitGoal * l) missed += " limit";
+    if (job.limitGoal > 0) {
+      goals = "<=" + Fixed(job.limitGoal, 2) + "x limit";
+      if (k > job.limitGoal * l) missed += " limit";
+    }
     if (!row.side[Sqlite].Empty()) {
-      goals += job.sqlGoal < 1 ? ", <1/3 sqlite3" : ", <sqlite3";
+      goals += std::string(goals.empty() ? "" : ", ") + (job.sqlGoal < 1 ? "<1/3 sqlite3" : "<sqlite3");
       if (k >= job.sqlGoal * sq) missed += " sqlite3";
     }
     if (job.cpGoal > 0) {
-      goals += ", <=" + Fixed(job.cpGoal, 1) + "x cp";
+      goals += std::string(goals.empty() ? "" : ", ") + "<=" + Fixed(job.cpGoal, 1) + "x cp";
       if (k > job.cpGoal * cp) missed += " cp";
     }
     const double peak = row.side[Kelvane].PeakMb();

@@ -18,16 +18,21 @@
 //   kelvane_limit import CARDFILE FROMFILE
 //   kelvane_limit export CARDFILE TOFILE
 //   kelvane_limit print-all CARDFILE PRINTFILE      (appends, as the printer file does)
+//   kelvane_limit export-csv CARDFILE TOFILE.csv
+//   kelvane_limit import-csv CARDFILE FROMFILE.csv
 //
 // Changed in place: only the changed cards are written, then the file is
-// synced. Replaced: the new file is written beside the old one, synced,
-// renamed over it, and its directory synced. Export renames without a sync and
-// printing appends without one, as the commands do.
+// synced. Replaced: the new file is written beside the old one and synced,
+// the old one kept as NAME~ (a second name, the directory synced), the new
+// one renamed over it, and the directory synced again. Export renames without
+// a sync and printing appends without one, as the commands do.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -126,22 +131,35 @@ std::string DirectoryOf(const std::string& path) {
 // commands do, so that the final sync finds little left to wait for).
 class NewFile {
  public:
-  NewFile(std::string name, bool durable)
-      : name_(std::move(name)), temp_(name_ + ".limit-new"), durable_(durable), buffer_(OutBytes) {
+  NewFile(std::string name, bool durable, bool hurry = true)
+      : name_(std::move(name)), temp_(name_ + ".limit-new"), durable_(durable), hurry_(hurry), buffer_(OutBytes) {
     fd_ = Open(temp_, O_WRONLY | O_CREAT | O_TRUNC);
   }
-  void Append(const uint8_t* card) {
-    if (used_ + RecordSize > buffer_.size) Flush();
-    std::memcpy(buffer_.data() + used_, card, RecordSize);
-    used_ += RecordSize;
+  void Append(const uint8_t* card) { Append(card, RecordSize); }
+  void Append(const void* bytes, size_t n) {
+    if (used_ + n > buffer_.size) Flush();
+    std::memcpy(buffer_.data() + used_, bytes, n);
+    used_ += n;
   }
-  // Synced when durable, renamed over the old name, its directory synced when durable.
+  // Synced when durable, renamed over the old name, its directory synced when
+  // durable. A durable replacement keeps the old file first, as NAME~ (a
+  // second name of it, made under a scratch name and renamed, the directory
+  // synced), as the commands do.
   void Commit() {
     Flush();
     if (durable_ && fsync(fd_) != 0) Fail("syncing " + temp_);
     Close(fd_, temp_);
+    if (durable_) {
+      const std::string scratch = name_ + ".limit-backup", backup = name_ + "~";
+      unlink(scratch.c_str());
+      if (link(name_.c_str(), scratch.c_str()) != 0) Fail("linking " + name_);
+      if (rename(scratch.c_str(), backup.c_str()) != 0) Fail("renaming " + scratch);
+      SyncDirectory();
+    }
     if (rename(temp_.c_str(), name_.c_str()) != 0) Fail("renaming " + temp_);
-    if (!durable_) return;
+    if (durable_) SyncDirectory();
+  }
+  void SyncDirectory() {
     const int dir = open(DirectoryOf(name_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       fsync(dir);
@@ -157,12 +175,12 @@ class NewFile {
   void Flush() {
     if (used_ == 0) return;
     WriteAll(fd_, buffer_.data(), used_, static_cast<off_t>(written_), temp_);
-    sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(used_), SYNC_FILE_RANGE_WRITE);
+    if (hurry_) sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(used_), SYNC_FILE_RANGE_WRITE);
     written_ += used_;
     used_ = 0;
   }
   std::string name_, temp_;
-  bool durable_;
+  bool durable_, hurry_;
   Buffer buffer_;
   int fd_ = -1;
   size_t used_ = 0, written_ = 0;
@@ -491,6 +509,246 @@ void PrintAll(const std::string& name, const std::string& printFile) {
   Close(fd, name);
 }
 
+// ---- CSV ---------------------------------------------------------------------
+// The columns: the eleven fields by their labels, then Flagged and Stamp.
+// Texts in UTF-8 (the generated cards hold no control codes, which Kelvane
+// writes as their glyphs), quoted when they hold a comma or a quote or begin
+// or end with a blank; Value with two places (more when two would not read
+// back as the same six bytes), empty for 0; dates as YYYY-MM-DD, empty for
+// none; Flagged 1 or 0; rows end in CR LF.
+constexpr const char* CsvHeader =
+    "Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,Film/Proc,Printing,Flagged,Stamp\r\n";
+
+char* CsvText(const uint8_t* text, size_t length, const std::array<std::string, 128>& utf8, char* out) {
+  bool quote = length > 0 && (text[0] == ' ' || text[length - 1] == ' ');
+  for (size_t i = 0; i < length && !quote; ++i) quote = text[i] == ',' || text[i] == '"';
+  if (quote) *out++ = '"';
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t c = text[i];
+    if (c >= 128) {
+      const std::string& g = utf8[c - 128];
+      std::memcpy(out, g.data(), g.size());
+      out += g.size();
+    } else {
+      if (c == '"') *out++ = '"';
+      *out++ = static_cast<char>(c);
+    }
+  }
+  if (quote) *out++ = '"';
+  return out;
+}
+
+char* CsvValue(const uint8_t* stored, char* out) {
+  if (stored[0] == 0) return out;
+  const double value = RealValue(stored);
+  for (int places = 2; places <= 17; ++places) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places).ptr;
+    double back = 0;
+    std::from_chars(text, end, back);
+    uint8_t again[6];
+    PutRealEven(again, back);
+    if (std::memcmp(again, stored, 6) == 0) {
+      std::memcpy(out, text, static_cast<size_t>(end - text));
+      return out + (end - text);
+    }
+  }
+  return std::to_chars(out, out + 400, value, std::chars_format::fixed).ptr;
+}
+
+char* CsvDate(uint16_t day, char* out) {
+  if (day == 0) return out;
+  IsoDate(day, out);
+  return out + 10;
+}
+
+void ExportCsv(const std::string& name, const std::string& to) {
+  const auto utf8 = HighCodesInUtf8();
+  const int fd = Open(name, O_RDONLY);
+  NewFile out(to, false, false);
+  out.Append(CsvHeader, std::strlen(CsvHeader));
+  char row[4096];
+  EachCard(fd, CardsIn(fd, name), name, [&](size_t, const uint8_t* card) {
+    char* p = row;
+    for (int f = 1; f <= FieldCount; ++f) {
+      if (f > 1) *p++ = ',';
+      if (f == ValueField) {
+        p = CsvValue(card + FieldOffset[f], p);
+      } else if (f == DateField) {
+        p = CsvDate(Word(card + FieldOffset[f]), p);
+      } else {
+        size_t length = 0;
+        const uint8_t* text = TextOf(card, f, length);
+        p = CsvText(text, length, utf8, p);
+      }
+    }
+    std::memcpy(p, Word(card + FlagsOffset) & 1 ? ",1," : ",0,", 3);
+    p = CsvDate(Word(card + StampOffset), p + 3);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.Append(row, static_cast<size_t>(p - row));
+    return true;
+  });
+  out.Commit();
+  Close(fd, name);
+}
+
+// One cell of a row: its text (quotes taken off, doubled quotes made single)
+// and whether it was quoted; at points past the comma or the row's end.
+bool NextCell(const char*& at, const char* end, std::string& cell, bool& rowEnds) {
+  cell.clear();
+  rowEnds = false;
+  if (at < end && *at == '"') {
+    ++at;
+    for (;;) {
+      const char* q = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
+      if (!q) return false;  // a quote never closed
+      cell.append(at, q);
+      at = q + 1;
+      if (at < end && *at == '"') {
+        cell += '"';
+        ++at;
+        continue;
+      }
+      break;
+    }
+  } else {
+    const char* p = at;
+    while (p < end && *p != ',' && *p != '\r' && *p != '\n') ++p;
+    const char* b = at;
+    const char* e = p;
+    while (b < e && (*b == ' ' || *b == '\t')) ++b;  // blanks around an unquoted cell go
+    while (e > b && (e[-1] == ' ' || e[-1] == '\t')) --e;
+    cell.assign(b, e);
+    at = p;
+  }
+  if (at < end && *at == ',') {
+    ++at;
+  } else {
+    if (at < end && *at == '\r') ++at;
+    if (at < end && *at == '\n') ++at;
+    rowEnds = true;
+  }
+  return true;
+}
+
+[[noreturn]] void BadCsv(size_t line, const std::string& why) {
+  std::fprintf(stderr, "kelvane_limit: line %zu: %s\n", line, why.c_str());
+  std::exit(1);
+}
+
+uint16_t CsvDay(const std::string& cell, size_t line) {
+  if (cell.empty()) return 0;
+  int y = 0, m = 0, d = 0;
+  if (cell.size() != 10 || std::sscanf(cell.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) BadCsv(line, "not a date: " + cell);
+  return DayOfIso(y, m, d);
+}
+
+// Reads the rows of a CSV file (the header naming the columns in any order)
+// into cards and writes them after the cards of the card file, as a new file
+// with the syncs and the backup of the replacing commands.
+void ImportCsv(const std::string& name, const std::string& from) {
+  // The code of every glyph of 128..255, by its UTF-8 bytes.
+  const auto utf8 = HighCodesInUtf8();
+  std::vector<std::pair<uint32_t, uint8_t>> codes;
+  for (int c = 0; c < 128; ++c) {
+    uint32_t key = 0;
+    for (char b : utf8[c]) key = key << 8 | static_cast<uint8_t>(b);
+    codes.emplace_back(key, static_cast<uint8_t>(c + 128));
+  }
+  std::sort(codes.begin(), codes.end());
+  const int in = Open(from, O_RDONLY);
+  struct stat st {};
+  if (fstat(in, &st) != 0) Fail("sizing " + from);
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = pread(in, text.data() + got, text.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("reading " + from);
+    got += static_cast<size_t>(n);
+  }
+  Close(in, from);
+
+  const char* at = text.data();
+  const char* end = at + text.size();
+  std::string cell;
+  bool rowEnds = false;
+  // The header: which cell holds each column.
+  const char* names[] = {"title", "subject", "description", "desc [2]", "cat/neg #", "value", "subtopic", "date",
+                         "equipment", "film/proc", "printing", "flagged", "stamp"};
+  std::vector<int> columnOf;
+  do {
+    if (!NextCell(at, end, cell, rowEnds)) BadCsv(1, "a quote never closed");
+    for (char& c : cell) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    int column = 0;
+    for (int k = 0; k < 13; ++k)
+      if (cell == names[k]) column = k + 1;
+    columnOf.push_back(column);
+  } while (!rowEnds);
+
+  const int fd = Open(name, O_RDONLY);
+  const size_t count = CardsIn(fd, name);
+  NewFile joined(name, true);
+  EachCard(fd, count, name, [&](size_t, const uint8_t* card) {
+    joined.Append(card);
+    return true;
+  });
+  size_t line = 1, cards = count;
+  uint8_t card[RecordSize];
+  while (at < end) {
+    ++line;
+    std::memset(card, 0, RecordSize);
+    size_t k = 0;
+    bool any = false;
+    do {
+      if (!NextCell(at, end, cell, rowEnds)) BadCsv(line, "a quote never closed");
+      const int column = k < columnOf.size() ? columnOf[k] : 0;
+      ++k;
+      if (cell.empty() || column == 0) continue;
+      any = true;
+      if (column == ValueField) {
+        double v = 0;
+        if (std::from_chars(cell.data(), cell.data() + cell.size(), v).ptr != cell.data() + cell.size())
+          BadCsv(line, "not a value: " + cell);
+        PutRealEven(card + FieldOffset[ValueField], v);
+      } else if (column == DateField) {
+        PutWord(card + FieldOffset[DateField], CsvDay(cell, line));
+      } else if (column == 12) {
+        PutWord(card + FlagsOffset, cell == "1" ? 1 : 0);
+      } else if (column == 13) {
+        PutWord(card + StampOffset, CsvDay(cell, line));
+      } else {
+        // UTF-8 to code page 437: ASCII as it is, the upper half by the table.
+        uint8_t* field = card + FieldOffset[column];
+        const size_t capacity = FieldSize[column] - 1u;
+        size_t length = 0;
+        for (size_t i = 0; i < cell.size() && length < capacity;) {
+          const auto b = static_cast<uint8_t>(cell[i]);
+          if (b < 128) {
+            field[1 + length++] = b;
+            ++i;
+            continue;
+          }
+          const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+          uint32_t key = 0;
+          for (size_t j = 0; j < n && i + j < cell.size(); ++j) key = key << 8 | static_cast<uint8_t>(cell[i + j]);
+          const auto it = std::lower_bound(codes.begin(), codes.end(), std::make_pair(key, uint8_t{0}));
+          field[1 + length++] = it != codes.end() && it->first == key ? it->second : '?';
+          i += n;
+        }
+        field[0] = static_cast<uint8_t>(length);
+      }
+    } while (!rowEnds);
+    if (!any) continue;  // an empty row
+    if (++cards > 65535) BadCsv(line, "more than 65535 cards");
+    joined.Append(card);
+  }
+  if (cards > count) joined.Commit();
+  else joined.Abandon();
+  Close(fd, name);
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: kelvane_limit COMMAND CARDFILE [ARGUMENTS] (see the top of kelvane_limit.cpp)\n");
   return 2;
@@ -524,6 +782,8 @@ int main(int argc, char** argv) {
   else if (command == "import" && extra == 1) Import(name, argv[3]);
   else if (command == "export" && extra == 1) Export(name, argv[3]);
   else if (command == "print-all" && extra == 1) PrintAll(name, argv[3]);
+  else if (command == "export-csv" && extra == 1) ExportCsv(name, argv[3]);
+  else if (command == "import-csv" && extra == 1) ImportCsv(name, argv[3]);
   else return Usage();
   return 0;
 }

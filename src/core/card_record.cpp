@@ -133,7 +133,8 @@ bool IsBlankCard(const CardRecord& card) {
         if (spot.bytes[0] != 0) return false;
         break;
       case KindReal:
-        if (StoredReal(spot) != 0.0) return false;
+        // A 6-byte real is 0 exactly when its exponent byte is.
+        if (spot.bytes[0] != 0) return false;
         break;
       case KindDate:
         if (LoadWord(spot.bytes) != 0) return false;
@@ -166,6 +167,24 @@ std::string FieldText(int field, const CardRecord& card) {
     case KindDate: return DayToDateText(LoadWord(spot.bytes), 2);
     default: return LongToText(StoredNumber(spot));
   }
+}
+
+size_t FieldTextInto(int field, const CardRecord& card, char* out) {
+  if (!IsFieldNumber(field)) return 0;
+  const FieldSpot spot = SpotOf(field, card);
+  std::string text;
+  switch (spot.kind) {
+    case KindText: {
+      const size_t length = std::min<size_t>(spot.bytes[0], static_cast<size_t>(spot.size - 1));
+      std::memcpy(out, spot.bytes + 1, length);
+      return length;
+    }
+    case KindReal: return RealToChars(StoredReal(spot), 2, out);
+    case KindDate: text = DayToDateText(LoadWord(spot.bytes), 2); break;
+    default: text = LongToText(StoredNumber(spot)); break;
+  }
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
 }
 
 double FieldReal(int field, const CardRecord& card) {

@@ -39,6 +39,9 @@ void StampWithToday(CardRecord& card);
 JulianDay CardStamp(const CardRecord& card);
 
 std::string FieldText(int field, const CardRecord& card);
+// The same written at out, which has room for FieldTextRoom bytes: its length.
+constexpr size_t FieldTextRoom = 64;
+size_t FieldTextInto(int field, const CardRecord& card, char* out);
 double FieldReal(int field, const CardRecord& card);
 uint16_t FieldWord(int field, const CardRecord& card);
 void PutFieldText(int field, const std::string& text, CardRecord& card);

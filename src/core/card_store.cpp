@@ -4,17 +4,20 @@
 // a torn tail (a size that is not a multiple of 477) is never read, and the
 // next card appended starts at the last whole record, over the tail.
 //
-// Reads go through a cache of a few blocks of records, each read in one call;
-// writes are held in memory and written out in ascending record order, runs
-// of neighbouring records in one call, by FlushStore. FlushStore runs before
-// every wait for a key, before the file is closed or another is opened, and
-// whenever enough cards are held. Before every wait for a key the file is
-// also put on the disk when anything was written since it last was, so that
-// a command's changes last a power cut once the program asks for the next
-// key, and a key wait with nothing written costs nothing. (A key typed ahead,
-// read without the screen being shown, waits for nothing: the sync comes at
-// the next key wait that shows the screen.) Cards held in
-// memory are what every read sees, so reads and pending writes always agree. Because runs go out in
+// Reads go through a cache of a few blocks of records, each read in one call.
+// Writes are held in their block and written out in ascending record order
+// by FlushStore, each run of nearby changed records in one call (with the
+// unchanged records between them, which are the file's own bytes); a card
+// written with the bytes the store already holds for it is not written again.
+// FlushStore runs before every wait for a key, before the file is closed or
+// another is opened, and before a block holding changes is dropped from the
+// cache. Before every wait for a key the file is also put on the disk when
+// anything was written since it last was, so that a command's changes last a
+// power cut once the program asks for the next key, and a key wait with
+// nothing written costs nothing. (A key typed ahead, read without the screen
+// being shown, waits for nothing: the sync comes at the next key wait that
+// shows the screen.) Cards held in memory are what every read
+// sees, so reads and pending writes always agree. Because runs go out in
 // ascending order and a new card is always the record right after the last,
 // a process killed at any moment leaves a file of whole cards plus at most a
 // torn tail, which is not counted. (The system stops a killed write at a page
@@ -28,7 +31,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "platform/console.h"
@@ -39,10 +41,13 @@
 
 namespace {
 
-constexpr uint32_t BlockRecords = 256;    // records per cache block (about 120 KB)
-constexpr size_t CacheBlocks = 4;         // blocks kept, the least recently used replaced
-constexpr size_t HeldCardsLimit = 1024;   // cards held before they are written out
-constexpr size_t MessageNameWidth = 40;   // a file name in a message
+constexpr uint32_t BlockRecords = 256;  // records per cache block (about 120 KB), read in one call
+constexpr size_t CacheBlocks = 8;       // blocks kept, the least recently used replaced
+constexpr uint32_t JoinGap = 8;         // changed records this close are written in one call, the
+                                        // unchanged ones between them (the file's own bytes) with them
+constexpr size_t MessageNameWidth = 40; // a file name in a message
+
+static_assert(sizeof(CardRecord) == CardRecordSize, "cards are read and written as whole records");
 
 struct CardStoreState {
   int fd = -1;
@@ -57,39 +62,78 @@ struct CardStoreState {
   uint32_t diskRecords = 0;  // whole records in the file itself
   uint32_t records = 0;      // records including the cards held in memory
 
-  // The cache: each block holds records first..first+count-1 as the store sees them.
+  // The cache: each block holds records first..first+count-1 as the store
+  // sees them. Cards written are held in their block, marked changed, until
+  // FlushStore writes them out; a block holding changed cards is never
+  // dropped before that, so every record past diskRecords is in a block.
   struct CacheBlock {
     bool loaded = false;
     uint32_t first = 0;
     uint32_t count = 0;
     uint64_t lastUse = 0;
-    std::vector<uint8_t> bytes;
+    uint32_t changedFrom = BlockRecords, changedTo = 0;  // the span of changed records (empty when from > to)
+    std::vector<CardRecord> cards;
+    std::vector<bool> changed;
+    bool HasChanges() const { return changedFrom <= changedTo; }
   };
   CacheBlock cache[CacheBlocks];
+  CacheBlock* lastBlock = nullptr;  // the block used last, tried first
   uint64_t useClock = 0;
-
-  // Cards written but not yet in the file, by record number.
-  std::map<uint32_t, CardRecord> held;
-  std::vector<uint8_t> staging;
 };
 
 CardStoreState CardStore;
 StoreFatalErrorHook fatalErrorHook = nullptr;
+
+int64_t RecordOffset(uint32_t n) { return int64_t{n} * CardRecordSize; }
+
+// Writes the changed records of a block, each run of them (with the
+// unchanged records of short gaps) in one call; false with errno on failure.
+bool WriteChangedRecords(CardStoreState::CacheBlock& block) {
+  if (!block.HasChanges()) return true;
+  uint32_t i = block.changedFrom;
+  while (i <= block.changedTo) {
+    if (!block.changed[i]) {
+      ++i;
+      continue;
+    }
+    uint32_t end = i + 1;  // one past the last changed record of the run
+    for (uint32_t next = end; next <= block.changedTo && next - end < JoinGap; ++next)
+      if (block.changed[next]) end = next + 1;
+    if (platform::WriteAt(CardStore.fd, block.cards.data() + i, size_t{end - i} * CardRecordSize,
+                          RecordOffset(block.first + i)) < 0)
+      return false;
+    CardStore.diskRecords = std::max(CardStore.diskRecords, block.first + end);
+    CardStore.unsynced = true;
+    i = end;
+  }
+  std::fill(block.changed.begin() + block.changedFrom, block.changed.begin() + block.changedTo + 1, false);
+  block.changedFrom = BlockRecords;
+  block.changedTo = 0;
+  return true;
+}
+
+// The loaded blocks holding changes, in ascending record order.
+size_t ChangedBlocksInOrder(CardStoreState::CacheBlock* out[CacheBlocks]) {
+  size_t n = 0;
+  for (auto& block : CardStore.cache)
+    if (block.loaded && block.HasChanges()) out[n++] = &block;
+  std::sort(out, out + n, [](auto* a, auto* b) { return a->first < b->first; });
+  return n;
+}
 
 // Writes out held cards when the program ends without closing the store
 // (a signal, a fatal error); errors are ignored, nothing can be told any more.
 struct HeldCardsAtExit {
   ~HeldCardsAtExit() {
     if (CardStore.fd < 0) return;
-    for (const auto& [n, card] : CardStore.held)
-      platform::WriteAt(CardStore.fd, card.bytes.data(), CardRecordSize, int64_t{n} * CardRecordSize);
-    if (CardStore.unsynced || !CardStore.held.empty()) platform::SyncFile(CardStore.fd);
-    CardStore.held.clear();
+    CardStoreState::CacheBlock* blocks[CacheBlocks];
+    const size_t n = ChangedBlocksInOrder(blocks);
+    for (size_t i = 0; i < n; ++i)
+      if (!WriteChangedRecords(*blocks[i])) break;
+    if (CardStore.unsynced) platform::SyncFile(CardStore.fd);
   }
 };
 HeldCardsAtExit heldCardsAtExit;
-
-int64_t RecordOffset(uint32_t n) { return int64_t{n} * CardRecordSize; }
 
 // The file name as a message shows it: without its directory, a long one
 // shortened in the middle.
@@ -111,14 +155,23 @@ void TellUser(const std::string& text) {
   platform::FileRuntimeError(what, name);
 }
 
+void DropCache() {
+  for (auto& block : CardStore.cache) {
+    block.loaded = false;
+    block.changedFrom = BlockRecords;
+    block.changedTo = 0;
+    if (!block.changed.empty()) std::fill(block.changed.begin(), block.changed.end(), false);
+  }
+  CardStore.lastBlock = nullptr;
+}
+
 void ForgetFileState() {
   CardStore.fd = -1;
   CardStore.readOnly = false;
   CardStore.unsynced = false;
   CardStore.diskRecords = 0;
   CardStore.records = 0;
-  for (auto& block : CardStore.cache) block.loaded = false;
-  CardStore.held.clear();
+  DropCache();
 }
 
 // Ends the program for an error of the system on the card file. The store is
@@ -131,77 +184,71 @@ void ForgetFileState() {
   platform::FileRuntimeError(what, name);
 }
 
-uint8_t* RecordIn(CardStoreState::CacheBlock& block, uint32_t n) {
-  return block.bytes.data() + size_t{n - block.first} * CardRecordSize;
-}
-
-// The cached block that holds record n, or nullptr.
+// The cached block that holds the place of record n, or nullptr.
 CardStoreState::CacheBlock* CachedBlockOf(uint32_t n) {
-  const uint32_t first = n / BlockRecords * BlockRecords;
+  const uint32_t first = n - n % BlockRecords;
+  if (CardStore.lastBlock && CardStore.lastBlock->first == first) return CardStore.lastBlock;
   for (auto& block : CardStore.cache)
     if (block.loaded && block.first == first) return &block;
   return nullptr;
 }
 
-// Reads the block of record n into the least recently used cache block, with
-// the held cards laid over what the file holds.
+// Reads the block of record n into the least recently used cache block. A
+// block holding changes is only taken after they are written out.
 CardStoreState::CacheBlock& LoadBlock(uint32_t n) {
-  CardStoreState::CacheBlock* victim = CachedBlockOf(n);
+  CardStoreState::CacheBlock* victim = nullptr;
   for (auto& block : CardStore.cache) {
-    if (victim) break;
-    if (!block.loaded) victim = &block;
+    if (!block.loaded) {
+      victim = &block;
+      break;
+    }
+    if (!victim || block.lastUse < victim->lastUse) victim = &block;
   }
-  if (!victim) {
-    victim = &CardStore.cache[0];
-    for (auto& block : CardStore.cache)
-      if (block.lastUse < victim->lastUse) victim = &block;
-  }
+  if (victim->loaded && victim->HasChanges()) FlushStore();
   CardStoreState::CacheBlock& block = *victim;
   block.loaded = false;
-  const uint32_t first = n / BlockRecords * BlockRecords;
+  const uint32_t first = n - n % BlockRecords;
   const uint32_t onDisk = CardStore.diskRecords > first ? std::min(BlockRecords, CardStore.diskRecords - first) : 0;
-  block.bytes.resize(size_t{BlockRecords} * CardRecordSize);
+  if (block.cards.empty()) {
+    block.cards.resize(BlockRecords);
+    block.changed.assign(BlockRecords, false);
+  }
   const size_t want = size_t{onDisk} * CardRecordSize;
-  const int64_t got = platform::ReadAt(CardStore.fd, block.bytes.data(), want, RecordOffset(first));
+  const int64_t got = platform::ReadAt(CardStore.fd, block.cards.data(), want, RecordOffset(first));
   if (got < 0) CardFileError(errno, "reading card file");
   // The file became shorter behind the store's back.
   if (static_cast<size_t>(got) < want) CardFileError(EIO, "reading card file");
   block.first = first;
-  block.count = std::min(BlockRecords, CardStore.records - first);
+  block.count = CardStore.records > first ? std::min(BlockRecords, CardStore.records - first) : 0;
   block.loaded = true;
-  for (auto it = CardStore.held.lower_bound(first); it != CardStore.held.end() && it->first < first + block.count; ++it)
-    std::memcpy(RecordIn(block, it->first), it->second.bytes.data(), CardRecordSize);
   return block;
 }
 
-// Record n (below records) as the store sees it.
-void FetchRecord(uint32_t n, CardRecord& card) {
+// The block of record n (at most records), loaded when it is not cached.
+CardStoreState::CacheBlock& BlockOf(uint32_t n) {
   CardStoreState::CacheBlock* block = CachedBlockOf(n);
-  if (!block || n >= block->first + block->count) {
-    if (const auto it = CardStore.held.find(n); it != CardStore.held.end()) {
-      card = it->second;
-      return;
-    }
-    block = &LoadBlock(n);
-  }
+  if (!block) block = &LoadBlock(n);
   block->lastUse = ++CardStore.useClock;
-  std::memcpy(card.bytes.data(), RecordIn(*block, n), CardRecordSize);
+  CardStore.lastBlock = block;
+  return *block;
 }
 
 // Puts record n (at most records, below MaxCardCount when it adds one) in
-// memory, and in the cached block that covers it.
+// memory, to be written out; a card the store already holds, byte for byte,
+// is not written again.
 void HoldRecord(uint32_t n, const CardRecord& card) {
-  if (auto it = CardStore.held.find(n); it != CardStore.held.end()) {
-    it->second = card;
+  CardStoreState::CacheBlock& block = BlockOf(n);
+  const uint32_t i = n - block.first;
+  if (n < CardStore.records) {
+    if (block.cards[i] == card) return;
   } else {
-    if (CardStore.held.size() >= HeldCardsLimit) FlushStore();
-    CardStore.held.emplace(n, card);
+    ++CardStore.records;
+    ++block.count;
   }
-  if (n == CardStore.records) ++CardStore.records;
-  CardStoreState::CacheBlock* block = CachedBlockOf(n);
-  if (!block) return;
-  if (n == block->first + block->count) ++block->count;
-  if (n < block->first + block->count) std::memcpy(RecordIn(*block, n), card.bytes.data(), CardRecordSize);
+  block.cards[i] = card;
+  block.changed[i] = true;
+  block.changedFrom = std::min(block.changedFrom, i);
+  block.changedTo = std::max(block.changedTo, i);
 }
 
 // Refuses a write: the status says why, and the user is told once per
@@ -401,7 +448,7 @@ bool RewriteStoreFile(int from) {
   SyncStore();
   const bool ok = platform::RewriteFileFrom(from, CardStore.fd) == 0;
   const int err = errno;
-  for (auto& block : CardStore.cache) block.loaded = false;
+  DropCache();
   const int64_t size = platform::FileSizeOf(CardStore.fd);
   if (size < 0) CardFileError(errno, "sizing card file");
   CardStore.diskRecords = static_cast<uint32_t>(std::min<int64_t>(size / CardRecordSize, UINT32_MAX));
@@ -447,7 +494,47 @@ void ReadCard(uint16_t n, CardRecord& card) {
     CardStore.status = StorePastEnd;
     return;
   }
-  FetchRecord(n, card);
+  const CardStoreState::CacheBlock& block = BlockOf(n);
+  card = block.cards[n - block.first];
+}
+
+const CardRecord* PeekCards(uint16_t first, uint32_t& count) {
+  count = 0;
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return nullptr;
+  }
+  if (first >= CardStore.records) {
+    CardStore.status = StorePastEnd;
+    return nullptr;
+  }
+  const CardStoreState::CacheBlock& block = BlockOf(first);
+  const uint32_t i = first - block.first;
+  count = std::min(block.count - i, MaxCardCount - first);
+  return block.cards.data() + i;
+}
+
+uint32_t ReadCards(uint16_t first, uint32_t count, CardRecord* to) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return 0;
+  }
+  const uint32_t last = std::min(CardStore.records, MaxCardCount);
+  if (first >= last) {
+    CardStore.status = StorePastEnd;
+    return 0;
+  }
+  count = std::min(count, last - first);
+  // Once the held cards are written out, the file holds every card as the
+  // store sees it.
+  FlushStore();
+  const size_t want = size_t{count} * CardRecordSize;
+  const int64_t got = platform::ReadAt(CardStore.fd, to, want, RecordOffset(first));
+  if (got < 0) CardFileError(errno, "reading card file");
+  if (static_cast<size_t>(got) < want) CardFileError(EIO, "reading card file");
+  return count;
 }
 
 // Writes card n; past the end the gap is filled with blank cards stamped today.
@@ -478,26 +565,14 @@ int16_t TakeStoreStatus() {
   return status;
 }
 
-// Writes the held cards in ascending order, each run of neighbouring records
-// in one call.
+// Writes the held cards in ascending record order, each run of neighbouring
+// records in one call.
 void FlushStore() {
-  if (CardStore.fd < 0 || CardStore.held.empty()) return;
-  auto it = CardStore.held.begin();
-  while (it != CardStore.held.end()) {
-    const uint32_t first = it->first;
-    uint32_t next = first;
-    CardStore.staging.clear();
-    while (it != CardStore.held.end() && it->first == next) {
-      CardStore.staging.insert(CardStore.staging.end(), it->second.bytes.begin(), it->second.bytes.end());
-      ++next;
-      ++it;
-    }
-    if (platform::WriteAt(CardStore.fd, CardStore.staging.data(), CardStore.staging.size(), RecordOffset(first)) < 0)
-      CardFileError(errno, "writing card file");
-    CardStore.diskRecords = std::max(CardStore.diskRecords, next);
-    CardStore.unsynced = true;
-  }
-  CardStore.held.clear();
+  if (CardStore.fd < 0) return;
+  CardStoreState::CacheBlock* blocks[CacheBlocks];
+  const size_t n = ChangedBlocksInOrder(blocks);
+  for (size_t i = 0; i < n; ++i)
+    if (!WriteChangedRecords(*blocks[i])) CardFileError(errno, "writing card file");
 }
 
 void SyncStore() {
@@ -530,20 +605,45 @@ void ToggleFlagAt(uint16_t n, CardRecord& buffer) {
   WriteCard(n, buffer);
 }
 
-// Every card is written back, changed or not: the store writes neighbouring
-// cards in one call, which is faster than writing the changed ones one by one.
-void ClearAllFlags(CardRecord& buffer) {
+namespace {
+
+// Sets every card's flag word to change(flags), card by card in ascending
+// order, and leaves buffer holding the last card as changed. Only the cards
+// whose bytes change are written.
+template <class Change>
+void ChangeAllFlags(CardRecord& buffer, Change change, void (*oneCard)(uint16_t, CardRecord&)) {
   const uint32_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    ClearFlagAt(static_cast<uint16_t>(n), buffer);
+  // A file that may not be written refuses each card as WriteCard does.
+  if (CardStore.readOnly) {
+    for (uint32_t n = 0; n < count; ++n) oneCard(static_cast<uint16_t>(n), buffer);
+    return;
+  }
+  for (uint32_t n = 0; n < count;) {
+    CardStoreState::CacheBlock& block = BlockOf(n);
+    const uint32_t end = std::min(block.first + block.count, count);
+    for (; n < end; ++n) {
+      const uint32_t i = n - block.first;
+      uint8_t* flags = block.cards[i].bytes.data() + FlagsOffset;
+      const uint16_t before = static_cast<uint16_t>(flags[0] | (flags[1] << 8));
+      const uint16_t after = change(before);
+      if (after == before) continue;
+      flags[0] = static_cast<uint8_t>(after & 0xFF);
+      flags[1] = static_cast<uint8_t>(after >> 8);
+      block.changed[i] = true;
+      block.changedFrom = std::min(block.changedFrom, i);
+      block.changedTo = std::max(block.changedTo, i);
+    }
     platform::PresentThrottled();
   }
+  if (count > 0) ReadCard(static_cast<uint16_t>(count - 1), buffer);
+}
+
+}  // namespace
+
+void ClearAllFlags(CardRecord& buffer) {
+  ChangeAllFlags(buffer, [](uint16_t) -> uint16_t { return 0; }, ClearFlagAt);
 }
 
 void ToggleAllFlags(CardRecord& buffer) {
-  const uint32_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    ToggleFlagAt(static_cast<uint16_t>(n), buffer);
-    platform::PresentThrottled();
-  }
+  ChangeAllFlags(buffer, [](uint16_t flags) -> uint16_t { return flags ^ 1; }, ToggleFlagAt);
 }

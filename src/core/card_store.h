@@ -56,6 +56,16 @@ bool RewriteStoreFile(int from);
 uint32_t StoreRecordCount();
 uint16_t CardCount();
 void ReadCard(uint16_t n, CardRecord& card);
+// The cards from record first on as the store holds them, without a copy:
+// the first of them, and in count how many follow it in memory (at least one
+// when first is a card, 0 and nullptr past the end; the status as ReadCard
+// sets it). They stay valid only until the next call of the store: a read,
+// write or flush may replace them.
+const CardRecord* PeekCards(uint16_t first, uint32_t& count);
+// Copies up to count cards from record first on into to, straight from the
+// file (the held cards are written out first): the number copied, 0 past the
+// end. For commands that take in the whole file at once.
+uint32_t ReadCards(uint16_t first, uint32_t count, CardRecord* to);
 void WriteCard(uint16_t n, const CardRecord& card);
 void AppendBlankCard();
 int16_t TakeStoreStatus();

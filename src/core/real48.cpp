@@ -4,6 +4,7 @@
 // read and stored again gives back the same six bytes.
 #include "core/real48.h"
 
+#include <bit>
 #include <cmath>
 
 #include "screen/real48_rounding.h"
@@ -28,9 +29,11 @@ double Real48ToDouble(const Real48& r) {
   if (r[0] == 0) return 0.0;
   uint64_t group = 0;
   for (int i = 0; i < 5; ++i) group |= uint64_t{r[1 + i]} << (8 * i);
-  const uint64_t significand = (uint64_t{1} << FractionBits) | (group & FractionMask);
-  const double magnitude = std::ldexp(static_cast<double>(significand), r[0] - ExponentBias - FractionBits);
-  return (group >> FractionBits) ? -magnitude : magnitude;
+  // The same number as a double's bits: every exponent of the 6-byte real is
+  // a normal double's, and its 39 fraction bits are the top of the double's 52.
+  const uint64_t exponent = uint64_t{r[0]} - ExponentBias + 1023;
+  const uint64_t sign = (group >> FractionBits) << 63;
+  return std::bit_cast<double>(sign | exponent << 52 | (group & FractionMask) << (52 - FractionBits));
 }
 
 // Rounds to the nearest 6-byte real (ties to even). Values too small for it
@@ -48,4 +51,14 @@ Real48 DoubleToReal48(double value) {
   // rounded value has 40 significant bits, so the significand is exact.
   const auto significand = static_cast<uint64_t>(std::ldexp(mantissa, FractionBits + 1));
   return Pack(exp2 - 1 + ExponentBias, significand & FractionMask, negative);
+}
+
+uint64_t Real48OrderKey(const uint8_t* stored) {
+  constexpr uint64_t Zero = uint64_t{1} << 47;
+  if (stored[0] == 0) return Zero;
+  uint64_t group = 0;
+  for (int i = 0; i < 5; ++i) group |= uint64_t{stored[1 + i]} << (8 * i);
+  // Normalised: the magnitude grows with the exponent, then with the fraction.
+  const uint64_t magnitude = (uint64_t{stored[0]} << FractionBits) | (group & FractionMask);
+  return (group >> FractionBits) ? Zero - magnitude : Zero + magnitude;
 }

@@ -10,3 +10,7 @@ using Real48 = std::array<uint8_t, 6>;
 
 double Real48ToDouble(const Real48& r);
 Real48 DoubleToReal48(double value);
+// A number that orders 6-byte reals as their values (stored bytes in file
+// order): equal values give equal numbers, a smaller value a smaller one.
+// It takes 48 bits.
+uint64_t Real48OrderKey(const uint8_t* stored);

@@ -69,12 +69,7 @@ void Blank_Range() {
   CardFileReplacement replacement;
   if (!BeginCardFileReplacement(replacement)) return;
   const uint32_t kept = std::min(first, uint32_t{count});
-  CardRecord old;
-  for (uint32_t n = 0; n < kept; ++n) {
-    ReadCard(static_cast<uint16_t>(n), old);
-    AppendReplacementCard(replacement, old);
-    platform::PresentThrottled();
-  }
+  AppendStoreCards(replacement, 0, kept);
   for (uint32_t n = kept; n <= last; ++n) {
     AppendReplacementCard(replacement, card);
     platform::PresentThrottled();

@@ -1,5 +1,6 @@
 #include "operations/card_file_replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/card_store.h"
@@ -117,11 +118,32 @@ void AppendReplacementCard(CardFileReplacement& r, const CardRecord& card) {
 
 void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uint32_t count) {
   if (r.fd < 0) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (r.buffer.size() + CardRecordSize > BlockBytes) FlushBuffer(r);
-    r.buffer.insert(r.buffer.end(), cards[i].bytes.begin(), cards[i].bytes.end());
-  }
   r.cards += count;
+  while (count > 0) {
+    const uint32_t room = static_cast<uint32_t>((BlockBytes - r.buffer.size()) / CardRecordSize);
+    if (room == 0) {
+      FlushBuffer(r);
+      continue;
+    }
+    const uint32_t n = std::min(room, count);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(cards);
+    r.buffer.insert(r.buffer.end(), bytes, bytes + size_t{n} * CardRecordSize);
+    cards += n;
+    count -= n;
+  }
+}
+
+void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count) {
+  const uint32_t end = first + count;
+  for (uint32_t n = first; n < end;) {
+    uint32_t run = 0;
+    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
+    if (!cards) return;
+    run = std::min(run, end - n);
+    AppendReplacementCards(r, cards, run);
+    n += run;
+    platform::PresentThrottled();
+  }
 }
 
 namespace {

@@ -72,6 +72,9 @@ bool BeginCardFileReplacement(CardFileReplacement& r);
 // Adds cards at the end of the new file (buffered; written in large blocks).
 void AppendReplacementCard(CardFileReplacement& r, const CardRecord& card);
 void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uint32_t count);
+// Adds the open card file's cards first..first+count-1, as the store holds
+// them (the screen kept up to date meanwhile).
+void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count);
 
 // Puts the new cards in the card file's place and reopens the store on it.
 // True on success. On any failure (a full disk included) the reason is shown on

@@ -336,12 +336,7 @@ bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vect
     problem = CsvProblem{0, r.problem, platform::HasConsole()};
     return false;
   }
-  CardRecord card;
-  for (uint32_t n = 0; n < existing; ++n) {
-    ReadCard(static_cast<uint16_t>(n), card);
-    AppendReplacementCard(r, card);
-    if (n % CardsBetweenChecks == 0) KeepGoing();
-  }
+  AppendStoreCards(r, 0, existing);
   AppendReplacementCards(r, cards.data(), static_cast<uint32_t>(cards.size()));
   if (!CommitCardFileReplacement(r)) {
     problem = CsvProblem{0, r.problem, platform::HasConsole()};

@@ -3,6 +3,7 @@
 // The kept cards close up, so their record numbers change.
 #include "operations/deleting.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/card_record.h"
@@ -24,11 +25,6 @@ struct KeepTest {
 // Whether the test needs the card's contents, or decides by number alone.
 bool ReadsCard(const KeepTest& t) { return t.kind != Keep::OutsideRange && t.kind != Keep::AllBut; }
 
-bool KeepsNumber(const KeepTest& t, uint32_t n) {
-  if (t.kind == Keep::AllBut) return n != t.from;
-  return n < t.from || n > t.to;
-}
-
 bool KeepsCard(const KeepTest& t, const CardRecord& card) {
   switch (t.kind) {
     case Keep::NotBlank: return !IsBlankCard(card);
@@ -46,20 +42,40 @@ void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
   CardFileReplacement replacement;
   if (!BeginCardFileReplacement(replacement)) return;
   const uint32_t count = CardCount();
-  CardRecord card;
   uint32_t removed = 0;
-  for (uint32_t n = 0; n < count; ++n) {
-    bool keep;
-    if (ReadsCard(test)) {
-      ReadCard(static_cast<uint16_t>(n), card);
-      keep = KeepsCard(test, card);
+  if (!ReadsCard(test)) {
+    // The kept cards are the numbers before and after those removed (none
+    // for a range that ends before it begins or begins past the last card).
+    const uint32_t from = test.from, to = test.kind == Keep::AllBut ? test.from : test.to;
+    if (from > to || from >= count) {
+      AppendStoreCards(replacement, 0, count);
     } else {
-      keep = KeepsNumber(test, n);
-      if (keep) ReadCard(static_cast<uint16_t>(n), card);
+      const uint32_t last = std::min(to, count - 1);
+      AppendStoreCards(replacement, 0, from);
+      AppendStoreCards(replacement, last + 1, count - (last + 1));
+      removed = last + 1 - from;
     }
-    if (keep) AppendReplacementCard(replacement, card);
-    else ++removed;
-    platform::PresentThrottled();
+  } else {
+    // Each run of kept cards goes in as one, from where the store holds them.
+    for (uint32_t n = 0; n < count;) {
+      uint32_t run = 0;
+      const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
+      if (!cards) break;
+      run = std::min(run, count - n);
+      uint32_t kept = 0;  // the kept cards at the start of the run not yet appended
+      for (uint32_t i = 0; i < run; ++i) {
+        if (KeepsCard(test, cards[i])) {
+          ++kept;
+          continue;
+        }
+        AppendReplacementCards(replacement, cards + i - kept, kept);
+        kept = 0;
+        ++removed;
+      }
+      AppendReplacementCards(replacement, cards + run - kept, kept);
+      n += run;
+      platform::PresentThrottled();
+    }
   }
   if (removed == 0) {
     AbandonCardFileReplacement(replacement);

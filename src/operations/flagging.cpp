@@ -10,6 +10,7 @@
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
 #include "operations/field_pick.h"
+#include "operations/field_search.h"
 #include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/crt.h"
@@ -111,27 +112,27 @@ void Flag_Search() {
 
   const bool caseSensitive = sensitive == Answer::Yes;
   const bool asking = ask == Answer::Yes;
-  const std::string wanted = caseSensitive ? key : UpperCaseText(key);
+  FieldSearch search{field, caseSensitive ? key : UpperCaseText(key), caseSensitive, {}};
   CardRecord card;
-  std::string upper;
   const uint16_t count = CardCount();
   for (uint32_t i = 0; i < count; ++i) {
     const auto n = static_cast<uint16_t>(i);
     ReadCard(n, card);
-    const std::string text = FieldText(field, card);
-    const bool matches = wanted.empty() ? !text.empty()
-                                        : (caseSensitive ? text : UpperCaseInto(upper, text)).find(wanted) !=
-                                              std::string::npos;
     bool changed = false;
-    if (matches && (!asking || Confirm_Card(n))) {
+    if (FieldHoldsKey(search, card) && (!asking || Confirm_Card(n))) {
       const CardRecord before = card;
       SetCardFlag(card);
       changed = card != before;
     }
-    SetCursorAt(1, 1);
     // A card whose flag did not change holds the same bytes: it is not written again.
     if (changed) WriteCard(n, card);
-    platform::CrtWriteLn("Record Number: " + std::to_string(i) + "  ");
+    // The count is drawn only when the screen is next shown (and for the
+    // last card), since the lines in between would never be seen; while
+    // asking, every card shows its own.
+    if (asking || i + 1 == count || platform::PresentDue()) {
+      SetCursorAt(1, 1);
+      platform::CrtWriteLn("Record Number: " + std::to_string(i) + "  ");
+    }
     platform::PresentThrottled();
   }
   RestoreScreenSlot(2);

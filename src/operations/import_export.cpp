@@ -106,12 +106,7 @@ void Import_Cards() {
     platform::CloseFile(fd);
     return;
   }
-  CardRecord card;
-  for (uint32_t n = 0; n < existing; ++n) {
-    ReadCard(static_cast<uint16_t>(n), card);
-    AppendReplacementCard(r, card);
-    platform::PresentThrottled();
-  }
+  AppendStoreCards(r, 0, existing);
   std::vector<CardRecord> block(kBlockCards);
   for (uint64_t done = 0; done < incoming;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockCards, incoming - done));

@@ -3,10 +3,13 @@
 // locate that finds nothing returns the first number not below CardCount.
 #include "operations/locating.h"
 
+#include <algorithm>
+
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
 #include "operations/field_pick.h"
+#include "operations/field_search.h"
 #include "platform/console.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
@@ -24,6 +27,25 @@ std::string LastKey;
 // The number after the last stop; it cannot go past the last record number.
 uint16_t AfterLastFound() { return LastFound == 0xFFFF ? LastFound : static_cast<uint16_t>(LastFound + 1); }
 
+// The first card from start on that passes the test, or the first number
+// not below CardCount; the cards are looked at where the store holds them.
+template <class Test>
+uint32_t FirstCardFrom(uint32_t start, Test passes) {
+  const uint32_t count = CardCount();
+  uint32_t n = start;
+  while (n < count) {
+    uint32_t run = 0;
+    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
+    if (!cards) break;
+    run = std::min(run, count - n);
+    for (uint32_t i = 0; i < run; ++i)
+      if (passes(cards[i])) return n + i;
+    n += run;
+    platform::PresentThrottled();
+  }
+  return std::max(n, count);
+}
+
 }  // namespace
 
 void LocatingStartUp() {
@@ -36,17 +58,8 @@ void LocatingStartUp() {
 uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
   LastKey = UpperCaseText(key);
   if (LastKey.size() > MaxKeyLength) LastKey.resize(MaxKeyLength);
-  const uint32_t count = CardCount();
-  CardRecord card;
-  std::string upper;
-  uint32_t n = start;
-  for (; n < count; ++n) {
-    ReadCard(static_cast<uint16_t>(n), card);
-    const std::string text = FieldText(field, card);
-    // An empty key matches any field that has a text.
-    if (LastKey.empty() ? !text.empty() : UpperCaseInto(upper, text).find(LastKey) != std::string::npos) break;
-    platform::PresentThrottled();
-  }
+  FieldSearch search{field, LastKey, false, {}};
+  const uint32_t n = FirstCardFrom(start, [&](const CardRecord& card) { return FieldHoldsKey(search, card); });
   LastFound = static_cast<uint16_t>(n);
   LastField = field;
   LastLocateKind = 1;
@@ -54,14 +67,7 @@ uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
 }
 
 uint16_t Find_Blank(uint16_t start) {
-  const uint32_t count = CardCount();
-  CardRecord card;
-  uint32_t n = start;
-  for (; n < count; ++n) {
-    ReadCard(static_cast<uint16_t>(n), card);
-    if (IsBlankCard(card)) break;
-    platform::PresentThrottled();
-  }
+  const uint32_t n = FirstCardFrom(start, [](const CardRecord& card) { return IsBlankCard(card); });
   LastFound = static_cast<uint16_t>(n);
   LastLocateKind = 2;
   return LastFound;

@@ -8,6 +8,7 @@
 #include "operations/printing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,14 +27,20 @@
 
 namespace {
 
-constexpr size_t SendBytes = 256 * 1024;  // text is handed to the printer in pieces of this size
+constexpr size_t SendBytes = 1024 * 1024;  // text is handed to the printer in pieces of this size
 constexpr int WaitMessageAfterMs = 1000;
+// The most one card's block can take: 15 lines, three bytes a character (and
+// room for a field's text written in whole words).
+constexpr size_t MaxCardBytes = 4096;
 
-const std::string Rule = std::string(76, '-') + "\r\n";
+constexpr std::string_view Rule =
+    "----------------------------------------------------------------------------\r\n";
+static_assert(Rule.size() == 78);
 
 // The text of one run and how far it got.
 struct PrintRun {
-  std::string text;  // UTF-8, not yet sent
+  std::vector<char> text = std::vector<char>(SendBytes + MaxCardBytes);  // UTF-8, not yet sent
+  size_t used = 0;
   bool started = false;
   platform::PrinterResult result;
   int cards = 0;  // cards printed in this run, for the page breaks
@@ -41,51 +48,27 @@ struct PrintRun {
 
 bool waitMessageShown = false;
 
-// Field texts for printing, as FieldText gives them, in glyphs, made faster
-// for runs of thousands of cards: a text field is taken straight from the
-// card, and the texts of values and dates, whose conversion is the slowest
-// part of printing a card, are remembered by their stored bytes (collections
-// repeat them).
-struct FieldTextMemo {
-  static constexpr size_t Slots = 4096;
-  struct Slot {
-    bool used = false;
-    uint64_t key = 0;
-    std::string text;
-  };
-  std::vector<Slot> numbers = std::vector<Slot>(Slots);  // by the field's bytes
-  std::vector<std::string> days;                         // by day number; empty: not yet known
-};
-FieldTextMemo fieldTexts;
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
-void AppendFieldText(std::string& out, int field, const CardRecord& card) {
+// A field's text as FieldText gives it, in glyphs; a text field is taken
+// straight from the card.
+char* PutFieldText(char* out, int field, const CardRecord& card) {
   const uint8_t* bytes = card.bytes.data() + FieldOffset[field];
   switch (FieldKindOf[field]) {
     case KindText: {
-      const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1);
-      platform::AppendCp437Glyphs(out, std::string_view(reinterpret_cast<const char*>(bytes + 1), length));
-      return;
+      const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1u);
+      const char* text = reinterpret_cast<const char*>(bytes + 1);
+      // Read in whole words where the card goes on far enough.
+      if (FieldOffset[field] + 1u + platform::FieldReadBytes <= CardRecordSize)
+        return out + platform::Cp437FieldToScreenGlyphs(text, length, out);
+      return out + platform::Cp437ToScreenGlyphs(std::string_view(text, length), out);
     }
-    case KindDate: {
-      if (fieldTexts.days.empty()) fieldTexts.days.resize(65536);
-      std::string& text = fieldTexts.days[bytes[0] | (bytes[1] << 8)];
-      if (text.empty()) platform::AppendCp437Glyphs(text, FieldText(field, card));
-      out += text;
-      return;
-    }
-    default: {
-      uint64_t key = 0;
-      std::memcpy(&key, bytes, std::min<size_t>(FieldSize[field], sizeof key));
-      key ^= static_cast<uint64_t>(field) << 56;
-      auto& slot = fieldTexts.numbers[(key * 0x9E3779B97F4A7C15ULL) >> 52];
-      if (!slot.used || slot.key != key) {
-        slot.used = true;
-        slot.key = key;
-        slot.text.clear();
-        platform::AppendCp437Glyphs(slot.text, FieldText(field, card));
-      }
-      out += slot.text;
-    }
+    default:
+      // Numbers and dates are printable ASCII, their own glyphs.
+      return out + FieldTextInto(field, card, out);
   }
 }
 
@@ -109,38 +92,44 @@ void RemoveWaitMessage() {
 }
 
 void Send(PrintRun& run) {
-  if (!run.result.ok || run.text.empty()) return;
+  if (!run.result.ok || run.used == 0) return;
   if (!run.started) {
     run.result = platform::OpenPrintJob();
     if (!run.result.ok) return;
     run.started = true;
   }
-  run.result = platform::WritePrintJob(run.text.data(), run.text.size());
-  run.text.clear();
+  run.result = platform::WritePrintJob(run.text.data(), run.used);
+  run.used = 0;
 }
 
 bool Failed(const PrintRun& run) { return !run.result.ok; }
 
-// Lines 2 to 15 of a card's block: rules, the eleven labelled fields, an empty line.
-void AppendCardImage(std::string& out, const CardRecord& card) {
-  out += Rule;
+// Lines 2 to 15 of a card's block: rules, the eleven labelled fields, an
+// empty line; at most MaxCardBytes.
+char* PutCardImage(char* out, const CardRecord& card) {
+  out = Put(out, Rule);
   for (int f = 1; f <= CardFieldCount; ++f) {
-    out.append(FieldLabel[f], 13);
-    AppendFieldText(out, f, card);
-    out += "\r\n";
+    out = Put(out, std::string_view(FieldLabel[f], 13));
+    out = PutFieldText(out, f, card);
+    out = Put(out, "\r\n");
   }
-  out += Rule;
-  out += "\r\n";
+  out = Put(out, Rule);
+  return Put(out, "\r\n");
 }
 
-void AppendCard(PrintRun& run, uint16_t n, const CardRecord& card, bool pageBreaks) {
-  if (pageBreaks && run.cards % 4 == 0) run.text += '\f';
+// True when the text went to the printer, which may have waited for a key.
+bool AppendCard(PrintRun& run, uint16_t n, const CardRecord& card, bool pageBreaks) {
+  char* out = run.text.data() + run.used;
+  if (pageBreaks && run.cards % 4 == 0) *out++ = '\f';
   ++run.cards;
-  run.text += "Record Number ";
-  run.text += std::to_string(n);
-  run.text += "\r\n";
-  AppendCardImage(run.text, card);
-  if (run.text.size() >= SendBytes) Send(run);
+  out = Put(out, "Record Number ");
+  out = std::to_chars(out, out + 8, n).ptr;
+  out = Put(out, "\r\n");
+  out = PutCardImage(out, card);
+  run.used = static_cast<size_t>(out - run.text.data());
+  if (run.used < SendBytes) return false;
+  Send(run);
+  return true;
 }
 
 void Finish(PrintRun& run) {
@@ -179,13 +168,11 @@ bool AskRetry(const std::string& reason) {
 template <class Body>
 void RunPrintJob(Body body) {
   // When the program ends in the middle of a job (a signal), the job is
-  // dropped: the print command is stopped and the wait message removed. The
-  // remembered field texts last for one command.
+  // dropped: the print command is stopped and the wait message removed.
   struct DropJobOnExit {
     ~DropJobOnExit() {
       platform::CancelPrintJob();
       waitMessageShown = false;
-      fieldTexts = FieldTextMemo{};
     }
   } dropJob;
   for (;;) {
@@ -204,11 +191,19 @@ void PrintCards(uint32_t from, uint32_t to, Test wanted) {
     const uint32_t count = CardCount();
     const uint32_t last = std::min(to, count ? count - 1 : 0);
     if (count == 0 || from > last) return;
-    CardRecord card;
+    // The cards are looked at where the store holds them, looked up again
+    // after the printer took text (and so perhaps waited for a key).
+    const CardRecord* cards = nullptr;
+    uint32_t got = 0;
     for (uint32_t n = from; n <= last && !Failed(run); ++n) {
-      ReadCard(static_cast<uint16_t>(n), card);
-      if (wanted(card)) AppendCard(run, static_cast<uint16_t>(n), card, true);
-      platform::PresentThrottled();
+      if (got == 0) {
+        cards = PeekCards(static_cast<uint16_t>(n), got);
+        if (!cards) break;
+        platform::PresentThrottled();
+      }
+      const CardRecord& card = *cards++;
+      --got;
+      if (wanted(card) && AppendCard(run, static_cast<uint16_t>(n), card, true)) got = 0;
     }
   });
 }
@@ -219,7 +214,6 @@ void PrintingStartUp() {
   platform::PrinterStartUp();
   platform::SetPrinterWaitHook(WaitForPrinter);
   waitMessageShown = false;
-  fieldTexts = FieldTextMemo{};
 }
 
 void Print_All() {
@@ -257,5 +251,7 @@ void Print_Card(uint16_t n) {
 }
 
 void Print_Card_Image(const CardRecord& card) {
-  RunPrintJob([&](PrintRun& run) { AppendCardImage(run.text, card); });
+  RunPrintJob([&](PrintRun& run) {
+    run.used = static_cast<size_t>(PutCardImage(run.text.data(), card) - run.text.data());
+  });
 }

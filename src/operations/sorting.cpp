@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <numeric>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "browser/file_picker.h"
 #include "core/card_store.h"
+#include "core/real48.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -62,6 +64,50 @@ int CompareByOrder(const CardRecord& a, const CardRecord& b) {
   return 0;
 }
 
+// A card to sort: the first bits of its place in the order, and its record
+// number. Cards whose keys differ are in the order of their keys; cards of
+// equal keys are compared in full, and equal cards keep the order of their
+// record numbers.
+struct SortEntry {
+  uint64_t key;
+  uint32_t n;
+};
+
+// The key: the fields of the priority list as numbers that order like them,
+// one after the other from the top bit, as far as 64 bits go. A text takes
+// what is left, a byte a character in capitals and zeros after its end, so a
+// text cut short of its end orders no differently from the whole.
+uint64_t SortKey(const CardRecord& card) {
+  uint64_t key = 0;
+  int left = 64;
+  for (int k = 0; k < 11 && left > 0; ++k) {
+    const int field = SortOrder[k];
+    const uint8_t* stored = card.bytes.data() + FieldOffset[field];
+    uint64_t part;
+    int width;
+    if (FieldKindOf[field] == KindText) {
+      const int length = std::min<int>(stored[0], FieldSize[field] - 1);
+      for (int i = 0; left >= 8; ++i, left -= 8)
+        if (i < length) key |= uint64_t{UpperCaseChar(stored[1 + i])} << (left - 8);
+      break;
+    }
+    if (FieldKindOf[field] == KindReal) {
+      part = Real48OrderKey(stored);
+      width = 48;
+    } else {
+      part = FieldWord(field, card);
+      width = 16;
+    }
+    if (width > left) {
+      key |= part >> (width - left);
+      break;
+    }
+    left -= width;
+    key |= part << left;
+  }
+  return key;
+}
+
 void ShowSortHeader(uint16_t count) {
   SetCursorAt(1, 10);
   WriteLineAtCursor("Sorting Records");
@@ -69,14 +115,27 @@ void ShowSortHeader(uint16_t count) {
   SetCursorAt(1, 11);
 }
 
+// The cards of the file, taken in all at once.
+struct AllCards {
+  CardRecord* cards = nullptr;
+  // Allocated without being cleared first: every byte is read from the file.
+  explicit AllCards(uint32_t count) : cards(static_cast<CardRecord*>(std::malloc(size_t{count} * sizeof(CardRecord)))) {}
+  ~AllCards() { std::free(cards); }
+  AllCards(const AllCards&) = delete;
+  AllCards& operator=(const AllCards&) = delete;
+};
+
 }  // namespace
 
 int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
   switch (FieldKindOf[field]) {
     case KindText:
       return CompareStoredTexts(a, b, field);
-    case KindReal:
-      return CompareValues(FieldReal(field, a), FieldReal(field, b));
+    case KindReal: {
+      const uint8_t* pa = a.bytes.data() + FieldOffset[field];
+      const uint8_t* pb = b.bytes.data() + FieldOffset[field];
+      return CompareValues(Real48OrderKey(pa), Real48OrderKey(pb));
+    }
     default:
       return CompareValues(FieldWord(field, a), FieldWord(field, b));
   }
@@ -133,31 +192,38 @@ void Sort_Records() {
   ShowSortHeader(count);
   if (count < 2) return;
 
-  std::vector<CardRecord> cards(count);
-  std::vector<uint32_t> order;  // the non-blank cards, by record number
-  std::vector<uint32_t> places;
-  order.reserve(count);
-  for (uint32_t n = 0; n < count; ++n) {
-    // One star for every step records, as the cards are taken in.
-    if (n + 1 < count && n % step == 0) WriteAtCursor("*");
-    ReadCard(static_cast<uint16_t>(n), cards[n]);
-    if (!IsBlankCard(cards[n])) order.push_back(n);
+  AllCards all(count);
+  if (!all.cards) throw std::bad_alloc();
+  CardRecord* cards = all.cards;
+  std::vector<SortEntry> entries;  // the cards that are not blank
+  entries.reserve(count);
+  constexpr uint32_t ReadBlock = 4096;
+  for (uint32_t first = 0; first < count; first += ReadBlock) {
+    const uint32_t want = std::min<uint32_t>(ReadBlock, count - first);
+    if (ReadCards(static_cast<uint16_t>(first), want, cards + first) != want) return;
+    for (uint32_t n = first; n < first + want; ++n) {
+      // One star for every step records, as the cards are taken in.
+      if (n + 1 < count && n % step == 0) WriteAtCursor("*");
+      if (!IsBlankCard(cards[n])) entries.push_back({SortKey(cards[n]), n});
+    }
     platform::PresentThrottled();
   }
-  places = order;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return CompareByOrder(cards[a], cards[b]) < 0; });
-  if (order == places) return;  // already in order: the file stays as it is
-
-  std::vector<uint32_t> source(count);
-  std::iota(source.begin(), source.end(), 0u);
-  for (size_t i = 0; i < places.size(); ++i) source[places[i]] = order[i];
+  std::sort(entries.begin(), entries.end(), [cards](const SortEntry& a, const SortEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int c = CompareByOrder(cards[a.n], cards[b.n]);
+    return c != 0 ? c < 0 : a.n < b.n;
+  });
+  // Already in order: the file stays as it is.
+  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; }))
+    return;
 
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) return;
+  size_t next = 0;
   for (uint32_t n = 0; n < count; ++n) {
-    AppendReplacementCard(r, cards[source[n]]);
-    platform::PresentThrottled();
+    // Blank cards keep their places; the others fill the rest in order.
+    AppendReplacementCard(r, IsBlankCard(cards[n]) ? cards[n] : cards[entries[next++].n]);
+    if (n % 4096 == 0) platform::PresentThrottled();
   }
   if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count));
 }

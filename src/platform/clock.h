@@ -14,6 +14,9 @@ void SetFixedToday(int year, int month, int day);
 void ClearFixedToday();
 
 int64_t MonotonicMs();
+// The same clock read cheaply, a few milliseconds coarse: for checks made
+// thousands of times a second.
+int64_t CoarseMonotonicMs();
 void SleepMs(int ms);
 
 }  // namespace platform

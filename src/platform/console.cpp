@@ -83,12 +83,17 @@ bool WaitForKey(int ms) {
   return got;
 }
 
+constexpr int PresentEveryMs = 30;
+
+// The coarse clock lags the fine one by at most a few milliseconds, so a
+// present is at worst that much later.
+bool PresentDue() { return CoarseMonotonicMs() - lastPresentMs >= PresentEveryMs; }
+
 void PresentThrottled() {
   CheckPendingSignal();
-  const int64_t now = MonotonicMs();
-  if (now - lastPresentMs >= 30) {
+  if (current && PresentDue()) {
     TheConsole().Present();
-    lastPresentMs = now;
+    lastPresentMs = CoarseMonotonicMs();
   }
 }
 

@@ -56,9 +56,13 @@ const BiosKey* TypedAheadKey();
 bool KeyPressed();
 // Waits up to ms for a key; true when one is waiting (it is not consumed).
 bool WaitForKey(int ms);
-// Presents the screen unless it was presented less than about 30 ms ago; bulk
-// commands call it for every card. Also acts on a pending signal.
+// Presents the screen unless it was presented less than about 30 ms ago (or
+// there is none: a command run from the shell); bulk commands call it for
+// every card or block of cards. Also acts on a pending signal.
 void PresentThrottled();
+// True when PresentThrottled would present now: a bulk command draws its
+// progress only then (and at its end), since nothing drawn in between is seen.
+bool PresentDue();
 // Presents the screen now.
 void PresentNow();
 // The warning tone: one bell; tones closer together than 100 ms ring once.

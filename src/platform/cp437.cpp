@@ -154,21 +154,45 @@ std::string Cp437GlyphUtf8(uint8_t code) {
   return s;
 }
 
-size_t Cp437ToFileUtf8(std::string_view text, char* out) {
-  const auto& glyphs = FileGlyphs();
+namespace {
+
+// The glyph a screen shows for every code, as UTF-8.
+const std::array<Utf8Glyph, 256>& ScreenGlyphs() {
+  static const std::array<Utf8Glyph, 256> glyphs = [] {
+    std::array<Utf8Glyph, 256> t{};
+    for (int code = 0; code < 256; ++code) t[code] = EncodeGlyph(Cp437ToUnicode(static_cast<uint8_t>(code)));
+    return t;
+  }();
+  return glyphs;
+}
+
+// Every code of text as its glyph of the table at out (room for 3 bytes a
+// code and one more); the bytes written. Printable ASCII, eight at a time.
+size_t GlyphsInto(const std::array<Utf8Glyph, 256>& glyphs, std::string_view text, char* out) {
   const char* s = text.data();
   const size_t size = text.size();
   char* p = out;
   size_t i = 0;
+  bool lastWordAscii = false;  // the eight bytes before i went out as they are
   while (i < size) {
+    uint64_t w;
     if (i + 8 <= size) {
-      uint64_t w;
       std::memcpy(&w, s + i, 8);
       if (AllPrintableAscii(w)) {
-        std::memcpy(p, s + i, 8);
+        std::memcpy(p, &w, 8);
         p += 8;
         i += 8;
+        lastWordAscii = true;
         continue;
+      }
+    } else if (lastWordAscii) {
+      // The tail, as the last eight bytes of the text: those before i are
+      // already out, one byte each.
+      std::memcpy(&w, s + size - 8, 8);
+      if (AllPrintableAscii(w)) {
+        std::memcpy(p - (i + 8 - size), &w, 8);
+        p += size - i;
+        break;
       }
     }
     const size_t end = std::min(size, i + 8);
@@ -177,8 +201,37 @@ size_t Cp437ToFileUtf8(std::string_view text, char* out) {
       std::memcpy(p, g.bytes, 4);
       p += g.size;
     }
+    lastWordAscii = false;
   }
   return static_cast<size_t>(p - out);
+}
+
+}  // namespace
+
+size_t Cp437ToFileUtf8(std::string_view text, char* out) { return GlyphsInto(FileGlyphs(), text, out); }
+
+size_t Cp437ToScreenGlyphs(std::string_view text, char* out) { return GlyphsInto(ScreenGlyphs(), text, out); }
+
+size_t Cp437FieldToScreenGlyphs(const char* text, size_t length, char* out) {
+  if (length > FieldReadBytes) return Cp437ToScreenGlyphs(std::string_view(text, length), out);
+  // Sixteen bytes at a time: a byte of the text below 32 or above 126 is no
+  // glyph of its own.
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  static_assert(FieldReadBytes % 16 == 0);
+  Bytes other{};
+  for (size_t k = 0; k < FieldReadBytes; k += 16) {
+    Bytes b;
+    std::memcpy(&b, text + k, 16);
+    Bytes at = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    at += static_cast<uint8_t>(k);
+    const Bytes within = at < static_cast<uint8_t>(length);
+    other |= (Bytes)(static_cast<uint8_t>(126 - 32) < (b - static_cast<uint8_t>(32))) & within;
+  }
+  uint64_t found[2];
+  std::memcpy(found, &other, sizeof found);
+  if ((found[0] | found[1]) != 0) return Cp437ToScreenGlyphs(std::string_view(text, length), out);
+  std::memcpy(out, text, FieldReadBytes);
+  return length;
 }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view text) {
@@ -327,15 +380,9 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 void AppendCp437Glyphs(std::string& out, std::string_view text) {
-  size_t from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    if (b >= 32 && b < 127) continue;
-    out.append(text, from, i - from);
-    AppendUtf8(out, Cp437ToUnicode(b));
-    from = i + 1;
-  }
-  out.append(text, from, text.size() - from);
+  const size_t at = out.size();
+  out.resize(at + 3 * text.size() + 1);
+  out.resize(at + Cp437ToScreenGlyphs(text, out.data() + at));
 }
 
 std::string Utf8ToCp437(std::string_view text, char replacement) {

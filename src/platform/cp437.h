@@ -92,6 +92,13 @@ char* Cp437ToUtf8(const char* text, size_t size, char* out);
 // printable ASCII as itself, every other code (the control codes 0 to 31 and
 // 127 too, 0 as a blank) as its glyph, so that no byte of it is a control.
 void AppendCp437Glyphs(std::string& out, std::string_view text);
+// The same into a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
+size_t Cp437ToScreenGlyphs(std::string_view text, char* out);
+// The same for a text of which FieldReadBytes bytes can be read whatever its
+// length (a field of a card record), into a buffer with room for
+// FieldReadBytes bytes more: read and written in whole words.
+constexpr size_t FieldReadBytes = 64;
+size_t Cp437FieldToScreenGlyphs(const char* text, size_t length, char* out);
 
 // A UTF-8 text in code page 437: every character as its code, and a refused
 // byte sequence or a character the code page lacks as the replacement.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -73,6 +74,38 @@ std::string FixedFromDigits(const std::string& digits, int exponent, int places)
   std::string whole = out.substr(drop, wholeLength - drop);
   if (places == 0) return whole;
   return whole + "." + out.substr(wholeLength);
+}
+
+// The text FixedFromDigits(ShortestDigits(value)) gives, found without the
+// digit search when the value is small enough against the last place: when
+// the number of places-decimal units nearest the value stands for the same
+// 6-byte real, it is the shortest such decimal, since any other lies a whole
+// unit away, many times the real's spacing there; so its digits are those
+// the search would find, and nothing is left to round. The text's length at
+// out (room for 24 bytes), or 0 when the search is needed.
+size_t FixedByScaling(double magnitude, int places, char* out) {
+  static constexpr double PowersOfTen[MaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,
+                                                        1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+  static constexpr uint64_t IntegerPowersOfTen[MaxPlaces + 1] = {
+      1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
+  const double scale = PowersOfTen[places];
+  // At most 2^32 units: the spacing of 6-byte reals is then below a
+  // sixty-fourth of a unit.
+  if (!(magnitude * scale < 4294967296.0)) return 0;
+  const double units = std::nearbyint(magnitude * scale);
+  if (units == 0.0) return 0;
+  double target = magnitude, back = units / scale, backRounded = back;
+  if (!RoundToReal48(magnitude, target)) target = magnitude;
+  if (!RoundToReal48(back, backRounded) || backRounded != target) return 0;
+  const auto whole = static_cast<uint64_t>(units);
+  char* end = std::to_chars(out, out + 24, whole / IntegerPowersOfTen[places]).ptr;
+  if (places > 0) {
+    *end++ = '.';
+    uint64_t fraction = whole % IntegerPowersOfTen[places];
+    for (int i = places - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+    end += places;
+  }
+  return static_cast<size_t>(end - out);
 }
 
 // Signed decimal integer: optional sign, then digits only, nothing else.
@@ -226,7 +259,8 @@ double TextToReal(const std::string& text) {
   return rounded == 0.0 ? 0.0 : rounded;
 }
 
-std::string RealToText(double value, int places) {
+// The digit search, for any value.
+static std::string SearchedRealText(double value, int places) {
   const bool trim = places == 255;
   places = trim ? MaxPlaces : std::clamp(places, 0, MaxPlaces);
   if (!std::isfinite(value)) value = 0.0;
@@ -248,4 +282,28 @@ std::string RealToText(double value, int places) {
     if (text.back() == '.') text.pop_back();
   }
   return negative ? "-" + text : text;
+}
+
+size_t RealToChars(double value, int places, char* out) {
+  // A value that is not 0 and scales to a whole number of units is never
+  // shown as 0, so it keeps its sign.
+  if (places >= 0 && places <= MaxPlaces && std::isfinite(value) && value != 0.0) {
+    char* p = out;
+    if (value < 0) *p++ = '-';
+    if (const size_t n = FixedByScaling(std::fabs(value), places, p)) return static_cast<size_t>(p - out) + n;
+  }
+  const std::string text = SearchedRealText(value, places);
+  const size_t n = std::min(text.size(), RealTextRoom);
+  std::memcpy(out, text.data(), n);
+  return n;
+}
+
+std::string RealToText(double value, int places) {
+  if (places >= 0 && places <= MaxPlaces && std::isfinite(value) && value != 0.0) {
+    char text[32];
+    char* p = text;
+    if (value < 0) *p++ = '-';
+    if (const size_t n = FixedByScaling(std::fabs(value), places, p)) return std::string(text, p + n);
+  }
+  return SearchedRealText(value, places);
 }

@@ -3,6 +3,9 @@
 // everything that is not a digit, so blanks and separators never count.
 #include "support/dates.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "platform/clock.h"
 #include "screen/text_utils.h"
 
@@ -20,10 +23,13 @@ uint16_t DigitsValue(const std::string& text, int first, int last) {
 }
 
 // The decimal digits of n, with a "0" in front of a single digit.
-std::string TwoDigitText(int n) {
-  std::string s = LongToText(n);
-  if (n < 10) s = "0" + s;
-  return s;
+// n with a 0 before it when below 10, at most its first four characters.
+void AppendTwoDigitText(std::string& out, int n) {
+  char digits[16];
+  char* p = digits;
+  if (n < 10) *p++ = '0';
+  p = std::to_chars(p, digits + sizeof digits, n).ptr;
+  out.append(digits, std::min<size_t>(static_cast<size_t>(p - digits), 4));
 }
 
 }  // namespace
@@ -136,16 +142,30 @@ std::string FormatDate(int day, int month, int year, DateFormat format) {
   } else if (y < 1900) {
     y += (y >= 78) ? 1900 : 2000;
   }
-  const std::string dayText = TwoDigitText(day).substr(0, 4);
-  const std::string monthText = TwoDigitText(month).substr(0, 4);
-  const std::string yearText = TwoDigitText(y).substr(0, 4);
+  // Built in place: printing and exporting format a date for every card.
+  std::string text;
+  text.reserve(14);
+  const auto put = [&](int n, bool slash) {
+    AppendTwoDigitText(text, n);
+    if (slash) text += '/';
+  };
   switch (format) {
     case 1:
-    case 2: return monthText + "/" + dayText + "/" + yearText;
+    case 2:
+      put(month, true);
+      put(day, true);
+      break;
     case 3:
-    case 4: return monthText + "/" + yearText;
-    default: return dayText + "/" + monthText + "/" + yearText;
+    case 4:
+      put(month, true);
+      break;
+    default:
+      put(day, true);
+      put(month, true);
+      break;
   }
+  put(y, false);
+  return text;
 }
 
 bool IsValidDateText(const std::string& text, DateFormat format) {

@@ -211,8 +211,9 @@ TEST_F(CardStoreTest, WrittenCardsReachTheFileBeforeEveryKeyWait) {
   EXPECT_EQ(ReadFileBytes("cards.vqd"), Bytes({Card("z"), Card("b")}));
 }
 
-// Random reads, writes past and inside the end, runs of neighbouring cards,
-// flushes and reopenings, checked against a plain list of cards.
+// Random reads (card by card and in bulk), writes past and inside the end,
+// runs of neighbouring cards, flushes and reopenings, checked against a plain
+// list of cards.
 TEST_F(CardStoreTest, ReadsAndWritesAgreeWithAPlainListOfCards) {
   CreateStore("model.vqd");
   std::vector<CardRecord> model;
@@ -244,6 +245,25 @@ TEST_F(CardStoreTest, ReadsAndWritesAgreeWithAPlainListOfCards) {
       const uint32_t length = 1 + pick(1500);
       for (uint32_t i = 0; i < length && start + i < 6000; ++i)
         writeAt(start + i, Card(std::to_string(step) + "/" + std::to_string(i)));
+    } else if (op < 17) {
+      // The bulk reads see what ReadCard sees, held cards included.
+      const uint32_t start = pick(static_cast<uint32_t>(model.size()) + 2);
+      uint32_t run = 0;
+      const CardRecord* peeked = PeekCards(static_cast<uint16_t>(start), run);
+      std::vector<CardRecord> copied(std::max<size_t>(model.size(), 1));
+      const uint32_t got = ReadCards(static_cast<uint16_t>(start), 700, copied.data());
+      if (start >= model.size()) {
+        ASSERT_EQ(peeked, nullptr) << step;
+        ASSERT_EQ(run, 0u) << step;
+        ASSERT_EQ(got, 0u) << step;
+        ASSERT_EQ(TakeStoreStatus(), StorePastEnd) << step;
+        continue;
+      }
+      ASSERT_GE(run, 1u) << step;
+      ASSERT_LE(start + run, model.size()) << step;
+      for (uint32_t i = 0; i < run; ++i) ASSERT_EQ(peeked[i], model[start + i]) << "step " << step << " peek " << i;
+      ASSERT_EQ(got, std::min<size_t>(700, model.size() - start)) << step;
+      for (uint32_t i = 0; i < got; ++i) ASSERT_EQ(copied[i], model[start + i]) << "step " << step << " copy " << i;
     } else if (op < 18) {
       ASSERT_EQ(CardCount(), model.size()) << step;
     } else if (op < 19) {

@@ -215,8 +215,10 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
   const int64_t runMs = std::max<int64_t>(platform::MonotonicMs() - start, 5);
   ASSERT_EQ(ReadFileBytes(CardFilePath()), keptBytes);
 
+  // The kills are spread over one and a half runs: most of a run is its
+  // syncs, which take longer when the disk is busy than the run measured.
   int sawOld = 0, sawKept = 0;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 16; ++i) {
     WriteFileBytes(CardFilePath(), oldBytes);
     std::filesystem::remove(tempDir / ReplacementTempName);
     const pid_t pid = runChild(i % 2 == 1);

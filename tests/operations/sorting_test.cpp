@@ -220,23 +220,34 @@ std::vector<std::string> Contents(const std::vector<CardRecord>& cards) {
 
 TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
   std::mt19937 rng(1234);
-  const char* words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b"};
-  for (int round = 0; round < 3; ++round) {
+  // Titles that agree in their first eight capitals or more, and one with a NUL.
+  const std::string words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b",
+                               "Sunset over the bay", "SUNSET OVER the dunes", "sunset o",
+                               std::string("sunset\0", 7), "sunset\x81"};
+  constexpr size_t Words = sizeof words / sizeof words[0];
+  for (int round = 0; round < 4; ++round) {
     std::vector<CardRecord> cards;
     for (int i = 0; i < 300; ++i) {
       if (rng() % 10 == 0) {
         cards.push_back(Card({.blank = true}));
         continue;
       }
-      CardSpec s{.title = words[rng() % 9], .subject = words[rng() % 9], .description = words[rng() % 9]};
+      const auto word = [&] { return words[rng() % Words]; };
+      CardSpec s{.title = word(), .subject = word(), .description = word()};
       s.date = static_cast<uint16_t>(rng() % 4 * 9000);
-      s.value = static_cast<double>(rng() % 3) * 0.5;
+      // Values of both signs, tiny and large ones among them.
+      const double values[] = {0, 0.5, 1, -0.5, -1, 1e-30, -1e-30, 1e30, -1e30, 0.01};
+      s.value = values[rng() % (round < 2 ? 3 : 10)];
       CardRecord c = Card(s);
       if (rng() % 2) SetCardFlag(c);
       cards.push_back(c);
     }
     if (round == 1) {
       const uint8_t order[11] = {6, 8, 2, 1, 3, 4, 5, 7, 9, 10, 11};
+      std::copy(order, order + 11, SortOrder);
+    }
+    if (round == 3) {
+      const uint8_t order[11] = {8, 6, 1, 2, 3, 4, 5, 7, 9, 10, 11};
       std::copy(order, order + 11, SortOrder);
     }
     OpenCards(cards);

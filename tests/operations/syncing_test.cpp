@@ -91,4 +91,39 @@ TEST_F(SyncingTest, InPlaceCommandsAreOnTheDiskBeforeTheNextKey) {
   }
 }
 
+// A command whose result is the file as it is writes nothing, so the next key
+// wait has nothing to put on the disk.
+TEST_F(SyncingTest, ACommandThatChangesNoCardSyncsNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> keys;
+    void (*command)();
+  };
+  const Case cases[] = {
+      {"Unflag All with no card flagged", {"Enter"}, Unflag_All},
+      {"Flag Search matching only flagged cards", {"Enter", "Card 7", "Enter", "n", "n", "n", "Space"}, Flag_Search},
+      {"Flag Older than with every old card flagged", {"12/31/2010", "Enter"}, Flag_Older_Than},
+      {"Blank Range over cards blanked today", {"3", "Enter", "5", "Enter"}, Blank_Range},
+  };
+  auto cards = NumberedCards(12);
+  for (int n : {3, 4, 5}) BlankCard(cards[n]);
+  for (auto& card : cards)
+    if (CardStamp(card) <= DateTextToDay("12/31/2010", 2)) SetCardFlag(card);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto these = cards;
+    if (std::string_view(c.what).starts_with("Unflag"))
+      for (auto& card : these) ClearCardFlag(card);
+    OpenCards(these);
+    const std::string before = ReadFileBytes(CardFilePath());
+    syncedContents.clear();
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    NextKeyWait();
+    EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before) << "the card file changed";
+    EXPECT_TRUE(syncedContents.empty()) << "the card file was synced though no card changed";
+  }
+}
+
 }  // namespace

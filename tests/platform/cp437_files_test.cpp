@@ -33,19 +33,27 @@ TEST(Cp437Files, EveryCodeIsWrittenAsItsGlyphAndReadBackAsItself) {
 }
 
 TEST(Cp437Files, LongTextsConvertAsTheirCodesOneByOne) {
-  // Runs of printable ASCII are copied eight bytes at a time; mixed with
-  // other codes at every offset, the result is still code by code.
+  // Runs of printable ASCII are copied eight bytes at a time (a text's tail
+  // as its last eight); mixed with other codes at every offset, the result is
+  // still code by code, for files and for the printer's screen glyphs alike.
   std::mt19937 random(437);
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < 2000; ++round) {
+    const unsigned otherOneIn = round % 2 ? 3 : 40;
     std::string text;
     for (int n = random() % 70; n > 0; --n)
-      text += static_cast<char>(random() % 3 ? 32 + random() % 95 : random() % 256);
-    std::string expected;
-    for (const char c : text) expected += c == 0 ? "\u2400" : platform::Cp437GlyphUtf8(static_cast<uint8_t>(c));
+      text += static_cast<char>(random() % otherOneIn ? 32 + random() % 95 : random() % 256);
+    std::string expected, screen;
+    for (const char c : text) {
+      expected += c == 0 ? "\u2400" : platform::Cp437GlyphUtf8(static_cast<uint8_t>(c));
+      screen += platform::Cp437GlyphUtf8(static_cast<uint8_t>(c));
+    }
     ASSERT_EQ(Utf8Of(text), expected);
     std::string back;
     ASSERT_EQ(platform::AppendUtf8AsCp437(back, expected), 0u);
     ASSERT_EQ(back, text);
+    std::string glyphs;
+    platform::AppendCp437Glyphs(glyphs, text);
+    ASSERT_EQ(glyphs, screen);
   }
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "screen/real48_rounding.h"
 
 
 namespace {
@@ -130,6 +135,68 @@ TEST(TextNumbers, RealsToText) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(RealToText(c.value, c.places), c.expected) << c.value << " " << c.places;
+}
+
+// The rule written out plainly: the fewest significant digits that read back
+// as the same 6-byte real, then rounded half away from zero at the places.
+std::string PlainRealToText(double value, int places) {
+  if (value == 0.0) return places == 0 ? "0" : "0." + std::string(places, '0');
+  const double magnitude = std::fabs(value);
+  double target = magnitude;
+  if (!RoundToReal48(magnitude, target)) target = magnitude;
+  char buffer[64];
+  std::string digits;
+  int exponent = 0;
+  for (int significant = 1; significant <= 17; ++significant) {
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                   significant - 1).ptr;
+    double back = 0, rounded = 0;
+    std::from_chars(buffer, end, back, std::chars_format::scientific);
+    if ((RoundToReal48(back, rounded) && rounded == target) || back == magnitude || significant == 17) {
+      const std::string text(buffer, end);
+      for (char c : text.substr(0, text.find('e')))
+        if (c != '.') digits += c;
+      exponent = std::stoi(text.substr(text.find('e') + 1));
+      break;
+    }
+  }
+  // Every digit from 10^max(exponent, 0) down to 10^-places, as an integer
+  // of decimal digits, then rounded up by the next digit.
+  std::string out;
+  for (int p = std::max(exponent, 0); p >= -places; --p) {
+    const int i = exponent - p;
+    out += i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] : '0';
+  }
+  const int next = exponent + places + 1;
+  if (next >= 0 && next < static_cast<int>(digits.size()) && digits[next] >= '5') {
+    int i = static_cast<int>(out.size()) - 1;
+    while (i >= 0 && out[i] == '9') out[i--] = '0';
+    if (i >= 0) ++out[i];
+    else out.insert(out.begin(), '1');
+  }
+  std::string whole = out.substr(0, out.size() - places);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+  std::string text = places == 0 ? whole : whole + "." + out.substr(out.size() - places);
+  const bool shown = text.find_first_not_of("0.") != std::string::npos;
+  return value < 0 && shown ? "-" + text : text;
+}
+
+// Values of every kind: cents and other decimals as 6-byte reals, both signs,
+// near the halves and the powers of ten, and random bit patterns of the real.
+TEST(TextNumbers, RealsToTextFollowThePlainRule) {
+  std::mt19937_64 gen(7);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    const double cents = static_cast<double>(gen() % 10000000000ULL) / 100;
+    values.push_back(AsReal48(cents));
+    values.push_back(-AsReal48(cents));
+    values.push_back(AsReal48(static_cast<double>(gen() % 1000000) / 1000));
+    values.push_back(AsReal48((static_cast<double>(gen() % 100000) + 0.5) / 100));
+    values.push_back(AsReal48(std::pow(10.0, static_cast<int>(gen() % 30) - 15)));
+    values.push_back(std::ldexp(static_cast<double>((gen() >> 24) | (1ULL << 39)), static_cast<int>(gen() % 80) - 70));
+  }
+  for (double v : values)
+    for (int places : {0, 1, 2, 3, 5, 11}) ASSERT_EQ(RealToText(v, places), PlainRealToText(v, places)) << v << " " << places;
 }
 
 // A 6-byte real written with its decimals and read back stays the same value.
