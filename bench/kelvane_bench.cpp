@@ -321,10 +321,15 @@ fs::path SourceDb(const Bench& b, Source s) {
 }
 
 // The run directory as a command finds it: its card file and whatever else it reads.
-void PrepareRun(const Bench& b, const Job& job) {
+// An empty run directory, whatever an earlier run left in it.
+void EmptyRunDirectory(const Bench& b) {
   std::error_code ec;
   fs::remove_all(b.run, ec);
   fs::create_directories(b.run);
+}
+
+void PrepareRun(const Bench& b, const Job& job) {
+  EmptyRunDirectory(b);
   FreshCopy(SourceCards(b, job.source), b.run / "CARDS.VQD");
   if (job.limit[0] == "import") FreshCopy(b.work / "collection.VQD", b.run / "FULL.VQD");
   if (job.limit[0] == "import-csv") FreshCopy(b.work / "collection.csv", b.run / "IN.csv");
@@ -335,9 +340,7 @@ void PrepareRun(const Bench& b, const Job& job) {
 }
 
 void PrepareSqlite(const Bench& b, const Job& job) {
-  std::error_code ec;
-  fs::remove_all(b.run, ec);
-  fs::create_directories(b.run);
+  EmptyRunDirectory(b);
   FreshCopy(SourceDb(b, job.source), b.run / "cards.db");
   if (job.limit[0] == "import") FreshCopy(b.work / "collection.db", b.run / "full.db");
   if (job.limit[0] == "import-csv") FreshCopy(b.work / "collection.csv", b.run / "IN.csv");

@@ -46,6 +46,19 @@ class SyncingTest : public CardOpsTest {
     Type({"x"});
     platform::ReadBiosKey();
   }
+  // Runs a command over these cards with its keys, up to the next key wait;
+  // gives the card file's bytes from before the command.
+  std::string RunOver(const std::vector<CardRecord>& cards, const std::vector<std::string_view>& keys,
+                      void (*command)()) {
+    OpenCards(cards);
+    const std::string before = ReadFileBytes(CardFilePath());
+    syncedContents.clear();
+    for (auto k : keys) console.Type(k);
+    command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    NextKeyWait();
+    return before;
+  }
 };
 
 TEST_F(SyncingTest, InPlaceCommandsAreOnTheDiskBeforeTheNextKey) {
@@ -72,14 +85,7 @@ TEST_F(SyncingTest, InPlaceCommandsAreOnTheDiskBeforeTheNextKey) {
   for (int n : {2, 7, 10}) SetCardFlag(cards[n]);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OpenCards(cards);
-    const std::string before = ReadFileBytes(CardFilePath());
-    syncedContents.clear();
-    for (auto k : c.keys) console.Type(k);
-    c.command();
-    EXPECT_EQ(console.KeysLeft(), 0u);
-
-    NextKeyWait();
+    const std::string before = RunOver(cards, c.keys, c.command);
     const std::string after = ReadFileBytes(CardFilePath());
     EXPECT_NE(after, before) << "the command changed nothing";
     ASSERT_FALSE(syncedContents.empty()) << "the card file was not synced before the next key";
@@ -114,13 +120,7 @@ TEST_F(SyncingTest, ACommandThatChangesNoCardSyncsNothing) {
     auto these = cards;
     if (std::string_view(c.what).starts_with("Unflag"))
       for (auto& card : these) ClearCardFlag(card);
-    OpenCards(these);
-    const std::string before = ReadFileBytes(CardFilePath());
-    syncedContents.clear();
-    for (auto k : c.keys) console.Type(k);
-    c.command();
-    EXPECT_EQ(console.KeysLeft(), 0u);
-    NextKeyWait();
+    const std::string before = RunOver(these, c.keys, c.command);
     EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before) << "the card file changed";
     EXPECT_TRUE(syncedContents.empty()) << "the card file was synced though no card changed";
   }
