@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/text_screen.h"
 #include "screen/fw.h"
@@ -40,6 +41,29 @@ void CutToLength(int maxLength, std::string& left, std::string& right) {
   const size_t max = static_cast<size_t>(std::max(maxLength, 0));
   if (left.size() > max) left.resize(max);
   if (left.size() + right.size() > max) right.resize(max - left.size());
+}
+
+// A message tells of files by their names, which are UTF-8, while the box
+// shows cells of code page 437: each character of UTF-8 past ASCII becomes
+// its code ("?" where the code page lacks it). Any other byte stays as it is,
+// a code of its own (the highlight switches among them).
+std::string InCells(const std::string& message) {
+  std::string cells;
+  cells.reserve(message.size());
+  for (size_t i = 0; i < message.size();) {
+    size_t next = i;
+    const auto ch = platform::Utf8SequenceLength(static_cast<uint8_t>(message[i])) >= 2
+                        ? platform::DecodeUtf8(message, next)
+                        : std::nullopt;
+    if (!ch) {
+      cells += message[i++];
+      continue;
+    }
+    const auto code = platform::UnicodeToCp437(*ch);
+    cells += code ? static_cast<char>(*code) : '?';
+    i = next;
+  }
+  return cells;
 }
 
 // The message in lines of at most MaxMessageLength characters, each broken
@@ -89,7 +113,7 @@ void RestoreWholeScreen() { boxSave.PutBack(); }
 // message needs; with wait, it stays until a key and the screen comes back as
 // it was.
 void ShowMessageBox(const std::string& message, bool wait) {
-  const std::vector<std::string> lines = MessageLines(message);
+  const std::vector<std::string> lines = MessageLines(InCells(message));
   size_t widest = 0;
   for (const auto& line : lines) widest = std::max(widest, line.size());
   SaveWholeScreen();

@@ -62,6 +62,15 @@ TEST_F(BoxesTest, MessageBoxWithoutWaitStays) {
   EXPECT_EQ(platform::CrtGetWindow().x2, 80) << "the text window is the whole screen again";
 }
 
+// A file's name in a message is UTF-8 and shows a character to a cell; a
+// code of the screen's own (a highlight switch, a lone code past 127) stays.
+TEST_F(BoxesTest, ANameInUtf8ShowsItsCharactersAndTheScreensOwnCodesStay) {
+  ShowMessageBox("kept in \xc3\xa4rger.VQD~ and \xe2\x82\xac.VQD, " + On + "\x84" + Off + "!", false);
+  EXPECT_EQ(RowText(2, 6, 37), "kept in \x84rger.VQD~ and ?.VQD, \x84!");
+  EXPECT_EQ(AttrAt(36, 2), 10);
+  EXPECT_EQ(RowText(1, 38, 42), "\xcd\xcd\xcd\xbb" + std::string(1, 'a' + 1)) << "the box ends where the text does";
+}
+
 TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
   struct Case {
     const char* what;
