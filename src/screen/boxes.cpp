@@ -43,6 +43,11 @@ void CutToLength(int maxLength, std::string& left, std::string& right) {
   if (left.size() + right.size() > max) right.resize(max - left.size());
 }
 
+// Hazard: the codes of "ü" (129) and "é" (130) are the highlight switches.
+// Such a letter of a name stands in the laid-out lines as a placeholder and
+// is written as its letter once the line is on the screen.
+constexpr char LiteralOn = '\x01', LiteralOff = '\x02';
+
 // A message tells of files by their names, which are UTF-8, while the box
 // shows cells of code page 437: each character of UTF-8 past ASCII becomes
 // its code ("?" where the code page lacks it). Any other byte stays as it is,
@@ -60,10 +65,22 @@ std::string InCells(const std::string& message) {
       continue;
     }
     const auto code = platform::UnicodeToCp437(*ch);
-    cells += code ? static_cast<char>(*code) : '?';
+    const char c = code ? static_cast<char>(*code) : '?';
+    cells += c == ColourOnChar ? LiteralOn : c == ColourOffChar ? LiteralOff : c;
     i = next;
   }
   return cells;
+}
+
+void WriteMessageLine(const std::string& line, int row, int column) {
+  FWWrite(line, row, column, 7);
+  int x = column;
+  for (char c : line) {
+    if (c == ColourOnChar || c == ColourOffChar) continue;
+    if ((c == LiteralOn || c == LiteralOff) && x <= platform::ScreenColumns)
+      platform::Video().cells[row - 1][x - 1].ch = static_cast<uint8_t>(c == LiteralOn ? ColourOnChar : ColourOffChar);
+    ++x;
+  }
 }
 
 // The message in lines of at most MaxMessageLength characters, each broken
@@ -119,7 +136,7 @@ void ShowMessageBox(const std::string& message, bool wait) {
   SaveWholeScreen();
   FramedWindow(5, 1, static_cast<int>(widest) + 7, static_cast<int>(lines.size()) + 2, 2);
   FullScreenWindow();
-  for (size_t i = 0; i < lines.size(); ++i) FWWrite(lines[i], 2 + static_cast<int>(i), 6, 7);
+  for (size_t i = 0; i < lines.size(); ++i) WriteMessageLine(lines[i], 2 + static_cast<int>(i), 6);
   if (wait) {
     CursorOff();
     ReadKeyWithScan();

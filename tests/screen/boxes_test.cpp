@@ -69,6 +69,11 @@ TEST_F(BoxesTest, ANameInUtf8ShowsItsCharactersAndTheScreensOwnCodesStay) {
   EXPECT_EQ(RowText(2, 6, 37), "kept in \x84rger.VQD~ and ?.VQD, \x84!");
   EXPECT_EQ(AttrAt(36, 2), 10);
   EXPECT_EQ(RowText(1, 38, 42), "\xcd\xcd\xcd\xbb" + std::string(1, 'a' + 1)) << "the box ends where the text does";
+  // "ü" and "é" have the codes of the highlight switches, and are letters all the same.
+  ShowMessageBox("kept in \xc3\xbc" "ber caf\xc3\xa9.VQD~ " + On + "now" + Off, false);
+  EXPECT_EQ(RowText(2, 6, 31), "kept in \x81" "ber caf\x82.VQD~ now");
+  EXPECT_EQ(AttrAt(14, 2), 7);
+  EXPECT_EQ(AttrAt(30, 2), 10);
 }
 
 TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
