@@ -72,8 +72,9 @@ std::string InCells(const std::string& message) {
   return cells;
 }
 
-void WriteMessageLine(const std::string& line, int row, int column) {
-  FWWrite(line, row, column, 7);
+// FWWrite of a line whose placeholders are written as their letters.
+void WriteWithLetters(const std::string& line, int row, int column, uint8_t attribute) {
+  FWWrite(line, row, column, attribute);
   int x = column;
   for (char c : line) {
     if (c == ColourOnChar || c == ColourOffChar) continue;
@@ -136,7 +137,7 @@ void ShowMessageBox(const std::string& message, bool wait) {
   SaveWholeScreen();
   FramedWindow(5, 1, static_cast<int>(widest) + 7, static_cast<int>(lines.size()) + 2, 2);
   FullScreenWindow();
-  for (size_t i = 0; i < lines.size(); ++i) WriteMessageLine(lines[i], 2 + static_cast<int>(i), 6);
+  for (size_t i = 0; i < lines.size(); ++i) WriteWithLetters(lines[i], 2 + static_cast<int>(i), 6, 7);
   if (wait) {
     CursorOff();
     ReadKeyWithScan();
@@ -163,14 +164,27 @@ void InputLine(int x, int y, int maxLength, std::string& text) {
 }
 
 // Edits the line held as the text before the cursor (left) and from it on
-// (right) until a key of LineExitKeys or LineExitScanCodes.
+// (right) until a key of LineExitKeys or LineExitScanCodes. Beside each part
+// runs a mark of each character: a highlight switch (typed with Ctrl-Q or
+// Ctrl-W, or in the text given) or a letter ("ü" and "é" typed have the
+// switches' codes), so that a typed letter shows as itself.
 void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right) {
   const platform::CursorState start = platform::Video().cursor;
   CutToLength(maxLength, left, right);
+  auto marksOf = [](const std::string& text) {
+    std::string marks;
+    for (char c : text) marks += c == ColourOnChar || c == ColourOffChar ? 'S' : 'L';
+    return marks;
+  };
+  std::string leftMarks = marksOf(left), rightMarks = marksOf(right);
   for (;;) {
+    const std::string text = left + right, marks = leftMarks + rightMarks;
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i)
+      shown += marks[i] == 'S' ? text[i] : text[i] == ColourOnChar ? LiteralOn : text[i] == ColourOffChar ? LiteralOff : text[i];
     CursorOff();
-    FWWrite(left + right + " ", y, x, TextColour);
-    PlaceCursor(x + static_cast<int>(left.size()) - CountSwitchChars(left), y);
+    WriteWithLetters(shown + " ", y, x, TextColour);
+    PlaceCursor(x + static_cast<int>(std::count(leftMarks.begin(), leftMarks.end(), 'L')), y);
     CursorOn();
 
     const uint8_t key = ReadKeyWithScan();
@@ -183,19 +197,29 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     if (typed != 0) {
       if (left.size() < static_cast<size_t>(std::max(maxLength, 0))) {
         left += static_cast<char>(typed);
+        leftMarks += key == CtrlQ || key == CtrlW ? 'S' : 'L';
         CutToLength(maxLength, left, right);
+        rightMarks.resize(right.size());
       }
     } else if (key == BackspaceChar) {
-      if (!left.empty()) left.pop_back();
+      if (!left.empty()) {
+        left.pop_back();
+        leftMarks.pop_back();
+      }
     } else if (key == 0) {
       if (scan == ScanLeft && !left.empty()) {
         right.insert(right.begin(), left.back());
+        rightMarks.insert(rightMarks.begin(), leftMarks.back());
         left.pop_back();
+        leftMarks.pop_back();
       } else if (scan == ScanRight && !right.empty()) {
         left += right.front();
+        leftMarks += rightMarks.front();
         right.erase(0, 1);
+        rightMarks.erase(0, 1);
       } else if (scan == ScanDel && !right.empty()) {
         right.erase(0, 1);
+        rightMarks.erase(0, 1);
       }
     }
 

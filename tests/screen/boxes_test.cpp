@@ -195,6 +195,21 @@ TEST_F(BoxesTest, InputBoxShowsSwitchedTextInGreen) {
   EXPECT_TRUE(SameScreen(Snapshot(), before));
 }
 
+// "ü" and "é" have the codes of the switches: typed, they are letters, and
+// stay letters as the cursor moves over them; Ctrl-Q and Ctrl-W still switch.
+TEST_F(BoxesTest, InputBoxShowsTypedLettersWithTheSwitchesCodesAsLetters) {
+  Type({"\x81", "ber caf", "\x82", " ", "C-q", "now", "C-w", "Left", "Left", "x", "Enter"});
+  std::string text;
+  InputBox(10, 10, 60, "Search for", text);
+  EXPECT_EQ(text, "\x81" "ber caf\x82 " + On + "noxw" + Off);
+  EXPECT_EQ(WaitRow(11, 11, 25), "\x81" "ber caf\x82 noxw ");
+  EXPECT_EQ(screenAtWait.cells[10][10].attr, 7) << "the \"\x81\" switches nothing";
+  EXPECT_EQ(screenAtWait.cells[10][18].attr, 7) << "nor does the \"\x82\"";
+  EXPECT_EQ(screenAtWait.cells[10][20].attr, 10);
+  EXPECT_EQ(screenAtWait.cells[10][23].attr, 10);
+  EXPECT_EQ(screenAtWait.cursor.x, 11 + 13) << "after the x, each letter a cell";
+}
+
 TEST_F(BoxesTest, CursorAfterSwitchedWord) {
   Type({"C-q", "word", "C-w", "Enter"});
   std::string text;
