@@ -45,7 +45,8 @@ void CutToLength(int maxLength, std::string& left, std::string& right) {
 
 // Hazard: the codes of "ü" (129) and "é" (130) are the highlight switches.
 // Such a letter of a name stands in the laid-out lines as a placeholder and
-// is written as its letter once the line is on the screen.
+// is written as its letter once the line is on the screen; the placeholders'
+// own codes, which no message or typed text holds, show as "?".
 constexpr char LiteralOn = '\x01', LiteralOff = '\x02';
 
 // A message tells of files by their names, which are UTF-8, while the box
@@ -61,7 +62,8 @@ std::string InCells(const std::string& message) {
                         ? platform::DecodeUtf8(message, next)
                         : std::nullopt;
     if (!ch) {
-      cells += message[i++];
+      const char b = message[i++];
+      cells += b == LiteralOn || b == LiteralOff ? '?' : b;
       continue;
     }
     const auto code = platform::UnicodeToCp437(*ch);
@@ -181,7 +183,11 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     const std::string text = left + right, marks = leftMarks + rightMarks;
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i)
-      shown += marks[i] == 'S' ? text[i] : text[i] == ColourOnChar ? LiteralOn : text[i] == ColourOffChar ? LiteralOff : text[i];
+      shown += marks[i] == 'S'                                  ? text[i]
+               : text[i] == ColourOnChar                        ? LiteralOn
+               : text[i] == ColourOffChar                       ? LiteralOff
+               : text[i] == LiteralOn || text[i] == LiteralOff ? '?'
+                                                                : text[i];
     CursorOff();
     WriteWithLetters(shown + " ", y, x, TextColour);
     PlaceCursor(x + static_cast<int>(std::count(leftMarks.begin(), leftMarks.end(), 'L')), y);
