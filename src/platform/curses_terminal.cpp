@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <stdexcept>
 
@@ -300,9 +301,22 @@ bool CursesTerminal::SizeChanged() {
 // As wget_wch: OK with a character, KEY_CODE_YES with a key code, ERR when
 // nothing came. In a UTF-8 locale the bytes are decoded here, strictly: a
 // sequence that is not UTF-8 comes as U+FFFD, which no code page holds, and
-// whatever followed it is kept for the next read.
+// whatever followed it is kept for the next read. In a locale of one byte a
+// character, a byte the locale has no character for (any above 127 in the C
+// locale) comes as U+FFFD on its own: wget_wch would swallow the keys after it.
 int CursesTerminal::ReadChar(wint_t* wc) {
-  if (!utf8_) return wget_wch(stdscr, wc);
+  if (!utf8_ && MB_CUR_MAX > 1) return wget_wch(stdscr, wc);
+  if (!utf8_) {
+    const int c = TakeInput();
+    if (c == ERR) return ERR;
+    if (c > 0xFF) {
+      *wc = static_cast<wint_t>(c);
+      return KEY_CODE_YES;
+    }
+    const wint_t w = btowc(c);
+    *wc = w == WEOF ? static_cast<wint_t>(U'\uFFFD') : w;
+    return OK;
+  }
   const int first = TakeInput();
   if (first == ERR) return ERR;
   if (first > 0xFF) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/text_screen.h"
 #include "screen/fw.h"
@@ -40,6 +41,49 @@ void CutToLength(int maxLength, std::string& left, std::string& right) {
   const size_t max = static_cast<size_t>(std::max(maxLength, 0));
   if (left.size() > max) left.resize(max);
   if (left.size() + right.size() > max) right.resize(max - left.size());
+}
+
+// Hazard: the codes of "ü" (129) and "é" (130) are the highlight switches.
+// Such a letter of a name stands in the laid-out lines as a placeholder and
+// is written as its letter once the line is on the screen; the placeholders'
+// own codes, which no message or typed text holds, show as "?".
+constexpr char LiteralOn = '\x01', LiteralOff = '\x02';
+
+// A message tells of files by their names, which are UTF-8, while the box
+// shows cells of code page 437: each character of UTF-8 past ASCII becomes
+// its code ("?" where the code page lacks it). Any other byte stays as it is,
+// a code of its own (the highlight switches among them).
+std::string InCells(const std::string& message) {
+  std::string cells;
+  cells.reserve(message.size());
+  for (size_t i = 0; i < message.size();) {
+    size_t next = i;
+    const auto ch = platform::Utf8SequenceLength(static_cast<uint8_t>(message[i])) >= 2
+                        ? platform::DecodeUtf8(message, next)
+                        : std::nullopt;
+    if (!ch) {
+      const char b = message[i++];
+      cells += b == LiteralOn || b == LiteralOff ? '?' : b;
+      continue;
+    }
+    const auto code = platform::UnicodeToCp437(*ch);
+    const char c = code ? static_cast<char>(*code) : '?';
+    cells += c == ColourOnChar ? LiteralOn : c == ColourOffChar ? LiteralOff : c;
+    i = next;
+  }
+  return cells;
+}
+
+// FWWrite of a line whose placeholders are written as their letters.
+void WriteWithLetters(const std::string& line, int row, int column, uint8_t attribute) {
+  FWWrite(line, row, column, attribute);
+  int x = column;
+  for (char c : line) {
+    if (c == ColourOnChar || c == ColourOffChar) continue;
+    if ((c == LiteralOn || c == LiteralOff) && x <= platform::ScreenColumns)
+      platform::Video().cells[row - 1][x - 1].ch = static_cast<uint8_t>(c == LiteralOn ? ColourOnChar : ColourOffChar);
+    ++x;
+  }
 }
 
 // The message in lines of at most MaxMessageLength characters, each broken
@@ -89,13 +133,13 @@ void RestoreWholeScreen() { boxSave.PutBack(); }
 // message needs; with wait, it stays until a key and the screen comes back as
 // it was.
 void ShowMessageBox(const std::string& message, bool wait) {
-  const std::vector<std::string> lines = MessageLines(message);
+  const std::vector<std::string> lines = MessageLines(InCells(message));
   size_t widest = 0;
   for (const auto& line : lines) widest = std::max(widest, line.size());
   SaveWholeScreen();
   FramedWindow(5, 1, static_cast<int>(widest) + 7, static_cast<int>(lines.size()) + 2, 2);
   FullScreenWindow();
-  for (size_t i = 0; i < lines.size(); ++i) FWWrite(lines[i], 2 + static_cast<int>(i), 6, 7);
+  for (size_t i = 0; i < lines.size(); ++i) WriteWithLetters(lines[i], 2 + static_cast<int>(i), 6, 7);
   if (wait) {
     CursorOff();
     ReadKeyWithScan();
@@ -122,14 +166,31 @@ void InputLine(int x, int y, int maxLength, std::string& text) {
 }
 
 // Edits the line held as the text before the cursor (left) and from it on
-// (right) until a key of LineExitKeys or LineExitScanCodes.
+// (right) until a key of LineExitKeys or LineExitScanCodes. Beside each part
+// runs a mark of each character: a highlight switch (typed with Ctrl-Q or
+// Ctrl-W, or in the text given) or a letter ("ü" and "é" typed have the
+// switches' codes), so that a typed letter shows as itself.
 void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right) {
   const platform::CursorState start = platform::Video().cursor;
   CutToLength(maxLength, left, right);
+  auto marksOf = [](const std::string& text) {
+    std::string marks;
+    for (char c : text) marks += c == ColourOnChar || c == ColourOffChar ? 'S' : 'L';
+    return marks;
+  };
+  std::string leftMarks = marksOf(left), rightMarks = marksOf(right);
   for (;;) {
+    const std::string text = left + right, marks = leftMarks + rightMarks;
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i)
+      shown += marks[i] == 'S'                                  ? text[i]
+               : text[i] == ColourOnChar                        ? LiteralOn
+               : text[i] == ColourOffChar                       ? LiteralOff
+               : text[i] == LiteralOn || text[i] == LiteralOff ? '?'
+                                                                : text[i];
     CursorOff();
-    FWWrite(left + right + " ", y, x, TextColour);
-    PlaceCursor(x + static_cast<int>(left.size()) - CountSwitchChars(left), y);
+    WriteWithLetters(shown + " ", y, x, TextColour);
+    PlaceCursor(x + static_cast<int>(std::count(leftMarks.begin(), leftMarks.end(), 'L')), y);
     CursorOn();
 
     const uint8_t key = ReadKeyWithScan();
@@ -142,19 +203,29 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     if (typed != 0) {
       if (left.size() < static_cast<size_t>(std::max(maxLength, 0))) {
         left += static_cast<char>(typed);
+        leftMarks += key == CtrlQ || key == CtrlW ? 'S' : 'L';
         CutToLength(maxLength, left, right);
+        rightMarks.resize(right.size());
       }
     } else if (key == BackspaceChar) {
-      if (!left.empty()) left.pop_back();
+      if (!left.empty()) {
+        left.pop_back();
+        leftMarks.pop_back();
+      }
     } else if (key == 0) {
       if (scan == ScanLeft && !left.empty()) {
         right.insert(right.begin(), left.back());
+        rightMarks.insert(rightMarks.begin(), leftMarks.back());
         left.pop_back();
+        leftMarks.pop_back();
       } else if (scan == ScanRight && !right.empty()) {
         left += right.front();
+        leftMarks += rightMarks.front();
         right.erase(0, 1);
+        rightMarks.erase(0, 1);
       } else if (scan == ScanDel && !right.empty()) {
         right.erase(0, 1);
+        rightMarks.erase(0, 1);
       }
     }
 

@@ -135,9 +135,45 @@ std::string ShortenedName(const std::string& name, size_t width) {
 
 std::string FullPath(const std::string& name) { return platform::AbsolutePath(platform::ExpandHome(name)); }
 
+namespace {
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+    const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The extension of a file beside the name that is the name with the
+// extension in another case ("VQD" finding "photos.vqd"); empty for none.
+// Of several, the first by its bytes.
+std::string ExtensionOnDisk(const std::string& name, const std::string& extension) {
+  std::string directory, base;
+  SplitDirectory(platform::ExpandHome(name), directory, base);
+  std::vector<platform::DirectoryEntry> entries;
+  if (!platform::ListDirectory(directory.empty() ? "." : directory, entries)) return {};
+  std::string found;
+  for (const auto& e : entries) {
+    if (e.isDirectory || e.name.size() != base.size() + 1 + extension.size()) continue;
+    if (e.name.compare(0, base.size() + 1, base + ".") != 0) continue;
+    const std::string onDisk = e.name.substr(base.size() + 1);
+    if (SameIgnoringAsciiCase(onDisk, extension) && (found.empty() || onDisk < found)) found = onDisk;
+  }
+  return found;
+}
+
+}  // namespace
+
 std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
   if (name.empty() || extension.empty() || name.back() == '/') return name;
   if (!PathPart(3, name).empty() || PathPart(2, name).empty()) return name;
   if (platform::EntryExists(platform::ExpandHome(name))) return name;
+  // The file the browser lists as that card file, when its extension is in
+  // another case: a new, empty file beside it would look like lost cards.
+  if (!platform::EntryExists(platform::ExpandHome(name + "." + extension)))
+    if (const std::string onDisk = ExtensionOnDisk(name, extension); !onDisk.empty()) return name + "." + onDisk;
   return name + "." + extension;
 }

@@ -22,6 +22,8 @@ std::string ShortenedName(const std::string& name, size_t width = 48);
 std::string FullPath(const std::string& name);
 // A name typed without an extension gets one ("photos" becomes "photos.VQD"
 // for the extension "VQD"), so that a mask of that extension finds it again.
-// A name with any extension, one that names an existing entry as it is, a
-// directory name ending in "/" and an empty name are kept as they are.
+// A file of that name whose extension differs only in case ("photos.vqd") is
+// the one taken. A name with any extension, one that names an existing entry
+// as it is, a directory name ending in "/" and an empty name are kept as
+// they are.
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);

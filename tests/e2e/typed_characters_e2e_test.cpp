@@ -100,6 +100,27 @@ TEST(TypedCharacters, WordsOfOtherLanguagesAreSavedByteForByte) {
   for (int f = 1; f <= 4; ++f) EXPECT_EQ(FieldText(f, cards[0]), stored[f - 1]) << "field " << f;
 }
 
+// A terminal that sends UTF-8 to a program in the C locale: the bytes of "ä"
+// and "é" are no characters there, and each is refused on its own; the
+// letters typed right after them are kept, and so is the PgUp.
+TEST(TypedCharacters, InTheCLocaleABytePastAsciiIsRefusedAndTheKeysAfterItKept) {
+  TmuxSession tmux;
+  TmuxSession::Options ascii;
+  ascii.env = {"LANG=C", "LC_ALL=C"};
+  tmux.Start({"ASCII.VQD"}, ascii);
+  StartEditing(tmux);
+  tmux.SendText("Mädchen café x");
+  tmux.SendKeys({"PageUp"});
+  ASSERT_TRUE(tmux.WaitForText("1 of 1")) << tmux.Capture();
+  tmux.SendKeys({"F10"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Blank Undo Restore")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  const auto cards = CardsOf(tmux.Dir() / "ASCII.VQD");
+  ASSERT_EQ(cards.size(), 2u);  // the card typed, and the one F10 left
+  EXPECT_EQ(FieldText(1, cards[0]), "Mdchen caf x");
+}
+
 // "à" has the number the left mouse button once had: typed at Delete
 // Flagged's "Are You Sure?" it answers nothing, and Esc then keeps every card.
 TEST(TypedCharacters, ATypedCharacterNeverAnswersAreYouSure) {

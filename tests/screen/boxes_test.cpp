@@ -62,6 +62,20 @@ TEST_F(BoxesTest, MessageBoxWithoutWaitStays) {
   EXPECT_EQ(platform::CrtGetWindow().x2, 80) << "the text window is the whole screen again";
 }
 
+// A file's name in a message is UTF-8 and shows a character to a cell; a
+// code of the screen's own (a highlight switch, a lone code past 127) stays.
+TEST_F(BoxesTest, ANameInUtf8ShowsItsCharactersAndTheScreensOwnCodesStay) {
+  ShowMessageBox("kept in \xc3\xa4rger.VQD~ and \xe2\x82\xac.VQD, " + On + "\x84" + Off + "!", false);
+  EXPECT_EQ(RowText(2, 6, 37), "kept in \x84rger.VQD~ and ?.VQD, \x84!");
+  EXPECT_EQ(AttrAt(36, 2), 10);
+  EXPECT_EQ(RowText(1, 38, 42), "\xcd\xcd\xcd\xbb" + std::string(1, 'a' + 1)) << "the box ends where the text does";
+  // "ü" and "é" have the codes of the highlight switches, and are letters all the same.
+  ShowMessageBox("kept in \xc3\xbc" "ber caf\xc3\xa9.VQD~ " + On + "now" + Off, false);
+  EXPECT_EQ(RowText(2, 6, 31), "kept in \x81" "ber caf\x82.VQD~ now");
+  EXPECT_EQ(AttrAt(14, 2), 7);
+  EXPECT_EQ(AttrAt(30, 2), 10);
+}
+
 TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
   struct Case {
     const char* what;
@@ -179,6 +193,21 @@ TEST_F(BoxesTest, InputBoxShowsSwitchedTextInGreen) {
   EXPECT_EQ(screenAtWait.cells[10][16].attr, 7);
   EXPECT_EQ(screenAtWait.cursor.x, 18) << "the switches take no cell";
   EXPECT_TRUE(SameScreen(Snapshot(), before));
+}
+
+// "ü" and "é" have the codes of the switches: typed, they are letters, and
+// stay letters as the cursor moves over them; Ctrl-Q and Ctrl-W still switch.
+TEST_F(BoxesTest, InputBoxShowsTypedLettersWithTheSwitchesCodesAsLetters) {
+  Type({"\x81", "ber caf", "\x82", " ", "C-q", "now", "C-w", "Left", "Left", "x", "Enter"});
+  std::string text;
+  InputBox(10, 10, 60, "Search for", text);
+  EXPECT_EQ(text, "\x81" "ber caf\x82 " + On + "noxw" + Off);
+  EXPECT_EQ(WaitRow(11, 11, 25), "\x81" "ber caf\x82 noxw ");
+  EXPECT_EQ(screenAtWait.cells[10][10].attr, 7) << "the \"\x81\" switches nothing";
+  EXPECT_EQ(screenAtWait.cells[10][18].attr, 7) << "nor does the \"\x82\"";
+  EXPECT_EQ(screenAtWait.cells[10][20].attr, 10);
+  EXPECT_EQ(screenAtWait.cells[10][23].attr, 10);
+  EXPECT_EQ(screenAtWait.cursor.x, 11 + 13) << "after the x, each letter a cell";
 }
 
 TEST_F(BoxesTest, CursorAfterSwitchedWord) {

@@ -209,4 +209,28 @@ TEST_F(FileUtilsTest, NamesWithoutAnExtensionGetTheDefaultOne) {
   EXPECT_EQ(WithDefaultExtension("photos", ""), "photos");
 }
 
+// The browser lists "harbour.vqd" as a card file: typed as "harbour" it is
+// opened, not passed over for a new, empty "harbour.VQD" beside it.
+TEST_F(FileUtilsTest, ANameWithoutAnExtensionFindsItsFileWhoseExtensionIsInAnotherCase) {
+  fs::create_directory("sub");
+  WriteFileBytes("harbour.vqd", "x");
+  WriteFileBytes("sub/gulls.Vqd", "x");
+  WriteFileBytes("sub/gulls.vQD", "x");
+  WriteFileBytes("both.vqd", "x");
+  WriteFileBytes("both.VQD", "x");
+  fs::create_directory("albums.vqd");
+  WriteFileBytes("Harbour2.vqd", "x");
+  struct Case {
+    const char* typed;
+    const char* taken;
+  } cases[] = {
+      {"harbour", "harbour.vqd"},
+      {"sub/gulls", "sub/gulls.Vqd"},  // of two, the first by its bytes
+      {"both", "both.VQD"},            // the extension as asked, where it exists
+      {"albums", "albums.VQD"},        // a directory is no card file
+      {"harbour2", "harbour2.VQD"},    // the name itself is kept as typed
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.typed, "VQD"), c.taken) << c.typed;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // on row 24.
 #include "core/card_screen/card_screen.h"
 
+#include "browser/file_list.h"
 #include "core/card_store.h"
 #include "fields/card_form.h"
 #include "fields/field_engine.h"
@@ -144,12 +145,13 @@ void ShowStamp() {
   FWWrite(stamp == 0 ? BlankDateTemplate(2) : DayToDateText(stamp, 2), StatusRow, StampColumn, TextColour);
 }
 
-// The card file's name without directory and extension, cut to 12 cells.
-// Written without colour switches: a name's bytes are shown as they are.
+// The card file's name without directory and extension, cut to 12 cells,
+// its characters shown as the file browser shows them (a name on disk is
+// UTF-8). Written without colour switches.
 void ShowFileName() {
   const std::string drive = DriveLetterOf(FullPath(StoreFileName()));
   std::string shown = drive.empty() ? std::string() : drive + ":";
-  shown += FileNameOf(StoreFileName());
+  shown += DisplayName(FileNameOf(StoreFileName()));
   WriteWithAttribute(FileNameColumn, StatusRow, TextColour,
                      AlignLeft(shown.substr(0, FileNameWidth), FileNameWidth, ' '));
 }

@@ -84,6 +84,25 @@ TEST_F(CardScreenTest, FileNameIsCutToTwelveCharactersWithoutDirectoryOrExtensio
   EXPECT_EQ(RowText(25, 1, 14), "PHOTOGRAPHS_ 0");
 }
 
+// A name on disk is UTF-8: shown as the browser lists it, a character to a
+// cell, and cut to twelve of them (not bytes).
+TEST_F(CardScreenTest, AFileNameOfOtherLettersShowsItsCharactersAsTheBrowserDoes) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"r\xc3\xb6ll2.VQD", "r\x94ll2       "},
+      {"\xc3\x84rger \xc3\xa0 Ni\xc3\xb1os.VQD", "\x8erger \x85 Ni\xa4o"},
+      {"raw\xff.VQD", "raw?        "},
+  };
+  for (const auto& c : cases) {
+    CreateStore(c.name);
+    ShowCard(0);
+    EXPECT_EQ(RowText(25, 1, 12), c.shown) << c.name;
+    CloseStore();
+  }
+}
+
 TEST_F(CardScreenTest, AShorterPositionLeavesNoDigitsOfTheLongerOne) {
   CreateStore("POS.VQD");
   ShowPosition(12345);
