@@ -277,6 +277,23 @@ bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
 
 bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
   FlushStore();
+  // A device or a pipe (/dev/stdout, a named pipe) takes the rows as they
+  // come: a file renamed into its place would take its name from it.
+  if (platform::IsDeviceOrPipe(name)) {
+    const int fd = platform::OpenFile(name, platform::FileMode::WriteStream);
+    if (fd < 0) {
+      problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
+      return false;
+    }
+    bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
+    int err = ok ? 0 : errno;
+    if (platform::CloseFile(fd) < 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) problem = CsvProblem{0, "Export failed: " + ReasonText(err)};
+    return ok;
+  }
   const std::string target = ExportTarget(name);
   const std::string temp = target + ".kelvane-export";
   // Made anew, never opened through a link planted under its name.

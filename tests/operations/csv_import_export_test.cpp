@@ -14,8 +14,13 @@
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/csv_transfer.h"
 #include "operations/import_export.h"
 #include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -306,6 +311,38 @@ TEST_F(CsvImportExportTest, AFullDiskDuringTheImportKeepsTheOldCardsAndSaysSoOnc
       << LastMessage();
   EXPECT_EQ(CardBytesOnFile(), before);
   EXPECT_FALSE(TempFileExists());
+}
+
+// A named pipe (as /dev/stdout or a device is) is written through, never
+// replaced by a file of its name; a card file is not exported onto one.
+TEST_F(CsvImportExportTest, AnExportOntoANamedPipeWritesThroughItAndLeavesItAPipe) {
+  OpenCards(NumberedCards(3));
+  const std::string before = CardBytesOnFile();
+  const auto fifo = tempDir / "rows.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+
+  CsvProblem problem;
+  EXPECT_TRUE(ExportStoreToCsvFile(fifo.string(), problem)) << problem.text;
+  std::string got(1 << 16, '\0');
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  ASSERT_GT(n, 0);
+  got.resize(static_cast<size_t>(n));
+  std::string expected;
+  AppendStoreAsCsv(expected);
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  const auto cardCopy = tempDir / "copy.VQD";
+  ASSERT_EQ(::mkfifo(cardCopy.c_str(), 0600), 0);
+  keys.messages.clear();
+  keys.Type({"copy.VQD", "Enter", "Enter"});
+  Export_Cards();
+  EXPECT_NE(LastMessage().find("Cannot export to copy: it is not a file"), std::string::npos) << LastMessage();
+  EXPECT_TRUE(std::filesystem::is_fifo(cardCopy));
+  EXPECT_EQ(CardBytesOnFile(), before);
 }
 
 }  // namespace
