@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "core/card_store.h"
 #include "platform/directory.h"
@@ -207,7 +208,7 @@ bool RewriteInPlace(CardFileReplacement& r) {
 
 bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.fd < 0) return false;
-  r.backupKept = r.otherNamesKeepOld = false;
+  r.backupKept = r.otherNamesKeepOld = r.wasEmpty = false;
   FlushBuffer(r);
   if (r.error == 0 && platform::SyncReplacement(r.fd) != 0) r.error = errno;
   if (r.error != 0) {
@@ -223,7 +224,13 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   const std::string scratch = platform::PathBeside(r.cardPath, BackupTempName);
   platform::RemoveFile(scratch);
   bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
-  if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
+  // An empty card file (one just made, say) has nothing to keep: the backup
+  // of the cards before it, perhaps the only one left, stays.
+  std::error_code sizeError;
+  r.wasEmpty = !inPlace && std::filesystem::file_size(r.cardPath, sizeError) == 0 && !sizeError;
+  if (r.wasEmpty) {
+    // Nothing to keep: the new file simply takes the empty one's place.
+  } else if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
     r.backupKept = true;
   } else {
     if (!GoOnWithoutBackup(r, errno)) {
@@ -261,13 +268,15 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
 void AbandonCardFileReplacement(CardFileReplacement& r) { CloseAndRemoveTemp(r); }
 
 std::string PreviousCardsNote(const CardFileReplacement& r) {
+  if (r.wasEmpty) return {};
   if (r.backupKept) return "the previous cards are kept in " + ShownBackupName(r);
   if (r.otherNamesKeepOld) return "no backup was kept, but the card file's other names keep the previous cards";
   return "no backup of the previous cards was kept";
 }
 
 void ShowReplacementDone(const CardFileReplacement& r, const std::string& done) {
-  if (platform::HasConsole()) ShowMessageBox(done + "; " + PreviousCardsNote(r), true);
+  const std::string note = PreviousCardsNote(r);
+  if (platform::HasConsole()) ShowMessageBox(note.empty() ? done : done + "; " + note, true);
 }
 
 std::string CardsText(uint32_t n, const std::string& kind) {

@@ -120,7 +120,7 @@ TEST_F(ShellCsvTest, ExportToStandardOutputAndToAFileThenImportBackTheSameCards)
   // Into a card file that does not exist yet: it is made, with the same bytes.
   const auto back = Kelvane({"--import-csv", Path("photos.csv"), Path("NEW.VQD")});
   EXPECT_EQ(back.code, 0) << back.err;
-  EXPECT_EQ(back.out, "Imported 2 cards; the previous cards are kept in NEW.VQD~\n");
+  EXPECT_EQ(back.out, "Imported 2 cards\n");
   EXPECT_EQ(ReadFileBytes(dir / "NEW.VQD"), ReadFileBytes(dir / "PHOTOS.VQD"));
 
   // Into one that does: appended.

@@ -130,7 +130,7 @@ TEST_F(CsvImportExportTest, RandomCardsExportedAndImportedIntoAnEmptyFileComeBac
   WriteFileBytes(CardFilePath(), "");
   OpenStore(CardFilePath());
   Import("Round.csv", 1);
-  EXPECT_EQ(LastMessage(), "Imported 400 cards; the previous cards are kept in CARDS.VQD~");
+  EXPECT_EQ(LastMessage(), "Imported 400 cards");
   EXPECT_EQ(CardBytesOnFile(), Bytes(cards));
   EXPECT_FALSE(TempFileExists());
 }
@@ -200,7 +200,7 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
                  "Barn,$7,1/5/2001,,,\r\n"
                  "Dunes,,,,,\r\n");
   Import("Sheet.CSV", 1);
-  EXPECT_EQ(LastMessage(), "Imported 3 cards; column ignored: Notes; the previous cards are kept in CARDS.VQD~");
+  EXPECT_EQ(LastMessage(), "Imported 3 cards; column ignored: Notes");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 3u);
   EXPECT_EQ(FieldText(1, onFile[0]), "Harbour");
@@ -243,7 +243,7 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   WriteFileBytes(tempDir / "Large.csv", csv);
   Import("Large.csv", 1);
   EXPECT_EQ(LastMessage(),
-            "Imported 20000 cards; 40000 line breaks or tabs became blanks; the previous cards are kept in CARDS.VQD~");
+            "Imported 20000 cards; 40000 line breaks or tabs became blanks");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 20000u);
   for (int i = 0; i < 20000; i += 997) {
