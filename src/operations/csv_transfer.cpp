@@ -85,8 +85,40 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
+// Everything a pipe or device gives until its end (a shell's "<(...)" or
+// /dev/stdin), or false with the reason.
+bool ReadWholeStream(const std::string& name, std::string& text, std::string& reason) {
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadStream);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  bool ok = true;
+  std::string block(size_t{1} << 20, '\0');
+  for (;;) {
+    const int64_t got = platform::ReadSome(fd, block.data(), block.size());
+    if (got < 0) {
+      reason = std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (static_cast<int64_t>(text.size()) + got > LargestCsvFile) {
+      reason = "it is too large to be a card file's rows";
+      ok = false;
+      break;
+    }
+    text.append(block.data(), static_cast<size_t>(got));
+    KeepGoing();
+  }
+  platform::CloseFile(fd);
+  return ok;
+}
+
 // The whole file, or false with the reason.
 bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+  if (platform::IsDeviceOrPipe(name)) return ReadWholeStream(name, text, reason);
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
   if (fd < 0) {
     reason = std::strerror(errno);

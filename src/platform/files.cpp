@@ -33,6 +33,7 @@ int OpenFile(const std::string& path, FileMode mode) {
     case FileMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case FileMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case FileMode::WriteStream: flags = O_CLOEXEC | O_NOCTTY | O_WRONLY; break;
+    case FileMode::ReadStream: flags = O_CLOEXEC | O_NOCTTY | O_RDONLY; break;
   }
   return RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }

@@ -19,6 +19,7 @@ enum class FileMode {
   CreateTruncate,  // writing; made when missing, emptied when present
   CreateNew,       // writing; made new, failing when the name exists (a link included)
   WriteStream,     // writing an existing device or named pipe, waiting for its reader
+  ReadStream,      // reading a device or named pipe, waiting for its writer
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_ops_fixture.h"
@@ -343,6 +344,34 @@ TEST_F(CsvImportExportTest, AnExportOntoANamedPipeWritesThroughItAndLeavesItAPip
   EXPECT_NE(LastMessage().find("Cannot export to copy: it is not a file"), std::string::npos) << LastMessage();
   EXPECT_TRUE(std::filesystem::is_fifo(cardCopy));
   EXPECT_EQ(CardBytesOnFile(), before);
+}
+
+// Rows from a pipe (a shell's "<(...)" or /dev/stdin) are read to its end.
+TEST_F(CsvImportExportTest, RowsAreReadFromANamedPipeToItsEnd) {
+  const auto fifo = tempDir / "rows.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string csv = "Title,Value\r\n";
+  for (int i = 0; i < 5000; ++i) csv += "Card " + std::to_string(i) + "," + std::to_string(i) + ".50\r\n";
+  ASSERT_GT(csv.size(), 1u << 16) << "more than the pipe holds at once";
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (size_t done = 0; done < csv.size();) {
+      const ssize_t n = ::write(fd, csv.data() + done, std::min<size_t>(4096, csv.size() - done));
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+  std::vector<CardRecord> cards;
+  std::vector<uint32_t> lines;
+  CsvImportSummary summary;
+  CsvProblem problem;
+  const bool read = ReadCsvFileCards(fifo.string(), cards, lines, summary, problem);
+  writer.join();
+  ASSERT_TRUE(read) << problem.text;
+  ASSERT_EQ(cards.size(), 5000u);
+  EXPECT_EQ(FieldText(1, cards[4999]), "Card 4999");
 }
 
 }  // namespace
