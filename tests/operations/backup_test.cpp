@@ -4,6 +4,7 @@
 // its closing line; without any backup it asks first. A card file of several
 // names keeps them; one reached through a symbolic link has its backup beside
 // the file itself.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +171,27 @@ TEST_F(BackupTest, ACommandOnAnEmptyCardFileLeavesTheEarlierBackupAlone) {
     EXPECT_EQ(LastMessage(), c.closingLine);
     EXPECT_FALSE(TempFileExists());
   }
+}
+
+// The backup open in another program (a second Kelvane looking at the
+// previous cards) keeps its name: the command changes nothing and says why.
+TEST_F(BackupTest, ABackupOpenInAnotherProgramIsNotTakenAwayFromIt) {
+  Prepare(SixCards());
+  const std::string before = ReadFileBytes(CardFilePath());
+  const int other = ::open(Backup().c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const ino_t backupFile = InodeOf(Backup());
+  console.Type("Enter");
+  console.Type("Space");
+  Delete_Current(0);
+  ::close(other);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(LastMessage(), "CARDS.VQD~ is open in another program; close it first. Nothing was changed");
+  EXPECT_EQ(InodeOf(Backup()), backupFile);
+  EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+  EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
+  EXPECT_FALSE(TempFileExists());
 }
 
 // What a file system without links does: the backup is a copy, put on the disk.
