@@ -9,6 +9,7 @@
 
 #include "core/app/main_loop.h"
 #include "operations/csv_commands.h"
+#include "operations/csv_transfer.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -76,6 +77,9 @@ std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
   }
   if (output && !exporting) return usageError("-o goes with --export-csv");
   if (output && outFile.empty()) return usageError("-o needs a file name");
+  // The names the wrong way round would turn the CSV file into cards.
+  if (importing && IsCsvFileName(importInto))
+    return usageError("the card file comes second, and " + importInto + " is the name of a CSV file");
 
   platform::InstallSignalHandlers();
   const ShellCsvResult result =

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "core/card_store.h"
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr size_t BlockBytes = 1 << 20;  // the new cards go to disk in blocks of this size
+constexpr int BackupHoldCheckMs = 20;   // how long a lock on the backup may be a passing one
 
 // A message that waits for a key, kept in the replacement; a long one takes
 // more lines of its box.
@@ -40,6 +43,29 @@ void FlushBuffer(CardFileReplacement& r) {
       r.written += r.buffer.size();
   }
   r.buffer.clear();
+}
+
+// The backup as messages name it: its name alone when it is beside the name
+// the card file was opened by, else its whole path (the card file was reached
+// through a link from elsewhere).
+std::string ShownBackupName(const CardFileReplacement& r) {
+  if (platform::PathBeside(FullPath(r.storeName), "") == platform::PathBeside(r.cardPath, ""))
+    return ShownCardFileName(r.backupPath);
+  return ShortenedName(r.backupPath, 60);
+}
+
+// True when another program has the backup open. The backup that is still a
+// second name of the card file (a run stopped before its rename) is held by
+// this program's own store; a program that opened the card file just as the
+// last command renamed it holds the backup for a moment only.
+bool BackupHeldByAnotherProgram(const CardFileReplacement& r) {
+  if (!platform::HeldByAnotherProgram(r.backupPath)) return false;
+  const int fd = platform::OpenFile(r.backupPath, platform::FileMode::ReadOnly);
+  const bool cardFileItself = fd >= 0 && platform::SameFile(fd, r.cardPath);
+  if (fd >= 0) platform::CloseFile(fd);
+  if (cardFileItself) return false;
+  platform::SleepMs(BackupHoldCheckMs);
+  return platform::HeldByAnotherProgram(r.backupPath);
 }
 
 void CloseAndRemoveTemp(CardFileReplacement& r) {
@@ -88,6 +114,12 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   // The backup goes beside the file itself, where whoever restores it finds
   // the file it stands for.
   r.backupPath = platform::BackupPathOf(r.cardPath);
+  // The backup open in another Kelvane (to look at the previous cards) would
+  // lose its name to the new backup, and that program every change it makes.
+  if (BackupHeldByAnotherProgram(r)) {
+    ShowProblem(r, ShownBackupName(r) + " is open in another program; close it first. Nothing was changed");
+    return false;
+  }
   const std::string temp = ReplacementTempPathFor(r.storeName);
 
   // One temporary file serves every card file of a directory, so it is taken
@@ -148,15 +180,6 @@ void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count) {
 
 namespace {
 
-// The backup as messages name it: its name alone when it is beside the name
-// the card file was opened by, else its whole path (the card file was reached
-// through a link from elsewhere).
-std::string ShownBackupName(const CardFileReplacement& r) {
-  if (platform::PathBeside(FullPath(r.storeName), "") == platform::PathBeside(r.cardPath, ""))
-    return ShownCardFileName(r.backupPath);
-  return ShortenedName(r.backupPath, 60);
-}
-
 // No backup of the card file could be made: asks whether to go on without
 // one. Only Y goes on; N and Esc stop the command, and so does the lack of a
 // screen to ask on.
@@ -207,7 +230,7 @@ bool RewriteInPlace(CardFileReplacement& r) {
 
 bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.fd < 0) return false;
-  r.backupKept = r.otherNamesKeepOld = false;
+  r.backupKept = r.otherNamesKeepOld = r.wasEmpty = false;
   FlushBuffer(r);
   if (r.error == 0 && platform::SyncReplacement(r.fd) != 0) r.error = errno;
   if (r.error != 0) {
@@ -223,7 +246,13 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   const std::string scratch = platform::PathBeside(r.cardPath, BackupTempName);
   platform::RemoveFile(scratch);
   bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
-  if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
+  // An empty card file (one just made, say) has nothing to keep: the backup
+  // of the cards before it, perhaps the only one left, stays.
+  std::error_code sizeError;
+  r.wasEmpty = !inPlace && std::filesystem::file_size(r.cardPath, sizeError) == 0 && !sizeError;
+  if (r.wasEmpty) {
+    // Nothing to keep: the new file simply takes the empty one's place.
+  } else if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
     r.backupKept = true;
   } else {
     if (!GoOnWithoutBackup(r, errno)) {
@@ -261,13 +290,15 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
 void AbandonCardFileReplacement(CardFileReplacement& r) { CloseAndRemoveTemp(r); }
 
 std::string PreviousCardsNote(const CardFileReplacement& r) {
+  if (r.wasEmpty) return {};
   if (r.backupKept) return "the previous cards are kept in " + ShownBackupName(r);
   if (r.otherNamesKeepOld) return "no backup was kept, but the card file's other names keep the previous cards";
   return "no backup of the previous cards was kept";
 }
 
 void ShowReplacementDone(const CardFileReplacement& r, const std::string& done) {
-  if (platform::HasConsole()) ShowMessageBox(done + "; " + PreviousCardsNote(r), true);
+  const std::string note = PreviousCardsNote(r);
+  if (platform::HasConsole()) ShowMessageBox(note.empty() ? done : done + "; " + note, true);
 }
 
 std::string CardsText(uint32_t n, const std::string& kind) {

@@ -53,6 +53,7 @@ struct CardFileReplacement {
   std::string backupPath;  // NAME.VQD~ beside the file that is replaced
   bool backupKept = false;  // a commit kept the previous cards in backupPath
   bool otherNamesKeepOld = false;  // no backup: the file's other names keep the previous cards
+  bool wasEmpty = false;  // the card file held nothing, so the earlier backup was left as it was
   std::vector<uint8_t> buffer;
   uint32_t cards = 0;  // cards appended so far
   uint64_t written = 0;  // bytes handed to the system so far

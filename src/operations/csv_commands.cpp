@@ -114,6 +114,7 @@ ShellCsvResult ImportCsvFromShell(const std::string& csvFile, const std::string&
     std::vector<uint32_t> lines;
     CsvImportSummary summary;
     CsvProblem problem;
+    if (SameFileAs(csvFile, cardFile)) return Failed("Cannot import " + ShownFileName(csvFile) + " into itself");
     // Every row is read before the card file is opened, or made.
     if (!ReadCsvFileCards(csvFile, cards, lines, summary, problem))
       return Failed(CsvProblemLine(problem, ShownFileName(csvFile)));

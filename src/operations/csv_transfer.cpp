@@ -85,8 +85,40 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
+// Everything a pipe or device gives until its end (a shell's "<(...)" or
+// /dev/stdin), or false with the reason.
+bool ReadWholeStream(const std::string& name, std::string& text, std::string& reason) {
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadStream);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  text.clear();
+  bool ok = true;
+  std::string block(size_t{1} << 20, '\0');
+  for (;;) {
+    const int64_t got = platform::ReadSome(fd, block.data(), block.size());
+    if (got < 0) {
+      reason = std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (static_cast<int64_t>(text.size()) + got > LargestCsvFile) {
+      reason = "it is too large to be a card file's rows";
+      ok = false;
+      break;
+    }
+    text.append(block.data(), static_cast<size_t>(got));
+    KeepGoing();
+  }
+  platform::CloseFile(fd);
+  return ok;
+}
+
 // The whole file, or false with the reason.
 bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
+  if (platform::IsDeviceOrPipe(name)) return ReadWholeStream(name, text, reason);
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
   if (fd < 0) {
     reason = std::strerror(errno);
@@ -277,6 +309,23 @@ bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
 
 bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
   FlushStore();
+  // A device or a pipe (/dev/stdout, a named pipe) takes the rows as they
+  // come: a file renamed into its place would take its name from it.
+  if (platform::IsDeviceOrPipe(name)) {
+    const int fd = platform::OpenFile(name, platform::FileMode::WriteStream);
+    if (fd < 0) {
+      problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
+      return false;
+    }
+    bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
+    int err = ok ? 0 : errno;
+    if (platform::CloseFile(fd) < 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) problem = CsvProblem{0, "Export failed: " + ReasonText(err)};
+    return ok;
+  }
   const std::string target = ExportTarget(name);
   const std::string temp = target + ".kelvane-export";
   // Made anew, never opened through a link planted under its name.

@@ -146,6 +146,12 @@ void Export_Cards() {
     return;
   }
 
+  // A card file is a stored file: a device or a pipe would lose its place
+  // to the file renamed over it.
+  if (platform::IsDeviceOrPipe(name)) {
+    ShowMessageBox("Cannot export to " + ShortenedName(FileNameOf(name)) + ": it is not a file", true);
+    return;
+  }
   FlushStore();
   ExportTemp temp;
   // An export onto a link writes the file the link names, as opening it would.

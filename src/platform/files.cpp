@@ -23,7 +23,8 @@ void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
 
 int OpenFile(const std::string& path, FileMode mode) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
-  // regular files, and callers refuse everything else.
+  // regular files, and callers refuse everything else but a stream written on
+  // purpose, which waits for its reader as a shell's redirection does.
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (mode) {
     case FileMode::ReadOnly: flags |= O_RDONLY; break;
@@ -31,6 +32,8 @@ int OpenFile(const std::string& path, FileMode mode) {
     case FileMode::CreateReadWrite: flags |= O_RDWR | O_CREAT; break;
     case FileMode::CreateTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case FileMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case FileMode::WriteStream: flags = O_CLOEXEC | O_NOCTTY | O_WRONLY; break;
+    case FileMode::ReadStream: flags = O_CLOEXEC | O_NOCTTY | O_RDONLY; break;
   }
   return RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
@@ -88,6 +91,12 @@ std::string StoredFileProblem(int fd) {
   }
   if (::lseek(fd, 0, SEEK_END) < 0) return "it is not a stored file (it cannot be positioned)";
   return {};
+}
+
+bool IsDeviceOrPipe(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) < 0) return false;
+  return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
 bool SameFile(int fdA, int fdB) {

@@ -18,6 +18,8 @@ enum class FileMode {
   CreateReadWrite, // reading and writing; made empty when missing, kept when present
   CreateTruncate,  // writing; made when missing, emptied when present
   CreateNew,       // writing; made new, failing when the name exists (a link included)
+  WriteStream,     // writing an existing device or named pipe, waiting for its reader
+  ReadStream,      // reading a device or named pipe, waiting for its writer
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.
@@ -33,6 +35,9 @@ bool IsRegularFile(int fd);
 // the reason, for a message ("it is not a file", "it is on the system's own
 // proc file system, which stores no files", ...).
 std::string StoredFileProblem(int fd);
+// True when path (links followed) names a device or a named pipe: something
+// that is written as it is, never replaced by a file of that name.
+bool IsDeviceOrPipe(const std::string& path);
 // True when both descriptors reach the same file.
 bool SameFile(int fdA, int fdB);
 // True when the name reaches the same file as fd.

@@ -37,6 +37,7 @@ struct Job {
   int captureFd = -1;  // the command's output and error text
   pid_t pid = -1;
   bool sigpipeWasBlocked = false;
+  off_t fileSizeBefore = -1;  // a regular file's size when the job began; -1 otherwise
 };
 
 Destination destination;
@@ -328,13 +329,23 @@ PrinterResult OpenPrintJob() {
   if (fd < 0) return Failure(destination.text + ": " + std::strerror(errno));
   job.fd = fd;
   job.open = true;
+  struct stat st {};
+  job.fileSizeBefore = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
   return {};
 }
 
 PrinterResult WritePrintJob(const char* text, size_t size) {
   if (!job.open || job.fd < 0) return Failure("no print job is open");
   const PrinterResult r = WriteOut(text, size);
-  if (!r.ok) EndJob();
+  if (!r.ok) {
+    // A job that failed part way (a full disk) is taken back out of the file,
+    // so that a retry appends the whole job once.
+    if (job.fd >= 0 && job.fileSizeBefore >= 0) {
+      while (ftruncate(job.fd, job.fileSizeBefore) < 0 && errno == EINTR) {
+      }
+    }
+    EndJob();
+  }
   return r;
 }
 

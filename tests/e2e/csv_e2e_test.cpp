@@ -120,7 +120,7 @@ TEST_F(ShellCsvTest, ExportToStandardOutputAndToAFileThenImportBackTheSameCards)
   // Into a card file that does not exist yet: it is made, with the same bytes.
   const auto back = Kelvane({"--import-csv", Path("photos.csv"), Path("NEW.VQD")});
   EXPECT_EQ(back.code, 0) << back.err;
-  EXPECT_EQ(back.out, "Imported 2 cards; the previous cards are kept in NEW.VQD~\n");
+  EXPECT_EQ(back.out, "Imported 2 cards\n");
   EXPECT_EQ(ReadFileBytes(dir / "NEW.VQD"), ReadFileBytes(dir / "PHOTOS.VQD"));
 
   // Into one that does: appended.
@@ -145,6 +145,9 @@ TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNoth
        {"--import-csv", Path("none.csv"), Path("PHOTOS.VQD")},
        "kelvane: Cannot read none.csv: No such file or directory\n"},
       {"a card file that is not there", {"--export-csv", Path("NONE.VQD")}, "kelvane: NONE.VQD: no such card file\n"},
+      {"a file imported into itself",
+       {"--import-csv", Path("PHOTOS.VQD"), Path("PHOTOS.VQD")},
+       "kelvane: Cannot import PHOTOS.VQD into itself\n"},
       {"an export onto the card file itself",
        {"--export-csv", Path("PHOTOS.VQD"), "-o", Path("PHOTOS.VQD")},
        "kelvane: Cannot export onto the card file itself\n"},
@@ -185,6 +188,7 @@ TEST_F(ShellCsvTest, ACardFileLockedByAnotherProgramIsRefusedWithTheLocksMessage
 }
 
 TEST_F(ShellCsvTest, ArgumentsThatDoNotFitAreAUsageErrorWithStatusTwo) {
+  WriteFileBytes(dir / "photos.CSV", Header + RowOf("A", false));
   const std::vector<std::string> cases[] = {
       {"--export-csv"},
       {"--import-csv", Path("one.csv")},
@@ -193,6 +197,7 @@ TEST_F(ShellCsvTest, ArgumentsThatDoNotFitAreAUsageErrorWithStatusTwo) {
       {"--export-csv", Path("PHOTOS.VQD"), "--import-csv", Path("a.csv"), Path("B.VQD")},
       {"--import-csv", Path("a.csv"), Path("B.VQD"), "-o", Path("c.csv")},
       {"--export-csv", Path("PHOTOS.VQD"), "-o", Path("a.csv"), "-o", Path("b.csv")},
+      {"--import-csv", Path("PHOTOS.VQD"), Path("photos.CSV")},
   };
   for (const auto& args : cases) {
     const auto r = Kelvane(args);
@@ -201,6 +206,7 @@ TEST_F(ShellCsvTest, ArgumentsThatDoNotFitAreAUsageErrorWithStatusTwo) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "B.VQD"));
+  EXPECT_EQ(ReadFileBytes(dir / "photos.CSV"), Header + RowOf("A", false)) << "a CSV file named as the card file";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // its closing line; without any backup it asks first. A card file of several
 // names keeps them; one reached through a symbolic link has its backup beside
 // the file itself.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,7 @@ const std::vector<CommandCase>& ReplacingCommands() {
       {"Delete Current", {"Enter", "Space"}, [] { Delete_Current(0); }, "Deleted 1 card" + Kept},
       {"Sort", {"Space"}, Sort_Records, "Sorted 6 cards" + Kept},
       {"Import", {"MORE.VQD", "Enter", "Space"}, Import_Cards, "Imported 2 cards" + Kept},
+      {"CSV Import", {"MORE.csv", "Enter", "Space"}, Import_Cards, "Imported 1 card" + Kept},
       {"Blank Range past the end", {"4", "Enter", "9", "Enter", "Space"}, Blank_Range, "Blanked cards 4 to 9" + Kept},
   };
   return cases;
@@ -115,6 +117,7 @@ TEST_F(BackupTest, EveryReplacingCommandKeepsTheOldFileItselfAsTheBackup) {
     SCOPED_TRACE(c.what);
     Prepare(SixCards());
     WriteFileBytes(tempDir / "MORE.VQD", ReadFileBytes(CardFilePath()).substr(0, 2 * CardRecordSize));
+    WriteFileBytes(tempDir / "MORE.csv", "Title\r\nA\r\n");
     const std::string before = ReadFileBytes(CardFilePath());
     const ino_t oldFile = InodeOf(CardFilePath());
     for (auto k : c.keys) console.Type(k);
@@ -146,6 +149,49 @@ TEST_F(BackupTest, CommandsThatReplaceNothingLeaveTheBackupAlone) {
     EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
     EXPECT_EQ(LastMessage(), "");
   }
+}
+
+// An empty card file (one just made) has nothing to keep: the backup beside
+// it, of the cards before, is not replaced by an empty one.
+TEST_F(BackupTest, ACommandOnAnEmptyCardFileLeavesTheEarlierBackupAlone) {
+  const CommandCase cases[] = {
+      {"Import", {"MORE.VQD", "Enter", "Space"}, Import_Cards, "Imported 2 cards"},
+      {"CSV Import", {"MORE.csv", "Enter", "Space"}, Import_Cards, "Imported 1 card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare({});
+    WriteFileBytes(tempDir / "MORE.VQD", std::string(2 * CardRecordSize, '\0'));
+    WriteFileBytes(tempDir / "MORE.csv", "Title\r\nA\r\n");
+    for (auto k : c.keys) console.Type(k);
+    c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_GT(CardCount(), 0);
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+    EXPECT_EQ(LastMessage(), c.closingLine);
+    EXPECT_FALSE(TempFileExists());
+  }
+}
+
+// The backup open in another program (a second Kelvane looking at the
+// previous cards) keeps its name: the command changes nothing and says why.
+TEST_F(BackupTest, ABackupOpenInAnotherProgramIsNotTakenAwayFromIt) {
+  Prepare(SixCards());
+  const std::string before = ReadFileBytes(CardFilePath());
+  const int other = ::open(Backup().c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const ino_t backupFile = InodeOf(Backup());
+  console.Type("Enter");
+  console.Type("Space");
+  Delete_Current(0);
+  ::close(other);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(LastMessage(), "CARDS.VQD~ is open in another program; close it first. Nothing was changed");
+  EXPECT_EQ(InodeOf(Backup()), backupFile);
+  EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+  EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
+  EXPECT_FALSE(TempFileExists());
 }
 
 // What a file system without links does: the backup is a copy, put on the disk.

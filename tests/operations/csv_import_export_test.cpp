@@ -8,14 +8,20 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/csv_transfer.h"
 #include "operations/import_export.h"
 #include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,7 +131,7 @@ TEST_F(CsvImportExportTest, RandomCardsExportedAndImportedIntoAnEmptyFileComeBac
   WriteFileBytes(CardFilePath(), "");
   OpenStore(CardFilePath());
   Import("Round.csv", 1);
-  EXPECT_EQ(LastMessage(), "Imported 400 cards; the previous cards are kept in CARDS.VQD~");
+  EXPECT_EQ(LastMessage(), "Imported 400 cards");
   EXPECT_EQ(CardBytesOnFile(), Bytes(cards));
   EXPECT_FALSE(TempFileExists());
 }
@@ -195,7 +201,7 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
                  "Barn,$7,1/5/2001,,,\r\n"
                  "Dunes,,,,,\r\n");
   Import("Sheet.CSV", 1);
-  EXPECT_EQ(LastMessage(), "Imported 3 cards; column ignored: Notes; the previous cards are kept in CARDS.VQD~");
+  EXPECT_EQ(LastMessage(), "Imported 3 cards; column ignored: Notes");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 3u);
   EXPECT_EQ(FieldText(1, onFile[0]), "Harbour");
@@ -238,7 +244,7 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   WriteFileBytes(tempDir / "Large.csv", csv);
   Import("Large.csv", 1);
   EXPECT_EQ(LastMessage(),
-            "Imported 20000 cards; 40000 line breaks or tabs became blanks; the previous cards are kept in CARDS.VQD~");
+            "Imported 20000 cards; 40000 line breaks or tabs became blanks");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 20000u);
   for (int i = 0; i < 20000; i += 997) {
@@ -306,6 +312,66 @@ TEST_F(CsvImportExportTest, AFullDiskDuringTheImportKeepsTheOldCardsAndSaysSoOnc
       << LastMessage();
   EXPECT_EQ(CardBytesOnFile(), before);
   EXPECT_FALSE(TempFileExists());
+}
+
+// A named pipe (as /dev/stdout or a device is) is written through, never
+// replaced by a file of its name; a card file is not exported onto one.
+TEST_F(CsvImportExportTest, AnExportOntoANamedPipeWritesThroughItAndLeavesItAPipe) {
+  OpenCards(NumberedCards(3));
+  const std::string before = CardBytesOnFile();
+  const auto fifo = tempDir / "rows.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+
+  CsvProblem problem;
+  EXPECT_TRUE(ExportStoreToCsvFile(fifo.string(), problem)) << problem.text;
+  std::string got(1 << 16, '\0');
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  ASSERT_GT(n, 0);
+  got.resize(static_cast<size_t>(n));
+  std::string expected;
+  AppendStoreAsCsv(expected);
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  const auto cardCopy = tempDir / "copy.VQD";
+  ASSERT_EQ(::mkfifo(cardCopy.c_str(), 0600), 0);
+  keys.messages.clear();
+  keys.Type({"copy.VQD", "Enter", "Enter"});
+  Export_Cards();
+  EXPECT_NE(LastMessage().find("Cannot export to copy: it is not a file"), std::string::npos) << LastMessage();
+  EXPECT_TRUE(std::filesystem::is_fifo(cardCopy));
+  EXPECT_EQ(CardBytesOnFile(), before);
+}
+
+// Rows from a pipe (a shell's "<(...)" or /dev/stdin) are read to its end.
+TEST_F(CsvImportExportTest, RowsAreReadFromANamedPipeToItsEnd) {
+  const auto fifo = tempDir / "rows.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string csv = "Title,Value\r\n";
+  for (int i = 0; i < 5000; ++i) csv += "Card " + std::to_string(i) + "," + std::to_string(i) + ".50\r\n";
+  ASSERT_GT(csv.size(), 1u << 16) << "more than the pipe holds at once";
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (size_t done = 0; done < csv.size();) {
+      const ssize_t n = ::write(fd, csv.data() + done, std::min<size_t>(4096, csv.size() - done));
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+  std::vector<CardRecord> cards;
+  std::vector<uint32_t> lines;
+  CsvImportSummary summary;
+  CsvProblem problem;
+  const bool read = ReadCsvFileCards(fifo.string(), cards, lines, summary, problem);
+  writer.join();
+  ASSERT_TRUE(read) << problem.text;
+  ASSERT_EQ(cards.size(), 5000u);
+  EXPECT_EQ(FieldText(1, cards[4999]), "Card 4999");
 }
 
 }  // namespace

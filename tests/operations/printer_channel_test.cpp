@@ -1,6 +1,9 @@
 // The printer channel: how the printer is chosen from KELVANE_PRINTER and the
 // PATH, and what a job sends.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <string>
@@ -100,6 +103,30 @@ TEST_F(PrinterChannelTest, AFifoWithoutReaderIsNotReadyInsteadOfHanging) {
   const auto r = platform::OpenPrintJob();
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.reason.find(fifo.string()), std::string::npos) << r.reason;
+}
+
+// A job that fails part way into a file (the disk full) leaves the file as it
+// was, so that the retry appends it once and whole.
+TEST_F(PrinterChannelTest, AJobThatFailsPartWayIsTakenBackOutOfTheFile) {
+  const auto file = tempDir / "printed.txt";
+  WriteFileBytes(file, "earlier job\r\n");
+  platform::SetPrinterDestination(file.string());
+  const std::string job(200, 'x');
+
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool sent = Send(job);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(ReadFileBytes(file), "earlier job\r\n");
+  EXPECT_TRUE(Send(job));
+  EXPECT_EQ(ReadFileBytes(file), "earlier job\r\n" + job);
 }
 
 }  // namespace

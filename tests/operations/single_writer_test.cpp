@@ -116,6 +116,10 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
   // The parent ends the watch with SIGTERM; the count is the exit code.
   const pid_t watcher = StartChild([&] {
     close(ready[0]);
+    // A program of its own: not the card file this one had open when it forked
+    // (with its lock, which would then also hold the backup the file becomes).
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1]) close(fd);
     static std::atomic<bool> stop{false};
     signal(SIGTERM, [](int) { stop = true; });
     int taken = 0;
