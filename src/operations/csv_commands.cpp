@@ -17,11 +17,8 @@ constexpr int StandardOutput = 1;
 
 // A message of UTF-8 text (file names and cells quoted from a file) in a
 // box, shown in the screen's code page; a long one takes more lines.
-void ShowUtf8Box(const std::string& utf8, bool wait) {
-  std::string text;
-  platform::AppendUtf8AsCp437(text, utf8);
-  ShowMessageBox(text, wait);
-}
+// The message box takes UTF-8 and shows it a character to a cell.
+void ShowUtf8Box(const std::string& utf8, bool wait) { ShowMessageBox(utf8, wait); }
 
 void TellUser(const std::string& utf8) { ShowUtf8Box(utf8, true); }
 

@@ -191,6 +191,15 @@ TEST_F(CsvImportExportTest, ARowThatCannotBeReadIsNamedByItsLineAndNothingChange
   }
 }
 
+// "ü" and "é" have the codes of the message box's highlight switches: a
+// column named with them is still shown letter for letter.
+TEST_F(CsvImportExportTest, AMessageShowsTheLettersOfAColumnNameAsTheyAre) {
+  OpenCards({});
+  WriteFileBytes(tempDir / "Notes.csv", "Title,\xC3\xBC""ber caf\xC3\xA9\r\nHarbour,x\r\n");
+  Import("Notes.csv", 1);
+  EXPECT_EQ(LastMessage(), "Imported 1 card; column ignored: \x81""ber caf\x82");  // the cells' codes
+}
+
 TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyRows) {
   OpenCards({});
   WriteFileBytes(tempDir / "Sheet.CSV",
