@@ -246,7 +246,7 @@ std::vector<Job> Jobs(uint32_t count) {
        std::string("SELECT min(id) FROM cards WHERE subject LIKE '%") + MissingKey + "%';", "", Result::Reported},
       {"Locate Blank", Source::NoBlanks, Script(8, 2, {}), {"locate-blank"},
        "SELECT min(id) FROM cards WHERE " + BlankTest() + ";", "", Result::Reported},
-      {"Blank All", Source::Collection, Script(6, 1, {}), {"blank-all"}, blankAll, "", Result::CardFile},
+      {"Blank All", Source::Collection, Script(6, 1, {"Space"}), {"blank-all"}, blankAll, "", Result::CardFile},
       {"Delete Flagged", Source::Collection, Script(7, 3, {"Enter", "Space"}), {"delete-flagged"},
        "DELETE FROM cards WHERE flags & 1;", "DELETE FROM cards WHERE flags & 1; VACUUM;", Result::CardFile},
       {"Delete Range", Source::Collection, Script(7, 2, {from, "Enter", to, "Enter", "Enter", "Space"}),

@@ -324,14 +324,22 @@ void ToggleFlags(const std::string& name) {
   });
 }
 
+// Blanking replaces the file, keeping the old one as the backup.
 void BlankAll(const std::string& name) {
   uint8_t blank[RecordSize] = {};
   PutWord(blank + StampOffset, Today());
-  ChangeInPlace(name, [&](uint8_t* card) {
-    if (std::memcmp(card, blank, RecordSize) == 0) return false;
-    std::memcpy(card, blank, RecordSize);
+  const int fd = Open(name, O_RDONLY);
+  const size_t count = CardsIn(fd, name);
+  NewFile blanked(name, true);
+  bool changed = false;
+  EachCard(fd, count, name, [&](size_t, const uint8_t* card) {
+    changed = changed || std::memcmp(card, blank, RecordSize) != 0;
+    blanked.Append(blank);
     return true;
   });
+  if (changed) blanked.Commit();
+  else blanked.Abandon();
+  Close(fd, name);
 }
 
 template <class Found>

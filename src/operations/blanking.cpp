@@ -1,8 +1,15 @@
 // Blanking: cards keep their place and record number but lose all their
 // contents (every field empty, flag cleared, stamped today).
+//
+// Blanking throws contents away, so, like deleting, it builds the new cards
+// beside the card file and puts them in its place (card_file_replacement.h):
+// the cards as they were stay one step back in NAME.VQD~, and the closing line
+// says so. A command that would change no byte leaves the file, and the
+// backup kept before, as they are.
 #include "operations/blanking.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/card_record.h"
@@ -14,34 +21,75 @@
 
 namespace {
 
-// Blanks every card whose flag is `flagged`.
-void BlankWhereFlagIs(bool flagged) {
-  CardRecord card;
-  const uint16_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    if (IsFlaggedAt(static_cast<uint16_t>(n), card) == flagged) Blank_At(static_cast<uint16_t>(n));
+enum class Which { All, Flagged, Unflagged, Range };
+
+struct BlankTest {
+  Which kind;
+  uint32_t from = 0, to = 0;  // Range: the numbers blanked, both included
+};
+
+bool Blanks(const BlankTest& t, uint32_t n, const CardRecord& card) {
+  switch (t.kind) {
+    case Which::All: return true;
+    case Which::Flagged: return IsCardFlagged(card);
+    case Which::Unflagged: return !IsCardFlagged(card);
+    case Which::Range: return n >= t.from && n <= t.to;
+  }
+  return false;
+}
+
+bool SameCard(const CardRecord& a, const CardRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Builds the new file: every card the test picks as a blank card, the others
+// as they are, then blank cards up to `growTo` (a range past the last card);
+// and puts it in place. The closing line says how many cards were blanked, or
+// `range` when there is one.
+void BlankCards(const BlankTest& test, const std::string& range = "", uint32_t growTo = 0) {
+  const uint32_t count = CardCount();
+  if (count == 0 && growTo == 0) return;
+  CardRecord blank;
+  BlankCard(blank);
+  CardFileReplacement replacement;
+  if (!BeginCardFileReplacement(replacement)) return;
+  bool changed = growTo > count;
+  uint32_t picked = 0;
+  for (uint32_t n = 0; n < count;) {
+    uint32_t run = 0;
+    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
+    if (!cards) break;
+    run = std::min(run, count - n);
+    uint32_t kept = 0;  // the cards at the end of the run kept as they are, not yet appended
+    for (uint32_t i = 0; i < run; ++i) {
+      const bool blanks = Blanks(test, n + i, cards[i]);
+      picked += blanks;
+      if (!blanks || SameCard(cards[i], blank)) {
+        ++kept;
+        continue;
+      }
+      AppendReplacementCards(replacement, cards + i - kept, kept);
+      kept = 0;
+      AppendReplacementCard(replacement, blank);
+      changed = true;
+    }
+    AppendReplacementCards(replacement, cards + run - kept, kept);
+    n += run;
     platform::PresentThrottled();
   }
+  for (uint32_t n = count; n < growTo; ++n) {
+    AppendReplacementCard(replacement, blank);
+    platform::PresentThrottled();
+  }
+  if (!changed) {
+    AbandonCardFileReplacement(replacement);
+    return;
+  }
+  if (CommitCardFileReplacement(replacement))
+    ShowReplacementDone(replacement, range.empty() ? "Blanked " + CardsText(picked) : range);
 }
 
 }  // namespace
 
-void Blank_At(uint16_t n) {
-  CardRecord card;
-  BlankCard(card);
-  WriteCard(n, card);
-}
-
-void Blank_All() {
-  // One blank card serves them all: the stamp is today's for every one.
-  CardRecord card;
-  BlankCard(card);
-  const uint16_t count = CardCount();
-  for (uint32_t n = 0; n < count; ++n) {
-    WriteCard(static_cast<uint16_t>(n), card);
-    platform::PresentThrottled();
-  }
-}
+void Blank_All() { BlankCards({Which::All}); }
 
 void Blank_Range() {
   const uint16_t count = CardCount();
@@ -54,37 +102,17 @@ void Blank_Range() {
   const uint32_t first = std::min(from, to);
   const uint32_t last = std::min<uint32_t>(std::max(from, to), LastCardNumber);
   if (first > last) return;
-  CardRecord card;
-  BlankCard(card);
-  if (last < count) {
-    for (uint32_t n = first; n <= last; ++n) {
-      WriteCard(static_cast<uint16_t>(n), card);
-      platform::PresentThrottled();
-    }
-    return;
-  }
-  // The file grows: the new file (the cards before the range, then blank
-  // cards up to the end of the range) replaces the old one in one step, so
-  // that a full disk or a kill leaves the old file or the whole new one.
-  CardFileReplacement replacement;
-  if (!BeginCardFileReplacement(replacement)) return;
-  const uint32_t kept = std::min(first, uint32_t{count});
-  AppendStoreCards(replacement, 0, kept);
-  for (uint32_t n = kept; n <= last; ++n) {
-    AppendReplacementCard(replacement, card);
-    platform::PresentThrottled();
-  }
-  if (CommitCardFileReplacement(replacement))
-    ShowReplacementDone(replacement, "Blanked cards " + std::to_string(first) + " to " + std::to_string(last));
+  BlankCards({Which::Range, first, last}, "Blanked cards " + std::to_string(first) + " to " + std::to_string(last),
+             last + 1);
 }
 
-void Blank_Flagged() { BlankWhereFlagIs(true); }
+void Blank_Flagged() { BlankCards({Which::Flagged}); }
 
-void Blank_Unflagged() { BlankWhereFlagIs(false); }
+void Blank_Unflagged() { BlankCards({Which::Unflagged}); }
 
 // The place of a new card is already empty; blanking it adds no card.
 void Blank_Current() {
-  const uint16_t n = CurrentCard();
+  const uint32_t n = CurrentCard();
   if (n >= CardCount()) return;
-  Blank_At(n);
+  BlankCards({Which::Range, n, n}, "Blanked card " + std::to_string(n));
 }

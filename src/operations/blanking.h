@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-void Blank_At(uint16_t n);
 void Blank_All();
 void Blank_Range();
 void Blank_Flagged();

@@ -108,6 +108,11 @@ const std::vector<CommandCase>& ReplacingCommands() {
       {"Import", {"MORE.VQD", "Enter", "Space"}, Import_Cards, "Imported 2 cards" + Kept},
       {"CSV Import", {"MORE.csv", "Enter", "Space"}, Import_Cards, "Imported 1 card" + Kept},
       {"Blank Range past the end", {"4", "Enter", "9", "Enter", "Space"}, Blank_Range, "Blanked cards 4 to 9" + Kept},
+      {"Blank Range inside the file", {"1", "Enter", "2", "Enter", "Space"}, Blank_Range, "Blanked cards 1 to 2" + Kept},
+      {"Blank All", {"Space"}, Blank_All, "Blanked 6 cards" + Kept},
+      {"Blank Flagged", {"Space"}, Blank_Flagged, "Blanked 2 cards" + Kept},
+      {"Blank Unflagged", {"Space"}, Blank_Unflagged, "Blanked 4 cards" + Kept},
+      {"Blank Current", {"Space"}, Blank_Current, "Blanked card 0" + Kept},
   };
   return cases;
 }
@@ -138,7 +143,7 @@ TEST_F(BackupTest, CommandsThatReplaceNothingLeaveTheBackupAlone) {
       {"Delete Current answered no", {"n"}, [] { Delete_Current(0); }, ""},
       {"Delete Range removing nothing", {"4", "Enter", "2", "Enter", "Enter"}, Delete_Range, ""},
       {"Sort of cards in order", {}, Sort_Records, ""},
-      {"Blank Range inside the file", {"1", "Enter", "2", "Enter"}, Blank_Range, ""},
+      {"Blank Flagged with no card flagged", {}, Blank_Flagged, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -36,11 +36,11 @@ TEST_F(BlankingTest, RangeBlanksBothEndsInEitherOrderAndMayGrowTheFile) {
     std::vector<int> blanked;
   };
   const Case cases[] = {
-      // Growing the file replaces it, which ends with a closing line.
+      // Blanking replaces the file, which ends with a closing line.
       {{"7", "Enter", "3", "Enter", "Space"}, 8, {3, 4, 5, 6, 7}},
       {{"0", "Enter", "9", "Enter", "Space"}, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {{"4", "Enter", "4", "Enter"}, 5, {4}},
-      {{"Enter", "Enter"}, 5, {0, 1, 2, 3, 4}},  // the offered 0 to the last card
+      {{"4", "Enter", "4", "Enter", "Space"}, 5, {4}},
+      {{"Enter", "Enter", "Space"}, 5, {0, 1, 2, 3, 4}},  // the offered 0 to the last card
       {{"2", "Enter", "Esc"}, 5, {}},            // cancelled
   };
   for (const auto& c : cases) {
@@ -81,7 +81,9 @@ TEST_F(BlankingTest, AllFlaggedUnflaggedAndCurrent) {
   currentCard = 1;
   for (const auto& c : cases) {
     OpenCards(cards);
+    Type({"Space"});
     c.command();
+    EXPECT_EQ(console.KeysLeft(), 0u);
     const auto now = CardsOnFile();
     ASSERT_EQ(now.size(), 4u);
     EXPECT_EQ(BlankedNumbers(now), c.blanked);
@@ -94,10 +96,12 @@ TEST_F(BlankingTest, AllFlaggedUnflaggedAndCurrent) {
 
 TEST_F(BlankingTest, BlankingFlaggedTwiceChangesNothingMore) {
   OpenCards({Card({.title = "a", .flagged = true}), Card({.title = "b"})});
+  Type({"Space"});
   Blank_Flagged();
   const std::string once = ReadFileBytes(CardFilePath());
-  Blank_Flagged();
+  Blank_Flagged();  // no closing line: nothing to replace
   EXPECT_EQ(ReadFileBytes(CardFilePath()), once);
+  EXPECT_EQ(console.KeysLeft(), 0u);
   // Unflagged on a file whose cards are all flagged changes nothing.
   OpenCards({Card({.title = "a", .flagged = true})});
   Blank_Unflagged();

@@ -75,11 +75,6 @@ TEST_F(SyncingTest, InPlaceCommandsAreOnTheDiskBeforeTheNextKey) {
       {"Flag Current", {}, Flag_Current},
       {"Unflag All", {"Enter"}, Unflag_All},
       {"Toggle Flags", {"Enter"}, Toggle_Flags},
-      {"Blank All", {}, Blank_All},
-      {"Blank Range inside the file", {"3", "Enter", "5", "Enter"}, Blank_Range},
-      {"Blank Flagged", {}, Blank_Flagged},
-      {"Blank Unflagged", {}, Blank_Unflagged},
-      {"Blank Current", {}, Blank_Current},
   };
   auto cards = NumberedCards(12);
   for (int n : {2, 7, 10}) SetCardFlag(cards[n]);

@@ -187,7 +187,8 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
 TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
   OpenCards("C.VQD", {Card("one"), Card("two"), Card("three")});
   CurrentCardNo = 1;
-  RunCommand(6, 5);  // Blank, Current
+  console.Type("Space");  // the closing line of the blanking
+  RunCommand(6, 5);       // Blank, Current
   RunCommand(5, 4);  // Flag, Current
   const std::vector<CardRecord> cards = CardsOnFile("C.VQD");
   ASSERT_EQ(cards.size(), 3u);
