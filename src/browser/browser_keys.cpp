@@ -99,7 +99,9 @@ bool OpenTypedDirectory(const std::string& path) {
   return true;
 }
 
-// A key from 33 to 126: the name prompt starting with that character.
+// A typed character (33 to 126, or a letter of the code page past 127): the
+// name prompt starting with that character, so that "Ölbild" can be typed as
+// "photo" can.
 void TypedName(char first) {
   std::string t = EnterFileName(first);
   Picker.ResultPath = t;
@@ -319,7 +321,7 @@ void HandleKey(int key) {
     }
   } else if (key == keycode::AltOf('C')) {
     if (s.AllowDirChange) ChangeDirPrompt();
-  } else if (key >= 33 && key <= 126) {
+  } else if ((key >= 33 && key <= 126) || (key >= 128 && key <= 255)) {
     if (s.AllowTyping) TypedName(static_cast<char>(key));
   }
 }
@@ -371,7 +373,7 @@ std::string EnterFileName(char first) {
       ~KeepReadSettings() { ReadSettings = kept; }
     } keep;
     if (first != 0) {
-      text = std::string(1, first);
+      text = DiskNameOf(std::string(1, first));  // the prompt's text is a name on disk
       ReadSettings.CursorAtStart = false;
       ReadSettings.EraseOnFirstKey = false;
     }

@@ -108,8 +108,8 @@ TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
       {{"s", "ub", "Enter", "t", "Enter"}, Dir() + "sub/t.vqd"},
       // Letters of the code page become the UTF-8 of the name on disk ("fête").
       {{"f", "\x88te.vqd", "Enter"}, Dir() + "f\xc3\xaate.vqd"},
-      // A character above 127 does nothing on the list itself.
-      {{"\x82", "y", "Enter"}, Dir() + "y.vqd"},
+      // A letter above 127 begins a name as any other does ("Ölbild").
+      {{"\x99", "lbild", "Enter"}, Dir() + "\xc3\x96lbild.vqd"},
   };
   for (const Case& c : cases) {
     for (auto k : c.keys) console.Type(k);

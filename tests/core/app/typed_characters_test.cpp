@@ -131,7 +131,6 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
   bool answer = true;
   uint16_t from = 7, to = 9;
   uint8_t mainPick = 0, subPick = 0;
-  int16_t status = PickOk;
   int picked = -1;
   const Place places[] = {
       {"the menu bar", {},
@@ -149,7 +148,6 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
       {"the Locate pop-up's pick list", {}, [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
        [&] { return picked == 0; }},
       {"Flag Search's questions", {"Enter", "sun", "Enter"}, [&] { RunCommand(5, 1); }, fileUnchanged},
-      {"the file browser", {}, [&] { FilePicker("*.VQD", status); }, [&] { return status == PickCancelled; }},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.what);
