@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 Console* current = nullptr;
 BeforeKeyWaitHook beforeWait = nullptr;
-SizeNoticeQuitHook sizeNoticeQuit = nullptr;
+KeepEditsHook keepEdits = nullptr;
 std::atomic<int> pendingSignal{0};
 int64_t lastPresentMs = -1000;
 int64_t lastBellMs = -1000;
@@ -39,10 +39,10 @@ void RunBeforeKeyWaitHook(KeyWait wait) {
   if (beforeWait) beforeWait(wait);
 }
 
-void SetSizeNoticeQuitHook(SizeNoticeQuitHook hook) { sizeNoticeQuit = hook; }
+void SetKeepEditsHook(KeepEditsHook hook) { keepEdits = hook; }
 
 void QuitAtSizeNotice(size_t unusedKeys) {
-  std::string told = sizeNoticeQuit ? sizeNoticeQuit() : std::string();
+  std::string told = keepEdits ? keepEdits() : std::string();
   if (unusedKeys > 0) {
     if (!told.empty()) told += "\n";
     told += "kelvane: " + std::to_string(unusedKeys) + (unusedKeys == 1 ? " typed key" : " typed keys") +
@@ -60,12 +60,12 @@ BiosKey ReadBiosKey() {
   Console& console = TheConsole();
   const bool typedAhead = TypedAheadKey() != nullptr;
   RunBeforeKeyWaitHook(typedAhead ? KeyWait::TypedAhead : KeyWait::Shown);
-  CheckPendingSignal();
+  CheckPendingSignalAtKeyWait();
   if (typedAhead) return console.ReadKey();
   console.Present();
   BiosKey k = console.ReadKey();
   lastPresentMs = MonotonicMs();
-  CheckPendingSignal();
+  CheckPendingSignalAtKeyWait();
   return k;
 }
 
@@ -116,6 +116,15 @@ void CheckPendingSignal() {
     RunBeforeKeyWaitHook();
     EndProgram(128 + sig);
   }
+}
+
+void CheckPendingSignalAtKeyWait() {
+  const int sig = pendingSignal.load();
+  if (sig == 0) return;
+  pendingSignal.store(0);
+  RunBeforeKeyWaitHook();
+  const std::string told = keepEdits ? keepEdits() : std::string();
+  EndProgram(128 + sig, told);
 }
 
 void RaisePendingSignal(int sig) { pendingSignal.store(sig); }

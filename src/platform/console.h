@@ -76,19 +76,24 @@ using BeforeKeyWaitHook = void (*)(KeyWait wait);
 void SetBeforeKeyWaitHook(BeforeKeyWaitHook hook);
 void RunBeforeKeyWaitHook(KeyWait wait = KeyWait::Shown);
 
-// What the program does when q is pressed at the terminal-size notice, before
-// it ends (set once by the application): keep what is being edited and give
+// What the program does when it is ended while it waits for a key (q at the
+// terminal-size notice, a signal such as the terminal closing), before it
+// ends (set once by the application): keep what is being edited and give
 // back what the console is to be told afterwards (empty: nothing).
-using SizeNoticeQuitHook = std::string (*)();
-void SetSizeNoticeQuitHook(SizeNoticeQuitHook hook);
+using KeepEditsHook = std::string (*)();
+void SetKeepEditsHook(KeepEditsHook hook);
 // q at the terminal-size notice: runs the hook and ends the program with
 // code 0. unusedKeys is the number of keys that were typed but never read;
 // the console is told of them too.
 [[noreturn]] void QuitAtSizeNotice(size_t unusedKeys);
 
-// Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only set a flag; the key wait and
-// the bulk loops call this, which ends the program with 128 + the signal.
+// Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only set a flag; the bulk loops
+// call this, which ends the program with 128 + the signal.
 void CheckPendingSignal();
+// The same at a key wait, where the program ends as q at the size notice
+// does: what is being edited is kept first (the terminal closing while a card
+// is typed loses nothing).
+void CheckPendingSignalAtKeyWait();
 void RaisePendingSignal(int sig);  // used by the signal handler and by tests
 int PendingSignal();
 void ClearPendingSignal();

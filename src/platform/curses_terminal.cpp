@@ -214,7 +214,8 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
   const int64_t deadline = waitMs < 0 ? -1 : MonotonicMs() + waitMs;
   bool first = true;
   for (;;) {
-    CheckPendingSignal();
+    if (waiting_) CheckPendingSignalAtKeyWait();
+    else CheckPendingSignal();
     int step = kPollMs;
     if (deadline >= 0) {
       const int64_t left = deadline - MonotonicMs();
@@ -253,7 +254,11 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
     }
     // A read that fails at once, again and again, has lost its terminal.
     if (step >= 10 && MonotonicMs() - started < 2) {
-      if (++deadReads_ >= kDeadTerminalReads) EndProgram(128 + SIGHUP);
+      if (++deadReads_ >= kDeadTerminalReads) {
+        RaisePendingSignal(SIGHUP);
+        if (waiting_) CheckPendingSignalAtKeyWait();
+        else CheckPendingSignal();
+      }
     } else {
       deadReads_ = 0;
     }

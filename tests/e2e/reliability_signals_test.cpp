@@ -70,6 +70,9 @@ struct Situation {
   // Brings the program to the moment of the signal (the n-th of the three);
   // false when it could not.
   bool (*reach)(TmuxSession&, int n);
+  // What was typed into card 0 and is to be on file afterwards (none: the
+  // file is the old or the new one).
+  const char* typed = nullptr;
 };
 
 const Situation situations[] = {
@@ -80,7 +83,8 @@ const Situation situations[] = {
        if (!t.WaitForText("Title")) return false;
        t.SendText("sunset over the bay");
        return t.WaitForText("sunset over the bay");
-     }},
+     },
+     "sunset over the bay"},
     {"optimizing 65,535 cards", BigFile,
      [](TmuxSession& t, int n) {
        t.SendKeys({"Down", "Down", "Down", "Down"});  // File, Optimize
@@ -118,6 +122,15 @@ TEST(StopSignals, EachRestoresTheTerminalAndLeavesTheCardFileWhole) {
       ExpectTerminalRestored(tmux);
       const std::string after = ReadFileBytes(tmux.Dir() / "CARDS.VQD");
       EXPECT_EQ(after.size() % CardRecordSize, 0u) << "a torn card";
+      if (s.typed) {
+        // The card being typed is kept, as q at the size notice keeps it.
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.substr(CardRecordSize), before.substr(CardRecordSize)) << "another card changed";
+        CardRecord card0;
+        std::copy_n(after.begin(), CardRecordSize, card0.bytes.begin());
+        EXPECT_EQ(FieldText(1, card0), std::string("Card 0") + s.typed);  // typed at the end of its title
+        continue;
+      }
       EXPECT_TRUE(after == before || after == optimized ||
                   (after.size() >= before.size() && after.compare(0, before.size(), before) == 0))
           << "the card file holds " << after.size() << " bytes, neither old nor new";

@@ -272,7 +272,7 @@ TEST_F(PtyTerminal, KeysTypedWhileTheTerminalIsTooSmallWaitForItToGrow) {
 TEST_F(PtyTerminal, QAtTheNoticeLetsTheApplicationKeepItsWorkThenEnds) {
   Open();
   noticeQuits = 0;
-  platform::SetSizeNoticeQuitHook(QuitHookForTest);
+  platform::SetKeepEditsHook(QuitHookForTest);
   Resize(60, 20);
   ASSERT_EQ(write(master, "xyq", 3), 3);
   std::string told;
@@ -283,7 +283,7 @@ TEST_F(PtyTerminal, QAtTheNoticeLetsTheApplicationKeepItsWorkThenEnds) {
     code = end.code;
     told = end.consoleText;
   }
-  platform::SetSizeNoticeQuitHook(nullptr);
+  platform::SetKeepEditsHook(nullptr);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(noticeQuits, 1);
   EXPECT_EQ(told, "the card was kept\nkelvane: 2 typed keys still waiting were not used.");

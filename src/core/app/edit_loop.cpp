@@ -233,12 +233,13 @@ std::string KeptInsteadOf(uint8_t field) {
   return ", except field " + std::to_string(field) + ", which was being typed and would be refused";
 }
 
-// q at the terminal-size notice: the card of the running pass goes to the
+// The program ended at a key wait (q at the terminal-size notice, a signal
+// such as the terminal closing): the card of the running pass goes to the
 // card file as it stands, as Alt-X would write it. No pop-up can be shown
 // there, so a field being typed that would be refused keeps what it held
 // before. Then the store is closed as Quit closes it. Returns what the
 // console is told.
-std::string QuitAtSizeNotice() {
+std::string KeepEditsAndClose() {
   std::string told;
   if (PassRunning && IsStoreOpen()) {
     const std::string card = "card " + std::to_string(HookRecord) + " of " + StoreFileName();
@@ -268,7 +269,7 @@ void EditLoopStartUp() {
   LastEditKey = 0;
   HookRecord = 0;
   PassRunning = false;
-  platform::SetSizeNoticeQuitHook(QuitAtSizeNotice);
+  platform::SetKeepEditsHook(KeepEditsAndClose);
 }
 
 std::span<const EditCommand> EditCommands() { return Commands; }

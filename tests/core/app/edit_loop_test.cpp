@@ -2,6 +2,7 @@
 // paging, typing and leaving, and what the screen shows.
 #include "core/app/edit_loop.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include "core/card_screen/card_screen.h"
@@ -296,6 +297,58 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
     PutFieldText(1, c.title, expected);
     PutFieldText(2, c.subject, expected);
     EXPECT_EQ(cards[1], expected) << c.what << ": " << FieldText(1, cards[1]) << ", " << FieldText(6, cards[1]);
+    platform::InstallConsole(&console);
+  }
+}
+
+// The headless console on which the terminal closes (SIGHUP) once the
+// scripted keys are used up.
+class HangUpConsole : public platform::HeadlessConsole {
+ public:
+  platform::BiosKey ReadKey() override {
+    if (KeysLeft() == 0 && !hungUp) {
+      hungUp = true;
+      platform::RaisePendingSignal(SIGHUP);
+      return platform::BiosKey{};
+    }
+    return HeadlessConsole::ReadKey();
+  }
+  bool hungUp = false;
+};
+
+// The terminal closing while a card is typed (a window closed, a connection
+// lost) ends the program as q at the size notice does: the card first.
+TEST_F(EditLoopTest, TheTerminalClosingWhileACardIsTypedWritesItFirst) {
+  const std::string saved = "kelvane: card 1 of H.VQD was saved with everything typed into it";
+  struct Case {
+    std::vector<std::string_view> keys;
+    const char* title;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{"Sunset", "Tab", "Harb"}, "RichSunset", ". Nothing is lost."},
+      {{"X", "Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"}, "RichX",
+       ", except the Value being typed, which was not a finished number: it stays 7.00."},
+  };
+  CardRecord rich = Card("Rich", 28000);
+  PutFieldReal(6, 7.0, rich);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HangUpConsole terminal;
+    platform::InstallConsole(&terminal);
+    StartUpUnits();
+    AdjustDialogSettings();
+    OpenCards("H.VQD", {Card("Aaa"), rich});
+    CurrentCardNo = 1;
+    for (std::string_view key : c.keys) terminal.Type(key);
+    std::string told;
+    EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 128 + SIGHUP);
+    EXPECT_FALSE(IsStoreOpen());
+    EXPECT_EQ(told, saved + c.told);
+    const auto cards = CardsOnFile("H.VQD");
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(FieldText(1, cards[1]), c.title);
+    EXPECT_EQ(FieldReal(6, cards[1]), 7.0);
     platform::InstallConsole(&console);
   }
 }
