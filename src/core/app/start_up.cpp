@@ -60,6 +60,8 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
         FatalError(99);
     }
   }
+  if (const std::string problem = NotACardFileProblem(cardFileName); !problem.empty())
+    platform::EndProgram(1, "kelvane: " + problem);
   OpenCardFile(cardFileName);
   // Without its card file the program could only lose what is typed: a file
   // in use by another program, or one that cannot be opened or created, ends

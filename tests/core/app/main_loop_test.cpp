@@ -338,6 +338,48 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatCannotBeOpenedKeepsTheCurrentFi
   EXPECT_EQ(CardCount(), 1u);
 }
 
+// A file under another name than *.VQD that holds no cards is never opened:
+// the first card written would replace its beginning. Cards under any name,
+// an empty file, and any file named *.VQD open as before.
+TEST_F(CardFileChoiceTest, AFileThatIsNotACardFileIsNeverOpenedAtStartUp) {
+  OpenCards("cards.dat", {Card("kept")});
+  CloseStore();
+  const std::string text = "hello world\n";
+  WriteFileBytes("notes.txt", text);
+  WriteFileBytes("empty.txt", "");
+  WriteFileBytes("text.VQD", text);
+  const struct {
+    const char* name;
+    int code;  // -1: opened, the menu waiting
+  } cases[] = {{"notes.txt", 1}, {"cards.dat", -1}, {"empty.txt", -1}, {"text.VQD", -1}};
+  for (const auto& c : cases) {
+    StartUpUnits();
+    std::string consoleText;
+    if (c.code == -1)
+      console.Type({"Space", "Esc"});  // the title, then Esc on the menu
+    else
+      console.Type({"Space"});
+    EXPECT_EQ(ExpectProgramEnd([&] { RunKelvane({c.name}); }, &consoleText), c.code == -1 ? 0 : c.code) << c.name;
+    if (c.code == 1) {
+      EXPECT_EQ(consoleText, std::string("kelvane: ") + c.name + " is not a card file");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text);
+  EXPECT_EQ(CardsOnFile("cards.dat").size(), 1u);
+}
+
+TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatIsNotACardFileKeepsTheCurrentFile) {
+  OpenCards("MINE.VQD", {Card("mine")});
+  CloseStore();
+  const std::string text = "hello world\n";
+  WriteFileBytes("notes.txt", text);
+  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "notes.txt", "Enter"});
+  EXPECT_NE(ScreenText().find("notes.txt is not a card file"), std::string::npos) << ScreenText();
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
+  EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text);
+}
+
 TEST_F(CardFileChoiceTest, FileDirectoryMovesToThePickedFilesDirectoryAndKeepsTheCardFile) {
   OpenCards("HOME.VQD", {Card("home")});
   CloseStore();
