@@ -73,7 +73,12 @@ bool HasCardFileExtension(const std::string& name) {
 // fails at its first byte.
 bool StartsLikeCards(const std::string& name) {
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-  if (fd < 0) return true;  // the store says why it cannot be opened
+  // The store says why a file it cannot open, or a made-up one, is refused.
+  if (fd < 0) return true;
+  if (!platform::StoredFileProblem(fd).empty()) {
+    platform::CloseFile(fd);
+    return true;
+  }
   CardRecord first;
   const int64_t got = platform::ReadAt(fd, first.bytes.data(), first.bytes.size(), 0);
   platform::CloseFile(fd);
