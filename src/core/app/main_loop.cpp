@@ -102,13 +102,15 @@ std::string NotACardFileProblem(const std::string& name) {
 }
 
 // Opens the card file when it exists, creates it when it does not; a file
-// that is not a card file is left alone and the store untouched.
+// that is not a card file is left alone and the store untouched. A card file
+// that may only be read says so at once, before anything is typed into it.
 void OpenCardFile(const std::string& name) {
   if (!NotACardFileProblem(name).empty()) return;
   if (FileExists(name))
     OpenStore(name);
   else
     CreateStore(name);
+  if (IsStoreReadOnly()) ShowMessageBox(StoreOpenProblem() + ": its cards can be read, not changed", true);
 }
 
 void MainLoop() {

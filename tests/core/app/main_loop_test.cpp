@@ -380,6 +380,27 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatIsNotACardFileKeepsTheCurrentFi
   EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text);
 }
 
+TEST_F(CardFileChoiceTest, ACardFileThatMayOnlyBeReadSaysSoWhenOpened) {
+  OpenCards("RO.VQD", {Card("old")});
+  CloseStore();
+  OpenCards("MINE.VQD", {Card("mine")});
+  CloseStore();
+  std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  std::filesystem::permissions("MINE.VQD", std::filesystem::perms::all);
+  const std::string told = "RO.VQD is read-only: its cards can be read, not changed";
+  AsOrdinaryUser(tempDir, [&] {
+    // At start-up, after the title.
+    RunUntilIdle({"RO.VQD"}, {"Space"});
+    EXPECT_EQ(MessageBoxText(), told);
+    // By File Another, from a file that may be written.
+    StartUpUnits();
+    RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "RO.VQD", "Enter"});
+    EXPECT_EQ(MessageBoxText(), told);
+    EXPECT_TRUE(IsStoreReadOnly());
+  });
+}
+
 TEST_F(CardFileChoiceTest, FileDirectoryMovesToThePickedFilesDirectoryAndKeepsTheCardFile) {
   OpenCards("HOME.VQD", {Card("home")});
   CloseStore();
