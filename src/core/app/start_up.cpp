@@ -56,6 +56,10 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
       case PickNothingEntered:
         cardFileName = FullPath("DATA.VQD");
         break;
+      case PickNoDirectory:
+        // Nothing internal went wrong: the directory the program was started
+        // in cannot be read (or is gone), and no card file was opened.
+        platform::EndProgram(1, "kelvane: the current directory cannot be read");
       default:
         FatalError(99);
     }

@@ -298,6 +298,19 @@ TEST_F(CardFileChoiceTest, ACardFileInUseByAnotherProgramEndsStartUpWithTheReaso
   EXPECT_EQ(consoleText.find('\n'), std::string::npos);
 }
 
+TEST_F(CardFileChoiceTest, ACurrentDirectoryThatCannotBeReadEndsStartUpWithTheReason) {
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path(tempDir / "gone");
+  std::filesystem::remove(tempDir / "gone");
+  std::string consoleText;
+  console.Type({"Space"});
+  const int code = ExpectProgramEnd([] { RunKelvane({}); }, &consoleText);
+  std::filesystem::current_path(tempDir);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(consoleText, "kelvane: the current directory cannot be read");
+  EXPECT_FALSE(IsStoreOpen());
+}
+
 TEST_F(CardFileChoiceTest, ACardFileThatCannotBeMadeEndsStartUp) {
   std::string consoleText;
   console.Type({"Space", "Space"});
