@@ -328,6 +328,10 @@ void HandleKey(int key) {
     ToggleZoom();
   } else if (key == keycode::AltOf('B')) {
     if (s.AllowDirChange && Picker.Dir.size() > 1) {
+      if (!platform::CanListDirectory(ParentDir(Picker.Dir))) {
+        platform::Bell();
+        return;
+      }
       Picker.Dir = ParentDir(Picker.Dir);
       Reload();
     }

@@ -148,14 +148,16 @@ TEST_F(BrowserKeysTest, TypedDirectoryIsNeverPickedAsAFile) {
 
 // Inside a directory that cannot be read nothing would be listed, not even
 // "..", and Esc at the empty list's prompt would mean no name at all: such a
-// directory beeps and is not entered, whether highlighted or typed (so Esc
-// then cancels the browse). The
+// directory beeps and is not entered, whether highlighted, typed or the way
+// up (so Esc then cancels the browse). The
 // picker runs in a child process that gives up root's right to read every
 // directory.
 TEST_F(BrowserKeysTest, AnUnreadableDirectoryIsNotEntered) {
   MakeDir("locked");
+  MakeDir("locked/inner");
+  MakeFile("locked/inner/a.vqd");
   MakeFile("outer.vqd");
-  ASSERT_EQ(chmod((tempDir / "locked").c_str(), 0), 0);
+  ASSERT_EQ(chmod((tempDir / "locked").c_str(), 0100), 0);  // passed through, not read
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -169,7 +171,11 @@ TEST_F(BrowserKeysTest, AnUnreadableDirectoryIsNotEntered) {
     // By name: "..", locked, outer.vqd.
     const bool highlighted = Pick("*.vqd", {"A-n", "Down", "Enter", "Down", "Enter"}) == Dir() + "outer.vqd";
     const bool typed = Pick("*.vqd", {"l", "ocked", "Enter", "Esc"}) == "" && status == PickCancelled;
-    _exit(highlighted && typed && console.bells > 0 ? 0 : 1);
+    // Up from a directory inside it, by ".." and by Alt-B.
+    const std::string inner = Dir() + "locked/inner/";
+    const bool dotDot = Pick(inner + "*.vqd", {"Enter", "Esc"}) == "" && status == PickCancelled;
+    const bool parentKey = Pick(inner + "*.vqd", {"A-b", "Esc"}) == "" && status == PickCancelled;
+    _exit(highlighted && typed && dotDot && parentKey && console.bells > 0 ? 0 : 1);
   }
   int result = 0;
   ASSERT_EQ(waitpid(child, &result, 0), child);
