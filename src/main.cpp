@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
     } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "kelvane: unknown option %s\n%s", platform::ConsoleSafeText(arg).c_str(), kUsage);
       return 2;
+    } else if (arg.empty() && cardFile.empty()) {
+      // An empty name (a variable left unset, say) would name the current
+      // directory itself.
+      std::fprintf(stderr, "kelvane: the card file's name is empty\n%s", kUsage);
+      return 2;
     } else {
       cardFile.push_back(arg);
     }

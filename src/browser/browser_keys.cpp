@@ -93,6 +93,12 @@ bool OpenTypedDirectory(const std::string& path) {
     EndBrowse(PickOk, path.size() > 1 ? DropSlash(path) : path);
     return true;
   }
+  // Inside a directory that cannot be read nothing is listed, not even the
+  // way back: it is not entered.
+  if (!platform::CanListDirectory(path)) {
+    platform::Bell();
+    return true;
+  }
   Picker.MaskText = AddSlash(path) + Picker.FileMask;
   SplitMask();
   Reload();
@@ -126,12 +132,18 @@ void OpenOrPick() {
     EndBrowse(PickOk, Picker.Dir + name);
     return;
   }
+  const std::string from = Picker.Dir;
   if (name == "..") {
     const std::string parent = ParentDir(Picker.Dir);
     if (parent.empty()) return;
     Picker.Dir = parent;
   } else {
     Picker.Dir = AddSlash(Picker.Dir + name);
+  }
+  if (!PickerSettings.ReturnDirectories && !platform::CanListDirectory(Picker.Dir)) {
+    Picker.Dir = from;
+    platform::Bell();
+    return;
   }
   if (PickerSettings.ReturnDirectories) {
     EndBrowse(PickOk, Picker.Dir.size() > 1 ? DropSlash(Picker.Dir) : Picker.Dir);
@@ -316,6 +328,10 @@ void HandleKey(int key) {
     ToggleZoom();
   } else if (key == keycode::AltOf('B')) {
     if (s.AllowDirChange && Picker.Dir.size() > 1) {
+      if (!platform::CanListDirectory(ParentDir(Picker.Dir))) {
+        platform::Bell();
+        return;
+      }
       Picker.Dir = ParentDir(Picker.Dir);
       Reload();
     }

@@ -55,6 +55,13 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
   return true;
 }
 
+bool CanListDirectory(const std::string& path) {
+  DIR* dir = opendir(path.empty() ? "." : path.c_str());
+  if (!dir) return false;
+  closedir(dir);
+  return true;
+}
+
 bool AnyEntryMatches(const std::string& directory, const std::string& mask) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return false;

@@ -24,6 +24,9 @@ struct DirectoryEntry {
 // while being read are left out. False when the directory cannot be read.
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
 
+// True when the directory at path can be read (listed).
+bool CanListDirectory(const std::string& path);
+
 // True when some entry of the directory other than "." and ".." matches the
 // mask (platform/file_mask.h). False also when the directory cannot be read.
 bool AnyEntryMatches(const std::string& directory, const std::string& mask);

@@ -1,4 +1,11 @@
 // The browse keys, the help window and the name and directory prompts.
+#include <dirent.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "browser/file_picker.h"
 #include "browser_fixture.h"
 #include "fields/value_prompts.h"
@@ -137,6 +144,45 @@ TEST_F(BrowserKeysTest, TypedDirectoryIsNeverPickedAsAFile) {
   EXPECT_EQ(Pick("*.vqd", {"albums", "Enter", "Enter"}), "");
   EXPECT_EQ(status, PickNothingEntered);
   EXPECT_EQ(console.bells, 1);
+}
+
+// Inside a directory that cannot be read nothing would be listed, not even
+// "..", and Esc at the empty list's prompt would mean no name at all: such a
+// directory beeps and is not entered, whether highlighted, typed or the way
+// up (so Esc then cancels the browse). The
+// picker runs in a child process that gives up root's right to read every
+// directory.
+TEST_F(BrowserKeysTest, AnUnreadableDirectoryIsNotEntered) {
+  MakeDir("locked");
+  MakeDir("locked/inner");
+  MakeFile("locked/inner/a.vqd");
+  MakeFile("outer.vqd");
+  ASSERT_EQ(chmod((tempDir / "locked").c_str(), 0100), 0);  // passed through, not read
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) == 0) {
+      data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      syscall(SYS_capset, &header, data);
+    }
+    if (opendir((tempDir / "locked").c_str()) != nullptr) _exit(3);  // nothing to show here
+    // By name: "..", locked, outer.vqd.
+    const bool highlighted = Pick("*.vqd", {"A-n", "Down", "Enter", "Down", "Enter"}) == Dir() + "outer.vqd";
+    const bool typed = Pick("*.vqd", {"l", "ocked", "Enter", "Esc"}) == "" && status == PickCancelled;
+    // Up from a directory inside it, by ".." and by Alt-B.
+    const std::string inner = Dir() + "locked/inner/";
+    const bool dotDot = Pick(inner + "*.vqd", {"Enter", "Esc"}) == "" && status == PickCancelled;
+    const bool parentKey = Pick(inner + "*.vqd", {"A-b", "Esc"}) == "" && status == PickCancelled;
+    _exit(highlighted && typed && dotDot && parentKey && console.bells > 0 ? 0 : 1);
+  }
+  int result = 0;
+  ASSERT_EQ(waitpid(child, &result, 0), child);
+  chmod((tempDir / "locked").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(result));
+  if (WEXITSTATUS(result) == 3) GTEST_SKIP() << "the directory can still be read";
+  EXPECT_EQ(WEXITSTATUS(result), 0);
 }
 
 TEST_F(BrowserKeysTest, NamePromptShowsTheTypedCharacter) {

@@ -65,6 +65,16 @@ TEST(CommandLine, UnknownOptionExitsTwoWithTheUsage) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(CommandLine, AnEmptyCardFileNameIsAUsageError) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{""}, {"--", ""}}) {
+    std::vector<std::string> argv{e2e::KelvaneBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = e2e::RunProgram(argv);
+    EXPECT_EQ(r.code, 2) << args.size();
+    EXPECT_EQ(r.err.rfind("kelvane: the card file's name is empty\nUsage: kelvane", 0), 0u) << r.err;
+  }
+}
+
 TEST(CommandLine, WithoutATerminalItSaysSoOnOneLine) {
   const auto r = e2e::RunProgram({e2e::KelvaneBinary(), "X.VQD"});
   EXPECT_EQ(r.code, 1);

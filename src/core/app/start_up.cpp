@@ -56,10 +56,16 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
       case PickNothingEntered:
         cardFileName = FullPath("DATA.VQD");
         break;
+      case PickNoDirectory:
+        // Nothing internal went wrong: the directory the program was started
+        // in cannot be read (or is gone), and no card file was opened.
+        platform::EndProgram(1, "kelvane: the current directory cannot be read");
       default:
         FatalError(99);
     }
   }
+  if (const std::string problem = NotACardFileProblem(cardFileName); !problem.empty())
+    platform::EndProgram(1, "kelvane: " + problem);
   OpenCardFile(cardFileName);
   // Without its card file the program could only lose what is typed: a file
   // in use by another program, or one that cannot be opened or created, ends

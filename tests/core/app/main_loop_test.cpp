@@ -298,6 +298,19 @@ TEST_F(CardFileChoiceTest, ACardFileInUseByAnotherProgramEndsStartUpWithTheReaso
   EXPECT_EQ(consoleText.find('\n'), std::string::npos);
 }
 
+TEST_F(CardFileChoiceTest, ACurrentDirectoryThatCannotBeReadEndsStartUpWithTheReason) {
+  std::filesystem::create_directory("gone");
+  std::filesystem::current_path(tempDir / "gone");
+  std::filesystem::remove(tempDir / "gone");
+  std::string consoleText;
+  console.Type({"Space"});
+  const int code = ExpectProgramEnd([] { RunKelvane({}); }, &consoleText);
+  std::filesystem::current_path(tempDir);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(consoleText, "kelvane: the current directory cannot be read");
+  EXPECT_FALSE(IsStoreOpen());
+}
+
 TEST_F(CardFileChoiceTest, ACardFileThatCannotBeMadeEndsStartUp) {
   std::string consoleText;
   console.Type({"Space", "Space"});
@@ -336,6 +349,69 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatCannotBeOpenedKeepsTheCurrentFi
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
   EXPECT_EQ(CardCount(), 1u);
+}
+
+// A file under another name than *.VQD that holds no cards is never opened:
+// the first card written would replace its beginning. Cards under any name,
+// an empty file, and any file named *.VQD open as before.
+TEST_F(CardFileChoiceTest, AFileThatIsNotACardFileIsNeverOpenedAtStartUp) {
+  OpenCards("cards.dat", {Card("kept")});
+  CloseStore();
+  const std::string text = "hello world\n";
+  WriteFileBytes("notes.txt", text);
+  WriteFileBytes("empty.txt", "");
+  WriteFileBytes("text.VQD", text);
+  const struct {
+    const char* name;
+    int code;  // -1: opened, the menu waiting
+  } cases[] = {{"notes.txt", 1}, {"cards.dat", -1}, {"empty.txt", -1}, {"text.VQD", -1}};
+  for (const auto& c : cases) {
+    StartUpUnits();
+    std::string consoleText;
+    if (c.code == -1)
+      console.Type({"Space", "Esc"});  // the title, then Esc on the menu
+    else
+      console.Type({"Space"});
+    EXPECT_EQ(ExpectProgramEnd([&] { RunKelvane({c.name}); }, &consoleText), c.code == -1 ? 0 : c.code) << c.name;
+    if (c.code == 1) {
+      EXPECT_EQ(consoleText, std::string("kelvane: ") + c.name + " is not a card file");
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text);
+  EXPECT_EQ(CardsOnFile("cards.dat").size(), 1u);
+}
+
+TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatIsNotACardFileKeepsTheCurrentFile) {
+  OpenCards("MINE.VQD", {Card("mine")});
+  CloseStore();
+  const std::string text = "hello world\n";
+  WriteFileBytes("notes.txt", text);
+  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "notes.txt", "Enter"});
+  EXPECT_NE(ScreenText().find("notes.txt is not a card file"), std::string::npos) << ScreenText();
+  EXPECT_TRUE(IsStoreOpen());
+  EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
+  EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text);
+}
+
+TEST_F(CardFileChoiceTest, ACardFileThatMayOnlyBeReadSaysSoWhenOpened) {
+  OpenCards("RO.VQD", {Card("old")});
+  CloseStore();
+  OpenCards("MINE.VQD", {Card("mine")});
+  CloseStore();
+  std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  std::filesystem::permissions("MINE.VQD", std::filesystem::perms::all);
+  const std::string told = "RO.VQD is read-only: its cards can be read, not changed";
+  AsOrdinaryUser(tempDir, [&] {
+    // At start-up, after the title.
+    RunUntilIdle({"RO.VQD"}, {"Space"});
+    EXPECT_EQ(MessageBoxText(), told);
+    // By File Another, from a file that may be written.
+    StartUpUnits();
+    RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "RO.VQD", "Enter"});
+    EXPECT_EQ(MessageBoxText(), told);
+    EXPECT_TRUE(IsStoreReadOnly());
+  });
 }
 
 TEST_F(CardFileChoiceTest, FileDirectoryMovesToThePickedFilesDirectoryAndKeepsTheCardFile) {
