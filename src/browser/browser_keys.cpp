@@ -48,19 +48,20 @@ std::string DiskNameOf(const std::string& typed) {
 // The framed one-line prompt of the name and directory questions; the text
 // is edited as typed, never turned into capitals. The prompt shows and takes
 // code page 437 while names on disk are UTF-8: a text given back unchanged
-// stays as it was (all of it, even where the box shows only its start), an
-// edited one becomes the UTF-8 of what it shows.
+// stays as it was (all of it, even past the longest the prompt takes), an
+// edited one becomes the UTF-8 of what it shows. A path longer than the box
+// scrolls in it.
 void AskInFrame(const std::string& title, std::string& text, const std::string& note = {}) {
   const PickerSettingsRecord& s = PickerSettings;
   const int x = PopupColumn();
   DrawFilledFrame(x, Picker.WinTop, x + 54, Picker.WinTop + 2, s.FrameFore, s.FrameBack, 2);
   CentredBetween(x, x + 55, Picker.WinTop, KeyAttr(), title);
   if (!note.empty()) CentredBetween(x, x + 55, Picker.WinTop + 2, FrameAttr(), note);
-  constexpr int Width = 53;
+  constexpr int Width = 53, Longest = 255;
   const std::string shown = DisplayName(text);
   std::string edited = shown;
-  Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited);
-  if (edited != shown.substr(0, std::min<size_t>(shown.size(), Width))) text = DiskNameOf(edited);
+  Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited, Longest);
+  if (edited != shown.substr(0, std::min<size_t>(shown.size(), Longest))) text = DiskNameOf(edited);
 }
 
 void EndBrowse(int16_t status, const std::string& result) {

@@ -122,28 +122,36 @@ void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int
     x = framed ? x + 1 + length : x + length;
 }
 
-void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text) {
+void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest) {
   if (x < 1 || x > 80) x = 1;
   if (y < 1 || y > 25) y = 1;
   if (x + width - 1 > 80) width = 81 - x;
   width = std::clamp(width, 1, MaxTextLength);
-  std::string work = text.substr(0, static_cast<size_t>(width));
+  // limit: the characters the text may hold; first: the first one shown.
+  const int limit = std::clamp(longest, width, MaxTextLength);
+  int first = 0;
+  std::string work = text.substr(0, static_cast<size_t>(limit));
 
   auto length = [&] { return static_cast<int>(work.size()); };
   int p;
   if (ReadSettings.CursorAtStart)
     p = 1;
   else
-    p = length() < width ? length() + 1 : length();
+    p = length() < limit ? length() + 1 : length();
   p = std::max(p, 1);
+  const uint8_t attribute = ColourAttribute(fore, back);
+  auto draw = [&] {
+    if (p - 1 < first) first = p - 1;
+    if (p - 1 >= first + width) first = p - width;
+    DrawBox(x, y, width, attribute, work.substr(static_cast<size_t>(std::min(first, length()))));
+    SetCursorAt(x + p - 1 - first, y);
+  };
   bool insert = ReadSettings.Insert;
   bool firstKey = true;
 
   const CursorInfo savedCursor = GetCursorState();
   ShowEditCursor(insert);
-  const uint8_t attribute = ColourAttribute(fore, back);
-  DrawBox(x, y, width, attribute, work);
-  SetCursorAt(x + p - 1, y);
+  draw();
 
   bool done = false;
   int key = 0;
@@ -160,13 +168,13 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
       else
         Warn();
     } else if (key == keycode::Right || key == keycode::MouseRight) {
-      if (p < width && p <= length()) ++p;
+      if (p < limit && p <= length()) ++p;
     } else if (key == keycode::Left || key == keycode::MouseLeft) {
       if (p > 1) --p;
     } else if (key == keycode::Home) {
       p = 1;
     } else if (key == keycode::End) {
-      if (p < width) p = length() < width ? length() + 1 : width;
+      if (p < limit) p = length() < limit ? length() + 1 : limit;
     } else if (key == keycode::Ins) {
       if (mode != LineYesNo) {
         insert = !insert;
@@ -196,12 +204,12 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
           work[static_cast<size_t>(p - 1)] = c;
         else
           work += c;
-      } else if (length() < width) {
+      } else if (length() < limit) {
         work.insert(static_cast<size_t>(p - 1), 1, c);
       } else {
         typed = false;  // a full box takes nothing more while inserting
       }
-      if (typed && p < width) ++p;
+      if (typed && p < limit) ++p;
       if (mode == LineYesNo && (key == 'Y' || key == 'N')) {
         text = work;
         done = true;
@@ -210,10 +218,7 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
       Warn();
     }
     firstKey = false;
-    if (!done) {
-      DrawBox(x, y, width, attribute, work);
-      SetCursorAt(x + p - 1, y);
-    }
+    if (!done) draw();
   }
 
   LastReadKey = key;
@@ -222,9 +227,10 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
   SetCursorLines(savedCursor.top, savedCursor.bottom);
 }
 
-void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text) {
+void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+                 int longest) {
   Place_Prompt(x, y, frameStyle, prompt, width);
-  Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text);
+  Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text, longest);
 }
 
 void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text) {

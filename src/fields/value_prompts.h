@@ -33,7 +33,10 @@ void ValuePromptsStartUp();
 // mouse button): its caller acts on nothing.
 bool Prompt_Cancelled();
 
-void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
+// longest: how many characters the text may hold when that is more than the
+// box shows (0: as many as it shows); the box then scrolls with the cursor.
+void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+                 int longest = 0);
 void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
 void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer);
 void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
@@ -46,5 +49,6 @@ void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int
 constexpr int LineAnyText = 1, LineCapitals = 2, LineYesNo = 3, LineNumber = 8;
 // Edits text in a one-line box of width cells at (x, y); the text takes the
 // edited value when an exit key ends the edit and is unchanged after Esc.
-// LastReadKey holds the key that ended it.
-void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text);
+// LastReadKey holds the key that ended it. A text of up to longest characters
+// (when more than width) scrolls in the box so that the cursor stays in view.
+void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest = 0);

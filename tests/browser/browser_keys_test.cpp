@@ -134,6 +134,16 @@ TEST_F(BrowserKeysTest, TypedNamesAreKeptAsTyped) {
   }
 }
 
+// A path longer than the prompt's box is taken whole, not cut at the box.
+TEST_F(BrowserKeysTest, ATypedPathLongerThanTheBoxIsTakenWhole) {
+  MakeFile("photos.vqd");
+  const std::string path = "/tmp/" + std::string(60, 'd') + "/photographs of the harbour/cards.vqd";
+  console.Type({"/", std::string_view(path).substr(1), "Enter"});
+  status = -1;
+  EXPECT_EQ(FilePicker("*.vqd", status), path);
+  EXPECT_EQ(status, PickOk);
+}
+
 TEST_F(BrowserKeysTest, TypedDirectoryIsNeverPickedAsAFile) {
   MakeDir("albums");
   PickerSettings.ReturnDirectories = true;

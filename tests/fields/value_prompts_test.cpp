@@ -233,6 +233,30 @@ TEST_F(ValuePromptsTest, LineEditing) {
   }
 }
 
+// A prompt that takes more than its box shows (a path typed in the file
+// browser) scrolls the text so that the cursor stays in the box.
+TEST_F(ValuePromptsTest, ATextLongerThanItsBoxScrollsWithTheCursor) {
+  ReadSettings.PadChar = 32;
+  std::string text;
+  Type({"abcdefghijkl", "Home", "Right", "X", "End", "Enter"});
+  screensAtKeys.clear();
+  Read_String(10, 10, 8, "", 0, text, 20);
+  Done();
+  EXPECT_EQ(text, "aXcdefghijkl");
+  // Before Home: the last seven letters, the cursor in the last cell.
+  EXPECT_EQ(RowAtKey(12, 10, 10, 17), "fghijkl ");
+  EXPECT_EQ(CursorAtKey(12).x, 17);
+  // After Home the start again, the cursor on its first cell.
+  EXPECT_EQ(RowAtKey(13, 10, 10, 17), "abcdefgh");
+  EXPECT_EQ(CursorAtKey(13).x, 10);
+  // At the longest, the last character is typed over, as in a full box.
+  text.clear();
+  Type({"abcdefghijklmnopqrstuvwxyz", "Enter"});
+  Read_String(10, 10, 8, "", 0, text, 20);
+  Done();
+  EXPECT_EQ(text, "abcdefghijklmnopqrsz");
+}
+
 TEST_F(ValuePromptsTest, InsertIntoAFullBoxIgnoresKeysWithoutBeep) {
   ReadSettings.Insert = true;
   std::string text = "abc";
