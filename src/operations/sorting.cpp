@@ -142,9 +142,11 @@ int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
 }
 
 bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::string& error) {
+  // The name as the browser lists it, with its extension.
+  const std::string shown = ShortenedName(PathPart(2, name) + PathPart(3, name));
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
   if (fd < 0) {
-    error = "Cannot read " + ShortenedName(FileNameOf(name)) + ": " + std::strerror(errno);
+    error = "Cannot read " + shown + ": " + std::strerror(errno);
     return false;
   }
   uint8_t bytes[11];
@@ -152,16 +154,16 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
   const int readError = errno;
   platform::CloseFile(fd);
   if (got < 0) {
-    error = "Cannot read " + ShortenedName(FileNameOf(name)) + ": " + std::strerror(readError);
+    error = "Cannot read " + shown + ": " + std::strerror(readError);
     return false;
   }
   if (got < 11) {
-    error = "Not a sort specification (fewer than 11 field numbers): " + ShortenedName(FileNameOf(name));
+    error = "Not a sort specification (fewer than 11 field numbers): " + shown;
     return false;
   }
   for (uint8_t b : bytes) {
     if (b < 1 || b > 11) {
-      error = "Not a sort specification (field numbers must be 1 to 11): " + ShortenedName(FileNameOf(name));
+      error = "Not a sort specification (field numbers must be 1 to 11): " + shown;
       return false;
     }
   }

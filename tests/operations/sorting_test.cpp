@@ -145,11 +145,17 @@ TEST_F(SortingTest, ABadSpecificationIsRefusedWithAMessage) {
     OpenCards({Card({"b"}), Card({"a"})});
     const std::string before = ReadFileBytes(tempDir / "CARDS.VQD");
     // Type the name into the browser, then a key for the message.
+    console.keepScreens = true;
+    console.screens.clear();
     Type({b.name, "Enter", "Enter"});
     Sort_Cards();
     EXPECT_EQ(ReadFileBytes(tempDir / "CARDS.VQD"), before) << b.name;
     EXPECT_EQ(SortOrder[0], 1) << b.name;
     EXPECT_EQ(console.KeysLeft(), 0u) << b.name;
+    // The message names the file as the browser lists it.
+    const auto shown = MessagesShown();
+    ASSERT_FALSE(shown.empty()) << b.name;
+    EXPECT_NE(shown.back().find(std::string(": ") + b.name), std::string::npos) << shown.back();
     std::filesystem::remove(tempDir / b.name);
   }
 }
