@@ -25,8 +25,17 @@
 
 uint8_t SortOrder[11];
 
+namespace {
+
+// Said with the closing line when the sort specification named in the
+// picker is not there, so that a mistyped name is not taken for a sort by it.
+std::string missingSpecificationNote;
+
+}  // namespace
+
 void SortingStartUp() {
   for (int i = 0; i < 11; ++i) SortOrder[i] = static_cast<uint8_t>(i + 1);
+  missingSpecificationNote.clear();
 }
 
 namespace {
@@ -176,6 +185,10 @@ void Sort_Cards() {
   const std::string name = FilePicker(FullPath("*.QXS"), status,
                                       {"  Sort specification (*.QXS) to sort by  ", "  Enter alone keeps the order in use  "});
   if (status == PickCancelled) return;
+  missingSpecificationNote.clear();
+  if (!name.empty() && !FileExists(name))
+    missingSpecificationNote =
+        " in the order in use, as there is no " + ShortenedName(PathPart(2, name) + PathPart(3, name));
   if (!name.empty() && FileExists(name)) {
     std::string error;
     uint8_t order[11];
@@ -186,6 +199,7 @@ void Sort_Cards() {
     std::memcpy(SortOrder, order, sizeof order);
   }
   Sort_Records();
+  missingSpecificationNote.clear();
 }
 
 void Sort_Records() {
@@ -216,8 +230,11 @@ void Sort_Records() {
     return c != 0 ? c < 0 : a.n < b.n;
   });
   // Already in order: the file stays as it is.
-  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; }))
+  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; })) {
+    if (!missingSpecificationNote.empty() && platform::HasConsole())
+      ShowMessageBox("The cards are already" + missingSpecificationNote, true);
     return;
+  }
 
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) return;
@@ -227,5 +244,5 @@ void Sort_Records() {
     AppendReplacementCard(r, IsBlankCard(cards[n]) ? cards[n] : cards[entries[next++].n]);
     if (n % 4096 == 0) platform::PresentThrottled();
   }
-  if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count));
+  if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count) + missingSpecificationNote);
 }
