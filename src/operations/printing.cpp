@@ -19,6 +19,7 @@
 #include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/printer.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
@@ -91,9 +92,30 @@ void RemoveWaitMessage() {
   waitMessageShown = false;
 }
 
+// A print file that is the card file, or its backup, would take the printed
+// text into the cards: its records would no longer line up.
+std::string CardFilePrintedOnto() {
+  if (platform::PrinterIsCommand() || !IsStoreOpen()) return {};
+  for (const std::string& name : {StoreFileName(), StoreFileName() + "~"}) {
+    const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+    if (fd < 0) continue;
+    const bool same = platform::SameFile(fd, platform::PrinterDestination());
+    platform::CloseFile(fd);
+    if (same) return name;
+  }
+  return {};
+}
+
 void Send(PrintRun& run) {
   if (!run.result.ok || run.used == 0) return;
   if (!run.started) {
+    if (const std::string cards = CardFilePrintedOnto(); !cards.empty()) {
+      run.result.ok = false;
+      run.result.reason = platform::PrinterDestination() + " is the card file " +
+                          ShortenedName(PathPart(2, cards) + PathPart(3, cards)) +
+                          ": printing there would spoil its cards";
+      return;
+    }
     run.result = platform::OpenPrintJob();
     if (!run.result.ok) return;
     run.started = true;

@@ -25,8 +25,17 @@
 
 uint8_t SortOrder[11];
 
+namespace {
+
+// Said with the closing line when the sort specification named in the
+// picker is not there, so that a mistyped name is not taken for a sort by it.
+std::string missingSpecificationNote;
+
+}  // namespace
+
 void SortingStartUp() {
   for (int i = 0; i < 11; ++i) SortOrder[i] = static_cast<uint8_t>(i + 1);
+  missingSpecificationNote.clear();
 }
 
 namespace {
@@ -142,9 +151,11 @@ int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
 }
 
 bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::string& error) {
+  // The name as the browser lists it, with its extension.
+  const std::string shown = ShortenedName(PathPart(2, name) + PathPart(3, name));
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
   if (fd < 0) {
-    error = "Cannot read " + ShortenedName(FileNameOf(name)) + ": " + std::strerror(errno);
+    error = "Cannot read " + shown + ": " + std::strerror(errno);
     return false;
   }
   uint8_t bytes[11];
@@ -152,16 +163,16 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
   const int readError = errno;
   platform::CloseFile(fd);
   if (got < 0) {
-    error = "Cannot read " + ShortenedName(FileNameOf(name)) + ": " + std::strerror(readError);
+    error = "Cannot read " + shown + ": " + std::strerror(readError);
     return false;
   }
   if (got < 11) {
-    error = "Not a sort specification (fewer than 11 field numbers): " + ShortenedName(FileNameOf(name));
+    error = "Not a sort specification (fewer than 11 field numbers): " + shown;
     return false;
   }
   for (uint8_t b : bytes) {
     if (b < 1 || b > 11) {
-      error = "Not a sort specification (field numbers must be 1 to 11): " + ShortenedName(FileNameOf(name));
+      error = "Not a sort specification (field numbers must be 1 to 11): " + shown;
       return false;
     }
   }
@@ -174,6 +185,10 @@ void Sort_Cards() {
   const std::string name = FilePicker(FullPath("*.QXS"), status,
                                       {"  Sort specification (*.QXS) to sort by  ", "  Enter alone keeps the order in use  "});
   if (status == PickCancelled) return;
+  missingSpecificationNote.clear();
+  if (!name.empty() && !FileExists(name))
+    missingSpecificationNote =
+        " in the order in use, as there is no " + ShortenedName(PathPart(2, name) + PathPart(3, name));
   if (!name.empty() && FileExists(name)) {
     std::string error;
     uint8_t order[11];
@@ -184,6 +199,7 @@ void Sort_Cards() {
     std::memcpy(SortOrder, order, sizeof order);
   }
   Sort_Records();
+  missingSpecificationNote.clear();
 }
 
 void Sort_Records() {
@@ -214,8 +230,11 @@ void Sort_Records() {
     return c != 0 ? c < 0 : a.n < b.n;
   });
   // Already in order: the file stays as it is.
-  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; }))
+  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; })) {
+    if (!missingSpecificationNote.empty() && platform::HasConsole())
+      ShowMessageBox("The cards are already" + missingSpecificationNote, true);
     return;
+  }
 
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) return;
@@ -225,5 +244,5 @@ void Sort_Records() {
     AppendReplacementCard(r, IsBlankCard(cards[n]) ? cards[n] : cards[entries[next++].n]);
     if (n % 4096 == 0) platform::PresentThrottled();
   }
-  if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count));
+  if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count) + missingSpecificationNote);
 }

@@ -57,8 +57,25 @@ PrinterResult GaveUp() {
   return r;
 }
 
+// Of what the command writes only the start is ever shown; the rest is cut
+// off as it comes, so that a command that writes without end (one that
+// echoes forever) cannot fill the memory the capture lives in. The command
+// goes on writing past the cut, into a hole that takes no memory.
+constexpr off_t CaptureKeptBytes = 64 * 1024;
+constexpr off_t CaptureCutAbove = 1024 * 1024;
+
+void TrimCapture() {
+  struct stat st {};
+  if (job.captureFd >= 0 && fstat(job.captureFd, &st) == 0 && st.st_size > CaptureCutAbove)
+    while (ftruncate(job.captureFd, CaptureKeptBytes) < 0 && errno == EINTR) {
+    }
+}
+
 // True while the hook lets the wait go on.
-bool KeepWaiting(int waitedMs) { return waitHook ? waitHook(waitedMs) : true; }
+bool KeepWaiting(int waitedMs) {
+  TrimCapture();
+  return waitHook ? waitHook(waitedMs) : true;
+}
 
 bool OnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -240,6 +257,7 @@ PrinterResult FinishCommand() {
     const int step = waited < 50 ? 5 : WaitStepMs;
     SleepMs(step);
     waited += step;
+    TrimCapture();
     if (waited >= WaitStepMs && !KeepWaiting(waited)) return GaveUp();
   }
   job.pid = -1;
@@ -264,6 +282,7 @@ PrinterResult WriteOut(const char* data, size_t size) {
       data += n;
       size -= static_cast<size_t>(n);
       waited = 0;
+      TrimCapture();
       continue;
     }
     if (errno == EINTR) continue;

@@ -3,7 +3,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 #include <cstdlib>
 #include <string>
@@ -83,6 +85,46 @@ TEST_F(PrinterChannelTest, ACommandGetsTheTextOnItsInputAndItsOutputIsKeptOffThe
   EXPECT_TRUE(Send("text\r\n"));
   EXPECT_EQ(ReadFileBytes(out), "text\r\n");
   EXPECT_TRUE(SameScreen(before, Snapshot()));
+}
+
+// The memory that holds what the print command writes, as it stands.
+long CaptureBytesHeld() {
+  long most = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const auto target = std::filesystem::read_symlink(entry.path(), ec).string();
+    struct stat st {};
+    if (!ec && target.find("memfd:kelvane-printer") != std::string::npos && stat(entry.path().c_str(), &st) == 0)
+      most = std::max(most, static_cast<long>(st.st_blocks) * 512);
+  }
+  return most;
+}
+
+// A command that writes without end is given up at the wait; what it wrote
+// is not all kept meanwhile, and its first line still says why.
+TEST_F(PrinterChannelTest, ACommandThatWritesWithoutEndDoesNotFillTheMemory) {
+  platform::SetPrinterDestination("|echo 'tray jammed' >&2; exec yes");
+  long most = 0;
+  static long* held;
+  held = &most;
+  platform::SetPrinterWaitHook([](int waitedMs) {
+    *held = std::max(*held, CaptureBytesHeld());
+    return waitedMs < 1500;
+  });
+  ASSERT_TRUE(platform::OpenPrintJob().ok);
+  ASSERT_TRUE(platform::WritePrintJob("text\r\n", 6).ok);
+  const auto r = platform::ClosePrintJob();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.gaveUp);
+  EXPECT_GT(most, 0);
+  EXPECT_LT(most, 256L * 1024 * 1024) << most;
+
+  // One that writes a great deal and then fails is still known by its first line.
+  platform::SetPrinterDestination("|echo 'tray jammed' >&2; head -c 400000000 /dev/zero; exit 1");
+  platform::SetPrinterWaitHook(nullptr);
+  ASSERT_TRUE(platform::OpenPrintJob().ok);
+  ASSERT_TRUE(platform::WritePrintJob("text\r\n", 6).ok);
+  EXPECT_EQ(platform::ClosePrintJob().reason, "tray jammed");
 }
 
 TEST_F(PrinterChannelTest, AnEmptyCommandIsNotReady) {

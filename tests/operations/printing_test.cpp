@@ -202,6 +202,26 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
   chmod((tempDir / "locked").c_str(), 0700);
 }
 
+// Printed text appended to the card file would leave it with a part record
+// at its end; the card file and its backup are refused as the print file.
+TEST_F(PrintingTest, TheCardFileAndItsBackupAreNoPrintFile) {
+  OpenCards(NumberedCards(3));
+  const std::string cards = StoreFileName();
+  WriteFileBytes(cards + "~", ReadFileBytes(cards));
+  for (const std::string& file : {cards, cards + "~"}) {
+    SCOPED_TRACE(file);
+    const std::string before = ReadFileBytes(file);
+    platform::SetPrinterDestination(file);
+    currentCard = 1;
+    EXPECT_THROW(Print_Current(), platform::KeysExhausted);
+    EXPECT_NE(MessageBoxText().find("printing there would spoil its cards"), std::string::npos) << MessageBoxText();
+    Type({"r", "Esc"});
+    Print_All();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(ReadFileBytes(file), before);
+  }
+}
+
 TEST_F(PrintingTest, TheNotReadyMessageShowsTheWholeReason) {
   struct Case {
     const char* what;

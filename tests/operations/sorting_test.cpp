@@ -97,11 +97,24 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "D", "C", "A"}));
   EXPECT_EQ(SortOrder[0], 8);
 
-  // A new name typed into the picker keeps the order already in use.
+  // A new name typed into the picker keeps the order already in use, and the
+  // closing line says so; on cards already in that order it says so too.
   OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B", .date = 10})});
+  console.keepScreens = true;
+  console.screens.clear();
   Type({"NEW.QXS", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "A"}));
+  ASSERT_FALSE(MessagesShown().empty());
+  EXPECT_NE(MessagesShown().back().find("Sorted 2 cards in the order in use, as there is no NEW.QXS"),
+            std::string::npos)
+      << MessagesShown().back();
+  console.screens.clear();
+  Type({"BYDATES.QXS", "Enter", "Space"});
+  Sort_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  ASSERT_FALSE(MessagesShown().empty());
+  EXPECT_EQ(MessagesShown().back(), "The cards are already in the order in use, as there is no BYDATES.QXS");
 }
 
 // With no sort specification to list, the picker's prompt says what it wants;
@@ -145,11 +158,17 @@ TEST_F(SortingTest, ABadSpecificationIsRefusedWithAMessage) {
     OpenCards({Card({"b"}), Card({"a"})});
     const std::string before = ReadFileBytes(tempDir / "CARDS.VQD");
     // Type the name into the browser, then a key for the message.
+    console.keepScreens = true;
+    console.screens.clear();
     Type({b.name, "Enter", "Enter"});
     Sort_Cards();
     EXPECT_EQ(ReadFileBytes(tempDir / "CARDS.VQD"), before) << b.name;
     EXPECT_EQ(SortOrder[0], 1) << b.name;
     EXPECT_EQ(console.KeysLeft(), 0u) << b.name;
+    // The message names the file as the browser lists it.
+    const auto shown = MessagesShown();
+    ASSERT_FALSE(shown.empty()) << b.name;
+    EXPECT_NE(shown.back().find(std::string(": ") + b.name), std::string::npos) << shown.back();
     std::filesystem::remove(tempDir / b.name);
   }
 }

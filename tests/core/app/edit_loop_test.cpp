@@ -169,7 +169,7 @@ TEST_F(EditLoopTest, EveryKeyThatWritesTheCardRefusesAnUnfinishedValueOrDateAsF1
   };
   const PassEndingKey keys[] = {
       {"PgUp", {"A-a"}}, {"PgDn", {"A-a"}}, {"A-j", {"Esc", "A-a"}}, {"F3", {"Esc", "A-a"}},
-      {"A-l", {"Esc", "A-a"}}, {"A-s", {"none.qxs", "Enter", "A-a"}}, {"A-z", {"n", "A-a"}}, {"A-x", {}},
+      {"A-l", {"Esc", "A-a"}}, {"A-s", {"none.qxs", "Enter", "Space", "A-a"}}, {"A-z", {"n", "A-a"}}, {"A-x", {}},
       {"F10", {}},
   };
   CardRecord rich = Card("Rich", 28000);
