@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/file_picker.h"
+#include "core/card_file_kind.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "operations/csv_commands.h"
@@ -72,6 +73,11 @@ void Import_Cards() {
   }
   if (IsCsvFileName(name)) {
     Import_Csv_Cards(name);
+    return;
+  }
+  // A file of another kind (a text, a picture) would come in as cards of junk.
+  if (const std::string problem = NotACardFileProblem(name); !problem.empty()) {
+    ShowMessageBox(problem + "; nothing was imported", true);
     return;
   }
 

@@ -72,6 +72,26 @@ TEST_F(ImportExportTest, EscOrAMissingFileChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(tempDir / "NOSUCH.VQD"));
 }
 
+// A file of another kind picked by mistake brings in no cards of junk; cards
+// under another name than *.VQD still come in.
+TEST_F(ImportExportTest, AFileOfAnotherKindIsNotImported) {
+  const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
+  WriteFileBytes(tempDir / "TWO.VQD", two);
+  WriteFileBytes(tempDir / "notes.txt", "Harbour photographs, 1989\nRolls 1 to 12 developed in May.\n" + std::string(2000, 'x'));
+  WriteFileBytes(tempDir / "cards.bak", CardBytes("gamma", false, 7));
+  OpenStore(Path("TWO.VQD"));
+  Type({"notes.txt", "Enter", "Enter"});  // the last Enter takes the message away
+  Import_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(Bytes("TWO.VQD"), two);
+  EXPECT_FALSE(std::filesystem::exists(tempDir / "TWO.VQD~"));
+
+  Type({"cards.bak", "Enter", "Space"});
+  Import_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(Bytes("TWO.VQD"), two + CardBytes("gamma", false, 7));
+}
+
 TEST_F(ImportExportTest, ImportingTheOpenFileTakesOnlyItsCardsAtTheStart) {
   const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
   WriteFileBytes(tempDir / "TWO.VQD", two);

@@ -3,10 +3,9 @@
 // and F1 on the menu, which shows the menu's keys.
 #include "core/app/main_loop.h"
 
-#include <cctype>
-
 #include "browser/file_picker.h"
 #include "core/card_screen/card_screen.h"
+#include "core/card_file_kind.h"
 #include "core/card_store.h"
 #include "core/app/menu_commands.h"
 #include "menus/menu_table.h"
@@ -55,50 +54,6 @@ HelpPage MenuHelpPage() {
               {"F1", "this help"},
           }},
           "Edit and Sort have no drop-down: Enter runs them."};
-}
-
-namespace {
-
-bool HasCardFileExtension(const std::string& name) {
-  const auto slash = name.rfind('/');
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == "VQD";
-}
-
-// True when the first bytes of the file could begin a card file: every text
-// length that they hold fits its field. A text, a picture or a database file
-// fails at its first byte.
-bool StartsLikeCards(const std::string& name) {
-  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-  // The store says why a file it cannot open, or a made-up one, is refused.
-  if (fd < 0) return true;
-  if (!platform::StoredFileProblem(fd).empty()) {
-    platform::CloseFile(fd);
-    return true;
-  }
-  CardRecord first;
-  const int64_t got = platform::ReadAt(fd, first.bytes.data(), first.bytes.size(), 0);
-  platform::CloseFile(fd);
-  if (got <= 0) return true;
-  for (int field = 1; field <= CardFieldCount; ++field) {
-    if (FieldKindOf[field] != KindText || FieldOffset[field] >= got) continue;
-    if (first.bytes[FieldOffset[field]] >= FieldSize[field]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-// A file that exists under another name than *.VQD and holds no cards (a text
-// or a picture named by mistake) is never opened: the first card written
-// would replace its beginning. Card files of any name open as they are.
-std::string NotACardFileProblem(const std::string& name) {
-  if (HasCardFileExtension(name) || !FileExists(name) || StartsLikeCards(name)) return {};
-  const auto slash = name.rfind('/');
-  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), 40) + " is not a card file";
 }
 
 // Opens the card file when it exists, creates it when it does not; a file

@@ -18,8 +18,6 @@ void StartUpUnits();
 void MainLoopStartUp();
 // The keys of the menu as F1 shows them.
 HelpPage MenuHelpPage();
-// Empty, or why the file of that name must not be opened as a card file.
-std::string NotACardFileProblem(const std::string& name);
 // Opens the card file when it exists, creates it when it does not.
 void OpenCardFile(const std::string& name);
 [[noreturn]] void FatalError(int code);

@@ -5,6 +5,7 @@
 
 #include "browser/file_picker.h"
 #include "core/app/main_loop.h"
+#include "core/card_file_kind.h"
 #include "core/app/start_up_steps.h"
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"

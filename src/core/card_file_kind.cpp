@@ -1,0 +1,55 @@
+// Whether a file named as a card file holds cards, before anything is written
+// into it: a text, a picture or a database named by mistake would have its
+// beginning replaced by the first card written, or be taken in as cards.
+#include "core/card_file_kind.h"
+
+#include <cctype>
+
+#include "core/card_record.h"
+#include "platform/files.h"
+#include "support/file_utils.h"
+
+namespace {
+
+bool HasCardFileExtension(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == "VQD";
+}
+
+// True when the first bytes of the file could begin a card file: every text
+// length that they hold fits its field. A text, a picture or a database file
+// fails at its first byte.
+bool StartsLikeCards(const std::string& name) {
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  // The store says why a file it cannot open, or a made-up one, is refused.
+  if (fd < 0) return true;
+  if (!platform::StoredFileProblem(fd).empty()) {
+    platform::CloseFile(fd);
+    return true;
+  }
+  CardRecord first;
+  const int64_t got = platform::ReadAt(fd, first.bytes.data(), first.bytes.size(), 0);
+  platform::CloseFile(fd);
+  if (got <= 0) return true;
+  for (int field = 1; field <= CardFieldCount; ++field) {
+    if (FieldKindOf[field] != KindText || FieldOffset[field] >= got) continue;
+    if (first.bytes[FieldOffset[field]] >= FieldSize[field]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A file that exists under another name than *.VQD and holds no cards (a text
+// or a picture named by mistake) is never opened: the first card written
+// would replace its beginning. Card files of any name open as they are.
+std::string NotACardFileProblem(const std::string& name) {
+  if (HasCardFileExtension(name) || !FileExists(name) || StartsLikeCards(name)) return {};
+  const auto slash = name.rfind('/');
+  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), 40) + " is not a card file";
+}
+
