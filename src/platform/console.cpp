@@ -60,12 +60,12 @@ BiosKey ReadBiosKey() {
   Console& console = TheConsole();
   const bool typedAhead = TypedAheadKey() != nullptr;
   RunBeforeKeyWaitHook(typedAhead ? KeyWait::TypedAhead : KeyWait::Shown);
-  CheckPendingSignalAtKeyWait();
+  CheckPendingSignal(true);
   if (typedAhead) return console.ReadKey();
   console.Present();
   BiosKey k = console.ReadKey();
   lastPresentMs = MonotonicMs();
-  CheckPendingSignalAtKeyWait();
+  CheckPendingSignal(true);
   return k;
 }
 
@@ -108,22 +108,13 @@ void Bell() {
   lastBellMs = now;
 }
 
-void CheckPendingSignal() {
-  const int sig = pendingSignal.load();
-  if (sig != 0) {
-    pendingSignal.store(0);
-    // Cards still held in memory go to the file before the program ends.
-    RunBeforeKeyWaitHook();
-    EndProgram(128 + sig);
-  }
-}
-
-void CheckPendingSignalAtKeyWait() {
+void CheckPendingSignal(bool atKeyWait) {
   const int sig = pendingSignal.load();
   if (sig == 0) return;
   pendingSignal.store(0);
+  // Cards still held in memory go to the file before the program ends.
   RunBeforeKeyWaitHook();
-  const std::string told = keepEdits ? keepEdits() : std::string();
+  const std::string told = atKeyWait && keepEdits ? keepEdits() : std::string();
   EndProgram(128 + sig, told);
 }
 

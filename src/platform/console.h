@@ -87,13 +87,11 @@ void SetKeepEditsHook(KeepEditsHook hook);
 // the console is told of them too.
 [[noreturn]] void QuitAtSizeNotice(size_t unusedKeys);
 
-// Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only set a flag; the bulk loops
-// call this, which ends the program with 128 + the signal.
-void CheckPendingSignal();
-// The same at a key wait, where the program ends as q at the size notice
-// does: what is being edited is kept first (the terminal closing while a card
-// is typed loses nothing).
-void CheckPendingSignalAtKeyWait();
+// Signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) only set a flag; the key waits
+// and the bulk loops call this, which ends the program with 128 + the signal.
+// At a key wait it ends as q at the size notice does: what is being edited is
+// kept first (the terminal closing while a card is typed loses nothing).
+void CheckPendingSignal(bool atKeyWait = false);
 void RaisePendingSignal(int sig);  // used by the signal handler and by tests
 int PendingSignal();
 void ClearPendingSignal();

@@ -214,8 +214,7 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
   const int64_t deadline = waitMs < 0 ? -1 : MonotonicMs() + waitMs;
   bool first = true;
   for (;;) {
-    if (waiting_) CheckPendingSignalAtKeyWait();
-    else CheckPendingSignal();
+    CheckPendingSignal(waiting_);
     int step = kPollMs;
     if (deadline >= 0) {
       const int64_t left = deadline - MonotonicMs();
@@ -256,8 +255,7 @@ TermInput CursesTerminal::Fetch(int waitMs, bool endAtResize) {
     if (step >= 10 && MonotonicMs() - started < 2) {
       if (++deadReads_ >= kDeadTerminalReads) {
         RaisePendingSignal(SIGHUP);
-        if (waiting_) CheckPendingSignalAtKeyWait();
-        else CheckPendingSignal();
+        CheckPendingSignal(waiting_);
       }
     } else {
       deadReads_ = 0;
