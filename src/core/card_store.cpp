@@ -530,12 +530,18 @@ uint32_t ReadCards(uint16_t first, uint32_t count, CardRecord* to) {
   // Once the held cards are written out, the file holds every card as the
   // store sees it.
   FlushStore();
-  const size_t want = size_t{count} * CardRecordSize;
-  const int64_t got = platform::ReadAt(CardStore.fd, to, want, RecordOffset(first));
-  if (got < 0) CardFileError(errno, "reading card file");
-  if (static_cast<size_t>(got) < want) CardFileError(EIO, "reading card file");
+  if (const int err = CopyFiledCards(first, count, to)) CardFileReadFailed(err);
   return count;
 }
+
+int CopyFiledCards(uint16_t first, uint32_t count, CardRecord* to) {
+  const size_t want = size_t{count} * CardRecordSize;
+  const int64_t got = platform::ReadAt(CardStore.fd, to, want, RecordOffset(first));
+  if (got < 0) return errno;
+  return static_cast<size_t>(got) < want ? EIO : 0;
+}
+
+void CardFileReadFailed(int err) { CardFileError(err, "reading card file"); }
 
 // Writes card n; past the end the gap is filled with blank cards stamped today.
 void WriteCard(uint16_t n, const CardRecord& card) {

@@ -66,6 +66,15 @@ const CardRecord* PeekCards(uint16_t first, uint32_t& count);
 // file (the held cards are written out first): the number copied, 0 past the
 // end. For commands that take in the whole file at once.
 uint32_t ReadCards(uint16_t first, uint32_t count, CardRecord* to);
+// For a command that reads the whole file on worker threads. Once FlushStore
+// has written out the held cards, and until this thread next writes one, any
+// thread may copy cards straight from the file with CopyFiledCards (first +
+// count at most CardCount()), which changes nothing of the store: 0, or the
+// error of the read (EIO when the file became shorter). The thread that owns
+// the store ends the program for such an error, as ReadCards would, with
+// CardFileReadFailed.
+int CopyFiledCards(uint16_t first, uint32_t count, CardRecord* to);
+[[noreturn]] void CardFileReadFailed(int err);
 void WriteCard(uint16_t n, const CardRecord& card);
 void AppendBlankCard();
 int16_t TakeStoreStatus();

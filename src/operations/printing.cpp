@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/parallel.h"
 #include "platform/printer.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
@@ -28,23 +32,22 @@
 
 namespace {
 
-constexpr size_t SendBytes = 1024 * 1024;  // text is handed to the printer in pieces of this size
 constexpr int WaitMessageAfterMs = 1000;
-// The most one card's block can take: 15 lines, three bytes a character (and
-// room for a field's text written in whole words).
+// The most one card's block can take: a form feed, its number line and 15
+// lines, three bytes a character (and room for a field's text written in
+// whole words).
 constexpr size_t MaxCardBytes = 4096;
+// Cards read from the file at a time, for one worker to pick and turn into text.
+constexpr uint32_t BatchCards = 512;
 
 constexpr std::string_view Rule =
     "----------------------------------------------------------------------------\r\n";
 static_assert(Rule.size() == 78);
 
-// The text of one run and how far it got.
+// How far one run of a job got.
 struct PrintRun {
-  std::vector<char> text = std::vector<char>(SendBytes + MaxCardBytes);  // UTF-8, not yet sent
-  size_t used = 0;
   bool started = false;
   platform::PrinterResult result;
-  int cards = 0;  // cards printed in this run, for the page breaks
 };
 
 bool waitMessageShown = false;
@@ -106,8 +109,9 @@ std::string CardFilePrintedOnto() {
   return {};
 }
 
-void Send(PrintRun& run) {
-  if (!run.result.ok || run.used == 0) return;
+// Hands UTF-8 text to the printer, opening the job with the first of it.
+void Send(PrintRun& run, const char* text, size_t size) {
+  if (!run.result.ok || size == 0) return;
   if (!run.started) {
     if (const std::string cards = CardFilePrintedOnto(); !cards.empty()) {
       run.result.ok = false;
@@ -120,8 +124,7 @@ void Send(PrintRun& run) {
     if (!run.result.ok) return;
     run.started = true;
   }
-  run.result = platform::WritePrintJob(run.text.data(), run.used);
-  run.used = 0;
+  run.result = platform::WritePrintJob(text, size);
 }
 
 bool Failed(const PrintRun& run) { return !run.result.ok; }
@@ -139,23 +142,17 @@ char* PutCardImage(char* out, const CardRecord& card) {
   return Put(out, "\r\n");
 }
 
-// True when the text went to the printer, which may have waited for a key.
-bool AppendCard(PrintRun& run, uint16_t n, const CardRecord& card, bool pageBreaks) {
-  char* out = run.text.data() + run.used;
-  if (pageBreaks && run.cards % 4 == 0) *out++ = '\f';
-  ++run.cards;
+// A card's whole block: a form feed when it begins a page, the line with its
+// number, then its image; at most MaxCardBytes.
+char* PutCard(char* out, uint16_t n, const CardRecord& card, bool newPage) {
+  if (newPage) *out++ = '\f';
   out = Put(out, "Record Number ");
   out = std::to_chars(out, out + 8, n).ptr;
   out = Put(out, "\r\n");
-  out = PutCardImage(out, card);
-  run.used = static_cast<size_t>(out - run.text.data());
-  if (run.used < SendBytes) return false;
-  Send(run);
-  return true;
+  return PutCardImage(out, card);
 }
 
 void Finish(PrintRun& run) {
-  Send(run);
   if (run.started && run.result.ok) run.result = platform::ClosePrintJob();
   if (!run.result.ok) platform::CancelPrintJob();
   RemoveWaitMessage();
@@ -206,27 +203,96 @@ void RunPrintJob(Body body) {
   }
 }
 
-// Prints, in one job, the cards from..to (existing ones only) that pass the test.
+// The page breaks run on from batch to batch: a worker learns how many cards
+// the batches before its own print once each has picked its cards, in order.
+class PrintedCount {
+ public:
+  void Reset() {
+    std::lock_guard<std::mutex> hold(lock);
+    nextBatch = 0;
+    printed = 0;
+  }
+  // The cards printed before batch index, which prints count of its own.
+  uint32_t Take(uint32_t index, size_t count) {
+    std::unique_lock<std::mutex> hold(lock);
+    told.wait(hold, [&] { return nextBatch == index; });
+    const uint32_t before = printed;
+    printed += static_cast<uint32_t>(count);
+    ++nextBatch;
+    told.notify_all();
+    return before;
+  }
+
+ private:
+  std::mutex lock;
+  std::condition_variable told;
+  uint32_t nextBatch = 0, printed = 0;
+};
+
+// A batch of cards on its way to the printer, read from the file, picked and
+// turned into text by a worker.
+struct PrintBatch {
+  uint32_t index = 0;  // the batch's place in the run
+  uint32_t first = 0;  // the number of cards[0]
+  uint32_t size = 0;
+  std::vector<CardRecord> cards = std::vector<CardRecord>(BatchCards);
+  int readError = 0;
+  std::vector<uint16_t> picked;  // the places in cards of the cards printed
+  // Left uninitialised: only the pages the text reaches are ever touched.
+  std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(BatchCards * MaxCardBytes);
+  size_t used = 0;
+
+  template <class Test>
+  void Make(const Test& wanted, PrintedCount& count) {
+    picked.clear();
+    readError = CopyFiledCards(static_cast<uint16_t>(first), size, cards.data());
+    if (readError == 0)
+      for (uint32_t i = 0; i < size; ++i)
+        if (wanted(cards[i])) picked.push_back(static_cast<uint16_t>(i));
+    const uint32_t before = count.Take(index, picked.size());
+    char* out = text.get();
+    for (size_t k = 0; k < picked.size(); ++k)
+      out = PutCard(out, static_cast<uint16_t>(first + picked[k]), cards[picked[k]], (before + k) % 4 == 0);
+    used = static_cast<size_t>(out - text.get());
+  }
+};
+
+// Prints, in one job, the cards from..to (existing ones only) that pass the
+// test. Workers read the cards from the file a batch at a time and make their
+// text, while this thread sends the text in order: the printer, which may wait
+// for a key, never holds up the batches read ahead.
 template <class Test>
 void PrintCards(uint32_t from, uint32_t to, Test wanted) {
+  const uint32_t count = CardCount();
+  const uint32_t last = std::min(to, count ? count - 1 : 0);
+  if (count == 0 || from > last) return;
+  const uint32_t batchCount = (last - from) / BatchCards + 1;
+  const size_t workers = std::min<size_t>(platform::ParallelWorkers(), batchCount);
+  std::vector<PrintBatch> batches(std::min<size_t>(workers + 2, batchCount));
+  PrintedCount printed;
+  platform::WorkerCrew crew(workers, batches.size(), [&](size_t slot) { batches[slot].Make(wanted, printed); });
+
   RunPrintJob([&](PrintRun& run) {
-    const uint32_t count = CardCount();
-    const uint32_t last = std::min(to, count ? count - 1 : 0);
-    if (count == 0 || from > last) return;
-    // The cards are looked at where the store holds them, looked up again
-    // after the printer took text (and so perhaps waited for a key).
-    const CardRecord* cards = nullptr;
-    uint32_t got = 0;
-    for (uint32_t n = from; n <= last && !Failed(run); ++n) {
-      if (got == 0) {
-        cards = PeekCards(static_cast<uint16_t>(n), got);
-        if (!cards) break;
-        platform::PresentThrottled();
+    FlushStore();  // the file holds every card for the workers to read
+    printed.Reset();
+    uint32_t handed = 0, sent = 0;
+    while (sent < batchCount && !Failed(run)) {
+      for (; handed < batchCount && handed - sent < batches.size(); ++handed) {
+        PrintBatch& batch = batches[handed % batches.size()];
+        batch.index = handed;
+        batch.first = from + handed * BatchCards;
+        batch.size = std::min(BatchCards, last - batch.first + 1);
+        crew.Hand(handed % batches.size());
       }
-      const CardRecord& card = *cards++;
-      --got;
-      if (wanted(card) && AppendCard(run, static_cast<uint16_t>(n), card, true)) got = 0;
+      PrintBatch& batch = batches[sent % batches.size()];
+      crew.WaitDone(sent % batches.size());
+      if (batch.readError) CardFileReadFailed(batch.readError);
+      Send(run, batch.text.get(), batch.used);
+      ++sent;
+      platform::PresentThrottled();
     }
+    // A run given up part way leaves no batch in the crew's hands.
+    for (; sent < handed; ++sent) crew.WaitDone(sent % batches.size());
   });
 }
 
@@ -268,12 +334,14 @@ void Print_Card(uint16_t n) {
   RunPrintJob([&](PrintRun& run) {
     CardRecord card;
     ReadCard(n, card);
-    AppendCard(run, n, card, false);
+    char text[MaxCardBytes];
+    Send(run, text, static_cast<size_t>(PutCard(text, n, card, false) - text));
   });
 }
 
 void Print_Card_Image(const CardRecord& card) {
   RunPrintJob([&](PrintRun& run) {
-    run.used = static_cast<size_t>(PutCardImage(run.text.data(), card) - run.text.data());
+    char text[MaxCardBytes];
+    Send(run, text, static_cast<size_t>(PutCardImage(text, card) - text));
   });
 }

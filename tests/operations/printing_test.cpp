@@ -97,6 +97,40 @@ TEST_F(PrintingTest, EachCommandPrintsItsCards) {
   }
 }
 
+// Enough cards that the text is made in several batches, each on several
+// threads: the pieces come out in order and the page breaks run on across them.
+TEST_F(PrintingTest, ManyCardsPrintInOrderWithPageBreaksRunningOnAcrossBatches) {
+  constexpr int Count = 20000;
+  std::vector<CardRecord> cards;
+  std::vector<int> all, flagged, range;
+  for (int n = 0; n < Count; ++n) {
+    cards.push_back(Card({.title = "Card " + std::to_string(n), .flagged = n % 3 == 1 || n % 1000 < 5}));
+    all.push_back(n);
+    if (n % 3 == 1 || n % 1000 < 5) flagged.push_back(n);
+    if (n >= 101 && n <= 19000) range.push_back(n);
+  }
+  OpenCards(cards);
+  Print_All();
+  EXPECT_TRUE(Printed() == Blocks(all)) << "Print All";
+  std::filesystem::remove(PrinterFile());
+  Print_Flagged();
+  EXPECT_TRUE(Printed() == Blocks(flagged)) << "Print Flagged";
+  std::filesystem::remove(PrinterFile());
+  for (auto k : {"101", "Enter", "19000", "Enter"}) console.Type(k);
+  Print_Range();
+  EXPECT_TRUE(Printed() == Blocks(range)) << "Print Range";
+}
+
+// The cards are read on worker threads; a file cut short behind the program's
+// back still ends it with the card file's runtime error, as any other read does.
+TEST_F(PrintingTest, ACardFileCutShortWhilePrintingEndsTheProgramWithTheReadError) {
+  OpenCards(NumberedCards(5000));
+  std::filesystem::resize_file(CardFilePath(), 1000 * CardRecordSize);
+  std::string text;
+  EXPECT_EQ(ExpectProgramEnd([] { Print_All(); }, &text), EIO);
+  EXPECT_NE(text.find("reading card file"), std::string::npos) << text;
+}
+
 TEST_F(PrintingTest, CurrentPrintsOneBlockAndNothingForTheNewCardPlace) {
   OpenCards(NumberedCards(3));
   currentCard = 2;
