@@ -3,22 +3,11 @@
 // beginning replaced by the first card written, or be taken in as cards.
 #include "core/card_file_kind.h"
 
-#include <cctype>
-
 #include "core/card_record.h"
 #include "platform/files.h"
 #include "support/file_utils.h"
 
 namespace {
-
-bool HasCardFileExtension(const std::string& name) {
-  const auto slash = name.rfind('/');
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == "VQD";
-}
 
 // True when the first bytes of the file could begin a card file: every text
 // length that they hold fits its field. A text, a picture or a database file
@@ -48,7 +37,7 @@ bool StartsLikeCards(const std::string& name) {
 // or a picture named by mistake) is never opened: the first card written
 // would replace its beginning. Card files of any name open as they are.
 std::string NotACardFileProblem(const std::string& name) {
-  if (HasCardFileExtension(name) || !FileExists(name) || StartsLikeCards(name)) return {};
+  if (HasExtension(name, "VQD") || !FileExists(name) || StartsLikeCards(name)) return {};
   const auto slash = name.rfind('/');
   return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), 40) + " is not a card file";
 }

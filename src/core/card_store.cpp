@@ -75,6 +75,12 @@ struct CardStoreState {
     std::vector<CardRecord> cards;
     std::vector<bool> changed;
     bool HasChanges() const { return changedFrom <= changedTo; }
+    // Record i of the block is to be written out.
+    void MarkChanged(uint32_t i) {
+      changed[i] = true;
+      changedFrom = std::min(changedFrom, i);
+      changedTo = std::max(changedTo, i);
+    }
   };
   CacheBlock cache[CacheBlocks];
   CacheBlock* lastBlock = nullptr;  // the block used last, tried first
@@ -246,9 +252,7 @@ void HoldRecord(uint32_t n, const CardRecord& card) {
     ++block.count;
   }
   block.cards[i] = card;
-  block.changed[i] = true;
-  block.changedFrom = std::min(block.changedFrom, i);
-  block.changedTo = std::max(block.changedTo, i);
+  block.MarkChanged(i);
 }
 
 // Refuses a write: the status says why, and the user is told once per
@@ -635,9 +639,7 @@ void ChangeAllFlags(CardRecord& buffer, Change change, void (*oneCard)(uint16_t,
       if (after == before) continue;
       flags[0] = static_cast<uint8_t>(after & 0xFF);
       flags[1] = static_cast<uint8_t>(after >> 8);
-      block.changed[i] = true;
-      block.changedFrom = std::min(block.changedFrom, i);
-      block.changedTo = std::max(block.changedTo, i);
+      block.MarkChanged(i);
     }
     platform::PresentThrottled();
   }

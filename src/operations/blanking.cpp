@@ -9,7 +9,6 @@
 #include "operations/blanking.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "core/card_record.h"
@@ -38,8 +37,6 @@ bool Blanks(const BlankTest& t, uint32_t n, const CardRecord& card) {
   return false;
 }
 
-bool SameCard(const CardRecord& a, const CardRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // Builds the new file: every card the test picks as a blank card, the others
 // as they are, then blank cards up to `growTo` (a range past the last card);
 // and puts it in place. The closing line says how many cards were blanked, or
@@ -53,28 +50,13 @@ void BlankCards(const BlankTest& test, const std::string& range = "", uint32_t g
   if (!BeginCardFileReplacement(replacement)) return;
   bool changed = growTo > count;
   uint32_t picked = 0;
-  for (uint32_t n = 0; n < count;) {
-    uint32_t run = 0;
-    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
-    if (!cards) break;
-    run = std::min(run, count - n);
-    uint32_t kept = 0;  // the cards at the end of the run kept as they are, not yet appended
-    for (uint32_t i = 0; i < run; ++i) {
-      const bool blanks = Blanks(test, n + i, cards[i]);
-      picked += blanks;
-      if (!blanks || SameCard(cards[i], blank)) {
-        ++kept;
-        continue;
-      }
-      AppendReplacementCards(replacement, cards + i - kept, kept);
-      kept = 0;
-      AppendReplacementCard(replacement, blank);
-      changed = true;
-    }
-    AppendReplacementCards(replacement, cards + run - kept, kept);
-    n += run;
-    platform::PresentThrottled();
-  }
+  AppendChosenStoreCards(replacement, count, [&](uint32_t n, const CardRecord& card) -> const CardRecord* {
+    if (!Blanks(test, n, card)) return &card;
+    ++picked;
+    if (card == blank) return &card;
+    changed = true;
+    return &blank;
+  });
   for (uint32_t n = count; n < growTo; ++n) {
     AppendReplacementCard(replacement, blank);
     platform::PresentThrottled();

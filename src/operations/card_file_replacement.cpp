@@ -178,6 +178,29 @@ void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count) {
   }
 }
 
+void AppendChosenStoreCards(CardFileReplacement& r, uint32_t count, const CardChoice& choose) {
+  for (uint32_t n = 0; n < count;) {
+    uint32_t run = 0;
+    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
+    if (!cards) return;
+    run = std::min(run, count - n);
+    uint32_t kept = 0;  // the cards at the end of the run kept as they are, not yet appended
+    for (uint32_t i = 0; i < run; ++i) {
+      const CardRecord* put = choose(n + i, cards[i]);
+      if (put == cards + i) {
+        ++kept;
+        continue;
+      }
+      AppendReplacementCards(r, cards + i - kept, kept);
+      kept = 0;
+      if (put) AppendReplacementCard(r, *put);
+    }
+    AppendReplacementCards(r, cards + run - kept, kept);
+    n += run;
+    platform::PresentThrottled();
+  }
+}
+
 namespace {
 
 // No backup of the card file could be made: asks whether to go on without

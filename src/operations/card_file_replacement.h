@@ -28,6 +28,7 @@
 //     ShowReplacementDone(r, "Deleted 3 cards");   // "...; the previous cards are kept in CARDS.VQD~"
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uin
 // Adds the open card file's cards first..first+count-1, as the store holds
 // them (the screen kept up to date meanwhile).
 void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count);
+// Adds the open card file's cards 0..count-1 as choose(n, card) says: the
+// card itself (the pointer it was given), another card in its place, or
+// nullptr to leave it out. Runs of cards kept as they are go in as one.
+using CardChoice = std::function<const CardRecord*(uint32_t n, const CardRecord& card)>;
+void AppendChosenStoreCards(CardFileReplacement& r, uint32_t count, const CardChoice& choose);
 
 // Puts the new cards in the card file's place and reopens the store on it.
 // True on success. On any failure (a full disk included) the reason is shown on

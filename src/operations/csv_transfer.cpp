@@ -160,13 +160,7 @@ std::string ExportTarget(const std::string& name) {
 
 }  // namespace
 
-bool IsCsvFileName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return end == ".csv";
-}
+bool IsCsvFileName(const std::string& name) { return HasExtension(name, "csv"); }
 
 std::string ShownFileName(const std::string& path) {
   constexpr size_t Width = 30;

@@ -56,26 +56,11 @@ void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
       removed = last + 1 - from;
     }
   } else {
-    // Each run of kept cards goes in as one, from where the store holds them.
-    for (uint32_t n = 0; n < count;) {
-      uint32_t run = 0;
-      const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
-      if (!cards) break;
-      run = std::min(run, count - n);
-      uint32_t kept = 0;  // the kept cards at the start of the run not yet appended
-      for (uint32_t i = 0; i < run; ++i) {
-        if (KeepsCard(test, cards[i])) {
-          ++kept;
-          continue;
-        }
-        AppendReplacementCards(replacement, cards + i - kept, kept);
-        kept = 0;
-        ++removed;
-      }
-      AppendReplacementCards(replacement, cards + run - kept, kept);
-      n += run;
-      platform::PresentThrottled();
-    }
+    AppendChosenStoreCards(replacement, count, [&](uint32_t, const CardRecord& card) -> const CardRecord* {
+      if (KeepsCard(test, card)) return &card;
+      ++removed;
+      return nullptr;
+    });
   }
   if (removed == 0) {
     AbandonCardFileReplacement(replacement);

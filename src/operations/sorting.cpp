@@ -186,10 +186,11 @@ void Sort_Cards() {
                                       {"  Sort specification (*.QXS) to sort by  ", "  Enter alone keeps the order in use  "});
   if (status == PickCancelled) return;
   missingSpecificationNote.clear();
-  if (!name.empty() && !FileExists(name))
+  const bool named = !name.empty(), found = named && FileExists(name);
+  if (named && !found)
     missingSpecificationNote =
         " in the order in use, as there is no " + ShortenedName(PathPart(2, name) + PathPart(3, name));
-  if (!name.empty() && FileExists(name)) {
+  if (found) {
     std::string error;
     uint8_t order[11];
     if (!Read_Sort_Specification(name, order, error)) {

@@ -284,14 +284,20 @@ static std::string SearchedRealText(double value, int places) {
   return negative ? "-" + text : text;
 }
 
-size_t RealToChars(double value, int places, char* out) {
+// The text of a value that is not 0 found by scaling, sign included, at out
+// (room for 32 bytes): its length, or 0 when the digit search is needed.
+static size_t ScaledRealText(double value, int places, char* out) {
   // A value that is not 0 and scales to a whole number of units is never
   // shown as 0, so it keeps its sign.
-  if (places >= 0 && places <= MaxPlaces && std::isfinite(value) && value != 0.0) {
-    char* p = out;
-    if (value < 0) *p++ = '-';
-    if (const size_t n = FixedByScaling(std::fabs(value), places, p)) return static_cast<size_t>(p - out) + n;
-  }
+  if (places < 0 || places > MaxPlaces || !std::isfinite(value) || value == 0.0) return 0;
+  char* p = out;
+  if (value < 0) *p++ = '-';
+  const size_t n = FixedByScaling(std::fabs(value), places, p);
+  return n == 0 ? 0 : static_cast<size_t>(p - out) + n;
+}
+
+size_t RealToChars(double value, int places, char* out) {
+  if (const size_t n = ScaledRealText(value, places, out)) return n;
   const std::string text = SearchedRealText(value, places);
   const size_t n = std::min(text.size(), RealTextRoom);
   std::memcpy(out, text.data(), n);
@@ -299,11 +305,7 @@ size_t RealToChars(double value, int places, char* out) {
 }
 
 std::string RealToText(double value, int places) {
-  if (places >= 0 && places <= MaxPlaces && std::isfinite(value) && value != 0.0) {
-    char text[32];
-    char* p = text;
-    if (value < 0) *p++ = '-';
-    if (const size_t n = FixedByScaling(std::fabs(value), places, p)) return std::string(text, p + n);
-  }
+  char text[32];
+  if (const size_t n = ScaledRealText(value, places, text)) return std::string(text, n);
   return SearchedRealText(value, places);
 }

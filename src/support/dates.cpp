@@ -22,7 +22,6 @@ uint16_t DigitsValue(const std::string& text, int first, int last) {
   return static_cast<uint16_t>(TextToInt(digits));
 }
 
-// The decimal digits of n, with a "0" in front of a single digit.
 // n with a 0 before it when below 10, at most its first four characters.
 void AppendTwoDigitText(std::string& out, int n) {
   char digits[16];

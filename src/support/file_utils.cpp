@@ -167,6 +167,14 @@ std::string ExtensionOnDisk(const std::string& name, const std::string& extensio
 
 }  // namespace
 
+bool HasExtension(const std::string& name, const std::string& extension) {
+  const size_t slash = name.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (name.size() - start < extension.size() + 1) return false;
+  const size_t dot = name.size() - extension.size() - 1;
+  return name[dot] == '.' && SameIgnoringAsciiCase(name.substr(dot + 1), extension);
+}
+
 std::string WithDefaultExtension(const std::string& name, const std::string& extension) {
   if (name.empty() || extension.empty() || name.back() == '/') return name;
   if (!PathPart(3, name).empty() || PathPart(2, name).empty()) return name;

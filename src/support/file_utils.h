@@ -27,3 +27,6 @@ std::string FullPath(const std::string& name);
 // as it is, a directory name ending in "/" and an empty name are kept as
 // they are.
 std::string WithDefaultExtension(const std::string& name, const std::string& extension);
+// Whether the name's last part ends in "." and the extension, the letters
+// a-z and A-Z taken alike ("photos.vqd" has the extension "VQD").
+bool HasExtension(const std::string& name, const std::string& extension);

@@ -135,6 +135,22 @@ TEST(FilePaths, PathPartsAndFileName) {
   }
 }
 
+TEST(FilePaths, AnExtensionIsFoundInAnyCaseAtTheEndOfTheLastPart) {
+  struct Case {
+    const char* name;
+    const char* extension;
+    bool has;
+  };
+  const Case cases[] = {
+      {"photos.VQD", "VQD", true},          {"photos.vqd", "VQD", true},     {"/home/ann/Photos.Vqd", "VQD", true},
+      {"old.photos.VQD", "VQD", true},      {".VQD", "VQD", true},           {"Sheet.CSV", "csv", true},
+      {"photos.VQD~", "VQD", false},        {"photos.VQDX", "VQD", false},   {"photosVQD", "VQD", false},
+      {"photos.vqd/notes", "VQD", false},   {"cards.vqd/", "VQD", false},    {"VQD", "VQD", false},
+      {"", "csv", false},                   {"photos.csv.VQD", "csv", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasExtension(c.name, c.extension), c.has) << c.name << " " << c.extension;
+}
+
 TEST(FilePaths, LongNamesAreShortenedInTheMiddle) {
   struct Case {
     std::string name;
