@@ -37,13 +37,19 @@ constexpr int HelpRow = 24;
 uint16_t HookRecord = 0;
 // True while an editing pass runs: the form holds the card being edited.
 bool PassRunning = false;
+// The empty card last shown at or past the end, as it was shown: a card left
+// exactly so was not typed into, and is not written.
+CardRecord ShownNewCard;
 
 // Reads card n into CardBuffer; a number at or past the end gives an empty
 // card stamped today. Returns the store's status of the read.
 int16_t FetchCard(uint16_t n) {
   ReadCard(n, CardBuffer);
   const int16_t status = TakeStoreStatus();
-  if (status == StorePastEnd) BlankCard(CardBuffer);
+  if (status == StorePastEnd) {
+    BlankCard(CardBuffer);
+    ShownNewCard = CardBuffer;
+  }
   return status;
 }
 
@@ -74,9 +80,10 @@ bool StartFieldTakesAnyCard() {
 // before it is ever shown: such cards are neither loaded into the form nor
 // drawn. Each key does what a pass would do with it on the untouched card:
 // a card on file is not written, and the bell rings at either end. A card
-// past the end (which the pass would write) or one not read cleanly goes
-// through a pass as usual. The form and the screen still hold the card
-// before; the caller loads and draws the card this leaves in CardBuffer.
+// past the end (which the pass writes once something is typed into it) or
+// one not read cleanly goes through a pass as usual. The form and the screen
+// still hold the card before; the caller loads and draws the card this
+// leaves in CardBuffer.
 void PageOverTypedAhead(uint16_t& n, int16_t status) {
   while (status == StoreOk && StartFieldTakesAnyCard()) {
     const platform::BiosKey* next = platform::TypedAheadKey();
@@ -208,17 +215,23 @@ bool EndsEditing(int key) {
   return command && !command->OnCard && !command->BeforeNextCard;
 }
 
-// Writes the edited card unless the pass was left with a key that does not
-// keep it (Alt-A). A card on file that came back unchanged is not written again.
-void WriteBackCard(uint16_t n, int key) {
-  if (const EditCommand* command = FindEditCommand(key); command && !command->KeepsCard) return;
+// Takes the form into CardBuffer and tells whether the card is to be written:
+// not when the pass was left with a key that does not keep it (Alt-A), not
+// for a card on file that came back unchanged, and not for a new card (at or
+// past the end) that nothing was typed into, so that no blank card is made
+// that nobody asked for.
+bool CardNeedsWriting(uint16_t n, int key) {
+  if (const EditCommand* command = FindEditCommand(key); command && !command->KeepsCard) return false;
   StoreCardForm();
-  if (n < CardCount()) {
-    CardRecord onFile;
-    ReadCard(n, onFile);
-    if (TakeStoreStatus() == StoreOk && onFile == CardBuffer) return;
-  }
-  WriteCard(n, CardBuffer);
+  if (n >= CardCount()) return CardBuffer != ShownNewCard;
+  CardRecord onFile;
+  ReadCard(n, onFile);
+  return TakeStoreStatus() != StoreOk || onFile != CardBuffer;
+}
+
+// Writes the edited card when it is to be written.
+void WriteBackCard(uint16_t n, int key) {
+  if (CardNeedsWriting(n, key)) WriteCard(n, CardBuffer);
 }
 
 // What the card keeps of a field that was left out because its Value was not
@@ -250,10 +263,11 @@ std::string KeepEditsAndClose() {
       if (!(unfinished && id == typing)) Store_Field(static_cast<uint8_t>(id));
     // A refused write would wait for a key at a message box, which cannot be
     // read at the notice.
-    if (IsStoreReadOnly()) {
+    const bool toWrite = CardNeedsWriting(HookRecord, 0);
+    if (toWrite && IsStoreReadOnly()) {
       told = "kelvane: the card file is read-only, so " + card + " was not saved.";
-    } else {
-      WriteBackCard(HookRecord, 0);
+    } else if (toWrite || HookRecord < CardCount()) {
+      if (toWrite) WriteCard(HookRecord, CardBuffer);
       told = "kelvane: " + card + " was saved with everything typed into it" +
              (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
     }
@@ -269,6 +283,7 @@ void EditLoopStartUp() {
   LastEditKey = 0;
   HookRecord = 0;
   PassRunning = false;
+  ShownNewCard = CardRecord{};
   platform::SetKeepEditsHook(KeepEditsAndClose);
 }
 
@@ -297,6 +312,7 @@ void EditCards() {
     const EditCommand* command = FindEditCommand(LastEditKey);
     if (!command || !command->AfterLeaving) return;
     command->AfterLeaving();
+    KeepCurrentCardInFile();
   }
 }
 

@@ -81,6 +81,11 @@ void MainLoop() {
 void RunCommand(uint8_t mainPick, uint8_t subPick) {
   if (mainPick == 0) QuitProgram();
   if (const MenuCommand* command = FindMenuCommand(mainPick, subPick)) command->Run();
+  KeepCurrentCardInFile();
+}
+
+void KeepCurrentCardInFile() {
+  if (const uint16_t count = CardCount(); CurrentCardNo > count) CurrentCardNo = count;
 }
 
 // File, Another: a picked card file replaces the open one; CurrentCardNo

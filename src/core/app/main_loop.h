@@ -28,6 +28,10 @@ void OpenStartupCardFile(const std::vector<std::string>& args);
 // Runs the menu and its commands until the program ends.
 [[noreturn]] void MainLoop();
 void RunCommand(uint8_t mainPick, uint8_t subPick);
+// After a command that may have left fewer cards (Optimize, a Delete, another
+// card file opened): a CurrentCardNo past the end becomes the place of the
+// next new card, so that no gap of blank cards waits behind it.
+void KeepCurrentCardInFile();
 void OpenAnotherCardFile();
 void ChangeCurrentDirectory();
 // The whole program after the console is installed and arguments parsed.
