@@ -581,6 +581,57 @@ void WriteCard(uint16_t n, const CardRecord& card) {
   HoldRecord(n, card);
 }
 
+int WriteCardNow(uint16_t n, const CardRecord& card) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return 0;
+  }
+  if (!MayWrite(n)) return 0;
+  // What was written before is on the disk first, so that a failure below
+  // undoes this card alone.
+  SyncStore();
+  const uint32_t before = CardStore.records;
+  CardRecord old;
+  if (n < before) {
+    const CardStoreState::CacheBlock& block = BlockOf(n);
+    old = block.cards[n - block.first];
+  }
+  // A long gap is written out block by block, so that no block of it is
+  // dropped from the cache (which would write it out on the way) unwritten.
+  int err = 0;
+  while (err == 0 && n > CardStore.records) {
+    AppendBlank();
+    if (CardStore.records % BlockRecords == 0 && !WriteOutHeld()) err = errno;
+  }
+  if (err == 0) {
+    HoldRecord(n, card);
+    if (!WriteOutHeld())
+      err = errno;
+    else if (CardStore.unsynced && platform::SyncFile(CardStore.fd) < 0)
+      err = errno;
+  }
+  if (err == 0) {
+    CardStore.unsynced = false;
+    return 0;
+  }
+  // Back to the file as it was: the held cards (this card and the blank ones
+  // before it, nothing else) are dropped, a card written over gets its old
+  // bytes again, and the records appended are cut off. Each step is tried
+  // whatever the others do.
+  DropCache();
+  if (n < before) platform::WriteAt(CardStore.fd, &old, CardRecordSize, RecordOffset(n));
+  CardStore.diskRecords = std::min(CardStore.diskRecords, before);
+  CardStore.records = CardStore.diskRecords;
+  CutBackToWholeRecords();
+  platform::SyncFile(CardStore.fd);
+  // The file was on the disk before this card: nothing is left for the next
+  // key wait to sync, and so nothing there can end the program for it.
+  CardStore.unsynced = false;
+  errno = err;
+  return err;
+}
+
 void AppendBlankCard() {
   CardStore.status = StoreOk;
   if (CardStore.fd < 0) {

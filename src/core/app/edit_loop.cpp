@@ -20,6 +20,8 @@
 #include "operations/printing.h"
 #include "operations/sorting.h"
 #include "platform/console.h"
+#include "platform/files.h"
+#include "screen/boxes.h"
 #include "screen/fw.h"
 #include "screen/help_window.h"
 #include "screen/screen_services.h"
@@ -229,9 +231,23 @@ bool CardNeedsWriting(uint16_t n, int key) {
   return TakeStoreStatus() != StoreOk || onFile != CardBuffer;
 }
 
-// Writes the edited card when it is to be written.
-void WriteBackCard(uint16_t n, int key) {
-  if (CardNeedsWriting(n, key)) WriteCard(n, CardBuffer);
+// Why card n did not reach the card file, and the two ways on.
+std::string NotSavedLine(uint16_t n, int err) {
+  return "Card " + std::to_string(n) + " could not be saved: " + platform::FileErrorText(err) +
+         "; R to retry, Esc to go back to the card";
+}
+
+// Writes the edited card when it is to be written. When the system fails
+// (a full disk, an I/O error), the card file is left as it was and the user
+// is told why: R tries again, Esc gives false, and the pass is to go on with
+// the card as it was typed.
+bool WriteBackCard(uint16_t n, int key) {
+  if (!CardNeedsWriting(n, key)) return true;
+  for (;;) {
+    const int err = WriteCardNow(n, CardBuffer);
+    if (err == 0) return true;
+    if (!ShowRetryBox(NotSavedLine(n, err))) return false;
+  }
 }
 
 // What the card keeps of a field that was left out because its Value was not
@@ -262,12 +278,14 @@ std::string KeepEditsAndClose() {
     for (int id = 1; table && id <= table->FieldCount; ++id)
       if (!(unfinished && id == typing)) Store_Field(static_cast<uint8_t>(id));
     // A refused write would wait for a key at a message box, which cannot be
-    // read at the notice.
+    // read at the notice; nor can a failed one offer to try again.
     const bool toWrite = CardNeedsWriting(HookRecord, 0);
     if (toWrite && IsStoreReadOnly()) {
       told = "kelvane: the card file is read-only, so " + card + " was not saved.";
+    } else if (const int err = toWrite ? WriteCardNow(HookRecord, CardBuffer) : 0; err != 0) {
+      told = "kelvane: " + card + " could not be saved: " + platform::FileErrorText(err) +
+             ". The card file is as it was.";
     } else if (toWrite || HookRecord < CardCount()) {
-      if (toWrite) WriteCard(HookRecord, CardBuffer);
       told = "kelvane: " + card + " was saved with everything typed into it" +
              (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
     }
@@ -331,13 +349,19 @@ void BrowseAndEdit(uint16_t& n) {
   LoadCardForm();
   Display_All_Fields();
   Set_Esc_Allowed(true);
+  uint8_t startField = 1;
   for (;;) {
     HookRecord = n;
     PassRunning = true;
-    Process_Input(1);
+    Process_Input(startField);
     PassRunning = false;
+    startField = 1;
     const int key = LastFieldKey;
-    WriteBackCard(n, key);
+    if (!WriteBackCard(n, key)) {
+      // Back to the card as it was typed, in the field the pass ended in.
+      if (const FieldTable* table = Current_Field_Table()) startField = table->CurrentField;
+      continue;
+    }
     LastEditKey = key;
     const EditCommand* command = FindEditCommand(key);
     const bool paging = key == keycode::PgUp || key == keycode::PgDn;
