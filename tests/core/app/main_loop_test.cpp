@@ -295,6 +295,20 @@ TEST_F(CardFileChoiceTest, ANameTypedInThePickerIsCreated) {
   EXPECT_EQ(RowText(25, 1, 12), "mine        ");
 }
 
+// The backup of a card file, typed in File Another's browser, is not taken for
+// the card file: the status line names it and says it is a backup.
+TEST_F(CardFileChoiceTest, ABackupOpenedSaysSoOnTheStatusLine) {
+  OpenCards("photos.VQD", {Card("new")});
+  CloseStore();
+  OpenCards("photos.VQD~", {Card("old")});
+  CloseStore();
+  RunUntilIdle({"photos.VQD"}, {"Space", "Enter", "photos.VQD~", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "photos.VQD~").string());
+  EXPECT_EQ(RowText(25, 1, 12), "photos.VQD~ ");
+  EXPECT_EQ(RowText(25, 73, 80), "(backup)");
+  EXPECT_EQ(RowText(6, 15, 17), "old");
+}
+
 TEST_F(CardFileChoiceTest, CancellingThePickerAtStartUpQuitsWithoutAFile) {
   // The empty directory asks for a name; Esc goes on to the list, Esc there cancels.
   EXPECT_EQ(RunProgram({}, {"Space", "Esc", "Esc"}), 0);
