@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -37,6 +38,9 @@ constexpr int HelpRow = 24;
 
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
+// A key that would change a card of a file that may only be read was told
+// of in this pass; the next ones only ring the bell.
+bool ReadOnlyTold = false;
 // True while an editing pass runs: the form holds the card being edited.
 bool PassRunning = false;
 // The empty card last shown at or past the end, as it was shown: a card left
@@ -209,6 +213,33 @@ const HelpColumn TypingKeys = {
     {"F1", "this help"},
 };
 
+// The letters of the Alt keys that change the card being edited.
+constexpr std::string_view ChangingLetters = "BCFM";
+
+// Whether the key changes the card: a typed character, the engine's keys
+// that take text away, and the Alt keys that blank, copy, flag or stamp it.
+bool ChangesCard(int key) {
+  if (keycode::IsCharacter(key) || key == keycode::Backspace || key == keycode::Del ||
+      key == keycode::AltOf('D') || key == keycode::AltOf('E'))
+    return true;
+  const EditCommand* command = FindEditCommand(key);
+  return command && command->OnCard && ChangingLetters.find(command->Letter) != std::string_view::npos;
+}
+
+// On a file that may only be read, a key that would change the card is
+// refused before the card takes it: the first of a pass says why, the
+// others ring the bell. True when the key was refused.
+bool RefusedOnReadOnlyFile(int key) {
+  if (!IsStoreReadOnly() || !ChangesCard(key)) return false;
+  if (ReadOnlyTold) {
+    Beep();
+  } else {
+    ShowMessageBox(ReadOnlyFileText(), true);
+    ReadOnlyTold = true;
+  }
+  return true;
+}
+
 // The keys that leave the loop: F10, Esc (and the right button), and the
 // Alt keys that end the pass with nothing to do before the next card.
 bool EndsEditing(int key) {
@@ -285,7 +316,7 @@ std::string KeepEditsAndClose() {
     } else if (const int err = toWrite ? WriteCardNow(HookRecord, CardBuffer) : 0; err != 0) {
       told = "kelvane: " + card + " could not be saved: " + platform::FileErrorText(err) +
              ". The card file is as it was.";
-    } else if (toWrite || HookRecord < CardCount()) {
+    } else if (toWrite || (HookRecord < CardCount() && !IsStoreReadOnly())) {
       told = "kelvane: " + card + " was saved with everything typed into it" +
              (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
     }
@@ -301,6 +332,7 @@ void EditLoopStartUp() {
   LastEditKey = 0;
   HookRecord = 0;
   PassRunning = false;
+  ReadOnlyTold = false;
   ShownNewCard = CardRecord{};
   platform::SetKeepEditsHook(KeepEditsAndClose);
 }
@@ -353,6 +385,7 @@ void BrowseAndEdit(uint16_t& n) {
   for (;;) {
     HookRecord = n;
     PassRunning = true;
+    ReadOnlyTold = false;
     Process_Input(startField);
     PassRunning = false;
     startField = 1;
@@ -389,6 +422,10 @@ void BrowseAndEdit(uint16_t& n) {
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
   if (key == keycode::F1) {
     ShowHelpWindow(EditHelpPage());
+    key = keycode::None;
+    return;
+  }
+  if (RefusedOnReadOnlyFile(key)) {
     key = keycode::None;
     return;
   }

@@ -65,8 +65,10 @@ void OpenCardFile(const std::string& name) {
     OpenStore(name);
   else
     CreateStore(name);
-  if (IsStoreReadOnly()) ShowMessageBox(StoreOpenProblem() + ": its cards can be read, not changed", true);
+  if (IsStoreReadOnly()) ShowMessageBox(ReadOnlyFileText(), true);
 }
+
+std::string ReadOnlyFileText() { return StoreOpenProblem() + ": its cards can be read, not changed"; }
 
 void MainLoop() {
   for (;;) {

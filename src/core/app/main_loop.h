@@ -20,6 +20,8 @@ void MainLoopStartUp();
 HelpPage MenuHelpPage();
 // Opens the card file when it exists, creates it when it does not.
 void OpenCardFile(const std::string& name);
+// What the user is told of a card file that may only be read.
+std::string ReadOnlyFileText();
 [[noreturn]] void FatalError(int code);
 [[noreturn]] void QuitProgram();
 void ShowTitle();

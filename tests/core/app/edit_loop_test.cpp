@@ -405,7 +405,36 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeOutsideAPassOnlyClosesTheCardFile) {
   EXPECT_EQ(FieldText(1, CardsOnFile("Q.VQD")[0]), "Older");
 }
 
-TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileSaysTheCardWasNotSaved) {
+// A card file that may only be read refuses the first key that would change
+// a card, with the reason, before the card takes it; the keys after it only
+// ring the bell, and leaving the card has nothing to save or refuse.
+TEST_F(EditLoopTest, AReadOnlyCardFileRefusesTheFirstTypedKeyWithTheReason) {
+  WriteFileBytes("RO.VQD", CardFileBytes(std::vector<CardRecord>{Card("Old"), Card("Two")}));
+  std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  const std::string before = ReadFileBytes("RO.VQD");
+  AsOrdinaryUser(tempDir, [&] {
+    OpenStore("RO.VQD");
+    ASSERT_TRUE(IsStoreReadOnly());
+    console.keepScreens = true;
+    // Each key that would change the card: a letter, Backspace, Del, Alt-D,
+    // Alt-E, Alt-B, Alt-C, Alt-F, Alt-M; the moves and paging go on.
+    // A Space takes each message away.
+    Edit(0, {"x", "Space", "BS", "Del", "Tab", "A-d", "A-e", "A-b", "A-f", "A-m", "PgUp", "A-c", "Space", "Sunset",
+             "Home", "PgDn", "F10"});
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>(2, "RO.VQD is read-only: its cards can be read, not changed"));
+    EXPECT_GE(console.bells, 1);  // the keys after each pass's first (close together, one ring)
+    EXPECT_EQ(RowText(6, 15, 18), "Old\xFA");
+    EXPECT_EQ(RowText(25, 40, 49), "          ");
+    EXPECT_EQ(CurrentCardNo, 0);
+    platform::InstallConsole(nullptr);
+  });
+  EXPECT_EQ(ReadFileBytes("RO.VQD"), before);
+}
+
+// The terminal's size notice on a read-only card file: nothing typed was
+// taken, so nothing is lost, and nothing is said of it.
+TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileHasNothingToSave) {
   const CardRecord old = Card("Old");
   WriteFileBytes("RO.VQD", std::string(old.bytes.begin(), old.bytes.end()));
   std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
@@ -416,12 +445,11 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileSaysTheCardWasNotSaved) 
     platform::InstallConsole(&notice);
     OpenStore("RO.VQD");
     ASSERT_TRUE(IsStoreReadOnly());
-    notice.Type({"er"});
-    std::string told;
+    notice.Type({"er"});  // e is refused with its message, r takes the message away
+    std::string told = "-";
     CurrentCardNo = 0;
-    // No message box is shown: it could not be read at the notice.
     EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0);
-    EXPECT_EQ(told, "kelvane: the card file is read-only, so card 0 of RO.VQD was not saved.");
+    EXPECT_EQ(told, "");
     platform::InstallConsole(nullptr);
   });
   EXPECT_EQ(ReadFileBytes("RO.VQD"), before);
