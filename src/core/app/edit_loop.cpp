@@ -472,5 +472,7 @@ HelpPage EditHelpPage() {
     if (command.OtherKeyName) keys += std::string(", ") + command.OtherKeyName;
     altKeys.push_back({keys, AlignLeft(command.Word, static_cast<int>(wordWidth) + 1, ' ') + command.Help});
   }
-  return {"Keys in Edit", {TypingKeys, altKeys}, "Every key that leaves a card saves it first, except Alt-A."};
+  return {"Keys in Edit",
+          {TypingKeys, altKeys},
+          "Leaving a card saves it (not Alt-A); a new card is kept once typed into."};
 }
