@@ -118,13 +118,38 @@ bool WriteChangedRecords(CardStoreState::CacheBlock& block) {
   return true;
 }
 
-// The loaded blocks holding changes, in ascending record order.
+// The loaded blocks holding changes, in ascending record order (each put in
+// its place as it is found: there are only a few).
 size_t ChangedBlocksInOrder(CardStoreState::CacheBlock* out[CacheBlocks]) {
   size_t n = 0;
-  for (auto& block : CardStore.cache)
-    if (block.loaded && block.HasChanges()) out[n++] = &block;
-  std::sort(out, out + n, [](auto* a, auto* b) { return a->first < b->first; });
+  for (auto& block : CardStore.cache) {
+    if (!block.loaded || !block.HasChanges()) continue;
+    size_t i = n++;
+    for (; i > 0 && out[i - 1]->first > block.first; --i) out[i] = out[i - 1];
+    out[i] = &block;
+  }
   return n;
+}
+
+// Writes out every held card in ascending record order; false with errno at
+// the first failure (the records of the runs before it are written).
+bool WriteOutHeld() {
+  CardStoreState::CacheBlock* blocks[CacheBlocks];
+  const size_t n = ChangedBlocksInOrder(blocks);
+  for (size_t i = 0; i < n; ++i)
+    if (!WriteChangedRecords(*blocks[i])) return false;
+  return true;
+}
+
+// A write that failed part way (a full disk) can leave part of a record past
+// the last whole one the store wrote: it is cut off, so that the file holds
+// whole cards only. Errors are ignored here (errno is kept): such a tail is
+// never counted as a card, and the next card appended goes over it.
+void CutBackToWholeRecords() {
+  const int err = errno;
+  const int64_t whole = RecordOffset(CardStore.diskRecords);
+  if (platform::FileSizeOf(CardStore.fd) > whole) platform::TruncateFile(CardStore.fd, whole);
+  errno = err;
 }
 
 // Writes out held cards when the program ends without closing the store
@@ -132,10 +157,7 @@ size_t ChangedBlocksInOrder(CardStoreState::CacheBlock* out[CacheBlocks]) {
 struct HeldCardsAtExit {
   ~HeldCardsAtExit() {
     if (CardStore.fd < 0) return;
-    CardStoreState::CacheBlock* blocks[CacheBlocks];
-    const size_t n = ChangedBlocksInOrder(blocks);
-    for (size_t i = 0; i < n; ++i)
-      if (!WriteChangedRecords(*blocks[i])) break;
+    if (!WriteOutHeld()) CutBackToWholeRecords();
     if (CardStore.unsynced) platform::SyncFile(CardStore.fd);
   }
 };
@@ -559,6 +581,57 @@ void WriteCard(uint16_t n, const CardRecord& card) {
   HoldRecord(n, card);
 }
 
+int WriteCardNow(uint16_t n, const CardRecord& card) {
+  CardStore.status = StoreOk;
+  if (CardStore.fd < 0) {
+    CardStore.status = StoreNotOpen;
+    return 0;
+  }
+  if (!MayWrite(n)) return 0;
+  // What was written before is on the disk first, so that a failure below
+  // undoes this card alone.
+  SyncStore();
+  const uint32_t before = CardStore.records;
+  CardRecord old;
+  if (n < before) {
+    const CardStoreState::CacheBlock& block = BlockOf(n);
+    old = block.cards[n - block.first];
+  }
+  // A long gap is written out block by block, so that no block of it is
+  // dropped from the cache (which would write it out on the way) unwritten.
+  int err = 0;
+  while (err == 0 && n > CardStore.records) {
+    AppendBlank();
+    if (CardStore.records % BlockRecords == 0 && !WriteOutHeld()) err = errno;
+  }
+  if (err == 0) {
+    HoldRecord(n, card);
+    if (!WriteOutHeld())
+      err = errno;
+    else if (CardStore.unsynced && platform::SyncFile(CardStore.fd) < 0)
+      err = errno;
+  }
+  if (err == 0) {
+    CardStore.unsynced = false;
+    return 0;
+  }
+  // Back to the file as it was: the held cards (this card and the blank ones
+  // before it, nothing else) are dropped, a card written over gets its old
+  // bytes again, and the records appended are cut off. Each step is tried
+  // whatever the others do.
+  DropCache();
+  if (n < before) platform::WriteAt(CardStore.fd, &old, CardRecordSize, RecordOffset(n));
+  CardStore.diskRecords = std::min(CardStore.diskRecords, before);
+  CardStore.records = CardStore.diskRecords;
+  CutBackToWholeRecords();
+  platform::SyncFile(CardStore.fd);
+  // The file was on the disk before this card: nothing is left for the next
+  // key wait to sync, and so nothing there can end the program for it.
+  CardStore.unsynced = false;
+  errno = err;
+  return err;
+}
+
 void AppendBlankCard() {
   CardStore.status = StoreOk;
   if (CardStore.fd < 0) {
@@ -579,10 +652,9 @@ int16_t TakeStoreStatus() {
 // records in one call.
 void FlushStore() {
   if (CardStore.fd < 0) return;
-  CardStoreState::CacheBlock* blocks[CacheBlocks];
-  const size_t n = ChangedBlocksInOrder(blocks);
-  for (size_t i = 0; i < n; ++i)
-    if (!WriteChangedRecords(*blocks[i])) CardFileError(errno, "writing card file");
+  if (WriteOutHeld()) return;
+  CutBackToWholeRecords();
+  CardFileError(errno, "writing card file");
 }
 
 void SyncStore() {

@@ -76,6 +76,14 @@ uint32_t ReadCards(uint16_t first, uint32_t count, CardRecord* to);
 int CopyFiledCards(uint16_t first, uint32_t count, CardRecord* to);
 [[noreturn]] void CardFileReadFailed(int err);
 void WriteCard(uint16_t n, const CardRecord& card);
+// Writes card n as WriteCard does (past the end the gap filled with blank
+// cards) and puts it on the disk at once, for a card the user typed: 0 when
+// it is there. When the system fails (a full disk, an I/O error, a quota),
+// its error number, and the card file and the store are as they were before:
+// the cards appended are cut off and a card written over has its old bytes
+// again. A write the store refuses (read-only, full) sets the status as
+// WriteCard does and gives 0.
+int WriteCardNow(uint16_t n, const CardRecord& card);
 void AppendBlankCard();
 int16_t TakeStoreStatus();
 // Writes out every card the store still holds in memory (before each key wait,

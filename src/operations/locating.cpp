@@ -1,6 +1,8 @@
 // Locating: finds the next card whose chosen field contains a key, or the next
-// blank card, and remembers the last locate so that Next can continue it. A
-// locate that finds nothing returns the first number not below CardCount.
+// blank card, and remembers the last locate so that Next can continue it.
+// Find_Text and Find_Blank give the first number not below CardCount when
+// they find nothing; the Locate commands then say so and keep the current
+// card, so that a search never leads to a card nobody made.
 #include "operations/locating.h"
 
 #include <algorithm>
@@ -8,9 +10,12 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
+#include "operations/csv_rows.h"
+#include "operations/current_card.h"
 #include "operations/field_pick.h"
 #include "operations/field_search.h"
 #include "platform/console.h"
+#include "screen/boxes.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -23,9 +28,32 @@ uint8_t LastLocateKind = 0;  // 0 nothing yet, 1 text search, 2 blank search
 uint16_t LastFound = 0;
 int LastField = 0;
 std::string LastKey;
+// Where Next goes on: after the card last found, or where the last locate
+// began when it found nothing (so that cards added since are found too).
+uint16_t NextFrom = 0;
 
-// The number after the last stop; it cannot go past the last record number.
-uint16_t AfterLastFound() { return LastFound == 0xFFFF ? LastFound : static_cast<uint16_t>(LastFound + 1); }
+// Remembers where the locate from start stopped (at n).
+void RememberStop(uint16_t start, uint32_t n) {
+  LastFound = static_cast<uint16_t>(n);
+  if (n >= CardCount())
+    NextFrom = start;
+  else
+    NextFrom = n < LastCardNumber ? static_cast<uint16_t>(n + 1) : LastCardNumber;
+}
+
+// The card found, or, when the locate from start found none, the current card
+// after the message that says so.
+uint16_t Located(uint16_t start, uint32_t n) {
+  if (n < CardCount()) return static_cast<uint16_t>(n);
+  const std::string from = start > 0 ? " after card " + std::to_string(start - 1) : "";
+  if (LastLocateKind == 1)
+    ShowMessageBox("No card" + from + " holds " + (LastKey.empty() ? std::string("any text") : LastKey) + " in " +
+                       CsvColumnName(LastField),
+                   true);
+  else
+    ShowMessageBox("No card" + from + " is blank", true);
+  return CurrentCard();
+}
 
 // The first card from start on that passes the test, or the first number
 // not below CardCount; the cards are looked at where the store holds them.
@@ -53,6 +81,7 @@ void LocatingStartUp() {
   LastFound = 0;
   LastField = 0;
   LastKey.clear();
+  NextFrom = 0;
 }
 
 uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
@@ -60,7 +89,7 @@ uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
   if (LastKey.size() > MaxKeyLength) LastKey.resize(MaxKeyLength);
   FieldSearch search{field, LastKey, false, {}};
   const uint32_t n = FirstCardFrom(start, [&](const CardRecord& card) { return FieldHoldsKey(search, card); });
-  LastFound = static_cast<uint16_t>(n);
+  RememberStop(start, n);
   LastField = field;
   LastLocateKind = 1;
   return LastFound;
@@ -68,7 +97,7 @@ uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
 
 uint16_t Find_Blank(uint16_t start) {
   const uint32_t n = FirstCardFrom(start, [](const CardRecord& card) { return IsBlankCard(card); });
-  LastFound = static_cast<uint16_t>(n);
+  RememberStop(start, n);
   LastLocateKind = 2;
   return LastFound;
 }
@@ -84,15 +113,20 @@ uint16_t Locate_Search() {
   Read_Upper(5, 10, 60, "Search Key:", 1, key);
   RestoreScreenSlot(2);
   if (Prompt_Cancelled()) return 0;
-  return Find_Text(0, field, key);
+  return Located(0, Find_Text(0, field, key));
 }
 
-uint16_t Locate_Blank() { return Find_Blank(0); }
+uint16_t Locate_Blank() {
+  // Nor is there one to tell of: the place of the first new card.
+  if (CardCount() == 0) return 0;
+  return Located(0, Find_Blank(0));
+}
 
 uint16_t Locate_Next() {
+  const uint16_t start = NextFrom;
   switch (LastLocateKind) {
-    case 1: return Find_Text(AfterLastFound(), LastField, LastKey);
-    case 2: return Find_Blank(AfterLastFound());
+    case 1: return Located(start, Find_Text(start, LastField, LastKey));
+    case 2: return Located(start, Find_Blank(start));
     default: return 0;
   }
 }

@@ -170,17 +170,7 @@ std::string RetryLine(std::string reason) {
 }
 
 // Says why the printer is not ready; true when the user asks to try again.
-bool AskRetry(const std::string& reason) {
-  ShowMessageBox(RetryLine(reason), false);
-  bool retry;
-  for (;;) {
-    const uint8_t ch = ReadKeyWithScan();
-    if (ch == 'R' || ch == 'r') { retry = true; break; }
-    if (ch == keycode::Esc) { retry = false; break; }
-  }
-  RestoreWholeScreen();
-  return retry;
-}
+bool AskRetry(const std::string& reason) { return ShowRetryBox(RetryLine(reason)); }
 
 // Runs one print job built by body(run), again as long as the printer is not
 // ready and the user asks to retry. Nothing is sent when body prints no card.

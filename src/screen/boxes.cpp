@@ -147,6 +147,26 @@ void ShowMessageBox(const std::string& message, bool wait) {
   }
 }
 
+// The message, which names the keys, stays until R (true: try again) or Esc
+// (false); the screen then comes back as it was.
+bool ShowRetryBox(const std::string& message) {
+  ShowMessageBox(message, false);
+  bool retry;
+  for (;;) {
+    const uint8_t ch = ReadKeyWithScan();
+    if (ch == 'R' || ch == 'r') {
+      retry = true;
+      break;
+    }
+    if (ch == 27) {
+      retry = false;
+      break;
+    }
+  }
+  RestoreWholeScreen();
+  return retry;
+}
+
 void InputBox(int x, int y, int width, const std::string& prompt, std::string& text) {
   SaveWholeScreen();
   FramedWindow(x, y, x + width + 3, y + 2, 2);

@@ -12,6 +12,8 @@ extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
+// A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
+bool ShowRetryBox(const std::string& message);
 void InputBox(int x, int y, int width, const std::string& prompt, std::string& text);
 void InputLine(int x, int y, int maxLength, std::string& text);
 void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);

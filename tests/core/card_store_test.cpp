@@ -475,24 +475,29 @@ TEST_F(CardStoreTest, AFileInUseByAnotherProgramIsNotTaken) {
   EXPECT_EQ(CardCount(), 2);
 }
 
+// A write that runs out of room ends the program; a limit inside a card, as
+// a full disk has it, leaves no part of that card in the file.
 TEST_F(CardStoreTest, AWriteErrorEndsTheProgramWithTheRuntimeErrorLine) {
-  CreateStore("cards.vqd");
-  for (uint16_t n = 0; n < 10; ++n) WriteCard(n, Card(std::to_string(n)));
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 3 * CardRecordSize;
-  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  std::string line;
-  const int code = ExpectProgramEnd([] { FlushStore(); }, &line);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(code, EFBIG);
-  EXPECT_EQ(line.rfind("Runtime error " + std::to_string(EFBIG) + ": ", 0), 0u) << line;
-  EXPECT_NE(line.find("writing card file cards.vqd"), std::string::npos) << line;
-  EXPECT_FALSE(IsStoreOpen());
-  EXPECT_EQ(fs::file_size("cards.vqd") % CardRecordSize, 0u) << "only whole cards";
+  for (const rlim_t limit : {rlim_t{3 * CardRecordSize}, rlim_t{3 * CardRecordSize + 83}}) {
+    SCOPED_TRACE(limit);
+    CreateStore("cards.vqd");
+    for (uint16_t n = 0; n < 10; ++n) WriteCard(n, Card(std::to_string(n)));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string line;
+    const int code = ExpectProgramEnd([] { FlushStore(); }, &line);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(code, EFBIG);
+    EXPECT_EQ(line.rfind("Runtime error " + std::to_string(EFBIG) + ": ", 0), 0u) << line;
+    EXPECT_NE(line.find("writing card file cards.vqd"), std::string::npos) << line;
+    EXPECT_FALSE(IsStoreOpen());
+    EXPECT_EQ(fs::file_size("cards.vqd") % CardRecordSize, 0u) << "only whole cards";
+  }
 }
 
 // With no file handle left the store raises the program's fatal error 4

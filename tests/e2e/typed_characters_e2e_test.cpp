@@ -117,7 +117,7 @@ TEST(TypedCharacters, InTheCLocaleABytePastAsciiIsRefusedAndTheKeysAfterItKept) 
   tmux.SendKeys({"Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
   const auto cards = CardsOf(tmux.Dir() / "ASCII.VQD");
-  ASSERT_EQ(cards.size(), 2u);  // the card typed, and the one F10 left
+  ASSERT_EQ(cards.size(), 1u);  // the card typed; F10 on the empty card after it writes nothing
   EXPECT_EQ(FieldText(1, cards[0]), "Mdchen caf x");
 }
 

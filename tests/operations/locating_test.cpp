@@ -38,11 +38,41 @@ class LocatingTest : public CardOpsTest {
   }
 };
 
-TEST_F(LocatingTest, SearchAndNextFindTheMatchesInAnyCaseThenThePlaceOfANewCard) {
+TEST_F(LocatingTest, SearchAndNextFindTheMatchesInAnyCase) {
   EXPECT_EQ(Search(2, "sunset"), 1);
   EXPECT_EQ(Locate_Next(), 3);
-  EXPECT_EQ(Locate_Next(), 5);  // none left: CardCount
-  EXPECT_EQ(Locate_Next(), 6);  // each further Next one more past the end
+}
+
+// A locate that finds nothing says so and keeps the current card: it never
+// leads past the last card, where leaving the empty card would make one.
+TEST_F(LocatingTest, ALocateThatFindsNothingSaysSoAndKeepsTheCurrentCard) {
+  currentCard = 4;
+  console.keepScreens = true;
+  EXPECT_EQ(Search(2, "sunset"), 1);
+  EXPECT_EQ(Locate_Next(), 3);
+  Type({"Space", "Space"});
+  EXPECT_EQ(Locate_Next(), 4);
+  // Next again looks from the same place, so it finds a card added since.
+  EXPECT_EQ(Locate_Next(), 4);
+  EXPECT_EQ(CardCount(), 5u);
+  WriteCard(5, Card({.subject = "sunset again"}));
+  EXPECT_EQ(Locate_Next(), 5);
+
+  Type({"Down", "Enter", "gull", "Enter", "Space"});
+  EXPECT_EQ(Locate_Search(), 4);
+  OpenCards({Card("full"), Card("fuller")});
+  currentCard = 1;
+  Type({"Space", "Space"});
+  EXPECT_EQ(Locate_Blank(), 1);
+  EXPECT_EQ(Locate_Next(), 1);
+  // Each message waited for its key (a message shown twice running counts once).
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(CardCount(), 2u);
+  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{
+                                 "No card after card 3 holds SUNSET in Subject",
+                                 "No card holds GULL in Subject",
+                                 "No card is blank",
+                             }));
 }
 
 TEST_F(LocatingTest, TheKeyIsOfferedAgainInCapitals) {
@@ -74,9 +104,8 @@ TEST_F(LocatingTest, EscInTheFieldListOrThePromptGivesTheFirstCard) {
 TEST_F(LocatingTest, BlankAndNextContinueFromTheLastCardFound) {
   EXPECT_EQ(Locate_Next(), 0);  // nothing located yet
   EXPECT_EQ(Locate_Blank(), 2);
-  EXPECT_EQ(Locate_Next(), 5);
-  OpenCards({Card({.title = "a"}), Card({.title = "b"})});
-  EXPECT_EQ(Locate_Blank(), 2);
+  WriteCard(4, Card({.blank = true}));
+  EXPECT_EQ(Locate_Next(), 4);
 }
 
 TEST_F(LocatingTest, AnEmptyKeyFindsTheFirstCardWithText) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -20,6 +21,8 @@
 #include "operations/printing.h"
 #include "operations/sorting.h"
 #include "platform/console.h"
+#include "platform/files.h"
+#include "screen/boxes.h"
 #include "screen/fw.h"
 #include "screen/help_window.h"
 #include "screen/screen_services.h"
@@ -35,15 +38,24 @@ constexpr int HelpRow = 24;
 
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
+// A key that would change a card of a file that may only be read was told
+// of in this pass; the next ones only ring the bell.
+bool ReadOnlyTold = false;
 // True while an editing pass runs: the form holds the card being edited.
 bool PassRunning = false;
+// The empty card last shown at or past the end, as it was shown: a card left
+// exactly so was not typed into, and is not written.
+CardRecord ShownNewCard;
 
 // Reads card n into CardBuffer; a number at or past the end gives an empty
 // card stamped today. Returns the store's status of the read.
 int16_t FetchCard(uint16_t n) {
   ReadCard(n, CardBuffer);
   const int16_t status = TakeStoreStatus();
-  if (status == StorePastEnd) BlankCard(CardBuffer);
+  if (status == StorePastEnd) {
+    BlankCard(CardBuffer);
+    ShownNewCard = CardBuffer;
+  }
   return status;
 }
 
@@ -74,9 +86,10 @@ bool StartFieldTakesAnyCard() {
 // before it is ever shown: such cards are neither loaded into the form nor
 // drawn. Each key does what a pass would do with it on the untouched card:
 // a card on file is not written, and the bell rings at either end. A card
-// past the end (which the pass would write) or one not read cleanly goes
-// through a pass as usual. The form and the screen still hold the card
-// before; the caller loads and draws the card this leaves in CardBuffer.
+// past the end (which the pass writes once something is typed into it) or
+// one not read cleanly goes through a pass as usual. The form and the screen
+// still hold the card before; the caller loads and draws the card this
+// leaves in CardBuffer.
 void PageOverTypedAhead(uint16_t& n, int16_t status) {
   while (status == StoreOk && StartFieldTakesAnyCard()) {
     const platform::BiosKey* next = platform::TypedAheadKey();
@@ -200,6 +213,33 @@ const HelpColumn TypingKeys = {
     {"F1", "this help"},
 };
 
+// The letters of the Alt keys that change the card being edited.
+constexpr std::string_view ChangingLetters = "BCFM";
+
+// Whether the key changes the card: a typed character, the engine's keys
+// that take text away, and the Alt keys that blank, copy, flag or stamp it.
+bool ChangesCard(int key) {
+  if (keycode::IsCharacter(key) || key == keycode::Backspace || key == keycode::Del ||
+      key == keycode::AltOf('D') || key == keycode::AltOf('E'))
+    return true;
+  const EditCommand* command = FindEditCommand(key);
+  return command && command->OnCard && ChangingLetters.find(command->Letter) != std::string_view::npos;
+}
+
+// On a file that may only be read, a key that would change the card is
+// refused before the card takes it: the first of a pass says why, the
+// others ring the bell. True when the key was refused.
+bool RefusedOnReadOnlyFile(int key) {
+  if (!IsStoreReadOnly() || !ChangesCard(key)) return false;
+  if (ReadOnlyTold) {
+    Beep();
+  } else {
+    ShowMessageBox(ReadOnlyFileText(), true);
+    ReadOnlyTold = true;
+  }
+  return true;
+}
+
 // The keys that leave the loop: F10, Esc (and the right button), and the
 // Alt keys that end the pass with nothing to do before the next card.
 bool EndsEditing(int key) {
@@ -208,17 +248,37 @@ bool EndsEditing(int key) {
   return command && !command->OnCard && !command->BeforeNextCard;
 }
 
-// Writes the edited card unless the pass was left with a key that does not
-// keep it (Alt-A). A card on file that came back unchanged is not written again.
-void WriteBackCard(uint16_t n, int key) {
-  if (const EditCommand* command = FindEditCommand(key); command && !command->KeepsCard) return;
+// Takes the form into CardBuffer and tells whether the card is to be written:
+// not when the pass was left with a key that does not keep it (Alt-A), not
+// for a card on file that came back unchanged, and not for a new card (at or
+// past the end) that nothing was typed into, so that no blank card is made
+// that nobody asked for.
+bool CardNeedsWriting(uint16_t n, int key) {
+  if (const EditCommand* command = FindEditCommand(key); command && !command->KeepsCard) return false;
   StoreCardForm();
-  if (n < CardCount()) {
-    CardRecord onFile;
-    ReadCard(n, onFile);
-    if (TakeStoreStatus() == StoreOk && onFile == CardBuffer) return;
+  if (n >= CardCount()) return CardBuffer != ShownNewCard;
+  CardRecord onFile;
+  ReadCard(n, onFile);
+  return TakeStoreStatus() != StoreOk || onFile != CardBuffer;
+}
+
+// Why card n did not reach the card file, and the two ways on.
+std::string NotSavedLine(uint16_t n, int err) {
+  return "Card " + std::to_string(n) + " could not be saved: " + platform::FileErrorText(err) +
+         "; R to retry, Esc to go back to the card";
+}
+
+// Writes the edited card when it is to be written. When the system fails
+// (a full disk, an I/O error), the card file is left as it was and the user
+// is told why: R tries again, Esc gives false, and the pass is to go on with
+// the card as it was typed.
+bool WriteBackCard(uint16_t n, int key) {
+  if (!CardNeedsWriting(n, key)) return true;
+  for (;;) {
+    const int err = WriteCardNow(n, CardBuffer);
+    if (err == 0) return true;
+    if (!ShowRetryBox(NotSavedLine(n, err))) return false;
   }
-  WriteCard(n, CardBuffer);
 }
 
 // What the card keeps of a field that was left out because its Value was not
@@ -249,11 +309,14 @@ std::string KeepEditsAndClose() {
     for (int id = 1; table && id <= table->FieldCount; ++id)
       if (!(unfinished && id == typing)) Store_Field(static_cast<uint8_t>(id));
     // A refused write would wait for a key at a message box, which cannot be
-    // read at the notice.
-    if (IsStoreReadOnly()) {
+    // read at the notice; nor can a failed one offer to try again.
+    const bool toWrite = CardNeedsWriting(HookRecord, 0);
+    if (toWrite && IsStoreReadOnly()) {
       told = "kelvane: the card file is read-only, so " + card + " was not saved.";
-    } else {
-      WriteBackCard(HookRecord, 0);
+    } else if (const int err = toWrite ? WriteCardNow(HookRecord, CardBuffer) : 0; err != 0) {
+      told = "kelvane: " + card + " could not be saved: " + platform::FileErrorText(err) +
+             ". The card file is as it was.";
+    } else if (toWrite || (HookRecord < CardCount() && !IsStoreReadOnly())) {
       told = "kelvane: " + card + " was saved with everything typed into it" +
              (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
     }
@@ -269,6 +332,8 @@ void EditLoopStartUp() {
   LastEditKey = 0;
   HookRecord = 0;
   PassRunning = false;
+  ReadOnlyTold = false;
+  ShownNewCard = CardRecord{};
   platform::SetKeepEditsHook(KeepEditsAndClose);
 }
 
@@ -297,6 +362,7 @@ void EditCards() {
     const EditCommand* command = FindEditCommand(LastEditKey);
     if (!command || !command->AfterLeaving) return;
     command->AfterLeaving();
+    KeepCurrentCardInFile();
   }
 }
 
@@ -315,13 +381,20 @@ void BrowseAndEdit(uint16_t& n) {
   LoadCardForm();
   Display_All_Fields();
   Set_Esc_Allowed(true);
+  uint8_t startField = 1;
   for (;;) {
     HookRecord = n;
     PassRunning = true;
-    Process_Input(1);
+    ReadOnlyTold = false;
+    Process_Input(startField);
     PassRunning = false;
+    startField = 1;
     const int key = LastFieldKey;
-    WriteBackCard(n, key);
+    if (!WriteBackCard(n, key)) {
+      // Back to the card as it was typed, in the field the pass ended in.
+      if (const FieldTable* table = Current_Field_Table()) startField = table->CurrentField;
+      continue;
+    }
     LastEditKey = key;
     const EditCommand* command = FindEditCommand(key);
     const bool paging = key == keycode::PgUp || key == keycode::PgDn;
@@ -349,6 +422,10 @@ void BrowseAndEdit(uint16_t& n) {
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
   if (key == keycode::F1) {
     ShowHelpWindow(EditHelpPage());
+    key = keycode::None;
+    return;
+  }
+  if (RefusedOnReadOnlyFile(key)) {
     key = keycode::None;
     return;
   }
@@ -395,5 +472,7 @@ HelpPage EditHelpPage() {
     if (command.OtherKeyName) keys += std::string(", ") + command.OtherKeyName;
     altKeys.push_back({keys, AlignLeft(command.Word, static_cast<int>(wordWidth) + 1, ' ') + command.Help});
   }
-  return {"Keys in Edit", {TypingKeys, altKeys}, "Every key that leaves a card saves it first, except Alt-A."};
+  return {"Keys in Edit",
+          {TypingKeys, altKeys},
+          "Leaving a card saves it (not Alt-A); a new card is kept once typed into."};
 }

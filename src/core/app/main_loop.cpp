@@ -65,8 +65,10 @@ void OpenCardFile(const std::string& name) {
     OpenStore(name);
   else
     CreateStore(name);
-  if (IsStoreReadOnly()) ShowMessageBox(StoreOpenProblem() + ": its cards can be read, not changed", true);
+  if (IsStoreReadOnly()) ShowMessageBox(ReadOnlyFileText(), true);
 }
+
+std::string ReadOnlyFileText() { return StoreOpenProblem() + ": its cards can be read, not changed"; }
 
 void MainLoop() {
   for (;;) {
@@ -81,6 +83,11 @@ void MainLoop() {
 void RunCommand(uint8_t mainPick, uint8_t subPick) {
   if (mainPick == 0) QuitProgram();
   if (const MenuCommand* command = FindMenuCommand(mainPick, subPick)) command->Run();
+  KeepCurrentCardInFile();
+}
+
+void KeepCurrentCardInFile() {
+  if (const uint16_t count = CardCount(); CurrentCardNo > count) CurrentCardNo = count;
 }
 
 // File, Another: a picked card file replaces the open one; CurrentCardNo

@@ -20,6 +20,8 @@ void MainLoopStartUp();
 HelpPage MenuHelpPage();
 // Opens the card file when it exists, creates it when it does not.
 void OpenCardFile(const std::string& name);
+// What the user is told of a card file that may only be read.
+std::string ReadOnlyFileText();
 [[noreturn]] void FatalError(int code);
 [[noreturn]] void QuitProgram();
 void ShowTitle();
@@ -28,6 +30,10 @@ void OpenStartupCardFile(const std::vector<std::string>& args);
 // Runs the menu and its commands until the program ends.
 [[noreturn]] void MainLoop();
 void RunCommand(uint8_t mainPick, uint8_t subPick);
+// After a command that may have left fewer cards (Optimize, a Delete, another
+// card file opened): a CurrentCardNo past the end becomes the place of the
+// next new card, so that no gap of blank cards waits behind it.
+void KeepCurrentCardInFile();
 void OpenAnotherCardFile();
 void ChangeCurrentDirectory();
 // The whole program after the console is installed and arguments parsed.

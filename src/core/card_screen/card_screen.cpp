@@ -34,6 +34,10 @@ constexpr int PositionWidth = 16;
 constexpr int BlankMarkColumn = 30;
 constexpr int FlagMarkColumn = 40;
 constexpr int StampColumn = 53;
+// What kind of card file it is, from column 64 to the end of the row (one
+// blank after the stamp), its text at the right.
+constexpr int FileMarkColumn = 64;
+constexpr int FileMarkWidth = 17;
 
 // The form values as LoadCardForm (or the last StoreCardForm) left them: the
 // values whose stored form CardBuffer holds. StoreCardForm writes a field
@@ -53,6 +57,9 @@ bool FormFieldChanged(int field) {
 }
 
 std::string NumberCut(uint32_t n) { return LongToText(static_cast<int32_t>(n)).substr(0, 6); }
+
+// A file the replacing commands keep as the one step back: its name ends in "~".
+bool IsBackupName(const std::string& name) { return !name.empty() && name.back() == '~'; }
 
 }  // namespace
 
@@ -147,13 +154,23 @@ void ShowStamp() {
 
 // The card file's name without directory and extension, cut to 12 cells,
 // its characters shown as the file browser shows them (a name on disk is
-// UTF-8). Written without colour switches.
+// UTF-8); a backup keeps its extension, "~" and all, so that it is not taken
+// for the card file itself. At the right end of the row the file says when
+// it is a backup or may only be read. Written without colour switches.
 void ShowFileName() {
-  const std::string drive = DriveLetterOf(FullPath(StoreFileName()));
+  const std::string& name = StoreFileName();
+  const bool backup = IsBackupName(name);
+  const std::string drive = DriveLetterOf(FullPath(name));
   std::string shown = drive.empty() ? std::string() : drive + ":";
-  shown += DisplayName(FileNameOf(StoreFileName()));
+  shown += DisplayName(backup ? PathPart(2, name) + PathPart(3, name) : FileNameOf(name));
   WriteWithAttribute(FileNameColumn, StatusRow, TextColour,
                      AlignLeft(shown.substr(0, FileNameWidth), FileNameWidth, ' '));
+  const bool readOnly = IsStoreReadOnly();
+  const std::string mark = backup && readOnly ? "backup, read only"
+                           : backup           ? "(backup)"
+                           : readOnly         ? "read only"
+                                              : "";
+  FWWrite(AlignRight(mark, FileMarkWidth, ' '), StatusRow, FileMarkColumn, TextColour);
 }
 
 // "n of m " padded with blanks up to the Blank marker, so that a shorter text

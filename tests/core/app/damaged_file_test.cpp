@@ -149,13 +149,19 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     }
     ExpectSameCards(WithoutFlags(OnFile()), WithoutFlags(file.bytes), "searching");
 
+    // Each locate finds a card or says it found none (a Space for each
+    // message, the keys left over dropped) and never leads past the end.
     for (int f = 1; f <= CardFieldCount; ++f) {
       for (int i = 1; i < f; ++i) Type({"Down"});
-      Type({"Enter", "a", "Enter"});
-      EXPECT_LE(Locate_Search(), Cards);
-      EXPECT_LE(Locate_Next(), Cards + 1);
+      Type({"Enter", "a", "Enter", "Space"});
+      EXPECT_LT(Locate_Search(), Cards);
+      Type({"Space"});
+      EXPECT_LT(Locate_Next(), Cards);
+      console.ClearKeys();
     }
-    EXPECT_LE(Locate_Blank(), Cards);
+    Type({"Space"});
+    EXPECT_LT(Locate_Blank(), Cards);
+    console.ClearKeys();
 
     // Printing shows each field's own characters, never more than it holds.
     std::filesystem::remove(tempDir / "printer.txt");

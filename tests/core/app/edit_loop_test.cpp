@@ -20,8 +20,11 @@ class EditLoopTest : public AppTest {
  protected:
   // Runs the Edit command from card n over the scripted keys, which must end it.
   void Edit(uint16_t n, std::initializer_list<std::string_view> keys) {
+    Edit(n, std::vector<std::string_view>(keys));
+  }
+  void Edit(uint16_t n, const std::vector<std::string_view>& keys) {
     CurrentCardNo = n;
-    console.Type(keys);
+    for (std::string_view key : keys) console.Type(key);
     EditCards();
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
@@ -33,20 +36,55 @@ class EditLoopTest : public AppTest {
   }
 };
 
-TEST_F(EditLoopTest, PagingPastTheLastCardShowsAnEmptyCardThatLeavingWrites) {
-  OpenCards("C.VQD", Cards(3));
-  Edit(2, {"PgUp", "A-a"});
-  EXPECT_EQ(RowText(25, 14, 29), "3 of 3          ");
-  EXPECT_EQ(RowText(25, 30, 34), "Blank");
-  EXPECT_EQ(CardsOnFile("C.VQD").size(), 3u);
-  EXPECT_EQ(CurrentCardNo, 3);
+// Past the last card the loop shows an empty card; it becomes a card only
+// once something is done to it, so that paging or jumping there and back
+// makes no card nobody asked for.
+TEST_F(EditLoopTest, AnEmptyCardPastTheEndIsWrittenOnlyOnceSomethingIsDoneToIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> keys;
+    const char* position;  // on the status line when the loop is left
+    size_t cards;          // on file afterwards
+  };
+  const Case cases[] = {
+      {"PgUp onto the new card, Alt-A", {"PgUp", "A-a"}, "3 of 3          ", 3},
+      {"PgUp over the new card and past it", {"PgUp", "PgUp", "A-a"}, "4 of 3          ", 3},
+      {"PgUp onto the new card, F10", {"PgUp", "F10"}, "3 of 3          ", 3},
+      {"PgUp onto the new card and back", {"PgUp", "PgDn", "A-a"}, "2 of 3          ", 3},
+      {"Jump past the end, Esc", {"A-j", "100", "Enter", "Esc"}, "100 of 3        ", 3},
+      {"Jump past the end, Alt-B and Alt-M, F10", {"A-j", "100", "Enter", "A-b", "A-m", "F10"}, "100 of 3        ", 3},
+      {"typed and taken back", {"PgUp", "x", "BS", "PgUp", "A-a"}, "4 of 3          ", 3},
+      {"typed into", {"PgUp", "Sunset", "PgUp", "A-a"}, "4 of 4          ", 4},
+      {"flagged", {"PgUp", "A-f", "F10"}, "3 of 3          ", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenCards("C.VQD", Cards(3));
+    Edit(2, c.keys);
+    EXPECT_EQ(RowText(25, 14, 29), c.position);
+    const auto cards = CardsOnFile("C.VQD");
+    ASSERT_EQ(cards.size(), c.cards);
+    if (c.cards == 4) {
+      EXPECT_EQ(CardStamp(cards[3]), Today());
+    }
+    CloseStore();
+  }
+}
 
-  Edit(2, {"PgUp", "PgUp", "A-a"});
-  EXPECT_EQ(RowText(25, 14, 29), "4 of 4          ");
-  const auto cards = CardsOnFile("C.VQD");
-  ASSERT_EQ(cards.size(), 4u);
-  EXPECT_TRUE(IsBlankCard(cards[3]));
-  EXPECT_EQ(CardStamp(cards[3]), Today());
+// Locate from within Edit, Next after the last match: the message, and the
+// card stays the card being edited; nothing is added.
+TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
+  OpenCards("L.VQD", Cards(3));
+  console.keepScreens = true;
+  Edit(0, {"A-l", "Enter", "Enter", "card", "Enter",           // Search, Title: card 0
+           "A-l", "Down", "Down", "Enter",                     // Next: card 1
+           "A-l", "Down", "Down", "Enter",                     // Next: card 2
+           "A-l", "Down", "Down", "Enter", "Space",            // Next: none
+           "A-l", "Down", "Down", "Enter", "Space", "F10"});   // and again
+  EXPECT_EQ(CurrentCardNo, 2);
+  EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
+  EXPECT_EQ(CardsOnFile("L.VQD").size(), 3u);
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>(2, "No card after card 2 holds CARD in Title"));
 }
 
 TEST_F(EditLoopTest, JumpPastTheEndTypeAndPageBackFillsTheGapWithBlankCards) {
@@ -367,7 +405,36 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeOutsideAPassOnlyClosesTheCardFile) {
   EXPECT_EQ(FieldText(1, CardsOnFile("Q.VQD")[0]), "Older");
 }
 
-TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileSaysTheCardWasNotSaved) {
+// A card file that may only be read refuses the first key that would change
+// a card, with the reason, before the card takes it; the keys after it only
+// ring the bell, and leaving the card has nothing to save or refuse.
+TEST_F(EditLoopTest, AReadOnlyCardFileRefusesTheFirstTypedKeyWithTheReason) {
+  WriteFileBytes("RO.VQD", CardFileBytes(std::vector<CardRecord>{Card("Old"), Card("Two")}));
+  std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  const std::string before = ReadFileBytes("RO.VQD");
+  AsOrdinaryUser(tempDir, [&] {
+    OpenStore("RO.VQD");
+    ASSERT_TRUE(IsStoreReadOnly());
+    console.keepScreens = true;
+    // Each key that would change the card: a letter, Backspace, Del, Alt-D,
+    // Alt-E, Alt-B, Alt-C, Alt-F, Alt-M; the moves and paging go on.
+    // A Space takes each message away.
+    Edit(0, {"x", "Space", "BS", "Del", "Tab", "A-d", "A-e", "A-b", "A-f", "A-m", "PgUp", "A-c", "Space", "Sunset",
+             "Home", "PgDn", "F10"});
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>(2, "RO.VQD is read-only: its cards can be read, not changed"));
+    EXPECT_GE(console.bells, 1);  // the keys after each pass's first (close together, one ring)
+    EXPECT_EQ(RowText(6, 15, 18), "Old\xFA");
+    EXPECT_EQ(RowText(25, 40, 49), "          ");
+    EXPECT_EQ(CurrentCardNo, 0);
+    platform::InstallConsole(nullptr);
+  });
+  EXPECT_EQ(ReadFileBytes("RO.VQD"), before);
+}
+
+// The terminal's size notice on a read-only card file: nothing typed was
+// taken, so nothing is lost, and nothing is said of it.
+TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileHasNothingToSave) {
   const CardRecord old = Card("Old");
   WriteFileBytes("RO.VQD", std::string(old.bytes.begin(), old.bytes.end()));
   std::filesystem::permissions("RO.VQD", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
@@ -378,12 +445,11 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeOnAReadOnlyCardFileSaysTheCardWasNotSaved) 
     platform::InstallConsole(&notice);
     OpenStore("RO.VQD");
     ASSERT_TRUE(IsStoreReadOnly());
-    notice.Type({"er"});
-    std::string told;
+    notice.Type({"er"});  // e is refused with its message, r takes the message away
+    std::string told = "-";
     CurrentCardNo = 0;
-    // No message box is shown: it could not be read at the notice.
     EXPECT_EQ(ExpectProgramEnd([] { EditCards(); }, &told), 0);
-    EXPECT_EQ(told, "kelvane: the card file is read-only, so card 0 of RO.VQD was not saved.");
+    EXPECT_EQ(told, "");
     platform::InstallConsole(nullptr);
   });
   EXPECT_EQ(ReadFileBytes("RO.VQD"), before);

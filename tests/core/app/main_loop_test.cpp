@@ -209,6 +209,26 @@ TEST_F(MainLoopTest, LocateMakesTheFoundCardTheCurrentCard) {
   EXPECT_EQ(RowText(25, 14, 29), "1 of 3          ");
 }
 
+// A command that leaves fewer cards than the current card's number brings
+// the current card back to the place of the next new card, so that Edit then
+// F10 does not write a gap of blank cards back.
+TEST_F(MainLoopTest, AfterOptimizeTheCurrentCardIsNotPastTheEnd) {
+  std::vector<CardRecord> cards;
+  for (int i = 0; i < 25; ++i) cards.push_back(i % 2 == 0 ? Card("Photo " + std::to_string(i)) : Card(""));
+  OpenCards("O.VQD", cards);
+  CurrentCardNo = 24;
+  Type({"Enter", "Space"});  // Erase Blank Cards: yes; the closing line
+  RunCommand(1, 5);
+  EXPECT_EQ(CardCount(), 13u);
+  EXPECT_EQ(CurrentCardNo, 13);
+  Type({"F10"});
+  RunCommand(2, 0);
+  EXPECT_EQ(CardsOnFile("O.VQD").size(), 13u);
+  ShowCard(CurrentCardNo);
+  EXPECT_EQ(RowText(25, 14, 29), "13 of 13        ");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
 TEST_F(MainLoopTest, FatalErrorShowsItsMessageWaitsForAKeyAndEndsWithCodeZero) {
   EXPECT_THROW(FatalError(99), platform::KeysExhausted);
   EXPECT_NE(ScreenText().find("Internal Error: Please Report to Brastow"), std::string::npos);
@@ -273,6 +293,20 @@ TEST_F(CardFileChoiceTest, ANameTypedInThePickerIsCreated) {
   EXPECT_EQ(StoreFileName(), (tempDir / "mine.vqd").string());
   EXPECT_TRUE(std::filesystem::exists("mine.vqd"));
   EXPECT_EQ(RowText(25, 1, 12), "mine        ");
+}
+
+// The backup of a card file, typed in File Another's browser, is not taken for
+// the card file: the status line names it and says it is a backup.
+TEST_F(CardFileChoiceTest, ABackupOpenedSaysSoOnTheStatusLine) {
+  OpenCards("photos.VQD", {Card("new")});
+  CloseStore();
+  OpenCards("photos.VQD~", {Card("old")});
+  CloseStore();
+  RunUntilIdle({"photos.VQD"}, {"Space", "Enter", "photos.VQD~", "Enter"});
+  EXPECT_EQ(StoreFileName(), (tempDir / "photos.VQD~").string());
+  EXPECT_EQ(RowText(25, 1, 12), "photos.VQD~ ");
+  EXPECT_EQ(RowText(25, 73, 80), "(backup)");
+  EXPECT_EQ(RowText(6, 15, 17), "old");
 }
 
 TEST_F(CardFileChoiceTest, CancellingThePickerAtStartUpQuitsWithoutAFile) {

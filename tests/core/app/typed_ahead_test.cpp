@@ -137,7 +137,7 @@ TEST_F(TypedAheadTest, ABurstOfKeysEndsOnTheScreenAndFileOfTheSameKeysOneAtATime
     std::vector<std::string_view> keys;
   };
   const Case cases[] = {
-      {"PgUp past the last card, which writes new cards", Joined({edit, Repeated("PgUp", 34)})},
+      {"PgUp past the last card and on", Joined({edit, Repeated("PgUp", 34)})},
       {"PgUp, then PgDn below card 0", Joined({edit, Repeated("PgUp", 5), Repeated("PgDn", 8)})},
       {"typing between pages", Joined({edit, {"PgUp", "Sunset", "PgUp", "PgUp", "Tab", "Boats", "Tab", "A-d",
                                               "PgDn", "PgDn", "PgDn", "Home", "X", "PgUp"}})},

@@ -5,6 +5,9 @@
 #include "core/core_fixture.h"
 #include "support/dates.h"
 
+#include <filesystem>
+#include <vector>
+
 namespace {
 
 class CardScreenTest : public CoreTest {};
@@ -82,6 +85,40 @@ TEST_F(CardScreenTest, FileNameIsCutToTwelveCharactersWithoutDirectoryOrExtensio
   CreateStore("PHOTOGRAPHS_OF_1989.VQD");
   ShowCard(0);
   EXPECT_EQ(RowText(25, 1, 14), "PHOTOGRAPHS_ 0");
+}
+
+// A backup is named with its extension and "~", so that it is not taken for
+// the card file, and the right end of the status line says what kind of file
+// is open, from the first screen on.
+TEST_F(CardScreenTest, ABackupOrAReadOnlyFileSaysSoOnTheStatusLine) {
+  const struct {
+    const char* name;
+    bool readOnly;
+    const char* shown;  // columns 1..12
+    const char* mark;   // columns 63..80
+  } cases[] = {
+      {"photos.VQD", false, "photos      ", "                  "},
+      {"photos.VQD~", false, "photos.VQD~ ", "          (backup)"},
+      {"photos.VQD", true, "photos      ", "         read only"},
+      {"photos.VQD~", true, "photos.VQD~ ", " backup, read only"},
+      {"a_long_name.VQD~", false, "a_long_name.", "          (backup)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.readOnly ? ", read only" : ""));
+    WriteFileBytes(c.name, CardFileBytes(std::vector<CardRecord>{Card("one")}));
+    using std::filesystem::perms;
+    const perms read = perms::owner_read | perms::group_read | perms::others_read;
+    std::filesystem::permissions(c.name, c.readOnly ? read : read | perms::owner_write | perms::others_write);
+    AsOrdinaryUser(tempDir, [&] {
+      OpenStore(c.name);
+      ASSERT_EQ(IsStoreReadOnly(), c.readOnly);
+      ShowCard(0);
+      EXPECT_EQ(RowText(25, 1, 12), c.shown);
+      EXPECT_EQ(RowText(25, 63, 80), c.mark);
+      CloseStore();
+    });
+    std::filesystem::remove(c.name);
+  }
 }
 
 // A name on disk is UTF-8: shown as the browser lists it, a character to a
