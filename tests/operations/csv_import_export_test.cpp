@@ -223,6 +223,36 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
   EXPECT_EQ(FieldWord(8, onFile[2]), 0) << "an empty Date is no date";
 }
 
+// A cell's blanks are part of it, as spreadsheets and scripts write them
+// unquoted; they come back the same from an export, whichever way they came in.
+TEST_F(CsvImportExportTest, BlanksInACellAreKeptWhetherTheCellIsQuotedOrNot) {
+  OpenCards({});
+  WriteFileBytes(tempDir / "Blanks.csv",
+                 "Title, Subject ,Cat/Neg #,Value,Description\r\n"
+                 "  spaces kept  ,   , 12 , 12.50 , \"Paris, France\" \r\n"
+                 "\"  spaces kept  \",\"   \",\" 12 \",12.50,\"Paris, France\"\r\n"
+                 "   ,  ,,,\r\n");
+  Import("Blanks.csv", 1);
+  EXPECT_EQ(LastMessage(), "Imported 2 cards") << "a row of blanks alone holds nothing";
+  const auto onFile = CardsOnFile();
+  ASSERT_EQ(onFile.size(), 2u);
+  for (const CardRecord& card : onFile) {
+    EXPECT_EQ(FieldText(1, card), "  spaces kept  ");
+    EXPECT_EQ(FieldText(2, card), "   ");
+    EXPECT_EQ(FieldText(5, card), " 12 ");
+    EXPECT_EQ(FieldReal(6, card), 12.5);
+    EXPECT_EQ(FieldText(3, card), "Paris, France") << "blanks outside the quotes are no part of the cell";
+  }
+  EXPECT_EQ(onFile[0], onFile[1]);
+
+  Export("Again.csv");
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Again.csv", 1);
+  EXPECT_EQ(CardsOnFile(), onFile);
+}
+
 TEST_F(CsvImportExportTest, RowsThatWouldPassTheLastCardAreRefusedAtTheFirstThatDoesNotFit) {
   const std::string one = Bytes({Card({.title = "c"})});
   std::string many;
