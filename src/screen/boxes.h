@@ -12,6 +12,11 @@ extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
+enum class Answer { Yes, No, Cancel };
+// A question in the message box (it ends "(Y/N)"): Y or N answers it, in
+// either case, Esc cancels, and other keys are passed over. The screen is
+// put back before it returns.
+Answer AskYesNo(const std::string& question);
 void InputBox(int x, int y, int width, const std::string& prompt, std::string& text);
 void InputLine(int x, int y, int maxLength, std::string& text);
 void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);

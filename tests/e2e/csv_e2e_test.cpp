@@ -77,9 +77,10 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   ASSERT_TRUE(tmux.WaitForText("Matching files:")) << tmux.Capture();
   tmux.SendText("Cards.csv");
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Matching files:")) << tmux.Capture();
-  tmux.WaitForQuiet();
+  ASSERT_TRUE(tmux.WaitForText("Exported 1 card to ")) << tmux.Capture();
   EXPECT_EQ(ReadFileBytes(tmux.Dir() / "Cards.csv"), Header + RowOf("Caf\u00E9 at dawn", true));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Exported 1 card to ")) << tmux.Capture();
 
   // While it is open here, a second Kelvane from the shell is turned away.
   const auto busy = RunProgram(

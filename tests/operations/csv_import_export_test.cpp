@@ -42,10 +42,16 @@ class CsvImportExportTest : public CardOpsTest {
     platform::InstallConsole(&keys);
   }
 
-  void Export(const std::string& name) {
+  // Exports through the picker: Y when a file of that name is to be replaced,
+  // then a key for the closing line.
+  void Export(const std::string& name, bool replacing = false) {
+    keys.messages.clear();
     keys.Type({name, "Enter"});
+    if (replacing) keys.Type({"y"});
+    keys.Type({"Enter"});
     Export_Cards();
     EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_TRUE(LastMessage().starts_with("Exported ")) << LastMessage();
   }
 
   // Imports the file through the picker; each message shown waits for a key.
@@ -331,12 +337,13 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
 TEST_F(CsvImportExportTest, ExportReplacesAnOldFileWholeAndAnEmptyCardFileGivesTheHeader) {
   OpenCards({});
   WriteFileBytes(tempDir / "Old.CSV", std::string(3000, 'x'));
-  Export("Old.CSV");
+  Export("Old.CSV", true);
   EXPECT_EQ(ReadFileBytes(tempDir / "Old.CSV"),
             "Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,Film/Proc,Printing,"
             "Flagged,Stamp\r\n");
+  EXPECT_EQ(ReadFileBytes(tempDir / "Old.CSV~"), std::string(3000, 'x')) << "the file replaced is kept";
   for (const auto& e : std::filesystem::directory_iterator(tempDir))
-    EXPECT_EQ(e.path().filename().string().find("export"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find("kelvane"), std::string::npos) << e.path();
   EXPECT_EQ(ReadFileBytes(CardFilePath()), "") << "the card file is not touched";
 }
 
