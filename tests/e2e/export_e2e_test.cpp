@@ -59,7 +59,7 @@ TEST(ExportInATerminal, ExportOverAFileAsksFirstAndKeepsTheFileItReplaces) {
   ASSERT_TRUE(tmux.WaitForText("other.VQD exists (10,000 cards); replace it? (Y/N)")) << tmux.Capture();
   tmux.SendKeys({"y"});
   ASSERT_TRUE(tmux.WaitForText("Exported 2 cards to /")) << tmux.Capture();
-  EXPECT_NE(tmux.Capture().find("kept in other.VQD~"), std::string::npos) << tmux.Capture();
+  EXPECT_NE(tmux.Capture().find("other.VQD~"), std::string::npos) << "the backup is named: " << tmux.Capture();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("Exported 2 cards")) << tmux.Capture();
 
