@@ -9,6 +9,7 @@
 #include "card_file_test.h"
 #include "operations/import_export.h"
 #include "platform/clock.h"
+#include "platform/file_replacement.h"
 
 namespace {
 
@@ -237,6 +238,41 @@ TEST_F(ImportExportTest, ExportToANewOrEmptyFileKeepsNoBackup) {
   EXPECT_EQ(Bytes("EMPTY.VQD"), two);
   EXPECT_FALSE(std::filesystem::exists(tempDir / "NEW.VQD~"));
   EXPECT_EQ(ReadFileBytes(tempDir / "EMPTY.VQD~"), "an older backup");
+}
+
+// When no backup can be kept (here the system fails both the second name and
+// the copy), the export asks again: N leaves the file as it was, Y replaces
+// it and the closing line says no backup was kept.
+TEST_F(ImportExportTest, ExportOverAFileThatCannotBeKeptAsksWhetherToGoOnWithoutABackup) {
+  const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
+  const std::string old = CardBytes("old", false, 4);
+  WriteFileBytes(tempDir / "TWO.VQD", two);
+  OpenStore(Path("TWO.VQD"));
+  platform::SetReplacementFaultHook([](const char* step) {
+    return std::string(step) == "linked" || std::string(step) == "copied" ? EIO : 0;
+  });
+  console.keepScreens = true;
+  const std::string question = "OTHER.VQD exists (1 card); replace it? (Y/N)";
+  const std::string noBackup = "No backup of OTHER.VQD can be kept in OTHER.VQD~: Input/output error. Replace it "
+                               "without one? (Y/N)";
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    WriteFileBytes(tempDir / "OTHER.VQD", old);
+    console.screens.clear();
+    Type({"OTHER.VQD", "Enter", "y", answer});
+    if (std::string(answer) == "y") Type({"Space"});
+    Export_Cards();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    std::vector<std::string> told = {question, noBackup};
+    if (std::string(answer) == "y")
+      told.push_back("Exported 2 cards to " + tempDir.string() + "/OTHER.VQD; no backup of the file it replaced was kept");
+    EXPECT_EQ(MessagesShown(), told);
+    EXPECT_EQ(Bytes("OTHER.VQD"), std::string(answer) == "y" ? two : old);
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "OTHER.VQD~"));
+    for (const auto& e : std::filesystem::directory_iterator(tempDir))
+      EXPECT_EQ(e.path().filename().string().find("kelvane"), std::string::npos) << e.path();
+  }
+  platform::SetReplacementFaultHook(nullptr);
 }
 
 // A backup that is open as a card file would lose its name to the new one:
