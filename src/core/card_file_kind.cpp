@@ -12,17 +12,11 @@ namespace {
 // True when the first bytes of the file could begin a card file: every text
 // length that they hold fits its field. A text, a picture or a database file
 // fails at its first byte.
-bool StartsLikeCards(const std::string& name) {
-  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-  // The store says why a file it cannot open, or a made-up one, is refused.
-  if (fd < 0) return true;
-  if (!platform::StoredFileProblem(fd).empty()) {
-    platform::CloseFile(fd);
-    return true;
-  }
+bool StartsLikeCards(int fd) {
+  // The store says why a file made up by the system is refused.
+  if (!platform::StoredFileProblem(fd).empty()) return true;
   CardRecord first;
   const int64_t got = platform::ReadAt(fd, first.bytes.data(), first.bytes.size(), 0);
-  platform::CloseFile(fd);
   if (got <= 0) return true;
   for (int field = 1; field <= CardFieldCount; ++field) {
     if (FieldKindOf[field] != KindText || FieldOffset[field] >= got) continue;
@@ -31,14 +25,27 @@ bool StartsLikeCards(const std::string& name) {
   return true;
 }
 
+std::string ProblemLine(const std::string& name) {
+  const auto slash = name.rfind('/');
+  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), 40) + " is not a card file";
+}
+
 }  // namespace
 
 // A file that exists under another name than *.VQD and holds no cards (a text
 // or a picture named by mistake) is never opened: the first card written
 // would replace its beginning. Card files of any name open as they are.
 std::string NotACardFileProblem(const std::string& name) {
-  if (HasExtension(name, "VQD") || !FileExists(name) || StartsLikeCards(name)) return {};
-  const auto slash = name.rfind('/');
-  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), 40) + " is not a card file";
+  if (HasExtension(name, "VQD") || !FileExists(name)) return {};
+  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+  // The store says why a file it cannot open is refused.
+  if (fd < 0) return {};
+  const bool cards = StartsLikeCards(fd);
+  platform::CloseFile(fd);
+  return cards ? std::string() : ProblemLine(name);
 }
 
+std::string NotACardFileProblem(int fd, const std::string& name) {
+  if (HasExtension(name, "VQD") || StartsLikeCards(fd)) return {};
+  return ProblemLine(name);
+}

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/card_file_kind.h"
 #include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -358,6 +359,15 @@ bool AcceptFile(int fd, const std::string& name, bool exclusive) {
   if (const std::string problem = platform::StoredFileProblem(fd); !problem.empty()) {
     platform::CloseFile(fd);
     OpenFailed(name, "Cannot open " + ShownName(name) + ": " + problem);
+    return false;
+  }
+  // A text or a picture named by mistake would have its beginning replaced by
+  // the first card written, or be emptied by a create: it is not taken, and
+  // the file that was open stays open.
+  if (const std::string problem = NotACardFileProblem(fd, name); !problem.empty()) {
+    platform::CloseFile(fd);
+    CardStore.openProblem = problem;
+    TellUser(problem);
     return false;
   }
   if (!LockForStore(fd, exclusive)) {

@@ -5,6 +5,7 @@
 
 #include "core/card_store.h"
 #include "operations/csv_transfer.h"
+#include "operations/export_target.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -79,9 +80,17 @@ void Import_Csv_Cards(const std::string& name) {
   TellUser(Joined(CsvImportReport(summary)));
 }
 
+// The file replaced is kept as its backup, and the closing line says where
+// the cards went.
 void Export_Csv_Cards(const std::string& name) {
   CsvProblem problem;
-  if (!ExportStoreToCsvFile(name, problem)) TellUser(CsvProblemLine(problem));
+  ExportBackup backup;
+  const auto keep = [&](const std::string& target) { return KeepReplacedExportFile(target, name, backup); };
+  if (!ExportStoreToCsvFile(name, problem, keep)) {
+    if (!problem.shown) TellUser(CsvProblemLine(problem));
+    return;
+  }
+  TellUser(ExportDoneLine(CardCount(), name, backup));
 }
 
 ShellCsvResult ExportCsvFromShell(const std::string& cardFile, const std::string& outFile) {

@@ -301,7 +301,8 @@ bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
   return false;
 }
 
-bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
+bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
+                          const std::function<bool(const std::string& target)>& beforeReplacing) {
   FlushStore();
   // A device or a pipe (/dev/stdout, a named pipe) takes the rows as they
   // come: a file renamed into its place would take its name from it.
@@ -335,6 +336,11 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
   if (platform::CloseFile(fd) < 0 && ok) {
     ok = false;
     err = errno;
+  }
+  if (ok && beforeReplacing && !beforeReplacing(target)) {
+    platform::RemoveFile(temp);
+    problem = CsvProblem{0, {}, true};
+    return false;
   }
   if (ok && platform::RenameFile(temp, target) < 0) {
     ok = false;

@@ -4,6 +4,7 @@
 // read changes nothing. Shared by the File menu and the command line.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,11 @@ void AppendStoreAsCsv(std::string& out);
 
 // Writes the open card file as CSV to the file: made beside it and renamed
 // into its place, so that the old file stays whole until the new one is.
-bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem);
+// beforeReplacing, when given, is called with the file about to be replaced
+// (links resolved) once the new one is whole; false stops the export, the
+// user told why (problem.shown).
+bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
+                          const std::function<bool(const std::string& target)>& beforeReplacing = {});
 // Writes the open card file as CSV to an open descriptor (standard output).
 bool ExportStoreToCsvStream(int fd, CsvProblem& problem);
 

@@ -23,23 +23,6 @@
 
 namespace {
 
-enum class Answer { Yes, No, Cancel };
-
-// A Y/N question in the message box; Esc (or the right button) cancels, other
-// keys are passed over.
-Answer AskYesNo(const std::string& question) {
-  ShowMessageBox(question, false);
-  Answer answer;
-  for (;;) {
-    const uint8_t ch = ReadKeyWithScan();
-    if (ch == 'Y' || ch == 'y') { answer = Answer::Yes; break; }
-    if (ch == 'N' || ch == 'n') { answer = Answer::No; break; }
-    if (ch == keycode::Esc) { answer = Answer::Cancel; break; }
-  }
-  RestoreScreenSlot(2);
-  return answer;
-}
-
 // Asks for a date until a valid one is given. False when the prompt was left
 // with Esc: the command is then given up.
 bool AskDate(const std::string& prompt, JulianDay& threshold) {

@@ -13,6 +13,7 @@
 #include "operations/card_file_replacement.h"
 #include "operations/csv_commands.h"
 #include "operations/csv_transfer.h"
+#include "operations/export_target.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
@@ -147,6 +148,7 @@ void Export_Cards() {
     ShowMessageBox(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported", true);
     return;
   }
+  if (!MayExportOver(name)) return;
   if (IsCsvFileName(name)) {
     Export_Csv_Cards(name);
     return;
@@ -200,6 +202,8 @@ void Export_Cards() {
     ok = platform::CloseFile(temp.fd) == 0;
     temp.fd = -1;
   }
+  ExportBackup backup;
+  if (ok && !KeepReplacedExportFile(target, name, backup)) return;
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
@@ -209,4 +213,5 @@ void Export_Cards() {
     return;
   }
   temp.done = true;
+  ShowMessageBox(ExportDoneLine(count, name, backup), true);
 }

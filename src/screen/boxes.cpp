@@ -11,6 +11,7 @@
 #include "platform/directory.h"
 #include "platform/text_screen.h"
 #include "screen/fw.h"
+#include "screen/key_codes.h"
 #include "screen/screen_copy.h"
 #include "screen/screenio.h"
 
@@ -158,13 +159,32 @@ bool ShowRetryBox(const std::string& message) {
       retry = true;
       break;
     }
-    if (ch == 27) {
+    if (ch == keycode::Esc) {
       retry = false;
       break;
     }
   }
   RestoreWholeScreen();
   return retry;
+}
+
+Answer AskYesNo(const std::string& question) {
+  ShowMessageBox(question, false);
+  Answer answer = Answer::Cancel;
+  for (;;) {
+    const uint8_t ch = ReadKeyWithScan();
+    if (ch == 'Y' || ch == 'y') {
+      answer = Answer::Yes;
+      break;
+    }
+    if (ch == 'N' || ch == 'n') {
+      answer = Answer::No;
+      break;
+    }
+    if (ch == keycode::Esc) break;
+  }
+  RestoreWholeScreen();
+  return answer;
 }
 
 void InputBox(int x, int y, int width, const std::string& prompt, std::string& text) {

@@ -14,6 +14,11 @@ void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);
+enum class Answer { Yes, No, Cancel };
+// A question in the message box (it ends "(Y/N)"): Y or N answers it, in
+// either case, Esc cancels, and other keys are passed over. The screen is
+// put back before it returns.
+Answer AskYesNo(const std::string& question);
 void InputBox(int x, int y, int width, const std::string& prompt, std::string& text);
 void InputLine(int x, int y, int maxLength, std::string& text);
 void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);

@@ -12,10 +12,11 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // How much libcsv grows a field's buffer by at a time.
 constexpr size_t FieldBufferStep = 1 << 16;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 bool NeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  if (blank(field.front()) || blank(field.back())) return true;
+  if (IsBlank(field.front()) || IsBlank(field.back())) return true;
   return std::any_of(field.begin(), field.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
@@ -70,11 +71,69 @@ size_t FirstLineLength(std::string_view text) {
   return lf ? lfAt + 1 : text.size();
 }
 
+// No character is a blank to the parser: blanks are part of an unquoted
+// field, at its start and end too.
+int NeverBlank(unsigned char) { return 0; }
+
+// Blanks outside the quotes of a quoted field (after the comma before its
+// opening quote, or after its closing quote) cannot belong to any field:
+// they are dropped before the parser sees the line, so that "a, "b, c" ,d"
+// reads as three cells. Every other byte is kept. Whether the line begins
+// inside a quoted field is carried from line to line; until a quote out of
+// place, which the parser then refuses, that is what the parser sees too.
+class BlanksAroundQuotes {
+ public:
+  // The line (its line break included) as the parser is to read it.
+  std::string_view Line(std::string_view line) {
+    if (line.find('"') == std::string_view::npos) return line;
+    out_.clear();
+    bool fieldStart = !inQuotes_, closed = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (inQuotes_) {
+        out_ += c;
+        if (c != '"') continue;
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          out_ += '"';
+          ++i;
+        } else {
+          inQuotes_ = false;
+          closed = true;
+        }
+        continue;
+      }
+      if (IsBlank(c) && (fieldStart || closed)) {
+        size_t next = i;
+        while (next < line.size() && IsBlank(line[next])) ++next;
+        const bool dropped = fieldStart ? next < line.size() && line[next] == '"'
+                                        : next == line.size() || line[next] == ',' || line[next] == '\r' ||
+                                              line[next] == '\n';
+        if (dropped) {
+          i = next - 1;
+          continue;
+        }
+      }
+      out_ += c;
+      if (c == '"' && fieldStart) inQuotes_ = true;
+      fieldStart = c == ',';
+      closed = false;
+    }
+    return out_;
+  }
+
+ private:
+  bool inQuotes_ = false;
+  std::string out_;
+};
+
 // The parser, freed however the reading ends.
 struct Parser {
   csv_parser p{};
   bool ready = false;
-  Parser() { ready = csv_init(&p, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) == 0; }
+  Parser() {
+    ready = csv_init(&p, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) == 0;
+    if (ready) csv_set_space_func(&p, NeverBlank);
+  }
   ~Parser() {
     if (ready) csv_free(&p);
   }
@@ -140,15 +199,17 @@ bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProble
   ReaderState state;
   state.onRow = &onRow;
   state.feedLine = state.nextRowLine = state.lastFieldLine = firstLine;
+  BlanksAroundQuotes blanks;
   for (size_t at = 0; at < text.size() && !state.stopped; ++state.feedLine) {
     const size_t size = FirstLineLength(text.substr(at));
-    const size_t used = csv_parse(&parser.p, text.data() + at, size, OnField, OnRowEnd, &state);
+    const std::string_view line = blanks.Line(text.substr(at, size));
+    const size_t used = csv_parse(&parser.p, line.data(), line.size(), OnField, OnRowEnd, &state);
     if (state.stopped) break;
-    if (used < size) {
+    if (used < line.size()) {
       std::string reason = csv_strerror(csv_error(&parser.p));
       if (csv_error(&parser.p) == CSV_EPARSE)
-        reason = text[at + used] == '"' ? "a quote inside a field that does not begin with one"
-                                        : "a quote inside a quoted field that is not written twice";
+        reason = line[used] == '"' ? "a quote inside a field that does not begin with one"
+                                   : "a quote inside a quoted field that is not written twice";
       problem = CsvReadProblem{state.feedLine, std::move(reason)};
       return false;
     }

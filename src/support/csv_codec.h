@@ -1,10 +1,12 @@
 // CSV text: fields separated by commas, rows ended by CR LF (a CR or an LF
 // alone is read as a row end too), a field quoted when it holds a comma, a
 // quote or a line break, and a quote inside a quoted field written twice.
-// Reading goes through libcsv in its strict mode. Blanks and tabs around an
-// unquoted field are dropped, as libcsv does and as people who type a CSV
-// file by hand expect; a quoted field is kept exactly, so the writer quotes a
-// field that begins or ends with a blank or a tab. Lines are counted from 1,
+// Reading goes through libcsv in its strict mode. Every blank and tab of an
+// unquoted field is part of it, at its start and end too, as spreadsheets
+// and scripting languages write them; only blanks outside the quotes of a
+// quoted field (", "Paris, France" ,") are dropped. The writer still quotes a
+// field that begins or ends with a blank or a tab, for readers that would
+// drop them. Lines are counted from 1,
 // as a text editor counts them: a line break inside a quoted field starts a
 // new line, and CR LF is one line break.
 #pragma once

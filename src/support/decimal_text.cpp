@@ -127,3 +127,17 @@ std::string ShortestDecimalText(double value) {
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   return std::string(text, result.ptr);
 }
+
+std::string GroupedCount(uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+std::string CountOf(uint64_t n, std::string_view one, std::string_view many) {
+  return GroupedCount(n) + " " + std::string(n == 1 ? one : many);
+}

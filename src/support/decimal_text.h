@@ -1,6 +1,7 @@
 // Amounts of money as texts in files: read as people write them, written
 // with a point and a fixed number of places. Neither depends on the locale.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,3 +19,8 @@ std::string FixedDecimalText(double value, int places);
 
 // The shortest text without an exponent that reads back as exactly this value.
 std::string ShortestDecimalText(double value);
+
+// A count for a message, its thousands set off by commas ("10,000").
+std::string GroupedCount(uint64_t n);
+// The count and the word for what it counts: "1 card", "10,000 cards".
+std::string CountOf(uint64_t n, std::string_view one, std::string_view many);

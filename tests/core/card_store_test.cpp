@@ -437,6 +437,48 @@ TEST_F(CardStoreTest, NamesThatAreNotFilesAreRefused) {
   EXPECT_TRUE(fs::is_directory("album"));
 }
 
+// A text or a picture named as the card file by mistake is neither opened nor
+// emptied, whoever calls the store; the card file open before stays open.
+TEST_F(CardStoreTest, AFileThatIsNotACardFileIsNeverTaken) {
+  const std::vector<CardRecord> mine = {Card("mine")};
+  WriteFileBytes("mine.vqd", Bytes(mine));
+  const std::string text = "Harbour photographs, 1989\nRolls 1 to 12 developed in May.\n";
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) + std::string(600, '\x55');
+  WriteFileBytes("notes.txt", text);
+  WriteFileBytes("photo.jpg", jpeg);
+  for (const bool create : {false, true}) {
+    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"notes.txt", text}, {"photo.jpg", jpeg}}) {
+      OpenStore("mine.vqd");
+      keys.Type({"Enter"});
+      if (create)
+        CreateStore(name);
+      else
+        OpenStore(name);
+      EXPECT_EQ(StoreOpenProblem(), std::string(name) + " is not a card file") << name;
+      EXPECT_TRUE(keys.Showed(std::string(name) + " is not a card file")) << name;
+      EXPECT_EQ(keys.KeysLeft(), 0u);
+      EXPECT_EQ(StoreFileName(), "mine.vqd") << name;
+      EXPECT_EQ(CardCount(), 1) << name;
+      WriteCard(1, Card("after"));
+      FlushStore();
+      EXPECT_EQ(ReadFileBytes(name), bytes) << name << (create ? " created" : " opened");
+      EXPECT_FALSE(fs::exists(std::string(name) + "~"));
+      CreateStore("mine.vqd");
+      WriteCard(0, mine[0]);
+    }
+  }
+  // Cards under any name, an empty file and a *.VQD file of any bytes are taken.
+  WriteFileBytes("cards.dat", Bytes(mine));
+  WriteFileBytes("empty.txt", "");
+  WriteFileBytes("text.VQD", text);
+  for (const char* name : {"cards.dat", "empty.txt", "text.VQD"}) {
+    OpenStore(name);
+    EXPECT_EQ(StoreFileName(), name);
+    EXPECT_TRUE(IsStoreOpen()) << name;
+    EXPECT_EQ(StoreOpenProblem(), "") << name;
+  }
+}
+
 TEST_F(CardStoreTest, AFileInUseByAnotherProgramIsNotTaken) {
   const std::vector<CardRecord> mine = {Card("mine")};
   const std::vector<CardRecord> theirs = {Card("theirs"), Card("theirs too")};

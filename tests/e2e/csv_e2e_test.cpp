@@ -77,9 +77,10 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   ASSERT_TRUE(tmux.WaitForText("Matching files:")) << tmux.Capture();
   tmux.SendText("Cards.csv");
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Matching files:")) << tmux.Capture();
-  tmux.WaitForQuiet();
+  ASSERT_TRUE(tmux.WaitForText("Exported 1 card to ")) << tmux.Capture();
   EXPECT_EQ(ReadFileBytes(tmux.Dir() / "Cards.csv"), Header + RowOf("Caf\u00E9 at dawn", true));
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Exported 1 card to ")) << tmux.Capture();
 
   // While it is open here, a second Kelvane from the shell is turned away.
   const auto busy = RunProgram(
@@ -163,6 +164,38 @@ TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNoth
   EXPECT_EQ(Kelvane({"--import-csv", Path("bad.csv"), Path("NEW.VQD")}).code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "NEW.VQD"));
   EXPECT_FALSE(std::filesystem::exists(dir / "$$$$$$$$.$$$"));
+}
+
+// A text or a picture named as the card file is neither written into nor read
+// as rows of junk; the file is left exactly as it was, with no backup beside it.
+TEST_F(ShellCsvTest, AFileThatIsNotACardFileIsRefusedWithStatusOne) {
+  WriteFileBytes(dir / "ok.csv", "Title\r\nA\r\n");
+  const std::string text = "Harbour photographs, 1989\nRolls 1 to 12 developed in May.\nLast line\n";
+  const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + std::string(500, '\x01');
+  WriteFileBytes(dir / "notes.txt", text);
+  WriteFileBytes(dir / "photo.png", png);
+  const struct {
+    std::vector<std::string> args;
+    const char* file;
+    const std::string& bytes;
+  } cases[] = {
+      {{"--import-csv", Path("ok.csv"), Path("notes.txt")}, "notes.txt", text},
+      {{"--export-csv", Path("notes.txt")}, "notes.txt", text},
+      {{"--export-csv", Path("notes.txt"), "-o", Path("out.csv")}, "notes.txt", text},
+      {{"--import-csv", Path("ok.csv"), Path("photo.png")}, "photo.png", png},
+      {{"--export-csv", Path("photo.png")}, "photo.png", png},
+  };
+  for (const auto& c : cases) {
+    for (int run = 0; run < 2; ++run) {
+      const auto r = Kelvane(c.args);
+      EXPECT_EQ(r.code, 1) << c.args[0] << " " << c.file;
+      EXPECT_EQ(r.err, std::string("kelvane: ") + c.file + " is not a card file\n") << c.args[0];
+      EXPECT_EQ(r.out, "") << c.args[0] << " " << c.file;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / c.file), c.bytes) << c.args[0] << " " << c.file;
+    EXPECT_FALSE(std::filesystem::exists(dir / (std::string(c.file) + "~"))) << c.args[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
 }
 
 TEST_F(ShellCsvTest, ACardFileLockedByAnotherProgramIsRefusedWithTheLocksMessage) {

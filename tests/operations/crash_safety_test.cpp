@@ -146,7 +146,8 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       {"Delete Current", FullFile, 0, {"Enter", "Space"}, [] { Delete_Current(40000); }, Outcome::Replaced, 5},
       {"Sort", FullFile, 0, {"Space"}, Sort_Records, Outcome::Replaced, 6},
       {"Import", 40000, FullFile - 40000, {"IMPORT.VQD", "Enter", "Space"}, Import_Cards, Outcome::Replaced, 6},
-      {"Export", FullFile, 0, {"EXPORT.VQD", "Enter"}, Export_Cards, Outcome::Unchanged, 6},
+      // Y to replace the file there, then a key for the closing line.
+      {"Export", FullFile, 0, {"EXPORT.VQD", "Enter", "y", "Space"}, Export_Cards, Outcome::Unchanged, 6},
       {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter", "Space"}, Blank_Range,
        Outcome::Replaced, 8},
       {"Flag Search", FullFile, 0, flagSearch, Flag_Search, Outcome::CardByCard, 8},
@@ -169,6 +170,12 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       WriteFileBytes(Backup(), earlierBackup);
       if (c.import) WriteFileBytes(tempDir / "IMPORT.VQD", Bytes(cards, c.cards, c.import));
       WriteFileBytes(tempDir / "EXPORT.VQD", oldExport);
+      fs::remove(tempDir / "EXPORT.VQD~");
+    };
+    // The file an export replaces is kept whole as its backup, or not yet touched.
+    auto exportBackupKept = [&](bool done) {
+      const fs::path backup = tempDir / "EXPORT.VQD~";
+      return c.outcome != Outcome::Unchanged || (fs::exists(backup) ? ReadFileBytes(backup) == oldExport : !done);
     };
     // The file's second name still reaches it.
     auto namesKept = [&] {
@@ -193,6 +200,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       EXPECT_TRUE(ReadFileBytes(Backup()) == oldBytes) << "a whole run kept no backup of the old cards";
     }
     EXPECT_TRUE(namesKept()) << "a whole run left the second name another file";
+    EXPECT_TRUE(exportBackupKept(true)) << "a whole run kept no backup of the file it exported over";
 
     int sawOld = 0, sawNew = 0, sawBetween = 0;
     for (int k = 0; k < c.kills; ++k) {
@@ -213,6 +221,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       if (c.outcome == Outcome::Unchanged) {
         EXPECT_EQ(now, oldBytes) << "the card file changed";
         const std::string target = ReadFileBytes(tempDir / "EXPORT.VQD");
+        EXPECT_TRUE(exportBackupKept(target != oldExport)) << "kill " << k << ": the backup of the exported file";
         if (target == oldExport) ++sawOld;
         else if (target == newBytes) ++sawNew;
         else ADD_FAILURE() << "kill " << k << ": the exported file holds " << target.size() << " bytes";
@@ -245,11 +254,12 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       EXPECT_TRUE(ReadFileBytes(Backup()) == oldBytes);
     }
     EXPECT_TRUE(namesKept());
+    EXPECT_TRUE(exportBackupKept(true));
     EXPECT_FALSE(fs::exists(TempFile()));
     for (const auto& entry : fs::directory_iterator(tempDir)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "CARDS.VQD" || name == "CARDS.VQD~" || name == "OTHER.VQD" || name == "IMPORT.VQD" ||
-                  name == "EXPORT.VQD" || name.find("kelvane-export") != std::string::npos)
+                  name == "EXPORT.VQD" || name == "EXPORT.VQD~" || name.find("kelvane-export") != std::string::npos)
           << "left behind: " << name;
     }
   }

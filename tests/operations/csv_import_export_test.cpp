@@ -42,10 +42,16 @@ class CsvImportExportTest : public CardOpsTest {
     platform::InstallConsole(&keys);
   }
 
-  void Export(const std::string& name) {
+  // Exports through the picker: Y when a file of that name is to be replaced,
+  // then a key for the closing line.
+  void Export(const std::string& name, bool replacing = false) {
+    keys.messages.clear();
     keys.Type({name, "Enter"});
+    if (replacing) keys.Type({"y"});
+    keys.Type({"Enter"});
     Export_Cards();
     EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_TRUE(LastMessage().starts_with("Exported ")) << LastMessage();
   }
 
   // Imports the file through the picker; each message shown waits for a key.
@@ -223,6 +229,36 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
   EXPECT_EQ(FieldWord(8, onFile[2]), 0) << "an empty Date is no date";
 }
 
+// A cell's blanks are part of it, as spreadsheets and scripts write them
+// unquoted; they come back the same from an export, whichever way they came in.
+TEST_F(CsvImportExportTest, BlanksInACellAreKeptWhetherTheCellIsQuotedOrNot) {
+  OpenCards({});
+  WriteFileBytes(tempDir / "Blanks.csv",
+                 "Title, Subject ,Cat/Neg #,Value,Description\r\n"
+                 "  spaces kept  ,   , 12 , 12.50 , \"Paris, France\" \r\n"
+                 "\"  spaces kept  \",\"   \",\" 12 \",12.50,\"Paris, France\"\r\n"
+                 "   ,  ,,,\r\n");
+  Import("Blanks.csv", 1);
+  EXPECT_EQ(LastMessage(), "Imported 2 cards") << "a row of blanks alone holds nothing";
+  const auto onFile = CardsOnFile();
+  ASSERT_EQ(onFile.size(), 2u);
+  for (const CardRecord& card : onFile) {
+    EXPECT_EQ(FieldText(1, card), "  spaces kept  ");
+    EXPECT_EQ(FieldText(2, card), "   ");
+    EXPECT_EQ(FieldText(5, card), " 12 ");
+    EXPECT_EQ(FieldReal(6, card), 12.5);
+    EXPECT_EQ(FieldText(3, card), "Paris, France") << "blanks outside the quotes are no part of the cell";
+  }
+  EXPECT_EQ(onFile[0], onFile[1]);
+
+  Export("Again.csv");
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Again.csv", 1);
+  EXPECT_EQ(CardsOnFile(), onFile);
+}
+
 TEST_F(CsvImportExportTest, RowsThatWouldPassTheLastCardAreRefusedAtTheFirstThatDoesNotFit) {
   const std::string one = Bytes({Card({.title = "c"})});
   std::string many;
@@ -301,12 +337,13 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
 TEST_F(CsvImportExportTest, ExportReplacesAnOldFileWholeAndAnEmptyCardFileGivesTheHeader) {
   OpenCards({});
   WriteFileBytes(tempDir / "Old.CSV", std::string(3000, 'x'));
-  Export("Old.CSV");
+  Export("Old.CSV", true);
   EXPECT_EQ(ReadFileBytes(tempDir / "Old.CSV"),
             "Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,Film/Proc,Printing,"
             "Flagged,Stamp\r\n");
+  EXPECT_EQ(ReadFileBytes(tempDir / "Old.CSV~"), std::string(3000, 'x')) << "the file replaced is kept";
   for (const auto& e : std::filesystem::directory_iterator(tempDir))
-    EXPECT_EQ(e.path().filename().string().find("export"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find("kelvane"), std::string::npos) << e.path();
   EXPECT_EQ(ReadFileBytes(CardFilePath()), "") << "the card file is not touched";
 }
 

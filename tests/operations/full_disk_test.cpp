@@ -149,7 +149,7 @@ TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
       {"Delete Current", {"Enter"}, [] { Delete_Current(7); }},
       {"Sort", {}, Sort_Records},
       {"Import", {"IMPORT.VQD", "Enter"}, Import_Cards},
-      {"Export", {"EXPORT.VQD", "Enter"}, Export_Cards},
+      {"Export", {"EXPORT.VQD", "Enter", "y"}, Export_Cards},
       {"Blank Range past the end", {"4000", "Enter", "9000", "Enter"}, Blank_Range},
   };
 

@@ -9,6 +9,7 @@
 #include "card_file_test.h"
 #include "operations/import_export.h"
 #include "platform/clock.h"
+#include "platform/file_replacement.h"
 
 namespace {
 
@@ -40,9 +41,11 @@ TEST_F(ImportExportTest, ExportThenImportAppendsTheCardsUnchanged) {
   WriteFileBytes(tempDir / "OLD.VQD", std::string(5000, 'x'));
 
   OpenStore(Path("THREE.VQD"));
-  // Export onto an existing file: type its name in the browser.
-  Type({"OLD.VQD", "Enter"});
+  // Export onto an existing file: type its name in the browser, Y to replace
+  // it, and a key for the closing line.
+  Type({"OLD.VQD", "Enter", "y", "Space"});
   Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(Bytes("OLD.VQD"), three) << "the export replaces the old contents entirely";
 
   OpenStore(Path("TWO.VQD"));
@@ -117,8 +120,9 @@ TEST_F(ImportExportTest, ExportOntoTheOpenFileIsRefused) {
 TEST_F(ImportExportTest, ExportingAnEmptyFileGivesAnEmptyFile) {
   WriteFileBytes(tempDir / "EMPTY.VQD", "");
   OpenStore(Path("EMPTY.VQD"));
-  Type({"OUT.VQD", "Enter"});
+  Type({"OUT.VQD", "Enter", "Space"});
   Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
   ASSERT_TRUE(std::filesystem::exists(tempDir / "OUT.VQD"));
   EXPECT_EQ(std::filesystem::file_size(tempDir / "OUT.VQD"), 0u);
   // No temporary file of the export stays behind.
@@ -147,6 +151,147 @@ TEST_F(ImportExportTest, AnImportThatWouldPassTheLastCardTakesWhatFitsAndSaysSo)
   Import_Cards();
   EXPECT_EQ(CardCount(), 65535);
   EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Export over a file that is there: the question names what it holds, N and
+// Esc leave it as it was, Y replaces it and keeps it as NAME~ (in place of an
+// older backup), and the closing line says what went where.
+TEST_F(ImportExportTest, ExportOverAFileAsksFirstAndKeepsTheFileItReplaces) {
+  const std::string three = CardBytes("one", true, 1) + CardBytes("two", false, 2) + CardBytes("three", true, 3);
+  std::string many;
+  for (int i = 0; i < 1234; ++i) many += CardBytes("old", false, 4);
+  const std::string sheet = std::string(12345, 'x');
+  const std::string notes = "Rolls 1 to 12 developed in May.\n";
+  WriteFileBytes(tempDir / "THREE.VQD", three);
+  OpenStore(Path("THREE.VQD"));
+  console.keepScreens = true;
+  const std::string dir = tempDir.string() + "/";
+  const struct {
+    const char* name;
+    const std::string& old;
+    const char* answer;
+    std::string question;
+    std::string done;  // empty: nothing exported
+  } cases[] = {
+      {"OTHER.VQD", many, "n", "OTHER.VQD exists (1,234 cards); replace it? (Y/N)", ""},
+      {"OTHER.VQD", many, "Esc", "OTHER.VQD exists (1,234 cards); replace it? (Y/N)", ""},
+      {"OTHER.VQD", many, "y", "OTHER.VQD exists (1,234 cards); replace it? (Y/N)",
+       "Exported 3 cards to " + dir + "OTHER.VQD; the file it replaced is kept in OTHER.VQD~"},
+      {"keep.csv", sheet, "N", "keep.csv exists (12,345 bytes); replace it? (Y/N)", ""},
+      {"keep.csv", sheet, "Y", "keep.csv exists (12,345 bytes); replace it? (Y/N)",
+       "Exported 3 cards to " + dir + "keep.csv; the file it replaced is kept in keep.csv~"},
+      {"notes.txt", notes, "y", "notes.txt exists (32 bytes); replace it? (Y/N)",
+       "Exported 3 cards to " + dir + "notes.txt; the file it replaced is kept in notes.txt~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.answer);
+    WriteFileBytes(tempDir / c.name, c.old);
+    WriteFileBytes(tempDir / (std::string(c.name) + "~"), "an older backup");
+    console.screens.clear();
+    Type({c.name, "Enter", c.answer});
+    if (!c.done.empty()) Type({"Space"});
+    Export_Cards();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    std::vector<std::string> told = {c.question};
+    if (!c.done.empty()) told.push_back(c.done);
+    EXPECT_EQ(MessagesShown(), told);
+    const std::string now = ReadFileBytes(tempDir / c.name);
+    const std::string backup = ReadFileBytes(tempDir / (std::string(c.name) + "~"));
+    if (c.done.empty()) {
+      EXPECT_TRUE(now == c.old) << "the file was replaced";
+      EXPECT_EQ(backup, "an older backup");
+    } else {
+      EXPECT_TRUE(now != c.old) << "the file was not replaced";
+      EXPECT_TRUE(backup == c.old) << "the file replaced is not kept";
+    }
+  }
+  EXPECT_EQ(Bytes("OTHER.VQD"), three);
+  EXPECT_TRUE(ReadFileBytes(tempDir / "keep.csv").starts_with("Title,Subject,"));
+  EXPECT_EQ(Bytes("THREE.VQD"), three);
+  for (const auto& e : std::filesystem::directory_iterator(tempDir))
+    EXPECT_EQ(e.path().filename().string().find("kelvane"), std::string::npos) << e.path();
+}
+
+// A new file, or an empty one, has nothing to keep: no question for the
+// first, no backup for either (an older one stays), and the closing line.
+TEST_F(ImportExportTest, ExportToANewOrEmptyFileKeepsNoBackup) {
+  const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
+  WriteFileBytes(tempDir / "TWO.VQD", two);
+  WriteFileBytes(tempDir / "EMPTY.VQD", "");
+  WriteFileBytes(tempDir / "EMPTY.VQD~", "an older backup");
+  OpenStore(Path("TWO.VQD"));
+  console.keepScreens = true;
+  Type({"NEW.VQD", "Enter", "Space"});
+  Export_Cards();
+  Type({"EMPTY.VQD", "Enter", "y", "Space"});
+  Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  const std::string dir = tempDir.string() + "/";
+  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Exported 2 cards to " + dir + "NEW.VQD",
+                                                       "EMPTY.VQD exists (0 cards); replace it? (Y/N)",
+                                                       "Exported 2 cards to " + dir + "EMPTY.VQD"}));
+  EXPECT_EQ(Bytes("NEW.VQD"), two);
+  EXPECT_EQ(Bytes("EMPTY.VQD"), two);
+  EXPECT_FALSE(std::filesystem::exists(tempDir / "NEW.VQD~"));
+  EXPECT_EQ(ReadFileBytes(tempDir / "EMPTY.VQD~"), "an older backup");
+}
+
+// When no backup can be kept (here the system fails both the second name and
+// the copy), the export asks again: N leaves the file as it was, Y replaces
+// it and the closing line says no backup was kept.
+TEST_F(ImportExportTest, ExportOverAFileThatCannotBeKeptAsksWhetherToGoOnWithoutABackup) {
+  const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
+  const std::string old = CardBytes("old", false, 4);
+  WriteFileBytes(tempDir / "TWO.VQD", two);
+  OpenStore(Path("TWO.VQD"));
+  platform::SetReplacementFaultHook([](const char* step) {
+    return std::string(step) == "linked" || std::string(step) == "copied" ? EIO : 0;
+  });
+  console.keepScreens = true;
+  const std::string question = "OTHER.VQD exists (1 card); replace it? (Y/N)";
+  const std::string noBackup = "No backup of OTHER.VQD can be kept in OTHER.VQD~: Input/output error. Replace it "
+                               "without one? (Y/N)";
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    WriteFileBytes(tempDir / "OTHER.VQD", old);
+    console.screens.clear();
+    Type({"OTHER.VQD", "Enter", "y", answer});
+    if (std::string(answer) == "y") Type({"Space"});
+    Export_Cards();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    std::vector<std::string> told = {question, noBackup};
+    if (std::string(answer) == "y")
+      told.push_back("Exported 2 cards to " + tempDir.string() + "/OTHER.VQD; no backup of the file it replaced was kept");
+    EXPECT_EQ(MessagesShown(), told);
+    EXPECT_EQ(Bytes("OTHER.VQD"), std::string(answer) == "y" ? two : old);
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "OTHER.VQD~"));
+    for (const auto& e : std::filesystem::directory_iterator(tempDir))
+      EXPECT_EQ(e.path().filename().string().find("kelvane"), std::string::npos) << e.path();
+  }
+  platform::SetReplacementFaultHook(nullptr);
+}
+
+// A backup that is open as a card file would lose its name to the new one:
+// the export is refused and the files stay as they were.
+TEST_F(ImportExportTest, ExportOverAFileWhoseBackupIsTheOpenCardFileIsRefused) {
+  const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
+  const std::string old = CardBytes("old", false, 4);
+  WriteFileBytes(tempDir / "OTHER.VQD~", two);
+  WriteFileBytes(tempDir / "OTHER.VQD", old);
+  OpenStore(Path("OTHER.VQD~"));
+  console.keepScreens = true;
+  Type({"OTHER.VQD", "Enter", "y", "Space"});
+  Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(MessagesShown().back(), "OTHER.VQD~ is open as a card file; close it first. Nothing was exported");
+  EXPECT_EQ(Bytes("OTHER.VQD"), old);
+  EXPECT_EQ(Bytes("OTHER.VQD~"), two);
+  WriteCard(2, CardsOfBytes(two)[0]);
+  EXPECT_EQ(Bytes("OTHER.VQD~"), two + two.substr(0, CardRecordSize)) << "the open card file keeps its name";
 }
 
 }  // namespace

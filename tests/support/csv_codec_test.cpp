@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,7 +80,14 @@ TEST(CsvCodec, RowsAndTheLinesTheyBeginOn) {
        {{{"x", "one\r\ntwo\nthree", "y"}, 1}, {{"next"}, 4}}},
       {"a row that begins with a quoted line break", "\"a\nb\",c\nd\n", {{{"a\nb", "c"}, 1}, {{"d"}, 3}}},
       {"doubled quotes and empty cells", "\"say \"\"hi\"\"\",,\"\"\n", {{{"say \"hi\"", "", ""}, 1}}},
-      {"blanks around unquoted fields go, quoted ones stay", "  a  , \" b \" ,c\n", {{{"a", " b ", "c"}, 1}}},
+      {"every blank of an unquoted field is kept", "  a  ,\t b\t,c \n", {{{"  a  ", "\t b\t", "c "}, 1}}},
+      {"a cell of blanks, and a line of them", "x,   ,y\n   \n", {{{"x", "   ", "y"}, 1}, {{"   "}, 2}}},
+      {"blanks outside a quoted field's quotes go, those inside stay",
+       "a, \" b, c \" ,d\r\n  \"e\"\t\n",
+       {{{"a", " b, c ", "d"}, 1}, {{"e"}, 2}}},
+      {"blanks inside a quoted field that spans lines stay",
+       "\"x\n  y \"  \r\nz\n",
+       {{{"x\n  y "}, 1}, {{"z"}, 3}}},
       {"a byte-order mark is not part of the first cell", "\xEF\xBB\xBFTitle,Value\n", {{{"Title", "Value"}, 1}}},
       {"a trailing comma is an empty last cell", "a,\n", {{{"a", ""}, 1}}},
   };
@@ -98,6 +106,7 @@ TEST(CsvCodec, ARowThatCannotBeReadStopsTheReadingWithItsLine) {
       {"a quote never closed after a multi-line field", "\"x\ny\",z\n\"never", 3, "a quote that is never closed", 1},
       {"a quote inside an unquoted field", "a\nb,5\" print\n", 2, "a quote inside a field that does not begin with one", 1},
       {"text after a closing quote", "a\n\"x\ny\" z,w\n", 3, "a quote inside a quoted field that is not written twice", 1},
+      {"a quote after text and a blank", "a\nb,5 \"x\"\n", 2, "a quote inside a field that does not begin with one", 1},
   };
   for (const auto& c : cases) {
     CsvReadProblem problem;
@@ -124,23 +133,39 @@ TEST(CsvCodec, AReaderRefusingARowStopsAtThatRow) {
   EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4})) << "nothing after the refused row is read";
 }
 
-TEST(CsvCodec, WhatTheWriterWritesTheReaderReadsBackExactly) {
+// Fields written by this writer, by one that quotes only a comma, a quote or
+// a line break (blanks at the ends left bare), or by one that quotes every
+// field, all read back exactly.
+TEST(CsvCodec, WhatAWriterWritesTheReaderReadsBackExactlyWhateverItQuotes) {
+  const auto quotedOnlyForSeparators = [](std::string& out, const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+      out += field;
+      return;
+    }
+    std::string quoted(2 * field.size() + 2, '\0');
+    out.append(quoted.data(), WriteQuotedCsvField(field, quoted.data()));
+  };
+  const auto quotedAlways = [](std::string& out, const std::string& field) {
+    std::string quoted(2 * field.size() + 2, '\0');
+    out.append(quoted.data(), WriteQuotedCsvField(field, quoted.data()));
+  };
+  const auto ours = [](std::string& out, const std::string& field) { AppendCsvField(out, field); };
+  const std::function<void(std::string&, const std::string&)> writers[] = {ours, quotedOnlyForSeparators, quotedAlways};
   std::mt19937 random(14);
-  const std::string alphabet = std::string("ab ,\"\r\n\t\xC3\xA9") + '\0';
-  for (int round = 0; round < 200; ++round) {
+  const std::string alphabet = std::string("ab ,\"\r\n\t\xC3\xA9  ") + '\0';
+  for (int round = 0; round < 600; ++round) {
+    const auto& write = writers[round % std::size(writers)];
     std::vector<std::vector<std::string>> rows(1 + random() % 5);
     std::string text;
     for (auto& row : rows) {
       row.resize(1 + random() % 6);
-      for (size_t i = 0; i < row.size(); ++i) {
-        for (int n = random() % 12; n > 0; --n) row[i] += alphabet[random() % alphabet.size()];
-        if (i > 0) text += ',';
-        AppendCsvField(text, row[i]);
-      }
+      for (auto& cell : row)
+        for (int n = random() % 12; n > 0; --n) cell += alphabet[random() % alphabet.size()];
       // A row of one empty cell would be an empty line, which holds no row.
-      if (row.size() == 1 && row[0].empty()) {
-        row[0] = "x";
-        text += 'x';
+      if (row.size() == 1 && row[0].empty()) row[0] = "x";
+      for (size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) text += ',';
+        write(text, row[i]);
       }
       text += CsvRowEnd;
     }

@@ -50,3 +50,17 @@ TEST(DecimalText, FixedPlacesAndTheShortestExactText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DecimalText, CountsForMessagesSetOffTheirThousands) {
+  const struct {
+    uint64_t n;
+    const char* text;
+  } cases[] = {{0, "0 cards"},          {1, "1 card"},          {999, "999 cards"},
+               {1000, "1,000 cards"},   {12345, "12,345 cards"}, {65535, "65,535 cards"},
+               {999999, "999,999 cards"}, {1234567, "1,234,567 cards"}};
+  for (const auto& c : cases) EXPECT_EQ(CountOf(c.n, "card", "cards"), c.text);
+}
+
+}  // namespace

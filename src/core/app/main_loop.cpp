@@ -5,7 +5,6 @@
 
 #include "browser/file_picker.h"
 #include "core/card_screen/card_screen.h"
-#include "core/card_file_kind.h"
 #include "core/card_store.h"
 #include "core/app/menu_commands.h"
 #include "menus/menu_table.h"
@@ -57,15 +56,15 @@ HelpPage MenuHelpPage() {
 }
 
 // Opens the card file when it exists, creates it when it does not; a file
-// that is not a card file is left alone and the store untouched. A card file
-// that may only be read says so at once, before anything is typed into it.
+// that is not a card file is left alone by the store, which says why. A card
+// file that may only be read says so at once, before anything is typed into it.
 void OpenCardFile(const std::string& name) {
-  if (!NotACardFileProblem(name).empty()) return;
   if (FileExists(name))
     OpenStore(name);
   else
     CreateStore(name);
-  if (IsStoreReadOnly()) ShowMessageBox(ReadOnlyFileText(), true);
+  // A file the store did not take leaves the one open before it open.
+  if (IsStoreReadOnly() && StoreFileName() == name) ShowMessageBox(ReadOnlyFileText(), true);
 }
 
 std::string ReadOnlyFileText() { return StoreOpenProblem() + ": its cards can be read, not changed"; }
@@ -97,10 +96,6 @@ void OpenAnotherCardFile() {
   const std::string picked = FilePicker("*.VQD", status);
   if (status != PickOk) return;
   const std::string name = FullPath(picked);
-  if (const std::string problem = NotACardFileProblem(name); !problem.empty()) {
-    ShowMessageBox(problem, true);
-    return;
-  }
   const std::string previous = StoreFileName();
   const bool wasOpen = IsStoreOpen();
   OpenCardFile(name);

@@ -5,7 +5,6 @@
 
 #include "browser/file_picker.h"
 #include "core/app/main_loop.h"
-#include "core/card_file_kind.h"
 #include "core/app/start_up_steps.h"
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
@@ -65,8 +64,6 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
         FatalError(99);
     }
   }
-  if (const std::string problem = NotACardFileProblem(cardFileName); !problem.empty())
-    platform::EndProgram(1, "kelvane: " + problem);
   OpenCardFile(cardFileName);
   // Without its card file the program could only lose what is typed: a file
   // in use by another program, or one that cannot be opened or created, ends

@@ -179,7 +179,7 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
 
     // Export gives exactly the whole cards; sorting keeps every card once.
     const std::string flagged = OnFile();
-    Type({"OUT.VQD", "Enter"});
+    Type({"OUT.VQD", "Enter", "Space"});  // the name, then the closing line
     Export_Cards();
     EXPECT_TRUE(ReadFileBytes(tempDir / "OUT.VQD") == flagged.substr(0, Cards * CardRecordSize)) << "the export differs";
     Type({"Space"});  // the closing line of a sort that moved cards

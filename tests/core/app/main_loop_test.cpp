@@ -405,8 +405,9 @@ TEST_F(CardFileChoiceTest, AFileThatIsNotACardFileIsNeverOpenedAtStartUp) {
     if (c.code == -1)
       console.Type({"Space", "Esc"});  // the title, then Esc on the menu
     else
-      console.Type({"Space"});
+      console.Type({"Space", "Enter"});  // the title, then the store's message
     EXPECT_EQ(ExpectProgramEnd([&] { RunKelvane({c.name}); }, &consoleText), c.code == -1 ? 0 : c.code) << c.name;
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.name;
     if (c.code == 1) {
       EXPECT_EQ(consoleText, std::string("kelvane: ") + c.name + " is not a card file");
     }
