@@ -24,8 +24,10 @@
 // boundary, so a torn tail can happen; and a card rewritten in place across a
 // page boundary can be left half old, half new, which no plain write avoids.)
 //
-// The open file carries an advisory lock (exclusive when open for writing,
-// shared when read-only) so that two programs never write the same file.
+// The open file carries the writer's lock when it is open for writing, so
+// that two programs never write the same file; a file open read-only takes no
+// lock, and one a writer holds is not opened. Only a writer can hold that
+// lock, so a user who may only read the file cannot lock its owner out.
 #include "core/card_store.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 // while it is being replaced.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "operations/import_export.h"
 #include "operations/sorting.h"
 #include "platform/program_end.h"
+#include "writer_lock.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
       const int fd = open(CardFilePath().c_str(), O_RDWR | O_CLOEXEC);
       if (fd >= 0) {
         struct stat opened {}, named {};
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+        if (TakeWriterLock(fd) && fstat(fd, &opened) == 0 &&
             stat(CardFilePath().c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
             opened.st_dev == named.st_dev)
           ++taken;
@@ -181,7 +181,7 @@ TEST_F(SingleWriterTest, ExportOntoACardFileInUseByAnotherProgramIsRefused) {
     close(held[0]);
     close(done[1]);
     const int fd = open((tempDir / "THEIRS.VQD").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) return 2;
+    if (fd < 0 || !TakeWriterLock(fd) || write(held[1], "h", 1) != 1) return 2;
     char c;
     return read(done[0], &c, 1) < 0 ? 2 : 0;
   });

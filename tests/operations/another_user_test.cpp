@@ -1,0 +1,148 @@
+// What another user of the machine can do to a collection kept where both may
+// go (a shared, sticky directory like /tmp, or a directory others may read):
+// a link planted there sends no command to a file of that user's choosing, a
+// lock that reading allows never keeps the owner out, and the backup of a card
+// file others may not read is never readable by them, not even for a moment.
+// The other user is a child process switched to an unused user id.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "another_user.h"
+#include "card_ops_fixture.h"
+#include "core/card_store.h"
+#include "operations/card_file_replacement.h"
+#include "operations/csv_commands.h"
+#include "operations/deleting.h"
+#include "operations/import_export.h"
+#include "platform/console.h"
+#include "platform/file_replacement.h"
+#include "writer_lock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string NotFollowed = " is a link owned by another user in a shared directory, and is not followed";
+
+class AnotherUserTest : public CardOpsTest {
+ protected:
+  void StartUnits() override { StartEveryOperation(); }
+  void SetUp() override {
+    CardOpsTest::SetUp();
+    if (const std::string why = AnotherUserMissing(); !why.empty()) GTEST_SKIP() << why;
+    // The test's directory lets others in and read, as a home directory often
+    // does; the shared directory in it is like /tmp.
+    fs::permissions(tempDir, fs::perms(0755));
+    shared = tempDir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    fs::current_path(shared);
+    console.keepScreens = true;
+  }
+
+  // A file of this user's outside the shared directory: what a planted link
+  // would have a command write (or read).
+  fs::path Victim() const { return tempDir / "settings.conf"; }
+  static constexpr const char* VictimBytes = "Title\r\nmine alone\r\n";
+
+  // The other user makes a link to target under name in the shared directory.
+  void Plant(const std::string& name, const fs::path& target) {
+    ASSERT_EQ(RunAsAnotherUser([&] { return ::symlink(target.c_str(), (shared / name).c_str()) == 0 ? 0 : 1; }), 0);
+  }
+
+  // A command from the shell, which runs with no screen.
+  ShellCsvResult FromShell(const std::function<ShellCsvResult()>& command) {
+    platform::InstallConsole(nullptr);
+    const ShellCsvResult result = command();
+    platform::InstallConsole(&console);
+    return result;
+  }
+
+  fs::path shared;
+};
+
+// A user who may only read the card file takes every lock reading allows on
+// it, and holds it: the owner still opens the file for writing and keeps the
+// cards written. Where the store's own lock could be taken, a second writer
+// is still turned away.
+TEST_F(AnotherUserTest, ALockTakenThroughAReadOnlyDescriptorDoesNotStopTheOwner) {
+  struct Case {
+    const char* what;
+    int (*lock)(int fd);
+    bool storeLocks;  // the owner's store still holds the writer's lock
+  };
+  const Case cases[] = {
+      {"a shared flock", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB); }, true},
+      {"an exclusive flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }, true},
+      {"a read lock of the open file",
+       [](int fd) {
+         struct flock lock {};
+         lock.l_type = F_RDLCK;
+         lock.l_whence = SEEK_SET;
+         return ::fcntl(fd, F_OFD_SETLK, &lock);
+       },
+       false},
+      {"a read lock of the process",
+       [](int fd) {
+         struct flock lock {};
+         lock.l_type = F_RDLCK;
+         lock.l_whence = SEEK_SET;
+         return ::fcntl(fd, F_SETLK, &lock);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (shared / "CARDS.VQD").string();
+    WriteFileBytes(path, CardFileBytes(NumberedCards(2)));
+    fs::permissions(path, fs::perms(0644));
+    int held[2], done[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t reader = StartAsAnotherUser([&] {
+      close(held[0]);
+      close(done[1]);
+      if (::open(path.c_str(), O_RDWR) >= 0) return 2;  // it may not write the file
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      if (fd < 0 || c.lock(fd) != 0) return 3;
+      if (TakeWriterLock(fd)) return 4;  // the writer's lock needs the right to write
+      if (write(held[1], "h", 1) != 1) return 5;
+      char k;
+      return read(done[0], &k, 1) < 0 ? 6 : 0;
+    });
+    close(held[1]);
+    close(done[0]);
+    char k;
+    ASSERT_EQ(read(held[0], &k, 1), 1);
+    close(held[0]);
+
+    OpenStore(path);
+    EXPECT_TRUE(IsStoreOpen());
+    EXPECT_FALSE(StoreLockedByOther()) << StoreOpenProblem();
+    EXPECT_FALSE(IsStoreReadOnly());
+    WriteCard(2, Card("the owner's"));
+    FlushStore();
+    if (c.storeLocks) {
+      const int second = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      EXPECT_FALSE(TakeWriterLock(second)) << "a second writer was let in";
+      ::close(second);
+    }
+    CloseStore();
+    EXPECT_EQ(Titles(CardsOnFile(path)), (std::vector<std::string>{"Card 0", "Card 1", "the owner's"}));
+    EXPECT_EQ(write(done[1], "d", 1), 1);
+    close(done[1]);
+    EXPECT_EQ(WaitChild(reader), 0);
+  }
+}
+
+}  // namespace
