@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/link_rule.h"
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
 #include "support/dates.h"
@@ -146,16 +146,6 @@ bool ReadWholeFile(const std::string& name, std::string& text, std::string& reas
   }
   platform::CloseFile(fd);
   return ok;
-}
-
-// The file an export writes: a link is followed, so the link stays a link.
-std::string ExportTarget(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(name, ec)) {
-    const auto target = std::filesystem::weakly_canonical(name, ec);
-    if (!ec) return target.string();
-  }
-  return FullPath(name);
 }
 
 }  // namespace
@@ -303,10 +293,16 @@ bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
 
 bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
   FlushStore();
+  // Only the name given, or the file a link the rule allows leads to, is written.
+  const platform::LinkWalk walk = platform::FollowLinksByRule(name);
+  if (!walk.refusal.empty()) {
+    problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + walk.refusal};
+    return false;
+  }
   // A device or a pipe (/dev/stdout, a named pipe) takes the rows as they
   // come: a file renamed into its place would take its name from it.
-  if (platform::IsDeviceOrPipe(name)) {
-    const int fd = platform::OpenFile(name, platform::FileMode::WriteStream);
+  if (platform::IsDeviceOrPipe(walk.path)) {
+    const int fd = platform::OpenFile(walk.path, platform::FileMode::WriteStream);
     if (fd < 0) {
       problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
       return false;
@@ -320,7 +316,7 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem) {
     if (!ok) problem = CsvProblem{0, "Export failed: " + ReasonText(err)};
     return ok;
   }
-  const std::string target = ExportTarget(name);
+  const std::string& target = walk.path;
   const std::string temp = target + ".kelvane-export";
   // Made anew, never opened through a link planted under its name.
   platform::RemoveFile(temp);

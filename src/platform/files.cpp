@@ -20,7 +20,7 @@ FileSyncObserver syncObserver = nullptr;
 
 void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
 
-int OpenFile(const std::string& path, FileMode mode) {
+int OpenFile(const std::string& path, FileMode mode, bool followLastLink) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
   // regular files, and callers refuse everything else but a stream written on
   // purpose, which waits for its reader as a shell's redirection does.
@@ -34,6 +34,7 @@ int OpenFile(const std::string& path, FileMode mode) {
     case FileMode::WriteStream: flags = O_CLOEXEC | O_NOCTTY | O_WRONLY; break;
     case FileMode::ReadStream: flags = O_CLOEXEC | O_NOCTTY | O_RDONLY; break;
   }
+  if (!followLastLink) flags |= O_NOFOLLOW;
   return RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
 

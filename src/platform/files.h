@@ -23,7 +23,9 @@ enum class FileMode {
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.
-int OpenFile(const std::string& path, FileMode mode);
+// With followLastLink false, a symbolic link at the end of the path is not
+// followed (the open fails with ELOOP).
+int OpenFile(const std::string& path, FileMode mode, bool followLastLink = true);
 int CloseFile(int fd);
 
 // The size in bytes, or -1.

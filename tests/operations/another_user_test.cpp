@@ -71,6 +71,100 @@ class AnotherUserTest : public CardOpsTest {
   fs::path shared;
 };
 
+TEST_F(AnotherUserTest, ALinkPlantedInASharedDirectoryIsNeverFollowed) {
+  struct Case {
+    const char* what;
+    const char* planted;  // the name the other user's link takes
+    std::function<std::string()> run;  // the message the user is given
+    const char* prefix;                 // what the message says before naming the link
+    const char* suffix = "";
+  };
+  const std::vector<Case> cases = {
+      {"opening a card file", "THEIRS.VQD",
+       [&] {
+         Type({"Enter"});
+         OpenStore("THEIRS.VQD");
+         EXPECT_FALSE(IsStoreOpen());
+         return MessagesShown().back();
+       },
+       "Cannot open THEIRS.VQD: "},
+      {"making a card file", "THEIRS.VQD",
+       [&] {
+         Type({"Enter"});
+         CreateStore("THEIRS.VQD");
+         EXPECT_FALSE(IsStoreOpen());
+         return MessagesShown().back();
+       },
+       "Cannot create THEIRS.VQD: "},
+      {"File Export", "OUT.VQD",
+       [&] {
+         Type({"OUT.VQD", "Enter", "Enter"});
+         Export_Cards();
+         return MessagesShown().back();
+       },
+       "Cannot export to OUT.VQD: "},
+      {"File Export of CSV", "OUT.csv",
+       [&] {
+         Type({"OUT.csv", "Enter", "Enter"});
+         Export_Cards();
+         return MessagesShown().back();
+       },
+       "Cannot export to OUT.csv: "},
+      {"File Import", "IN.csv",
+       [&] {
+         Type({"IN.csv", "Enter", "Enter"});
+         Import_Cards();
+         EXPECT_EQ(CardCount(), 3);
+         return MessagesShown().back();
+       },
+       "Cannot import IN.csv: "},
+      {"--export-csv -o", "OUT.csv",
+       [&] { return FromShell([] { return ExportCsvFromShell("CARDS.VQD", "OUT.csv"); }).message; },
+       "Cannot export to OUT.csv: "},
+      {"--import-csv into a card file", "THEIRS.VQD",
+       [&] { return FromShell([] { return ImportCsvFromShell("rows.csv", "THEIRS.VQD"); }).message; },
+       "Cannot open THEIRS.VQD: "},
+      // The card file's name taken over after it was opened (its owner
+      // removed it meanwhile): the replacement is not put where the link leads.
+      {"Delete once the card file's name is a link", "CARDS.VQD",
+       [&] {
+         Type({"Enter", "Enter"});
+         Delete_Current(0);
+         return MessagesShown().back();
+       },
+       "", "; nothing was changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenCards((shared / "CARDS.VQD").string(), NumberedCards(3));
+    WriteFileBytes(shared / "rows.csv", "Title\r\nnew\r\n");
+    WriteFileBytes(Victim(), VictimBytes);
+    if (std::string(c.planted) == "CARDS.VQD") fs::remove(shared / "CARDS.VQD");
+    Plant(c.planted, Victim());
+    console.screens.clear();
+    const std::string message = c.run();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    console.ClearKeys();
+    EXPECT_EQ(message, c.prefix + (shared / c.planted).string() + NotFollowed + c.suffix);
+    EXPECT_EQ(ReadFileBytes(Victim()), VictimBytes) << "written through the link";
+    EXPECT_TRUE(fs::is_symlink(shared / c.planted)) << "the link was replaced";
+    EXPECT_FALSE(fs::exists(Victim().string() + "~"));
+    CloseStore();
+    for (const auto& entry : fs::directory_iterator(shared)) fs::remove(entry.path());
+  }
+}
+
+TEST_F(AnotherUserTest, OnesOwnLinkInASharedDirectoryIsFollowedAndStaysALink) {
+  OpenCards((shared / "CARDS.VQD").string(), NumberedCards(3));
+  WriteFileBytes(Victim(), VictimBytes);
+  fs::create_symlink(Victim(), shared / "OUT.VQD");
+  Type({"OUT.VQD", "Enter"});
+  Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u) << MessagesShown().back();
+  EXPECT_EQ(ReadFileBytes(Victim()).size(), 3 * CardRecordSize) << "the file the link leads to holds the export";
+  EXPECT_TRUE(fs::is_symlink(shared / "OUT.VQD"));
+}
+
 // A user who may only read the card file takes every lock reading allows on
 // it, and holds it: the owner still opens the file for writing and keeps the
 // cards written. Where the store's own lock could be taken, a second writer
