@@ -124,6 +124,9 @@ TEST_F(AnotherUserTest, ALinkPlantedInASharedDirectoryIsNeverFollowed) {
       {"--import-csv into a card file", "THEIRS.VQD",
        [&] { return FromShell([] { return ImportCsvFromShell("rows.csv", "THEIRS.VQD"); }).message; },
        "Cannot open THEIRS.VQD: "},
+      {"--import-csv from a CSV file", "IN.csv",
+       [&] { return FromShell([] { return ImportCsvFromShell("IN.csv", "CARDS.VQD"); }).message; },
+       "Cannot read IN.csv: "},
       // The card file's name taken over after it was opened (its owner
       // removed it meanwhile): the replacement is not put where the link leads.
       {"Delete once the card file's name is a link", "CARDS.VQD",
