@@ -242,4 +242,67 @@ TEST_F(AnotherUserTest, ALockTakenThroughAReadOnlyDescriptorDoesNotStopTheOwner)
   }
 }
 
+// Another user watches the directory of a card file only its owner may read
+// and opens every file that appears there, the instant it appears, while the
+// owner deletes card after card. The card file has two names, so each backup
+// is a copy made under a name of its own: none of them ever opens for that user.
+TEST_F(AnotherUserTest, ABackupCopyIsNeverReadableByAnotherUserWhileItIsMade) {
+  const fs::path dir = tempDir / "private";
+  fs::create_directory(dir);
+  fs::permissions(dir, fs::perms(0755));
+  const std::string path = (dir / "CARDS.VQD").string();
+  WriteFileBytes(path, CardFileBytes(NumberedCards(40)));
+  fs::permissions(path, fs::perms(0600));
+  fs::create_hard_link(path, dir / "OTHER.VQD");
+  OpenStore(path);
+  ASSERT_TRUE(IsStoreOpen());
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t reader = StartAsAnotherUser([&] {
+    close(ready[0]);
+    // A process of its own, holding none of the owner's open files.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1]) close(fd);
+    static std::atomic<bool> stop{false};
+    signal(SIGTERM, [](int) { stop = true; });
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO) < 0) return 2;
+    if (write(ready[1], "r", 1) != 1) return 3;
+    const std::string names[] = {BackupTempName, "CARDS.VQD~", ReplacementTempName};
+    int opened = 0;
+    alignas(inotify_event) char events[4096];
+    while (!stop && getppid() != 1) {
+      // Every name that appears, as it appears, and the backup's names between.
+      const ssize_t n = read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->len > 0) {
+          const int fd = ::open((dir / event->name).c_str(), O_RDONLY);
+          if (fd >= 0) ++opened;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+      for (const std::string& name : names) {
+        const int fd = ::open((dir / name).c_str(), O_RDONLY);
+        if (fd >= 0) ++opened;
+      }
+    }
+    return std::min(opened, 100);
+  });
+  close(ready[1]);
+  char k;
+  ASSERT_EQ(read(ready[0], &k, 1), 1);
+  close(ready[0]);
+  for (int round = 0; round < 20; ++round) {
+    Type({"Enter", "Enter"});
+    Delete_Current(0);
+    ASSERT_EQ(console.KeysLeft(), 0u) << "round " << round << ": " << ScreenText();
+  }
+  SignalChild(reader, SIGTERM);
+  EXPECT_EQ(WaitChild(reader), 0) << "the other user opened a copy of the cards";
+  EXPECT_EQ(CardCount(), 20);
+  EXPECT_EQ(fs::status(dir / "CARDS.VQD~").permissions(), fs::perms(0600));
+}
+
 }  // namespace
