@@ -16,9 +16,11 @@ namespace platform {
 
 namespace {
 FileSyncObserver syncObserver = nullptr;
+int64_t writeAtLimit = 0;
 }  // namespace
 
 void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
+void SetWriteAtLimit(int64_t limit) { writeAtLimit = limit; }
 
 int OpenFile(const std::string& path, FileMode mode, bool followLastLink) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
@@ -125,6 +127,10 @@ int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset) {
 }
 
 int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset) {
+  if (writeAtLimit > 0 && offset + static_cast<int64_t>(n) > writeAtLimit) {
+    errno = EFBIG;
+    return -1;
+  }
   const auto* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {

@@ -51,6 +51,10 @@ int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset);
 // Writes all n bytes at offset: n, or -1 (the bytes before the failure may
 // have been written).
 int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset);
+// Test hook: a WriteAt that would make a file larger than limit bytes fails
+// with EFBIG, as the system's limit on file sizes would, while everything else
+// the process writes (a fuzzer's log) stays free of it. 0: no limit.
+void SetWriteAtLimit(int64_t limit);
 // One read or write at the file position: the count moved (0 at the end of
 // the file for a read; a write may move fewer bytes than asked), or -1.
 int64_t ReadSome(int fd, void* buffer, size_t n);
