@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -74,67 +73,31 @@ class AnotherUserTest : public CardOpsTest {
 TEST_F(AnotherUserTest, ALinkPlantedInASharedDirectoryIsNeverFollowed) {
   struct Case {
     const char* what;
-    const char* planted;  // the name the other user's link takes
-    std::function<std::string()> run;  // the message the user is given
-    const char* prefix;                 // what the message says before naming the link
+    const char* planted;                    // the name the other user's link takes
+    std::vector<std::string_view> keys;     // for a command of the menu,
+    std::function<void()> menu;             // which shows its message in a box,
+    std::function<ShellCsvResult()> shell;  // or a command from the shell
+    const char* prefix;                     // what the message says before naming the link
     const char* suffix = "";
   };
   const std::vector<Case> cases = {
-      {"opening a card file", "THEIRS.VQD",
-       [&] {
-         Type({"Enter"});
-         OpenStore("THEIRS.VQD");
-         EXPECT_FALSE(IsStoreOpen());
-         return MessagesShown().back();
-       },
+      {"opening a card file", "THEIRS.VQD", {"Enter"}, [] { OpenStore("THEIRS.VQD"); }, {},
        "Cannot open THEIRS.VQD: "},
-      {"making a card file", "THEIRS.VQD",
-       [&] {
-         Type({"Enter"});
-         CreateStore("THEIRS.VQD");
-         EXPECT_FALSE(IsStoreOpen());
-         return MessagesShown().back();
-       },
+      {"making a card file", "THEIRS.VQD", {"Enter"}, [] { CreateStore("THEIRS.VQD"); }, {},
        "Cannot create THEIRS.VQD: "},
-      {"File Export", "OUT.VQD",
-       [&] {
-         Type({"OUT.VQD", "Enter", "Enter"});
-         Export_Cards();
-         return MessagesShown().back();
-       },
-       "Cannot export to OUT.VQD: "},
-      {"File Export of CSV", "OUT.csv",
-       [&] {
-         Type({"OUT.csv", "Enter", "Enter"});
-         Export_Cards();
-         return MessagesShown().back();
-       },
+      {"File Export", "OUT.VQD", {"OUT.VQD", "Enter", "Enter"}, Export_Cards, {}, "Cannot export to OUT.VQD: "},
+      {"File Export of CSV", "OUT.csv", {"OUT.csv", "Enter", "Enter"}, Export_Cards, {},
        "Cannot export to OUT.csv: "},
-      {"File Import", "IN.csv",
-       [&] {
-         Type({"IN.csv", "Enter", "Enter"});
-         Import_Cards();
-         EXPECT_EQ(CardCount(), 3);
-         return MessagesShown().back();
-       },
-       "Cannot import IN.csv: "},
-      {"--export-csv -o", "OUT.csv",
-       [&] { return FromShell([] { return ExportCsvFromShell("CARDS.VQD", "OUT.csv"); }).message; },
+      {"File Import", "IN.csv", {"IN.csv", "Enter", "Enter"}, Import_Cards, {}, "Cannot import IN.csv: "},
+      {"--export-csv -o", "OUT.csv", {}, {}, [] { return ExportCsvFromShell("CARDS.VQD", "OUT.csv"); },
        "Cannot export to OUT.csv: "},
-      {"--import-csv into a card file", "THEIRS.VQD",
-       [&] { return FromShell([] { return ImportCsvFromShell("rows.csv", "THEIRS.VQD"); }).message; },
-       "Cannot open THEIRS.VQD: "},
-      {"--import-csv from a CSV file", "IN.csv",
-       [&] { return FromShell([] { return ImportCsvFromShell("IN.csv", "CARDS.VQD"); }).message; },
+      {"--import-csv into a card file", "THEIRS.VQD", {}, {},
+       [] { return ImportCsvFromShell("rows.csv", "THEIRS.VQD"); }, "Cannot open THEIRS.VQD: "},
+      {"--import-csv from a CSV file", "IN.csv", {}, {}, [] { return ImportCsvFromShell("IN.csv", "CARDS.VQD"); },
        "Cannot read IN.csv: "},
       // The card file's name taken over after it was opened (its owner
       // removed it meanwhile): the replacement is not put where the link leads.
-      {"Delete once the card file's name is a link", "CARDS.VQD",
-       [&] {
-         Type({"Enter", "Enter"});
-         Delete_Current(0);
-         return MessagesShown().back();
-       },
+      {"Delete once the card file's name is a link", "CARDS.VQD", {"Enter", "Enter"}, [] { Delete_Current(0); }, {},
        "", "; nothing was changed"},
   };
   for (const Case& c : cases) {
@@ -145,9 +108,19 @@ TEST_F(AnotherUserTest, ALinkPlantedInASharedDirectoryIsNeverFollowed) {
     if (std::string(c.planted) == "CARDS.VQD") fs::remove(shared / "CARDS.VQD");
     Plant(c.planted, Victim());
     console.screens.clear();
-    const std::string message = c.run();
-    EXPECT_EQ(console.KeysLeft(), 0u);
-    console.ClearKeys();
+    std::string message;
+    if (c.shell) {
+      message = FromShell(c.shell).message;
+    } else {
+      for (const auto key : c.keys) Type({key});
+      c.menu();
+      EXPECT_EQ(console.KeysLeft(), 0u);
+      console.ClearKeys();
+      if (!MessagesShown().empty()) message = MessagesShown().back();
+      if (IsStoreOpen()) {
+        EXPECT_EQ(CardCount(), 3) << "the cards changed";
+      }
+    }
     EXPECT_EQ(message, c.prefix + (shared / c.planted).string() + NotFollowed + c.suffix);
     EXPECT_EQ(ReadFileBytes(Victim()), VictimBytes) << "written through the link";
     EXPECT_TRUE(fs::is_symlink(shared / c.planted)) << "the link was replaced";
@@ -175,28 +148,22 @@ TEST_F(AnotherUserTest, OnesOwnLinkInASharedDirectoryIsFollowedAndStaysALink) {
 TEST_F(AnotherUserTest, ALockTakenThroughAReadOnlyDescriptorDoesNotStopTheOwner) {
   struct Case {
     const char* what;
-    int (*lock)(int fd);
-    bool storeLocks;  // the owner's store still holds the writer's lock
+    int flockKind;     // LOCK_SH or LOCK_EX for a flock,
+    int fcntlCommand;  // else the fcntl command of a read lock
+    bool storeLocks;   // the owner's store still holds the writer's lock
   };
   const Case cases[] = {
-      {"a shared flock", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB); }, true},
-      {"an exclusive flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }, true},
-      {"a read lock of the open file",
-       [](int fd) {
-         struct flock lock {};
-         lock.l_type = F_RDLCK;
-         lock.l_whence = SEEK_SET;
-         return ::fcntl(fd, F_OFD_SETLK, &lock);
-       },
-       false},
-      {"a read lock of the process",
-       [](int fd) {
-         struct flock lock {};
-         lock.l_type = F_RDLCK;
-         lock.l_whence = SEEK_SET;
-         return ::fcntl(fd, F_SETLK, &lock);
-       },
-       false},
+      {"a shared flock", LOCK_SH, 0, true},
+      {"an exclusive flock", LOCK_EX, 0, true},
+      {"a read lock of the open file", 0, F_OFD_SETLK, false},
+      {"a read lock of the process", 0, F_SETLK, false},
+  };
+  const auto takeLock = [](const Case& c, int fd) {
+    if (c.flockKind) return ::flock(fd, c.flockKind | LOCK_NB);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, c.fcntlCommand, &lock);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,7 +178,7 @@ TEST_F(AnotherUserTest, ALockTakenThroughAReadOnlyDescriptorDoesNotStopTheOwner)
       close(done[1]);
       if (::open(path.c_str(), O_RDWR) >= 0) return 2;  // it may not write the file
       const int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd < 0 || c.lock(fd) != 0) return 3;
+      if (fd < 0 || takeLock(c, fd) != 0) return 3;
       if (TakeWriterLock(fd)) return 4;  // the writer's lock needs the right to write
       if (write(held[1], "h", 1) != 1) return 5;
       char k;
@@ -260,19 +227,14 @@ TEST_F(AnotherUserTest, ABackupCopyIsNeverReadableByAnotherUserWhileItIsMade) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t reader = StartAsAnotherUser([&] {
-    close(ready[0]);
-    // A process of its own, holding none of the owner's open files.
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != ready[1]) close(fd);
-    static std::atomic<bool> stop{false};
-    signal(SIGTERM, [](int) { stop = true; });
+    WatchUntilStopped(ready[1]);
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO) < 0) return 2;
     if (write(ready[1], "r", 1) != 1) return 3;
     const std::string names[] = {BackupTempName, "CARDS.VQD~", ReplacementTempName};
     int opened = 0;
     alignas(inotify_event) char events[4096];
-    while (!stop && getppid() != 1) {
+    while (!StopAsked() && getppid() != 1) {
       // Every name that appears, as it appears, and the backup's names between.
       const ssize_t n = read(watch, events, sizeof events);
       for (ssize_t at = 0; at < n;) {

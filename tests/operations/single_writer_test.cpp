@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -118,13 +117,10 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
     close(ready[0]);
     // A program of its own: not the card file this one had open when it forked
     // (with its lock, which would then also hold the backup the file becomes).
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != ready[1]) close(fd);
-    static std::atomic<bool> stop{false};
-    signal(SIGTERM, [](int) { stop = true; });
+    WatchUntilStopped(ready[1]);
     int taken = 0;
     bool told = false;
-    while (!stop) {
+    while (!StopAsked()) {
       // As the store opens a card file: locked, and still the file of that name.
       const int fd = open(CardFilePath().c_str(), O_RDWR | O_CLOEXEC);
       if (fd >= 0) {
