@@ -97,12 +97,20 @@ LinkWalk FollowLinksByRule(const std::string& path) {
     const std::string candidate = walked + "/" + part.name;
     struct stat entry {};
     if (::lstat(candidate.c_str(), &entry) != 0) {
-      // Nothing of that name (or a name that cannot be looked at): the open
-      // or create that follows tells why, or makes the file.
       const bool missing = errno == ENOENT;
       walk.path = WithRest(candidate, parts);
-      if (missing && !part.fromLink.empty())
-        walk.refusal = part.fromLink + " is a link to " + walk.path + ", which does not exist";
+      if (missing) {
+        // Nothing of that name: the create that follows makes it, or the
+        // open says so.
+        if (!part.fromLink.empty())
+          walk.refusal = part.fromLink + " is a link to " + walk.path + ", which does not exist";
+      } else {
+        // A name that cannot be looked at (a directory above the current one
+        // that may not be searched, say): the path as given is left to the
+        // system, which may still reach it.
+        walk.path = path;
+        walk.followedAll = false;
+      }
       return walk;
     }
     if (!S_ISLNK(entry.st_mode)) {
