@@ -2,8 +2,6 @@
 // paging, typing, the card keys (blank, recall, copy, stamp, jump, locate,
 // sort, delete) and the ends of the program. No crash, no fatal error of the
 // field engine, and the file holds whole cards afterwards.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,18 +13,16 @@
 #include "core/app/main_loop.h"
 #include "fields/dialog_settings.h"
 #include "fuzz_support.h"
+#include "platform/files.h"
 #include "platform/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool limited = [] {
-    // A jump far past the end grows the file with blank cards; a small limit
-    // on file sizes keeps each input quick (the write then ends the program
-    // with its runtime error line, one of the ends checked below).
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{200 * CardRecordSize, RLIM_INFINITY};
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }();
-  (void)limited;
+  // A jump far past the end grows the file with blank cards; a small limit
+  // on the card file's size keeps each input quick (the write then ends the
+  // program with its runtime error line, one of the ends checked below). The
+  // limit is the program's own, not the system's, which would also cut the
+  // fuzzer's log and a late crash report.
+  platform::SetWriteAtLimit(200 * CardRecordSize);
   fuzz::CheckingConsole& console = fuzz::CleanProgram();
   AdjustDialogSettings();
   fuzz::Input in(data, size);

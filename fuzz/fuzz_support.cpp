@@ -37,7 +37,11 @@ CheckingConsole& CleanProgram() {
   platform::ClearPendingSignal();
   platform::SetFixedToday(2026, 12, 22);
   StartUpUnits();
-  platform::SetPrinterDestination(WorkPath("printer.txt"));
+  // Printed cards are appended: each input starts the file again, so that it
+  // never grows with the run.
+  const std::string printed = WorkPath("printer.txt");
+  std::remove(printed.c_str());
+  platform::SetPrinterDestination(printed);
   return *console;
 }
 

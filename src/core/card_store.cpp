@@ -24,8 +24,15 @@
 // boundary, so a torn tail can happen; and a card rewritten in place across a
 // page boundary can be left half old, half new, which no plain write avoids.)
 //
-// The open file carries an advisory lock (exclusive when open for writing,
-// shared when read-only) so that two programs never write the same file.
+// The open file carries the writer's lock when it is open for writing, so
+// that two programs never write the same file; a file open read-only takes no
+// lock, and one a writer holds is not opened. Only a writer can hold that
+// lock, so a user who may only read the file cannot lock its owner out.
+//
+// The name is opened through symbolic links only by the rule for links in
+// shared directories (platform/link_rule.h): a link planted there by another
+// user, or one that leads to nothing, is refused with the reason, and the
+// store never makes a file at the far end of a link.
 #include "core/card_store.h"
 
 #include <algorithm>
@@ -37,6 +44,7 @@
 #include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/link_rule.h"
 #include "screen/boxes.h"
 #include "support/file_utils.h"
 
@@ -383,11 +391,12 @@ bool AcceptFile(int fd, const std::string& name, bool exclusive) {
 // Opens the file for the store, creating it when it is missing; truncate
 // empties a file that exists (only after its lock is taken).
 void CreateFile(const std::string& name, bool truncate) {
-  const int fd = platform::OpenFile(name, platform::FileMode::CreateReadWrite);
+  std::string refusal;
+  const int fd = platform::OpenByLinkRule(name, platform::FileMode::CreateReadWrite, refusal);
   if (fd < 0) {
     const int err = errno;
     if (platform::IsTooManyFilesError(err)) TooManyOpenFiles(err, "creating card file", name);
-    OpenFailed(name, "Cannot create " + ShownName(name) + ": " + SystemText(err));
+    OpenFailed(name, "Cannot create " + ShownName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
     return;
   }
   if (!AcceptFile(fd, name, true)) return;
@@ -426,7 +435,8 @@ void OpenStore(const std::string& name) {
   // A file replaced by another program between the open and the lock is no
   // longer the card file: the name is opened again.
   for (int attempt = 0;; ++attempt) {
-    int fd = platform::OpenFile(name, platform::FileMode::ReadWrite);
+    std::string refusal;
+    int fd = platform::OpenByLinkRule(name, platform::FileMode::ReadWrite, refusal);
     bool readOnly = false;
     if (fd < 0) {
       int err = errno;
@@ -435,8 +445,8 @@ void OpenStore(const std::string& name) {
         return;
       }
       if (platform::IsTooManyFilesError(err)) TooManyOpenFiles(err, "opening card file", name);
-      if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY) {
-        fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
+      if (refusal.empty() && (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)) {
+        fd = platform::OpenByLinkRule(name, platform::FileMode::ReadOnly, refusal);
         if (fd >= 0) {
           readOnly = true;
         } else {
@@ -444,7 +454,7 @@ void OpenStore(const std::string& name) {
         }
       }
       if (fd < 0) {
-        OpenFailed(name, "Cannot open " + ShownName(name) + ": " + SystemText(err));
+        OpenFailed(name, "Cannot open " + ShownName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
         return;
       }
     }

@@ -8,6 +8,7 @@
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/link_rule.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
@@ -110,7 +111,14 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
                 std::to_string(records - MaxCardCount) + ", so nothing was changed");
     return false;
   }
-  r.cardPath = platform::ResolvedPath(r.storeName);
+  // The new file goes where the card file's name leads now, through no link
+  // another user may have put in its place.
+  const platform::LinkWalk walk = platform::FollowLinksByRule(r.storeName);
+  if (!walk.refusal.empty()) {
+    ShowProblem(r, walk.refusal + "; nothing was changed");
+    return false;
+  }
+  r.cardPath = walk.path;
   // The backup goes beside the file itself, where whoever restores it finds
   // the file it stands for.
   r.backupPath = platform::BackupPathOf(r.cardPath);

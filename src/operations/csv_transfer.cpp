@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/link_rule.h"
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
 #include "support/dates.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t BatchCards = 16384;             // cards turned into rows at a time
 constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
+constexpr size_t TextCheckBytes = size_t{1} << 20;    // a source shows it is text within this many bytes
 constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
 constexpr size_t SmallestPieceBytes = 1 << 18;     // less CSV text than this is read on one core
 
@@ -85,18 +86,49 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
-// Everything a pipe or device gives until its end (a shell's "<(...)" or
-// /dev/stdin), or false with the reason.
-bool ReadWholeStream(const std::string& name, std::string& text, std::string& reason) {
-  const int fd = platform::OpenFile(name, platform::FileMode::ReadStream);
+// Why the first bytes of a source show that it holds no text: a NUL byte,
+// which no text file of rows holds and nearly every other kind of file (a
+// picture, a program, /dev/zero) does within its first megabyte. Empty for text.
+// The bytes looked at are those of text from offset from, up to that size.
+std::string NotTextReason(std::string_view text, size_t from) {
+  const size_t nul = text.substr(0, TextCheckBytes).find('\0', from);
+  if (nul == std::string_view::npos) return {};
+  return "it is not text (byte " + std::to_string(nul + 1) + " is a NUL byte)";
+}
+
+// Everything a CSV source holds, read to its end: a file, or a pipe or device
+// (a shell's "<(...)", /dev/stdin), which is read as it comes. A file of the
+// system's that tells no size (under /proc) is read as far as it goes too. A
+// source that is not text is refused within its first megabyte, one too
+// large to be rows of cards once it passes that size. False with the reason.
+bool ReadWholeSource(const std::string& name, std::string& text, std::string& reason) {
+  const platform::LinkWalk walk = platform::FollowLinksByRule(name);
+  if (!walk.refusal.empty()) {
+    reason = walk.refusal;
+    return false;
+  }
+  const bool stream = platform::IsDeviceOrPipe(walk.path);
+  std::string refusal;
+  const int fd =
+      platform::OpenByLinkRule(name, stream ? platform::FileMode::ReadStream : platform::FileMode::ReadOnly, refusal);
   if (fd < 0) {
-    reason = std::strerror(errno);
+    reason = refusal.empty() ? std::strerror(errno) : refusal;
     return false;
   }
   text.clear();
-  bool ok = true;
-  std::string block(size_t{1} << 20, '\0');
-  for (;;) {
+  bool ok = stream || platform::IsRegularFile(fd);
+  if (!ok) reason = "it is not a file";
+  if (ok && !stream) {
+    const int64_t size = platform::FileSizeOf(fd);
+    if (size > LargestCsvFile) {
+      reason = "it is too large to be a card file's rows";
+      ok = false;
+    } else if (size > 0) {
+      text.reserve(static_cast<size_t>(size));
+    }
+  }
+  std::string block(TextCheckBytes, '\0');
+  while (ok) {
     const int64_t got = platform::ReadSome(fd, block.data(), block.size());
     if (got < 0) {
       reason = std::strerror(errno);
@@ -109,53 +141,17 @@ bool ReadWholeStream(const std::string& name, std::string& text, std::string& re
       ok = false;
       break;
     }
+    const size_t checked = text.size();
     text.append(block.data(), static_cast<size_t>(got));
+    if (checked < TextCheckBytes) {
+      reason = NotTextReason(text, checked);
+      ok = reason.empty();
+    }
     KeepGoing();
   }
   platform::CloseFile(fd);
+  if (!ok) text.clear();
   return ok;
-}
-
-// The whole file, or false with the reason.
-bool ReadWholeFile(const std::string& name, std::string& text, std::string& reason) {
-  if (platform::IsDeviceOrPipe(name)) return ReadWholeStream(name, text, reason);
-  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  bool ok = platform::IsRegularFile(fd);
-  if (!ok) reason = "it is not a file";
-  const int64_t size = ok ? platform::FileSizeOf(fd) : 0;
-  if (ok && size < 0) {
-    reason = std::strerror(errno);
-    ok = false;
-  } else if (ok && size > LargestCsvFile) {
-    reason = "it is too large to be a card file's rows";
-    ok = false;
-  }
-  if (ok) {
-    text.resize(static_cast<size_t>(size));
-    const int64_t got = platform::ReadAt(fd, text.data(), text.size(), 0);
-    if (got < 0) {
-      reason = std::strerror(errno);
-      ok = false;
-    } else {
-      text.resize(static_cast<size_t>(got));
-    }
-  }
-  platform::CloseFile(fd);
-  return ok;
-}
-
-// The file an export writes: a link is followed, so the link stays a link.
-std::string ExportTarget(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(name, ec)) {
-    const auto target = std::filesystem::weakly_canonical(name, ec);
-    if (!ec) return target.string();
-  }
-  return FullPath(name);
 }
 
 }  // namespace
@@ -304,10 +300,16 @@ bool ExportStoreToCsvStream(int fd, CsvProblem& problem) {
 bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
                           const std::function<bool(const std::string& target)>& beforeReplacing) {
   FlushStore();
+  // Only the name given, or the file a link the rule allows leads to, is written.
+  const platform::LinkWalk walk = platform::FollowLinksByRule(name);
+  if (!walk.refusal.empty()) {
+    problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + walk.refusal};
+    return false;
+  }
   // A device or a pipe (/dev/stdout, a named pipe) takes the rows as they
   // come: a file renamed into its place would take its name from it.
-  if (platform::IsDeviceOrPipe(name)) {
-    const int fd = platform::OpenFile(name, platform::FileMode::WriteStream);
+  if (platform::IsDeviceOrPipe(walk.path)) {
+    const int fd = platform::OpenFile(walk.path, platform::FileMode::WriteStream);
     if (fd < 0) {
       problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
       return false;
@@ -321,7 +323,7 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
     if (!ok) problem = CsvProblem{0, "Export failed: " + ReasonText(err)};
     return ok;
   }
-  const std::string target = ExportTarget(name);
+  const std::string& target = walk.path;
   const std::string temp = target + ".kelvane-export";
   // Made anew, never opened through a link planted under its name.
   platform::RemoveFile(temp);
@@ -356,11 +358,17 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
 bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
                       CsvImportSummary& summary, CsvProblem& problem) {
   std::string text, reason;
-  if (!ReadWholeFile(name, text, reason)) {
+  if (!ReadWholeSource(name, text, reason)) {
     problem = CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
     return false;
   }
-  return ReadCsvCards(text, MaxCardCount, cards, lines, summary, problem);
+  if (!ReadCsvCards(text, MaxCardCount, cards, lines, summary, problem)) return false;
+  // An import that could only say "Imported 0 cards" was given the wrong file.
+  if (cards.empty()) {
+    problem = CsvProblem{0, ShownFileName(name) + " holds no rows of cards; nothing was imported"};
+    return false;
+  }
+  return true;
 }
 
 bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,

@@ -62,7 +62,8 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
 // Writes the open card file as CSV to an open descriptor (standard output).
 bool ExportStoreToCsvStream(int fd, CsvProblem& problem);
 
-// Reads a CSV file's rows as cards (as ReadCsvCards, room for 65535).
+// Reads a CSV file's rows as cards (as ReadCsvCards, room for 65535). A
+// source that is not text, or yields no row of cards, is refused.
 bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
                       CsvImportSummary& summary, CsvProblem& problem);
 // Appends the cards read from a CSV file to the open card file, or nothing

@@ -18,6 +18,7 @@
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/link_rule.h"
 #include "platform/program_end.h"
 #include "screen/boxes.h"
 #include "screen/screen_services.h"
@@ -70,6 +71,10 @@ void Import_Cards() {
   if (cancelled) return;
   if (name.empty() || !FileExists(name)) {
     ShowMessageBox("File Not Found", true);
+    return;
+  }
+  if (const platform::LinkWalk walk = platform::FollowLinksByRule(name); !walk.refusal.empty()) {
+    ShowMessageBox("Cannot import " + ShownFileName(name) + ": " + walk.refusal, true);
     return;
   }
   if (IsCsvFileName(name)) {
@@ -140,6 +145,12 @@ void Export_Cards() {
   bool cancelled = false;
   const std::string name = Choose_Card_File(cancelled);
   if (cancelled || name.empty()) return;
+  // Only the name given, or the file a link the rule allows leads to, is written.
+  const platform::LinkWalk walk = platform::FollowLinksByRule(name);
+  if (!walk.refusal.empty()) {
+    ShowMessageBox("Cannot export to " + ShownFileName(name) + ": " + walk.refusal, true);
+    return;
+  }
   if (IsOpenCardFile(name)) {
     ShowMessageBox("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)), true);
     return;
@@ -162,8 +173,8 @@ void Export_Cards() {
   }
   FlushStore();
   ExportTemp temp;
-  // An export onto a link writes the file the link names, as opening it would.
-  const std::string target = platform::IsSymbolicLink(name) ? platform::ResolvedPath(name) : FullPath(name);
+  // An export onto a link writes the file the link leads to, as opening it would.
+  const std::string target = walk.path;
   temp.path = target + ".kelvane-export";
   // Made anew, never opened through a link planted under its name; a file
   // exported over keeps its permissions.

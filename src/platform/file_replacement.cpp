@@ -80,10 +80,14 @@ ScratchResult OpenLockedScratchFile(const std::string& path, const std::string& 
 
 int CreateFreshFile(const std::string& path, const std::string& permissionsOf) {
   RemoveFile(path);
-  const int fd = OpenNoFollow(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) return -1;
+  // Made with the old file's permissions from its first byte (the umask can
+  // only take some away, and fchmod gives the file exactly those), so that no
+  // one the old file keeps out can open the new one while it is written.
   struct stat old {};
-  if (::stat(permissionsOf.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  const bool haveOld = ::stat(permissionsOf.c_str(), &old) == 0;
+  const int fd = OpenNoFollow(path, O_WRONLY | O_CREAT | O_EXCL, haveOld ? old.st_mode & 0777 : 0666);
+  if (fd < 0) return -1;
+  if (haveOld) ::fchmod(fd, old.st_mode & 07777);
   return fd;
 }
 

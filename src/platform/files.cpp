@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -17,11 +16,13 @@ namespace platform {
 
 namespace {
 FileSyncObserver syncObserver = nullptr;
+int64_t writeAtLimit = 0;
 }  // namespace
 
 void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
+void SetWriteAtLimit(int64_t limit) { writeAtLimit = limit; }
 
-int OpenFile(const std::string& path, FileMode mode) {
+int OpenFile(const std::string& path, FileMode mode, bool followLastLink) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
   // regular files, and callers refuse everything else but a stream written on
   // purpose, which waits for its reader as a shell's redirection does.
@@ -35,6 +36,7 @@ int OpenFile(const std::string& path, FileMode mode) {
     case FileMode::WriteStream: flags = O_CLOEXEC | O_NOCTTY | O_WRONLY; break;
     case FileMode::ReadStream: flags = O_CLOEXEC | O_NOCTTY | O_RDONLY; break;
   }
+  if (!followLastLink) flags |= O_NOFOLLOW;
   return RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); });
 }
 
@@ -125,6 +127,10 @@ int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset) {
 }
 
 int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset) {
+  if (writeAtLimit > 0 && offset + static_cast<int64_t>(n) > writeAtLimit) {
+    errno = EFBIG;
+    return -1;
+  }
   const auto* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < n) {
@@ -189,17 +195,49 @@ int RemoveFile(const std::string& path) {
   return RetryInterrupted([&] { return ::unlink(path.c_str()); });
 }
 
+namespace {
+
+// The whole file, from its first byte to any length it may reach.
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return lock;
+}
+
+// Locks of the open file description (not of the process), so that closing
+// another descriptor of the same file (a second look at it) keeps the lock,
+// and a lock of this program's own on another descriptor counts as another's.
+// A read lock asked about conflicts only with a write lock, which only a
+// writer can hold.
+LockResult WriterHolds(int fd) {
+  struct flock probe = WholeFile(F_RDLCK);
+  if (RetryInterrupted([&] { return ::fcntl(fd, F_OFD_GETLK, &probe); }) != 0) return LockResult::NotSupported;
+  return probe.l_type == F_UNLCK ? LockResult::Locked : LockResult::HeldByOther;
+}
+
+}  // namespace
+
 LockResult LockFile(int fd, bool exclusive) {
-  const int rc = RetryInterrupted([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); });
-  if (rc == 0) return LockResult::Locked;
-  if (errno == EWOULDBLOCK) return LockResult::HeldByOther;
-  return LockResult::NotSupported;
+  if (!exclusive) return WriterHolds(fd);
+  // A writer that lets go between the try and the question leaves the lock
+  // free for the next try.
+  for (int attempt = 0;; ++attempt) {
+    struct flock lock = WholeFile(F_WRLCK);
+    if (RetryInterrupted([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); }) == 0) return LockResult::Locked;
+    if (errno != EAGAIN && errno != EACCES) return LockResult::NotSupported;
+    const LockResult holder = WriterHolds(fd);
+    if (holder != LockResult::Locked) return holder;
+    if (attempt == 2) return LockResult::ReadersOnly;
+  }
 }
 
 bool HeldByAnotherProgram(const std::string& path) {
   const int fd = OpenFile(path, FileMode::ReadOnly);
   if (fd < 0) return false;
-  const bool held = LockFile(fd, false) == LockResult::HeldByOther;
+  const bool held = WriterHolds(fd) == LockResult::HeldByOther;
   CloseFile(fd);
   return held;
 }

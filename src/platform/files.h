@@ -23,7 +23,9 @@ enum class FileMode {
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.
-int OpenFile(const std::string& path, FileMode mode);
+// With followLastLink false, a symbolic link at the end of the path is not
+// followed (the open fails with ELOOP).
+int OpenFile(const std::string& path, FileMode mode, bool followLastLink = true);
 int CloseFile(int fd);
 
 // The size in bytes, or -1.
@@ -49,6 +51,10 @@ int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset);
 // Writes all n bytes at offset: n, or -1 (the bytes before the failure may
 // have been written).
 int64_t WriteAt(int fd, const void* buffer, size_t n, int64_t offset);
+// Test hook: a WriteAt that would make a file larger than limit bytes fails
+// with EFBIG, as the system's limit on file sizes would, while everything else
+// the process writes (a fuzzer's log) stays free of it. 0: no limit.
+void SetWriteAtLimit(int64_t limit);
 // One read or write at the file position: the count moved (0 at the end of
 // the file for a read; a write may move fewer bytes than asked), or -1.
 int64_t ReadSome(int fd, void* buffer, size_t n);
@@ -76,12 +82,22 @@ int SyncDirectory(const std::string& directory);
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
 
-// An advisory lock on the whole file, taken without waiting: exclusive for a
-// writer, shared for a reader. Released when the file is closed.
-enum class LockResult { Locked, HeldByOther, NotSupported };
+// The writer's lock on a file: an advisory write lock on the whole of it,
+// taken without waiting, which only a descriptor open for writing can take and
+// which lasts until the file is closed. Only another writer's lock turns a
+// writer away: a lock that anyone who can read the file may take (a read lock,
+// or a lock of the other kind, flock) never does, so a user who may only read
+// a card file cannot lock its owner out. A reader (exclusive false) takes no
+// lock and only learns whether a writer holds the file.
+enum class LockResult {
+  Locked,       // the writer's lock is held (for a reader: no writer holds the file)
+  HeldByOther,  // another writer holds it
+  ReadersOnly,  // read locks of others keep the lock from being taken; no writer holds it
+  NotSupported, // the file system keeps no locks
+};
 LockResult LockFile(int fd, bool exclusive);
-// True when another program holds a lock on the file at path (a card file it
-// has open); false when it is free or cannot be opened.
+// True when another program holds the writer's lock on the file at path (a
+// card file it has open); false when it is free or cannot be opened.
 bool HeldByAnotherProgram(const std::string& path);
 
 // True for the errors that mean the disk (or the user's share of it, or the

@@ -1,7 +1,6 @@
 #include "core/card_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "no_file_handle_left.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "writer_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -487,7 +487,7 @@ TEST_F(CardStoreTest, AFileInUseByAnotherProgramIsNotTaken) {
   OpenStore("mine.vqd");
   const int other = open("theirs.vqd", O_RDWR);
   ASSERT_GE(other, 0);
-  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(TakeWriterLock(other));
 
   keys.Type({"Enter"});
   OpenStore("theirs.vqd");
@@ -502,13 +502,13 @@ TEST_F(CardStoreTest, AFileInUseByAnotherProgramIsNotTaken) {
 
   // The store's own lock keeps others out, and its own reopening in.
   const int probe = open("mine.vqd", O_RDWR);
-  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), -1);
+  EXPECT_FALSE(TakeWriterLock(probe));
   OpenStore("mine.vqd");
   EXPECT_FALSE(StoreLockedByOther());
   EXPECT_TRUE(IsStoreOpen());
-  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), -1);
+  EXPECT_FALSE(TakeWriterLock(probe));
   CloseStore();
-  EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0);
+  EXPECT_TRUE(TakeWriterLock(probe));
   close(probe);
 
   close(other);

@@ -1,7 +1,6 @@
 // Kelvane in a real terminal: a card typed in through the menu and the edit
 // loop reaches the card file byte for byte, and the program ends cleanly.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "support/dates.h"
 #include "file_bytes.h"
 #include "tmux_session.h"
+#include "writer_lock.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(CardEntry, ACardFileInUseEndsStartUpWithExitCodeOne) {
   const std::string path = (tmux.Dir() / "BUSY.VQD").string();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_TRUE(TakeWriterLock(fd));
   tmux.Start({"BUSY.VQD"});
   ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
   tmux.SendKeys({"Space"});

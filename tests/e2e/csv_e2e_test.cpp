@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "file_bytes.h"
 #include "tmux_session.h"
+#include "writer_lock.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST_F(ShellCsvTest, ACardFileLockedByAnotherProgramIsRefusedWithTheLocksMessage
   WriteFileBytes(dir / "one.csv", "Title\r\nA\r\n");
   const int fd = open(Path("PHOTOS.VQD").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(TakeWriterLock(fd));
   const std::string before = ReadFileBytes(dir / "PHOTOS.VQD");
   for (const auto& args : {std::vector<std::string>{"--import-csv", Path("one.csv"), Path("PHOTOS.VQD")},
                            std::vector<std::string>{"--export-csv", Path("PHOTOS.VQD")}}) {

@@ -3,7 +3,6 @@
 // code-page-437 glyphs of its bytes, in its fields, and nothing it holds acts
 // on the terminal (no title set, no screen cleared, no colour changed).
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "core/card_record.h"
 #include "platform/cp437.h"
 #include "tmux_session.h"
+#include "writer_lock.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(CardBytesOnTheTerminal, AFileNameInTheLastLineDoesNotReachTheTerminal) {
   std::ofstream(path, std::ios::binary) << std::string(CardRecordSize, '\0');
   const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);  // in use by another program
+  ASSERT_TRUE(TakeWriterLock(held));  // in use by another program
   tmux.Start({name});
   ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
   const std::string titleBefore = tmux.PaneFormat("#{pane_title}");

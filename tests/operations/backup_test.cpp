@@ -5,7 +5,6 @@
 // names keeps them; one reached through a symbolic link has its backup beside
 // the file itself.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
+#include "writer_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -185,7 +185,7 @@ TEST_F(BackupTest, ABackupOpenInAnotherProgramIsNotTakenAwayFromIt) {
   const std::string before = ReadFileBytes(CardFilePath());
   const int other = ::open(Backup().c_str(), O_RDWR);
   ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(TakeWriterLock(other));
   const ino_t backupFile = InodeOf(Backup());
   console.Type("Enter");
   console.Type("Space");
@@ -271,7 +271,7 @@ TEST_F(BackupTest, ACardFileOfTwoNamesKeepsThemAndItsLock) {
   EXPECT_EQ(CardCount(), 4);
   const int fd = ::open(other.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock left the card file";
+  EXPECT_FALSE(TakeWriterLock(fd)) << "the lock left the card file";
   ::close(fd);
   WriteCard(4, Card({.title = "new"}));
   EXPECT_EQ(Title(CardsOnFile()[4]), "new");

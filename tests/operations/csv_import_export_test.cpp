@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/csv_commands.h"
 #include "operations/csv_transfer.h"
 #include "operations/import_export.h"
 #include "platform/file_replacement.h"
@@ -418,6 +420,42 @@ TEST_F(CsvImportExportTest, RowsAreReadFromANamedPipeToItsEnd) {
   ASSERT_TRUE(read) << problem.text;
   ASSERT_EQ(cards.size(), 5000u);
   EXPECT_EQ(FieldText(1, cards[4999]), "Card 4999");
+}
+
+// A source that is not text (a picture, /dev/zero, which never ends) is
+// refused within its first megabyte, and one that yields no row of cards is
+// refused too, rather than "Imported 0 cards": from the shell with exit
+// status 1 and no card file made, from the menu with the same line.
+TEST_F(CsvImportExportTest, ASourceThatIsNotTextOrYieldsNoRowIsRefused) {
+  WriteFileBytes(tempDir / "empty.csv", "");
+  WriteFileBytes(tempDir / "header.csv", "Title,Value\r\n\r\n,\r\n");
+  WriteFileBytes(tempDir / "picture.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+  struct Case {
+    std::string source;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty.csv", "empty.csv holds no rows of cards; nothing was imported"},
+      {"header.csv", "header.csv holds no rows of cards; nothing was imported"},
+      {"picture.csv", "Cannot read picture.csv: it is not text (byte 9 is a NUL byte)"},
+      {"/dev/zero", "Cannot read zero: it is not text (byte 1 is a NUL byte)"},
+      // A file of the system's that tells no size is read as far as it goes.
+      {"/proc/self/status",
+       "status, line 1: no column is named as a card field (Title, Subject, ...); nothing was imported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    platform::InstallConsole(nullptr);
+    const ShellCsvResult result = ImportCsvFromShell(c.source, "NEW.VQD");
+    platform::InstallConsole(&keys);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "NEW.VQD"));
+  }
+  OpenCards(NumberedCards(2));
+  Import("header.csv", 1);
+  EXPECT_EQ(LastMessage(), "header.csv holds no rows of cards; nothing was imported");
+  EXPECT_EQ(CardCount(), 2);
 }
 
 }  // namespace

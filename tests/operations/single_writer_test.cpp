@@ -5,11 +5,9 @@
 // while it is being replaced.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -24,6 +22,7 @@
 #include "operations/import_export.h"
 #include "operations/sorting.h"
 #include "platform/program_end.h"
+#include "writer_lock.h"
 
 namespace {
 
@@ -118,18 +117,15 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
     close(ready[0]);
     // A program of its own: not the card file this one had open when it forked
     // (with its lock, which would then also hold the backup the file becomes).
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != ready[1]) close(fd);
-    static std::atomic<bool> stop{false};
-    signal(SIGTERM, [](int) { stop = true; });
+    WatchUntilStopped(ready[1]);
     int taken = 0;
     bool told = false;
-    while (!stop) {
+    while (!StopAsked()) {
       // As the store opens a card file: locked, and still the file of that name.
       const int fd = open(CardFilePath().c_str(), O_RDWR | O_CLOEXEC);
       if (fd >= 0) {
         struct stat opened {}, named {};
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+        if (TakeWriterLock(fd) && fstat(fd, &opened) == 0 &&
             stat(CardFilePath().c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
             opened.st_dev == named.st_dev)
           ++taken;
@@ -181,7 +177,7 @@ TEST_F(SingleWriterTest, ExportOntoACardFileInUseByAnotherProgramIsRefused) {
     close(held[0]);
     close(done[1]);
     const int fd = open((tempDir / "THEIRS.VQD").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(held[1], "h", 1) != 1) return 2;
+    if (fd < 0 || !TakeWriterLock(fd) || write(held[1], "h", 1) != 1) return 2;
     char c;
     return read(done[0], &c, 1) < 0 ? 2 : 0;
   });

@@ -40,6 +40,19 @@ void SignalChild(pid_t pid, int signal) {
   if (pid > 0) kill(pid, signal);
 }
 
+namespace {
+volatile sig_atomic_t stopAsked = 0;
+}  // namespace
+
+void WatchUntilStopped(int keep) {
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != keep) close(fd);
+  stopAsked = 0;
+  signal(SIGTERM, [](int) { stopAsked = 1; });
+}
+
+bool StopAsked() { return stopAsked != 0; }
+
 ChildReport RunChildWithReport(const std::function<std::string()>& body) {
   ChildReport report;
   int channel[2];

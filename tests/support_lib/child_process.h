@@ -21,6 +21,13 @@ int WaitChild(pid_t pid);
 // reach every process or the test's own group.
 void SignalChild(pid_t pid, int signal = SIGKILL);
 
+// For a child that watches until the test ends it (SignalChild(pid,
+// SIGTERM)): closes every file it inherited but keep, so that it is a
+// process of its own holding none of the test's open files, and has SIGTERM
+// set the mark that StopAsked reads.
+void WatchUntilStopped(int keep);
+bool StopAsked();
+
 // Runs body in a child and gives back the text it returned, sent through a
 // pipe, with how the child ended (as WaitChild gives it).
 struct ChildReport {

@@ -3,7 +3,6 @@
 #include "fields/dialog_settings.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/headless_console.h"
 #include "platform/crt.h"
 #include "screen/screenio.h"
+#include "writer_lock.h"
 
 namespace {
 
@@ -282,7 +282,7 @@ class CardFileChoiceTest : public MainLoopTest {
  protected:
   // Holds a lock on a file as another program would.
   struct OtherProgram {
-    explicit OtherProgram(const char* name) : fd(::open(name, O_RDWR | O_CREAT, 0644)) { ::flock(fd, LOCK_EX); }
+    explicit OtherProgram(const char* name) : fd(::open(name, O_RDWR | O_CREAT, 0644)) { TakeWriterLock(fd); }
     ~OtherProgram() { ::close(fd); }
     int fd;
   };
