@@ -13,6 +13,7 @@
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -38,9 +39,7 @@ std::string ReasonText(int err) {
   return std::strerror(err);
 }
 
-std::string Plural(uint32_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string Plural(uint32_t n, const char* one, const char* many) { return CountOf(n, one, many); }
 
 // Writes the open card file as CSV, a batch of cards at a time, through
 // write. The cards of a batch are read in order, turned into rows on every

@@ -16,6 +16,7 @@
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/closing_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
@@ -117,6 +118,13 @@ uint64_t SortKey(const CardRecord& card) {
   return key;
 }
 
+// The closing line of a sort that moved no card.
+void ShowAlreadyInOrder() {
+  ShowClosingLine(missingSpecificationNote.empty()
+                      ? "The cards were already in this order; nothing was changed"
+                      : "The cards were already" + missingSpecificationNote + "; nothing was changed");
+}
+
 void ShowSortHeader(uint16_t count) {
   SetCursorAt(1, 10);
   WriteLineAtCursor("Sorting Records");
@@ -181,6 +189,7 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
 }
 
 void Sort_Cards() {
+  if (RefusedAsReadOnly("the cards were not sorted")) return;
   int16_t status = PickOk;
   const std::string name = FilePicker(FullPath("*.QXS"), status,
                                       {"  Sort specification (*.QXS) to sort by  ", "  Enter alone keeps the order in use  "});
@@ -207,7 +216,8 @@ void Sort_Records() {
   const uint16_t count = CardCount();
   const uint16_t step = count / 40 == 0 ? 1 : count / 40;
   ShowSortHeader(count);
-  if (count < 2) return;
+  if (count == 0) return ClosingNoCards("sort");
+  if (count < 2) return ShowAlreadyInOrder();
 
   AllCards all(count);
   if (!all.cards) throw std::bad_alloc();
@@ -231,11 +241,8 @@ void Sort_Records() {
     return c != 0 ? c < 0 : a.n < b.n;
   });
   // Already in order: the file stays as it is.
-  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; })) {
-    if (!missingSpecificationNote.empty() && platform::HasConsole())
-      ShowMessageBox("The cards are already" + missingSpecificationNote, true);
-    return;
-  }
+  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; }))
+    return ShowAlreadyInOrder();
 
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) return;

@@ -291,7 +291,7 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   WriteFileBytes(tempDir / "Large.csv", csv);
   Import("Large.csv", 1);
   EXPECT_EQ(LastMessage(),
-            "Imported 20000 cards; 40000 line breaks or tabs became blanks");
+            "Imported 20,000 cards; 40,000 line breaks or tabs became blanks");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 20000u);
   for (int i = 0; i < 20000; i += 997) {

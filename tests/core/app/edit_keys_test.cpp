@@ -146,6 +146,7 @@ TEST_F(EditKeysTest, KeysThatActOnTheCardKeepThePassGoing) {
     if (!command.OnCard) continue;
     CurrentCardNo = 1;
     watching.Push(platform::AltKey(command.Letter));
+    if (command.Letter == 'P') watching.Type({"Space"});  // the closing line of the print
     watching.Type({"F10"});
     EditCards();
     EXPECT_EQ(watching.KeysLeft(), 0u) << "Alt-" << command.Letter;

@@ -96,7 +96,8 @@ TEST_F(PromptCancelTest, TheRightButtonCancelsWhereverEscDoes) {
       {"File, Another: the file picker", 1, 1, {}, {}, ""},
       {"File, Another: a typed name in the picker", 1, 1, {"x.vqd"}, {"Esc"}, ""},
       {"Sort: the file picker", 3, 0, {}, {}, ""},
-      {"Print Current: the printer is not ready", 4, 5, {}, {}, "|cat >/dev/null; echo off >&2; exit 1"},
+      // Given up, the print ends with a line that says so.
+      {"Print Current: the printer is not ready", 4, 5, {}, {"Space"}, "|cat >/dev/null; echo off >&2; exit 1"},
   };
   // So that the sort's picker lists a file rather than asking for a name.
   WriteFileBytes("ORDER.QXS", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 11));
