@@ -147,7 +147,8 @@ void Import_Cards() {
 void Export_Cards() {
   bool cancelled = false;
   const std::string name = Choose_Card_File(cancelled);
-  if (cancelled || name.empty()) return;
+  if (cancelled) return;
+  if (name.empty()) return ShowClosingLine("No file was named; nothing was exported");
   // Only the name given, or the file a link the rule allows leads to, is written.
   const platform::LinkWalk walk = platform::FollowLinksByRule(name);
   if (!walk.refusal.empty()) {

@@ -19,7 +19,6 @@
 #include "operations/closing_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "screen/boxes.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 #include "support/file_utils.h"
@@ -203,7 +202,7 @@ void Sort_Cards() {
     std::string error;
     uint8_t order[11];
     if (!Read_Sort_Specification(name, order, error)) {
-      ShowMessageBox(error, true);
+      ShowClosingLine(error);
       return;
     }
     std::memcpy(SortOrder, order, sizeof order);

@@ -65,7 +65,7 @@ void OpenCardFile(const std::string& name) {
   else
     CreateStore(name);
   // A file the store did not take leaves the one open before it open.
-  if (IsStoreReadOnly() && StoreFileName() == name) ShowMessageBox(ReadOnlyFileText(), true);
+  if (IsStoreReadOnly() && StoreFileName() == name) ShowClosingLine(ReadOnlyFileText());
 }
 
 std::string ReadOnlyFileText() { return StoreOpenProblem() + ": its cards can be read, not changed"; }
