@@ -340,6 +340,32 @@ void TypeCharacter(int& key) {
   if (typed == Typed::Refused || typed == Typed::NoRoom) Engine_Beep();
 }
 
+// A paste goes into the current field as its characters typed one by one,
+// where the cursor is, and never further: it stops where the field is full
+// (a character written on its last position with the cursor unable to move
+// on), and the characters the field refuses are left out. Either rings the
+// bell once. Nothing in it moves to another field or acts as a key.
+void PasteIntoField(const std::string& text) {
+  InputField& f = Current();
+  bool bell = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int key = static_cast<uint8_t>(text[i]);
+    const uint8_t cursorWas = f.CursorIndex;
+    const Typed typed = TypeInto(key);
+    if (typed == Typed::NoRoom) {
+      bell = true;
+      break;
+    }
+    if (typed == Typed::Refused) bell = true;
+    const bool movesOn = f.RightJustify && Table().InsertMode;  // the text grows to the left
+    if (typed == Typed::Taken && f.CursorIndex == cursorWas && !movesOn && i + 1 < text.size()) {
+      bell = true;
+      break;
+    }
+  }
+  if (bell) Engine_Beep();
+}
+
 void DeleteUnderCursor(InputField& f) {
   if (f.CursorIndex < 1 || f.CursorIndex > f.Value.size()) return;
   f.Value.erase(static_cast<size_t>(f.CursorIndex - 1), 1);
@@ -436,7 +462,8 @@ void DispatchKey(int& key) {
 void KeyStep() {
   FieldTable& table = Table();
   const uint8_t remembered = table.CurrentField;
-  int key = ReadKeyCode();
+  std::string pasted;
+  int key = ReadKeyCodeOrPaste(pasted);
   uint8_t field = table.CurrentField, action = 0;
   table.FieldKeyHook(key, field, action);
   CarryOut(action);
@@ -445,7 +472,10 @@ void KeyStep() {
     Store_Field(table.CurrentField);
     Engine.Finished = true;
   }
-  if (key != 0 && !Engine.Finished) DispatchKey(key);
+  if (key == keycode::Paste && !Engine.Finished && ValidField(table.CurrentField))
+    PasteIntoField(pasted);
+  else if (key != 0 && !Engine.Finished)
+    DispatchKey(key);
   ShowCurrentActive();
   if (!Engine.Finished && ValidField(table.CurrentField)) {
     const InputField& f = Current();
