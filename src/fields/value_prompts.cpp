@@ -207,8 +207,9 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
     if (key == keycode::Paste) {
       paste(pasted);
       draw();
-      continue;
-    } else if (ReadSettings.ExitKeys.count(key)) {
+      continue;  // a paste the box took nothing of leaves the first key still to come
+    }
+    if (ReadSettings.ExitKeys.count(key)) {
       text = work;
       done = true;
     } else if (keycode::IsCancelKey(key)) {
