@@ -115,11 +115,13 @@ TEST(BracketedPaste, EveryWayOutTurnsPasteModeOff) {
        [](TmuxSession& t) {
          t.SendKeys({"Right", "Enter"});
          ASSERT_TRUE(t.WaitForText("Blank Undo Restore")) << t.Capture();
-         t.SendKeys({"PageUp"});
-         ASSERT_TRUE(t.WaitForText("1 of 1")) << t.Capture();
-         t.SendKeys({"PageUp"});
-         ASSERT_TRUE(t.WaitForText("2 of 2")) << t.Capture();
-         t.SendKeys({"PageUp"});
+         // On to the third card, which lies past the limit, back to the
+         // menu, and Flag Current writes it.
+         t.SendKeys({"PageUp", "PageUp"});
+         ASSERT_TRUE(t.WaitForText("2 of 3")) << t.Capture();
+         t.SendKeys({"F10"});
+         ASSERT_TRUE(t.WaitForTextGone("Blank Undo Restore")) << t.Capture();
+         t.SendKeys({"Right", "Right", "Right", "Enter", "c"});
        },
        EFBIG},
   };
@@ -127,9 +129,9 @@ TEST(BracketedPaste, EveryWayOutTurnsPasteModeOff) {
     SCOPED_TRACE(w.what);
     TmuxSession tmux;
     ComputeFieldOffsets();
-    WriteFileBytes(tmux.Dir() / "CARDS.VQD", CardFileBytes(std::vector<CardRecord>(1)));
+    WriteFileBytes(tmux.Dir() / "CARDS.VQD", CardFileBytes(std::vector<CardRecord>(3)));
     TmuxSession::Options options;
-    options.fileSizeLimitKb = 1;  // room for two cards, not for three
+    options.fileSizeLimitKb = 1;  // room for two cards: the third lies past it
     tmux.Start({"CARDS.VQD"}, options);
     ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
     tmux.SendKeys({"Space"});
