@@ -274,13 +274,16 @@ int CreateFreshFile(std::string& path, const std::string& permissionsOf) {
   RemoveLeftovers(path);
   for (int attempt = 0; attempt <= RandomNameAttempts; ++attempt) {
     const std::string name = attempt == 0 ? path : path + "." + RandomPart();
-    if (const int e = Fault("created")) {
-      errno = e;
-      return -1;
-    }
     const int fd = OpenNoFollow(name, O_RDWR | O_CREAT | O_EXCL, firstMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      return -1;
+    }
+    // A test looks at the file the moment it exists.
+    if (const int e = Fault("created")) {
+      RemoveFile(name);
+      CloseFile(fd);
+      errno = e;
       return -1;
     }
     // Locked, and still under its name: a program of ours clearing leftovers

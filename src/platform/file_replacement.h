@@ -37,7 +37,8 @@ namespace platform {
 // The path of the file called name in the directory of target.
 std::string PathBeside(const std::string& target, const std::string& name);
 
-// Makes a new file for reading and writing at path, locked (step "created"):
+// Makes a new file for reading and writing at path, locked (step "created",
+// run the moment the file exists):
 // never an existing file, never through a link. When another file has the
 // name (another user's, one in use, a link), path + "." + six random letters
 // and digits is taken instead, and path changed to it. A file of ours under

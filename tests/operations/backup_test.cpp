@@ -21,9 +21,11 @@
 #include "core/card_store.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
+#include "operations/csv_commands.h"
 #include "operations/deleting.h"
 #include "operations/import_export.h"
 #include "operations/sorting.h"
+#include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
@@ -437,6 +439,33 @@ TEST_F(BackupTest, StoppedAtAnyStepTheNextOpenLeavesOldCardsOrNewWithTheirBackup
     EXPECT_FALSE(TempFileExists());
     EXPECT_EQ(CardCount(), 4);
   }
+}
+
+// Run from the shell, the open that undoes a rewrite cut short says so on
+// standard error, and the import then adds its cards to the old ones.
+TEST_F(BackupTest, ARewriteCutShortFoundByAnImportFromTheShellIsTold) {
+  Prepare(SixCards());
+  fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+  CloseStore();
+  stopAt = "rewritten";
+  const pid_t child = StartChild([&] {
+    platform::SetReplacementFaultHook(StopAtChosenStep);
+    console.ClearKeys();
+    console.Type({"Enter", "Space"});
+    OpenStore(CardFilePath());
+    Optimize_Cards();
+    return 1;
+  });
+  ASSERT_EQ(WaitChild(child), 0);
+  WriteFileBytes(tempDir / "MORE.csv", "Title\r\nkiwi\r\n");
+  platform::InstallConsole(nullptr);
+  const ShellCsvResult result = ImportCsvFromShell((tempDir / "MORE.csv").string(), CardFilePath());
+  platform::InstallConsole(&console);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.notice,
+            "CARDS.VQD was cut short while its cards were rewritten: the 6 cards it held before are put back in place "
+            "of the 6 cards found in it");
+  EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"fig", "", "apple", "pear", "", "date", "kiwi"}));
 }
 
 TEST_F(BackupTest, ACardFileReachedThroughALinkHasItsBackupBesideTheFileItself) {
