@@ -441,6 +441,50 @@ TEST_F(BackupTest, StoppedAtAnyStepTheNextOpenLeavesOldCardsOrNewWithTheirBackup
   }
 }
 
+// Old cards of a rewrite cut short that cannot be put back at the open stay
+// where they are kept: no command replaces anything until a later open puts
+// them back.
+TEST_F(BackupTest, ARewriteCutShortThatCannotBeUndoneStopsEveryReplacement) {
+  Prepare(SixCards());
+  fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+  CloseStore();
+  const std::string before = ReadFileBytes(CardFilePath());
+  stopAt = "rewritten";
+  const pid_t child = StartChild([&] {
+    platform::SetReplacementFaultHook(StopAtChosenStep);
+    console.ClearKeys();
+    console.Type({"Enter", "Space"});
+    OpenStore(CardFilePath());
+    Optimize_Cards();
+    return 1;
+  });
+  ASSERT_EQ(WaitChild(child), 0);
+  const std::string cut = ReadFileBytes(CardFilePath());
+  console.screens.clear();
+  FailSteps("rewritten", nullptr, EIO);
+  Type({"Space"});
+  OpenStore(CardFilePath());
+  auto named = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("rewriting-[A-Za-z0-9]{6}"), "rewriting-XXXXXX");
+  };
+  EXPECT_EQ(named(LastMessage()),
+            "CARDS.VQD was cut short while its cards were rewritten, and its previous cards cannot be put back from "
+            "CARDS.VQD~.rewriting-XXXXXX: Input/output error. Nothing may be replaced until they are");
+  platform::SetReplacementFaultHook(nullptr);
+  WriteFileBytes(CardFilePath(), cut);  // as the failed restore found it
+  Type({"Enter", "Space"});
+  Optimize_Cards();
+  EXPECT_EQ(named(LastMessage()),
+            "CARDS.VQD was cut short while its cards were rewritten; its previous cards are in "
+            "CARDS.VQD~.rewriting-XXXXXX. Nothing was changed");
+  EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+  Type({"Space"});
+  OpenStore(CardFilePath());
+  EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before);
+  for (const auto& entry : fs::directory_iterator(tempDir))
+    EXPECT_EQ(entry.path().filename().string().find("~.rewriting-"), std::string::npos);
+}
+
 // Run from the shell, the open that undoes a rewrite cut short says so on
 // standard error, and the import then adds its cards to the old ones.
 TEST_F(BackupTest, ARewriteCutShortFoundByAnImportFromTheShellIsTold) {
