@@ -57,6 +57,13 @@ int FailChosenSteps(const char* step) {
   return 0;
 }
 
+// The step at which a child running the command stops as if killed.
+const char* stopAt = "";
+int StopAtChosenStep(const char* step) {
+  if (std::string(step) == stopAt) _exit(0);
+  return 0;
+}
+
 class BackupTest : public CardOpsTest {
  protected:
   void StartUnits() override { StartEveryOperation(); }
@@ -82,6 +89,20 @@ class BackupTest : public CardOpsTest {
     return {Card({.title = "fig", .flagged = true}), Card({.blank = true}),
             Card({.title = "apple"}),                Card({.title = "pear", .flagged = true}),
             Card({.blank = true}),                   Card({.title = "date"})};
+  }
+  // Runs Optimize on the card file (closed here) in a child that stops as if
+  // killed at the step: true when it stopped there.
+  bool OptimizeStoppedAt(const char* step) {
+    stopAt = step;
+    const pid_t child = StartChild([&] {
+      platform::SetReplacementFaultHook(StopAtChosenStep);
+      console.ClearKeys();
+      console.Type({"Enter", "Space"});
+      OpenStore(CardFilePath());
+      Optimize_Cards();
+      return 1;
+    });
+    return WaitChild(child) == 0;
   }
   void FailSteps(const char* a, const char* b = nullptr, int err = EPERM, int times = -1) {
     faults.step[0] = a;
@@ -363,13 +384,6 @@ TEST_F(BackupTest, ABackupThatCannotBeReplacedLeavesThePreviousCardsWhereTheyAre
   EXPECT_FALSE(TempFileExists());
 }
 
-// The step at which a child running the command stops as if killed.
-const char* stopAt = "";
-int StopAtChosenStep(const char* step) {
-  if (std::string(step) == stopAt) _exit(0);
-  return 0;
-}
-
 // Stopped at any step of a replacement, then opened again as the next start
 // of the program does: the card file holds its old cards with the backup of
 // before, or its new cards with the old ones as the backup; a rewrite of a
@@ -401,16 +415,7 @@ TEST_F(BackupTest, StoppedAtAnyStepTheNextOpenLeavesOldCardsOrNewWithTheirBackup
     if (c.twoNames) fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
     CloseStore();
     const std::string before = ReadFileBytes(CardFilePath());
-    stopAt = c.step;
-    const pid_t child = StartChild([&] {
-      platform::SetReplacementFaultHook(StopAtChosenStep);
-      console.ClearKeys();
-      console.Type({"Enter", "Space"});
-      OpenStore(CardFilePath());
-      Optimize_Cards();
-      return 1;
-    });
-    ASSERT_EQ(WaitChild(child), 0) << "the command did not stop at the step";
+    ASSERT_TRUE(OptimizeStoppedAt(c.step)) << "the command did not stop at the step";
     console.ClearKeys();
     console.screens.clear();
     if (!c.told.empty()) Type({"Space"});
@@ -449,16 +454,7 @@ TEST_F(BackupTest, ARewriteCutShortThatCannotBeUndoneStopsEveryReplacement) {
   fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
   CloseStore();
   const std::string before = ReadFileBytes(CardFilePath());
-  stopAt = "rewritten";
-  const pid_t child = StartChild([&] {
-    platform::SetReplacementFaultHook(StopAtChosenStep);
-    console.ClearKeys();
-    console.Type({"Enter", "Space"});
-    OpenStore(CardFilePath());
-    Optimize_Cards();
-    return 1;
-  });
-  ASSERT_EQ(WaitChild(child), 0);
+  ASSERT_TRUE(OptimizeStoppedAt("rewritten"));
   const std::string cut = ReadFileBytes(CardFilePath());
   console.screens.clear();
   FailSteps("rewritten", nullptr, EIO);
@@ -491,16 +487,7 @@ TEST_F(BackupTest, ARewriteCutShortFoundByAnImportFromTheShellIsTold) {
   Prepare(SixCards());
   fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
   CloseStore();
-  stopAt = "rewritten";
-  const pid_t child = StartChild([&] {
-    platform::SetReplacementFaultHook(StopAtChosenStep);
-    console.ClearKeys();
-    console.Type({"Enter", "Space"});
-    OpenStore(CardFilePath());
-    Optimize_Cards();
-    return 1;
-  });
-  ASSERT_EQ(WaitChild(child), 0);
+  ASSERT_TRUE(OptimizeStoppedAt("rewritten"));
   WriteFileBytes(tempDir / "MORE.csv", "Title\r\nkiwi\r\n");
   platform::InstallConsole(nullptr);
   const ShellCsvResult result = ImportCsvFromShell((tempDir / "MORE.csv").string(), CardFilePath());
