@@ -241,24 +241,27 @@ bool NotOnTheDisk(CardFileReplacement& r, int err, const std::string& previous) 
   return false;
 }
 
-// The new cards are in the card file and on the disk: the old ones, kept
-// beside it, take the backup's place. When the backup cannot be replaced
-// they stay where they are kept, and the closing line says so.
-bool KeepPreviousCards(CardFileReplacement& r) {
+// What became of the old cards kept beside the card file, once the new ones
+// are in it and on the disk.
+enum class PreviousCards {
+  InTheBackup,  // renamed over the backup, and on the disk
+  NotOnTheDisk, // renamed, but the directory could not be synced (told)
+  NotMoved,     // the backup cannot be replaced: errno says why
+};
+
+// The old cards, kept beside the card file, take the backup's place.
+PreviousCards MovePreviousCardsToTheBackup(CardFileReplacement& r) {
   bool renamed = false;
   if (platform::PutBackupInPlace(r.keptPath, r.backupPath, renamed) == 0) {
     r.backupKept = true;
-    return true;
+    return PreviousCards::InTheBackup;
   }
   const int err = errno;
-  if (!renamed) {
-    r.keptInstead = r.keptPath;
-    r.backupError = err;
-    return true;
-  }
+  r.backupError = err;
+  if (!renamed) return PreviousCards::NotMoved;
   ShowProblem(r, "The new cards are in " + ShownCardFileName(r.cardPath) + "; the previous cards are in " +
                      ShownBackupName(r) + ", but that may not be on the disk: " + platform::FileErrorText(err));
-  return false;
+  return PreviousCards::NotOnTheDisk;
 }
 
 // The card file has other names: the new cards are written into it where it
@@ -267,29 +270,21 @@ bool KeepPreviousCards(CardFileReplacement& r) {
 // backup's, or else one that waits for it); should anything fail before, the
 // old cards are put back from the copy.
 bool RewriteInPlace(CardFileReplacement& r) {
-  int err = 0;
   if (RewriteStoreFile(r.fd)) {
     CloseAndRemoveTemp(r);
-    bool renamed = false;
-    if (platform::PutBackupInPlace(r.keptPath, r.backupPath, renamed) == 0) {
-      r.backupKept = true;
-      return true;
+    switch (MovePreviousCardsToTheBackup(r)) {
+      case PreviousCards::InTheBackup: return true;
+      case PreviousCards::NotOnTheDisk: return false;
+      case PreviousCards::NotMoved: break;
     }
-    err = errno;
-    if (renamed) {
-      ShowProblem(r, "The new cards are in " + ShownCardFileName(r.cardPath) + "; the previous cards are in " +
-                         ShownBackupName(r) + ", but that may not be on the disk: " + platform::FileErrorText(err));
-      return false;
-    }
+    // The backup stays; the old cards wait beside it under a name that no
+    // longer tells a rewrite under way.
     if (const std::string pending = platform::MarkVersionPending(r.keptPath, r.backupPath); !pending.empty()) {
       r.keptInstead = pending;
-      r.backupError = err;
       return true;
     }
-    err = errno;
-  } else {
-    err = errno;
   }
+  const int err = errno;
   bool restored = false;
   const int old = platform::OpenFile(r.keptPath, platform::FileMode::ReadOnly);
   if (old >= 0) {
@@ -383,7 +378,14 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
                                            : "the previous cards are in " + ShownKeptName(r, r.keptPath));
   }
   if (r.keptPath.empty()) return true;
-  return KeepPreviousCards(r);
+  switch (MovePreviousCardsToTheBackup(r)) {
+    case PreviousCards::InTheBackup: return true;
+    case PreviousCards::NotOnTheDisk: return false;
+    case PreviousCards::NotMoved: break;
+  }
+  // The backup cannot be replaced: the closing line says where they are.
+  r.keptInstead = r.keptPath;
+  return true;
 }
 
 void AbandonCardFileReplacement(CardFileReplacement& r) { CloseAndRemoveTemp(r); }

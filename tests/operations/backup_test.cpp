@@ -368,20 +368,27 @@ TEST_F(BackupTest, AFailedLastRenameKeepsTheBackupBefore) {
 // leaves the previous cards where they were kept, named in the closing line;
 // the next open puts them in the backup's place.
 TEST_F(BackupTest, ABackupThatCannotBeReplacedLeavesThePreviousCardsWhereTheyAreKept) {
-  Prepare(SixCards());
-  const std::string before = ReadFileBytes(CardFilePath());
-  FailSteps("backup renamed", nullptr, EPERM);
-  Type({"Enter", "Space"});
-  Delete_Current(0);
-  const std::string closing = std::regex_replace(LastMessage(), std::regex("pending-[A-Za-z0-9]{6}"), "pending-XXXXXX");
-  EXPECT_EQ(closing, "Deleted 1 card; the previous cards are kept in CARDS.VQD~.pending-XXXXXX, as CARDS.VQD~ "
-                     "cannot be replaced: Operation not permitted");
-  EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
-  EXPECT_EQ(CardsOnFile().size(), 5u);
-  platform::SetReplacementFaultHook(nullptr);
-  OpenStore(CardFilePath());
-  EXPECT_TRUE(ReadFileBytes(Backup()) == before);
-  EXPECT_FALSE(TempFileExists());
+  for (const bool twoNames : {false, true}) {
+    SCOPED_TRACE(twoNames ? "a file of two names, rewritten" : "a file of one name, replaced");
+    Prepare(SixCards());
+    if (twoNames) fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+    const std::string before = ReadFileBytes(CardFilePath());
+    FailSteps("backup renamed", nullptr, EPERM);
+    Type({"Enter", "Space"});
+    Delete_Current(0);
+    const std::string closing =
+        std::regex_replace(LastMessage(), std::regex("pending-[A-Za-z0-9]{6}"), "pending-XXXXXX");
+    EXPECT_EQ(closing, "Deleted 1 card; the previous cards are kept in CARDS.VQD~.pending-XXXXXX, as CARDS.VQD~ "
+                       "cannot be replaced: Operation not permitted");
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+    EXPECT_EQ(CardsOnFile().size(), 5u);
+    platform::SetReplacementFaultHook(nullptr);
+    OpenStore(CardFilePath());
+    EXPECT_EQ(CardCount(), 5) << "the open took the kept cards for a rewrite cut short";
+    EXPECT_TRUE(ReadFileBytes(Backup()) == before);
+    EXPECT_FALSE(TempFileExists());
+    fs::remove(tempDir / "OTHER.VQD");
+  }
 }
 
 // Stopped at any step of a replacement, then opened again as the next start
