@@ -87,7 +87,8 @@ void RemoveIfLeftOver(const std::string& path) {
     return;
   }
   if (!S_ISREG(named.st_mode)) return;
-  const int fd = OpenNoFollow(path, O_RDONLY | O_NONBLOCK, 0);
+  // Opened for writing: a writer's lock is only taken through such a descriptor.
+  const int fd = OpenNoFollow(path, O_RDWR | O_NONBLOCK, 0);
   if (fd < 0) return;
   struct stat opened {};
   if (::fstat(fd, &opened) == 0 && SameInode(opened, named) && LockFile(fd, true) == LockResult::Locked)
