@@ -260,6 +260,26 @@ bool VersionIsTheFile(const FoundVersion& version, int fd) {
   return same;
 }
 
+// Deals with the versions left pending beside the file open as fd (status
+// card). One that is still a name of the file, or a copy of it as it is, was
+// kept by a replacement that had not taken place: it goes, and the backup
+// stays the one before. Any other holds the file as it was before a
+// replacement that did take place: it becomes the backup.
+void SettlePendingVersions(const std::vector<FoundVersion>& versions, int fd, const struct stat& card) {
+  for (const FoundVersion& version : versions) {
+    if (version.kind != KeptVersion::Pending) continue;
+    if (SameInode(version.st, card) || VersionIsTheFile(version, fd)) {
+      RemoveFile(version.path);
+      continue;
+    }
+    const std::string name = NameOf(version.path);
+    const std::string backup =
+        PathBeside(version.path, name.substr(0, name.size() - RandomPartLength - std::strlen(PendingTag)));
+    bool renamed = false;
+    PutBackupInPlace(version.path, backup, renamed);
+  }
+}
+
 }  // namespace
 
 std::string PathBeside(const std::string& target, const std::string& name) {
@@ -422,6 +442,12 @@ int PutBackupInPlace(const std::string& kept, const std::string& backup, bool& r
 }
 
 int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link) {
+  // What a run killed while it kept a backup of this file left beside it.
+  if (const int fd = OpenNoFollow(target, O_RDONLY | O_NONBLOCK, 0); fd >= 0) {
+    struct stat file {};
+    if (::fstat(fd, &file) == 0) SettlePendingVersions(VersionsKeptOf(target, file), fd, file);
+    CloseFile(fd);
+  }
   const std::string kept = KeepVersion(target, backup, scratch, KeptVersion::Pending, link);
   if (kept.empty()) return -1;
   bool renamed = false;
@@ -508,19 +534,7 @@ CutShortRepair RepairCutShortReplacement(int fd, const std::string& path) {
   }
   // The backup stays as it is while the old contents are not back in the file.
   if (!repair.rewriteKept.empty()) return repair;
-  for (const FoundVersion& version : versions) {
-    if (version.kind != KeptVersion::Pending) continue;
-    // Still a name of the file, or a copy of it as it is: the replacement
-    // had not taken place, and the backup stays the one before.
-    if (SameInode(version.st, card) || VersionIsTheFile(version, fd)) {
-      RemoveFile(version.path);
-      continue;
-    }
-    const std::string name = NameOf(version.path);
-    const std::string backup = PathBeside(path, name.substr(0, name.size() - RandomPartLength - std::strlen(PendingTag)));
-    bool renamed = false;
-    PutBackupInPlace(version.path, backup, renamed);
-  }
+  SettlePendingVersions(versions, fd, card);
   SyncDirectoryOf(path);
   return repair;
 }

@@ -101,9 +101,11 @@ std::string MarkVersionPending(const std::string& kept, const std::string& backu
 int PutBackupInPlace(const std::string& kept, const std::string& backup, bool& renamed);
 
 // Keeps the file at target, as it is now, under the name backup in place of
-// the backup kept before: KeepVersion, then PutBackupInPlace. 0, or -1 with
-// errno when no backup could be made (nothing is left beside it then, and
-// backup is as it was unless only the last sync failed).
+// the backup kept before: KeepVersion, then PutBackupInPlace, after what an
+// earlier run stopped midway left pending beside target is dealt with as
+// RepairCutShortReplacement does. 0, or -1 with errno when no backup could be
+// made (nothing is left beside it then, and backup is as it was unless only
+// the last sync failed).
 int KeepBackup(const std::string& target, const std::string& backup, const std::string& scratch, bool link);
 
 // Writes the whole of the file from over the file to, from its start, cuts to

@@ -179,7 +179,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     for (const auto& entry : fs::directory_iterator(tempDir)) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "CARDS.VQD" || name == "CARDS.VQD~" || name == "OTHER.VQD" || name == "IMPORT.VQD" ||
-                  name == "EXPORT.VQD" || name.find("kelvane-export") != std::string::npos ||
+                  name == "EXPORT.VQD" || name == "EXPORT.VQD~" || name.find("kelvane-export") != std::string::npos ||
                   name.rfind(ReplacementTempName, 0) == 0 || name.rfind(BackupTempName, 0) == 0)
           << when << ": left behind: " << name;
     }

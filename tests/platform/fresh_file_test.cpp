@@ -2,7 +2,6 @@
 // when one holds the name, leftovers of killed runs cleared, and the final
 // mode before the first byte.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "platform/file_replacement.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -49,8 +49,9 @@ class FreshFileTest : public ::testing::Test {
 TEST_F(FreshFileTest, ANameThatIsHeldIsPassedOverAndTheFileThereLeftAlone) {
   const std::string temp = Path("$$$$$$$$.$$$");
   Write(temp, "another program's");
-  const int other = ::open(temp.c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  // Held as the program holds a file it writes.
+  const int other = ::open(temp.c_str(), O_RDWR);
+  ASSERT_EQ(platform::LockFile(other, true), platform::LockResult::Locked);
   std::string path = temp;
   const int fd = platform::CreateFreshFile(path, Path("missing"));
   ASSERT_GE(fd, 0);
