@@ -62,7 +62,7 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_TRUE(tmux.WaitForText("Printed 3 cards (1 page) to")) << tmux.Capture();
   tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForTextGone("Printed 3 cards")) << tmux.Capture();
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
   // The accented letter goes out as UTF-8.
