@@ -1,6 +1,7 @@
 // Kelvane: the command line, the terminal, and the one place where the
 // program's end turns into an exit code.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "core/app/main_loop.h"
 #include "operations/csv_commands.h"
 #include "operations/csv_transfer.h"
+#include "operations/photo_commands.h"
+#include "photos/photo_links.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -17,9 +20,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kelvane [--mouse] [--] [CARDFILE]\n"
+    "Usage: kelvane [--mouse] [--photos DIR]... [--] [CARDFILE]\n"
     "       kelvane --export-csv CARDFILE [-o FILE.csv]\n"
     "       kelvane --import-csv FILE.csv CARDFILE\n"
+    "       kelvane --import-photos DIR CARDFILE [--photos DIR]...\n"
     "A card-file database for a photographer's collection.\n"
     "  CARDFILE          the card file to open or create; without it a file\n"
     "                    browser offers the card files (*.VQD) of the current\n"
@@ -29,6 +33,10 @@ constexpr const char* kUsage =
     "                    output, or to FILE.csv with -o\n"
     "  --import-csv      append the rows of FILE.csv to CARDFILE as cards\n"
     "                    (CARDFILE is made when it does not exist)\n"
+    "  --import-photos   make a card of each photograph under DIR that has\n"
+    "                    none in CARDFILE yet (CARDFILE is made when missing)\n"
+    "  --photos DIR      look for the cards' photographs in DIR too, besides\n"
+    "                    the card file's own folder and those below it\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "Environment:\n"
@@ -38,6 +46,8 @@ constexpr const char* kUsage =
     "                    (LPDEST first; neither set: the spooler's default)\n"
     "  NO_COLOR          set and not empty: the monochrome palette\n"
     "  ESCDELAY          milliseconds to tell a lone Esc from an Alt key (25)\n"
+    "  KELVANE_PHOTOS    more folders to look for photographs in, separated\n"
+    "                    by \":\" (after those given with --photos)\n"
     "See kelvane(1) for the keys, the files and the exit status.\n";
 
 // The CSV commands, which need no terminal: nothing when the arguments name
@@ -95,12 +105,69 @@ std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
   return result.status;
 }
 
+// The folders to look for photographs in besides the card file's own:
+// those given with --photos, then those of KELVANE_PHOTOS.
+std::vector<std::string> GivenPhotoFolders(const std::vector<std::string>& photosArgs) {
+  std::vector<std::string> folders = photosArgs;
+  if (const char* list = std::getenv("KELVANE_PHOTOS"))
+    for (const std::string& folder : FoldersOfList(list)) folders.push_back(folder);
+  return folders;
+}
+
+// --import-photos, which needs no terminal: nothing when the arguments do not
+// name it; otherwise the exit status (2 for arguments that do not fit it).
+std::optional<int> RunPhotoCommand(const std::vector<std::string>& args) {
+  bool importing = false;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "--version") return std::nullopt;
+    if (arg == "--import-photos") importing = true;
+  }
+  if (!importing) return std::nullopt;
+  const auto usageError = [](const std::string& why) {
+    std::fprintf(stderr, "kelvane: %s\n%s", platform::ConsoleSafeText(why).c_str(), kUsage);
+    return 2;
+  };
+  std::string folder, cardFile;
+  std::vector<std::string> photos;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--import-photos") {
+      if (!folder.empty()) return usageError("--import-photos is given twice");
+      if (i + 2 >= args.size()) return usageError("--import-photos needs a folder and a card file");
+      folder = args[i + 1];
+      cardFile = args[i + 2];
+      i += 2;
+    } else if (arg == "--photos") {
+      if (i + 1 >= args.size()) return usageError("--photos needs a folder");
+      photos.push_back(args[++i]);
+    } else {
+      return usageError("unexpected argument " + arg);
+    }
+  }
+  if (folder.empty() || cardFile.empty()) return usageError("--import-photos needs a folder and a card file");
+  PhotoLinksStartUp();
+  PhotoSettings.GivenFolders = GivenPhotoFolders(photos);
+  platform::InstallSignalHandlers();
+  const ShellPhotoResult result = ImportPhotosFromShell(folder, cardFile);
+  if (!result.message.empty()) {
+    const std::string line = platform::ConsoleSafeText(result.message);
+    if (result.status == 0) {
+      std::printf("%s\n", line.c_str());
+    } else {
+      std::fprintf(stderr, "kelvane: %s\n", line.c_str());
+    }
+  }
+  return result.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const auto status = RunCsvCommand(std::vector<std::string>(argv + 1, argv + argc))) return *status;
+  if (const auto status = RunPhotoCommand(std::vector<std::string>(argv + 1, argv + argc))) return *status;
   platform::TerminalOptions options;
-  std::vector<std::string> cardFile;
+  std::vector<std::string> cardFile, photos;
   bool endOfOptions = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -114,6 +181,12 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!endOfOptions && arg == "--mouse") {
       options.mouse = true;
+    } else if (!endOfOptions && arg == "--photos") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "kelvane: --photos needs a folder\n%s", kUsage);
+        return 2;
+      }
+      photos.push_back(argv[++i]);
     } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "kelvane: unknown option %s\n%s", platform::ConsoleSafeText(arg).c_str(), kUsage);
       return 2;
@@ -139,7 +212,7 @@ int main(int argc, char** argv) {
   int code = 0;
   std::string consoleText;
   try {
-    RunKelvane(cardFile);
+    RunKelvane(cardFile, GivenPhotoFolders(photos));
   } catch (const platform::ProgramEnd& end) {
     code = end.code;
     consoleText = end.consoleText;

@@ -50,7 +50,7 @@ TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
     int subs;
     int width;
   };
-  const Expected expected[] = {{"File", 6, 9},  {"Edit", 0, 0},  {"Sort", 0, 0},   {"Print", 5, 9},
+  const Expected expected[] = {{"File", 7, 9},  {"Edit", 0, 0},  {"Sort", 0, 0},   {"Print", 5, 9},
                                {"Flag", 6, 12}, {"Blank", 5, 9}, {"Delete", 5, 9}, {"Locate", 3, 6}};
   for (int a = 1; a <= 8; ++a) {
     SCOPED_TRACE(a);
@@ -58,19 +58,19 @@ TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
     EXPECT_EQ(menu.Main[a].SubCount, expected[a - 1].subs);
     EXPECT_EQ(menu.Main[a].SubWidth, expected[a - 1].width);
   }
-  EXPECT_EQ(menu.Main[1].Sub[6], "Quit");
+  EXPECT_EQ(menu.Main[1].Sub[7], "Quit");
   EXPECT_EQ(menu.Main[5].Sub[3], "Younger than");
   EXPECT_EQ(menu.Main[8].Sub[3], "Next");
-  for (int line = 40; line <= MenuLines; ++line) EXPECT_TRUE(MenuDefinition[line - 1].empty());
+  for (int line = 41; line <= MenuLines; ++line) EXPECT_TRUE(MenuDefinition[line - 1].empty());
 }
 
 TEST_F(MenuTableTest, EmptyLinesAnywhereAreIgnored) {
   ParsedMenu plain;
   Parse_Menu(MenuDefinition, plain);
-  // 21 empty lines spread through the 39 lines fill all 60.
+  // 20 empty lines spread through the 40 lines fill all 60.
   std::vector<std::string> spread;
-  for (int i = 0; i < 39; ++i) {
-    if (i > 0 && i <= 21) spread.push_back("");
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0 && i <= 20) spread.push_back("");
     spread.push_back(MenuDefinition[i]);
   }
   ASSERT_EQ(spread.size(), 60u);

@@ -30,5 +30,7 @@ void OpenStartupCardFile(const std::vector<std::string>& args);
 void RunCommand(uint8_t mainPick, uint8_t subPick);
 void OpenAnotherCardFile();
 void ChangeCurrentDirectory();
-// The whole program after the console is installed and arguments parsed.
-[[noreturn]] void RunKelvane(const std::vector<std::string>& cardFileArgs);
+// The whole program after the console is installed and arguments parsed;
+// photoFolders are the folders given to look for photographs in.
+[[noreturn]] void RunKelvane(const std::vector<std::string>& cardFileArgs,
+                             const std::vector<std::string>& photoFolders = {});

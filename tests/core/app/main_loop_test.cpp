@@ -44,7 +44,7 @@ TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
   const QuitCase cases[] = {
       {"Esc on the menu", {"Esc"}},
       {"the right button on the menu", {"M-RButton"}},
-      {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Enter"}},
+      {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Down", "Enter"}},
       {"Edit, then Alt-X", {"Right", "Enter", "A-x"}},
   };
   for (const QuitCase& c : cases) {
