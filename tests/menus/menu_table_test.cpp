@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "headless_test.h"
@@ -138,6 +139,42 @@ TEST_F(MenuTableTest, InvalidDefinitionsEndTheProgramWithTheirMessage) {
     std::string text;
     EXPECT_EQ(ExpectProgramEnd([&] { Parse_Menu(DefinitionOf(c.lines), menu); }, &text), 12);
     EXPECT_EQ(text, std::string("\n") + c.message);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The first capital of a pick's text: its hot letter (0 for none).
+char HotLetterOf(const std::string& text) {
+  for (char c : text)
+    if (c >= 'A' && c <= 'Z') return c;
+  return 0;
+}
+
+// Every pick of the program's menu can be chosen by a letter of its own: no
+// two picks of one drop-down share one, and on the bar only File and Flag
+// share F, File being the one it reaches.
+TEST_F(MenuTableTest, EveryPickHasAHotLetterOfItsOwn) {
+  ParsedMenu menu;
+  Parse_Menu(MenuDefinition, menu);
+  std::map<char, std::string> bar;
+  for (int a = 1; a <= menu.MainCount; ++a) {
+    const MainEntry& entry = menu.Main[a];
+    const char letter = HotLetterOf(entry.Text);
+    ASSERT_NE(letter, 0) << entry.Text;
+    const auto [it, added] = bar.emplace(letter, entry.Text);
+    if (!added) {
+      EXPECT_TRUE(it->second == "File" && entry.Text == "Flag") << it->second << " and " << entry.Text;
+    }
+    std::map<char, std::string> drop;
+    for (int k = 1; k <= entry.SubCount; ++k) {
+      const char sub = HotLetterOf(entry.Sub[k]);
+      ASSERT_NE(sub, 0) << entry.Text << " " << entry.Sub[k];
+      const auto [other, fresh] = drop.emplace(sub, entry.Sub[k]);
+      EXPECT_TRUE(fresh) << entry.Text << ": " << other->second << " and " << entry.Sub[k] << " share " << sub;
+    }
   }
 }
 
