@@ -3,12 +3,15 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <mutex>
 #include <set>
 #include <string_view>
 
 #include "photos/photo_file_names.h"
+#include "photos/xmp_values.h"
+#include "platform/files.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -62,20 +65,6 @@ std::string IptcText(const Exiv2::IptcData& iptc, const char* key) {
   return it == iptc.end() ? std::string() : CleanText(it->toString());
 }
 
-// An XMP text; of a text in several languages the default one (else the first).
-std::string XmpText(const Exiv2::XmpData& xmp, const char* key) {
-  const auto it = xmp.findKey(Exiv2::XmpKey(key));
-  if (it == xmp.end()) return {};
-  if (it->typeId() == Exiv2::langAlt) {
-    const auto& alt = dynamic_cast<const Exiv2::LangAltValue&>(it->value());
-    const std::string text = alt.toString("x-default");
-    if (!text.empty() || alt.value_.empty()) return CleanText(text);
-    return CleanText(alt.value_.begin()->second);
-  }
-  if (it->count() > 1) return CleanText(it->toString(0));
-  return CleanText(it->toString());
-}
-
 std::string FirstOf(std::initializer_list<std::string> texts) {
   for (const std::string& t : texts)
     if (!t.empty()) return t;
@@ -102,11 +91,22 @@ std::string FirstDay(std::initializer_list<std::string> texts) {
   return {};
 }
 
+// What a file's metadata holds: EXIF and IPTC as exiv2 reads them, XMP as
+// its values.
+struct Metadata {
+  Exiv2::ExifData exif;
+  Exiv2::IptcData iptc;
+  XmpValues xmp;
+};
+
+std::string XmpText(const Metadata& m, const char* ns, const char* name) { return CleanText(m.xmp.Text(ns, name)); }
+
 // The lens by the name the file gives it, or as exiv2 names the lens a
 // maker's note numbers; nothing for a number it does not know.
-std::string LensOf(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp) {
-  std::string lens = FirstOf({ExifText(exif, "Exif.Photo.LensModel"), XmpText(xmp, "Xmp.exifEX.LensModel"),
-                              XmpText(xmp, "Xmp.aux.Lens")});
+std::string LensOf(const Metadata& m) {
+  const Exiv2::ExifData& exif = m.exif;
+  std::string lens = FirstOf({ExifText(exif, "Exif.Photo.LensModel"), XmpText(m, xmpns::ExifEx, "LensModel"),
+                              XmpText(m, xmpns::Aux, "Lens")});
   if (!lens.empty()) return lens;
   const auto it = Exiv2::lensName(exif);
   if (it == exif.end()) return {};
@@ -116,29 +116,14 @@ std::string LensOf(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp) {
   return lens;
 }
 
-std::string IsoOf(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp) {
-  const auto it = Exiv2::isoSpeed(exif);
-  if (it != exif.end() && it->count() > 0) {
+std::string IsoOf(const Metadata& m) {
+  const auto it = Exiv2::isoSpeed(m.exif);
+  if (it != m.exif.end() && it->count() > 0) {
     const long iso = it->toLong(0);
     if (iso > 0 && iso < 1000000) return std::to_string(iso);
   }
-  const std::string fromXmp = XmpText(xmp, "Xmp.exif.ISOSpeedRatings");
+  const std::string fromXmp = XmpText(m, xmpns::Exif, "ISOSpeedRatings");
   return std::all_of(fromXmp.begin(), fromXmp.end(), [](char c) { return c >= '0' && c <= '9'; }) ? fromXmp : "";
-}
-
-// A property of the AnalogExif namespace, by whichever prefix the file gave it.
-std::string AnalogExifText(const Exiv2::XmpData& xmp, const char* property) {
-  for (const Exiv2::Xmpdatum& d : xmp) {
-    if (d.tagName() != property) continue;
-    std::string ns;
-    try {
-      ns = Exiv2::XmpProperties::ns(d.groupName());
-    } catch (const Exiv2::AnyError&) {
-      continue;
-    }
-    if (FoldedName(ns).find("analogexif") != std::string::npos) return CleanText(d.toString());
-  }
-  return {};
 }
 
 void AddKeyword(std::vector<std::string>& keywords, std::set<std::string>& seen, const std::string& word) {
@@ -146,27 +131,146 @@ void AddKeyword(std::vector<std::string>& keywords, std::set<std::string>& seen,
   if (!clean.empty() && seen.insert(FoldedName(clean)).second) keywords.push_back(clean);
 }
 
-std::vector<std::string> KeywordsOf(const Exiv2::XmpData& xmp, const Exiv2::IptcData& iptc) {
+std::vector<std::string> KeywordsOf(const Metadata& m) {
   std::vector<std::string> keywords;
   std::set<std::string> seen;
-  const auto it = xmp.findKey(Exiv2::XmpKey("Xmp.dc.subject"));
-  if (it != xmp.end())
-    for (long i = 0; i < it->count(); ++i) AddKeyword(keywords, seen, it->toString(i));
-  for (const Exiv2::Iptcdatum& d : iptc)
+  for (const std::string& word : m.xmp.List(xmpns::Dc, "subject")) AddKeyword(keywords, seen, word);
+  for (const Exiv2::Iptcdatum& d : m.iptc)
     if (d.key() == "Iptc.Application2.Keywords") AddKeyword(keywords, seen, d.toString());
   return keywords;
 }
 
-int OrientationOf(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp) {
+int OrientationOf(const Metadata& m) {
   long o = 1;
-  const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-  if (it != exif.end() && it->count() > 0) {
+  const auto it = m.exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+  if (it != m.exif.end() && it->count() > 0) {
     o = it->toLong(0);
   } else {
-    const std::string fromXmp = XmpText(xmp, "Xmp.tiff.Orientation");
+    const std::string fromXmp = XmpText(m, xmpns::Tiff, "Orientation");
     if (fromXmp.size() == 1) o = fromXmp[0] - '0';
   }
   return o >= 1 && o <= 8 ? static_cast<int>(o) : 1;
+}
+
+// The XMP of exiv2's reading (of a file other than a JPEG) as values.
+void TakeXmp(const Exiv2::XmpData& xmp, XmpValues& values) {
+  for (const Exiv2::Xmpdatum& d : xmp) {
+    const std::string name = d.tagName();
+    if (name.find_first_of("[/") != std::string::npos) continue;  // a part of a structure
+    std::string ns;
+    try {
+      ns = Exiv2::XmpProperties::ns(d.groupName());
+    } catch (const Exiv2::AnyError&) {
+      continue;
+    }
+    if (d.typeId() == Exiv2::langAlt) {
+      const auto& alt = dynamic_cast<const Exiv2::LangAltValue&>(d.value());
+      for (const auto& [language, text] : alt.value_) values.Add(ns, name, text, language == "x-default");
+    } else if (d.typeId() == Exiv2::xmpBag || d.typeId() == Exiv2::xmpSeq || d.typeId() == Exiv2::xmpAlt) {
+      for (long i = 0; i < d.count(); ++i) values.Add(ns, name, d.toString(i));
+    } else {
+      values.Add(ns, name, d.toString());
+    }
+  }
+}
+
+bool ReadWithExiv2(const std::string& path, Metadata& m, std::string& reason) {
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  if (!image.get()) {
+    reason = "it is no image";
+    return false;
+  }
+  image->readMetadata();
+  m.exif = image->exifData();
+  m.iptc = image->iptcData();
+  TakeXmp(image->xmpData(), m.xmp);
+  return true;
+}
+
+enum class JpegRead { Read, NotJpeg, Damaged };
+
+// A JPEG's metadata, read from the segments before its picture: EXIF and
+// IPTC decoded by exiv2, XMP read here, so that many files can be read at
+// once. Only the start of the file is read.
+JpegRead ReadJpegMetadata(const std::string& path, Metadata& m, std::string& reason) {
+  constexpr size_t Step = 64 << 10;
+  const int fd = platform::OpenFile(path, platform::FileMode::ReadOnly);
+  if (fd < 0) {
+    reason = platform::FileErrorText(errno);
+    return JpegRead::Damaged;
+  }
+  std::string head;
+  bool atEnd = false;
+  // Makes the first n bytes of the file readable; false past its end.
+  const auto have = [&](size_t n) {
+    while (head.size() < n && !atEnd) {
+      const size_t old = head.size();
+      head.resize(old + std::max(Step, n - old));
+      const int64_t got = platform::ReadAt(fd, head.data() + old, head.size() - old, static_cast<int64_t>(old));
+      head.resize(old + static_cast<size_t>(std::max<int64_t>(got, 0)));
+      atEnd = got <= 0 || static_cast<size_t>(got) < Step;
+    }
+    return head.size() >= n;
+  };
+  const auto byte = [&](size_t at) { return static_cast<uint8_t>(head[at]); };
+  if (!have(2) || byte(0) != 0xFF || byte(1) != 0xD8) {
+    platform::CloseFile(fd);
+    return JpegRead::NotJpeg;
+  }
+  static constexpr std::string_view ExifHeader("Exif\0\0", 6), XmpHeader("http://ns.adobe.com/xap/1.0/\0", 29),
+      PhotoshopHeader("Photoshop 3.0\0", 14);
+  std::string exif, xmp, photoshop;
+  bool scanFound = false;
+  for (size_t at = 2; have(at + 4);) {
+    if (byte(at) != 0xFF) break;
+    const uint8_t marker = byte(at + 1);
+    if (marker == 0xFF) {  // fill
+      ++at;
+      continue;
+    }
+    at += 2;
+    if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+    if (marker == 0xD8 || marker == 0xD9) break;
+    const size_t length = static_cast<size_t>(byte(at) << 8 | byte(at + 1));
+    if (length < 2 || !have(at + length)) break;
+    if (marker == 0xDA) {
+      scanFound = true;
+      break;
+    }
+    const std::string_view payload = std::string_view(head).substr(at + 2, length - 2);
+    if (marker == 0xE1 && exif.empty() && payload.substr(0, ExifHeader.size()) == ExifHeader)
+      exif = payload.substr(ExifHeader.size());
+    else if (marker == 0xE1 && xmp.empty() && payload.substr(0, XmpHeader.size()) == XmpHeader)
+      xmp = payload.substr(XmpHeader.size());
+    else if (marker == 0xED && payload.substr(0, PhotoshopHeader.size()) == PhotoshopHeader)
+      photoshop += payload.substr(PhotoshopHeader.size());
+    at += length;
+  }
+  platform::CloseFile(fd);
+  if (!scanFound) {
+    reason = "the JPEG is damaged";
+    return JpegRead::Damaged;
+  }
+  if (!exif.empty())
+    Exiv2::ExifParser::decode(m.exif, reinterpret_cast<const Exiv2::byte*>(exif.data()), static_cast<uint32_t>(exif.size()));
+  if (!photoshop.empty()) {
+    // The IPTC records of every Photoshop block, in turn.
+    std::string iptc;
+    const auto* data = reinterpret_cast<const Exiv2::byte*>(photoshop.data());
+    const Exiv2::byte* at = data;
+    const Exiv2::byte* end = data + photoshop.size();
+    const Exiv2::byte* record = nullptr;
+    uint32_t header = 0, size = 0;
+    while (at < end && Exiv2::Photoshop::locateIptcIrb(at, static_cast<long>(end - at), &record, &header, &size) == 0) {
+      if (record + header + size > end) break;
+      iptc.append(reinterpret_cast<const char*>(record + header), size);
+      at = record + header + size + (size & 1);
+    }
+    if (!iptc.empty())
+      Exiv2::IptcParser::decode(m.iptc, reinterpret_cast<const Exiv2::byte*>(iptc.data()), static_cast<uint32_t>(iptc.size()));
+  }
+  if (!xmp.empty()) ReadXmpPacket(xmp, m.xmp);
+  return JpegRead::Read;
 }
 
 }  // namespace
@@ -183,43 +287,39 @@ void PhotoLibraryStartUp() {
 
 bool ReadPhotoFacts(const std::string& path, PhotoFacts& facts, std::string& reason) {
   facts = PhotoFacts{};
+  Metadata m;
   try {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-    if (!image.get()) {
-      reason = "it is no image";
-      return false;
-    }
-    image->readMetadata();
-    const Exiv2::ExifData& exif = image->exifData();
-    const Exiv2::XmpData& xmp = image->xmpData();
-    const Exiv2::IptcData& iptc = image->iptcData();
-    facts.taken = FirstDay({ExifText(exif, "Exif.Photo.DateTimeOriginal"), XmpText(xmp, "Xmp.exif.DateTimeOriginal"),
-                            ExifText(exif, "Exif.Photo.DateTimeDigitized"),
-                            XmpText(xmp, "Xmp.exif.DateTimeDigitized")});
-    facts.make = FirstOf({ExifText(exif, "Exif.Image.Make"), XmpText(xmp, "Xmp.tiff.Make")});
-    facts.model = FirstOf({ExifText(exif, "Exif.Image.Model"), XmpText(xmp, "Xmp.tiff.Model")});
-    facts.lens = LensOf(exif, xmp);
-    facts.iso = IsoOf(exif, xmp);
-    facts.film = AnalogExifText(xmp, "Film");
-    facts.developer = AnalogExifText(xmp, "Developer");
-    facts.title = FirstOf({XmpText(xmp, "Xmp.dc.title"), IptcText(iptc, "Iptc.Application2.ObjectName")});
-    for (const std::string& caption : {XmpText(xmp, "Xmp.dc.description"), IptcText(iptc, "Iptc.Application2.Caption"),
-                                       ExifText(exif, "Exif.Image.ImageDescription")}) {
-      if (!caption.empty() && !IsCameraPlaceholder(caption)) {
-        facts.caption = caption;
-        break;
-      }
-    }
-    facts.keywords = KeywordsOf(xmp, iptc);
-    facts.orientation = OrientationOf(exif, xmp);
-    return true;
+    const JpegRead jpeg = ReadJpegMetadata(path, m, reason);
+    if (jpeg == JpegRead::Damaged) return false;
+    if (jpeg == JpegRead::NotJpeg && !ReadWithExiv2(path, m, reason)) return false;
   } catch (const Exiv2::AnyError& e) {
     reason = CleanText(e.what());
+    return false;
   } catch (const std::exception& e) {
     reason = CleanText(e.what());
+    return false;
   }
-  if (reason.empty()) reason = "it cannot be read";
-  return false;
+  const Exiv2::ExifData& exif = m.exif;
+  const Exiv2::IptcData& iptc = m.iptc;
+  facts.taken = FirstDay({ExifText(exif, "Exif.Photo.DateTimeOriginal"), XmpText(m, xmpns::Exif, "DateTimeOriginal"),
+                          ExifText(exif, "Exif.Photo.DateTimeDigitized"), XmpText(m, xmpns::Exif, "DateTimeDigitized")});
+  facts.make = FirstOf({ExifText(exif, "Exif.Image.Make"), XmpText(m, xmpns::Tiff, "Make")});
+  facts.model = FirstOf({ExifText(exif, "Exif.Image.Model"), XmpText(m, xmpns::Tiff, "Model")});
+  facts.lens = LensOf(m);
+  facts.iso = IsoOf(m);
+  facts.film = CleanText(m.xmp.TextInNamespaceLike("analogexif", "Film"));
+  facts.developer = CleanText(m.xmp.TextInNamespaceLike("analogexif", "Developer"));
+  facts.title = FirstOf({XmpText(m, xmpns::Dc, "title"), IptcText(iptc, "Iptc.Application2.ObjectName")});
+  for (const std::string& caption : {XmpText(m, xmpns::Dc, "description"), IptcText(iptc, "Iptc.Application2.Caption"),
+                                     ExifText(exif, "Exif.Image.ImageDescription")}) {
+    if (!caption.empty() && !IsCameraPlaceholder(caption)) {
+      facts.caption = caption;
+      break;
+    }
+  }
+  facts.keywords = KeywordsOf(m);
+  facts.orientation = OrientationOf(m);
+  return true;
 }
 
 void AddMissingFacts(PhotoFacts& into, const PhotoFacts& more) {
