@@ -6,6 +6,7 @@
 #include <tiffio.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
@@ -43,9 +44,9 @@ void PutXmp(Exiv2::XmpData& xmp, const MadeMetadata& m) {
   }
 }
 
-}  // namespace
-
-void WriteJpeg(const std::string& path, int width, int height, Rgb left, Rgb right, int quality) {
+// Writes a JPEG whose rows row(y, pixels) gives, 3 bytes a pixel.
+template <class RowMaker>
+void WriteJpegRows(const std::string& path, int width, int height, int quality, RowMaker&& row) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct info;
@@ -60,14 +61,38 @@ void WriteJpeg(const std::string& path, int width, int height, Rgb left, Rgb rig
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row = Row(width, left, right);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * 3);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
+    row(static_cast<int>(info.next_scanline), pixels);
+    JSAMPROW rows[1] = {pixels.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   std::fclose(file);
+}
+
+}  // namespace
+
+void WriteJpeg(const std::string& path, int width, int height, Rgb left, Rgb right, int quality) {
+  const std::vector<uint8_t> plain = Row(width, left, right);
+  WriteJpegRows(path, width, height, quality, [&](int, std::vector<uint8_t>& row) { row = plain; });
+}
+
+void WriteJpegPicture(const std::string& path, int width, int height, uint32_t seed, int quality) {
+  uint32_t noise = seed * 2654435761u + 1;
+  WriteJpegRows(path, width, height, quality, [&](int y, std::vector<uint8_t>& row) {
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(noise >> 27) - 16;
+      const int r = (x * 255 / width + static_cast<int>(seed * 37)) % 256;
+      const int g = (y * 255 / height + static_cast<int>(seed * 91)) % 256;
+      const int b = ((x + y) * 255 / (width + height) + static_cast<int>(seed * 13)) % 256;
+      row[x * 3] = static_cast<uint8_t>(std::clamp(r + grain, 0, 255));
+      row[x * 3 + 1] = static_cast<uint8_t>(std::clamp(g + grain, 0, 255));
+      row[x * 3 + 2] = static_cast<uint8_t>(std::clamp(b + grain, 0, 255));
+    }
+  });
 }
 
 void WriteJpeg(const std::string& path, int width, int height, Rgb colour) {

@@ -14,6 +14,9 @@ struct Rgb {
 // half another (both the same for a plain one).
 void WriteJpeg(const std::string& path, int width, int height, Rgb left, Rgb right, int quality = 90);
 void WriteJpeg(const std::string& path, int width, int height, Rgb colour);
+// A picture as a camera's is to its decoder: soft gradients with fine grain
+// over the whole frame, different for each seed.
+void WriteJpegPicture(const std::string& path, int width, int height, uint32_t seed, int quality = 90);
 void WritePng(const std::string& path, int width, int height, Rgb left, Rgb right);
 void WriteTiff(const std::string& path, int width, int height, Rgb left, Rgb right);
 void WriteWebp(const std::string& path, int width, int height, Rgb left, Rgb right);
