@@ -149,6 +149,26 @@ TEST(PhotoPictureTest, PicturesOfEveryKindAreDecodedNoLargerThanNeeded) {
   }
 }
 
+// A camera's raw file is drawn from the preview it carries, not from its own
+// pixels; its orientation turns the preview upright.
+TEST(PhotoPictureTest, ARawFileIsDrawnFromItsPreviewTurnedUpright) {
+  const std::string dir = ::testing::TempDir();
+  WriteJpeg(dir + "preview.jpg", 160, 80, Red, Blue);
+  WriteTiff(dir + "DSC_0001.NEF", 64, 64, Black, Black);
+  WriteMetadata(dir + "DSC_0001.NEF", {.orientation = 6});
+  WritePreview(dir + "DSC_0001.NEF", dir + "preview.jpg");
+  PhotoPixels pixels;
+  std::string reason;
+  ASSERT_TRUE(ReadPhotoPicture(dir + "DSC_0001.NEF", 80, 40, pixels, reason)) << reason;
+  // The preview's 160 x 80, decoded at half its size and turned a quarter round.
+  EXPECT_EQ(pixels.width, 40);
+  EXPECT_EQ(pixels.height, 80);
+  const uint8_t* top = &pixels.rgba[0];
+  const uint8_t* bottom = &pixels.rgba[pixels.rgba.size() - 4];
+  EXPECT_GT(top[0], 150);     // the preview's left (red) is now at the top
+  EXPECT_GT(bottom[2], 150);  // and its right (blue) at the bottom
+}
+
 // EXIF numbers the eight ways a stored picture is seen; 3 x 2 pixels 0..5,
 // as seen once turned upright.
 TEST(PhotoPictureTest, EveryOrientationIsTurnedUpright) {

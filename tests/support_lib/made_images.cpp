@@ -165,6 +165,15 @@ void WriteMetadata(const std::string& path, const MadeMetadata& m) {
   image->writeMetadata();
 }
 
+void WritePreview(const std::string& path, const std::string& jpegPath) {
+  PrepareExiv2();
+  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  image->readMetadata();
+  Exiv2::ExifThumb thumb(image->exifData());
+  thumb.setJpegThumbnail(jpegPath);
+  image->writeMetadata();
+}
+
 void WriteXmpSidecar(const std::string& path, const MadeMetadata& m) {
   PrepareExiv2();
   Exiv2::XmpData xmp;

@@ -35,6 +35,9 @@ struct MadeMetadata {
 };
 // Writes the metadata into an image file (JPEG, TIFF, PNG) with exiv2.
 void WriteMetadata(const std::string& path, const MadeMetadata& metadata);
+// Puts a JPEG into an image file's EXIF as its thumbnail, the preview a
+// camera's raw file carries.
+void WritePreview(const std::string& path, const std::string& jpegPath);
 // The same written as an XMP sidecar file.
 void WriteXmpSidecar(const std::string& path, const MadeMetadata& metadata);
 
