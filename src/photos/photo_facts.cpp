@@ -175,7 +175,7 @@ void TakeXmp(const Exiv2::XmpData& xmp, XmpValues& values) {
 }
 
 bool ReadWithExiv2(const std::string& path, Metadata& m, std::string& reason) {
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  const auto image = Exiv2::ImageFactory::open(path);
   if (!image.get()) {
     reason = "it is no image";
     return false;

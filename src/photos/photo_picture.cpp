@@ -328,7 +328,7 @@ bool ReadPhotoPicture(const std::string& path, int wantWidth, int wantHeight, Ph
   int orientation = 1;
   try {
     // Camera files and HEIF carry previews; a TIFF may carry one large enough.
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+    const auto image = Exiv2::ImageFactory::open(path);
     if (image.get()) {
       image->readMetadata();
       const Exiv2::ExifData& exif = image->exifData();

@@ -38,7 +38,7 @@ void PutXmp(Exiv2::XmpData& xmp, const MadeMetadata& m) {
   if (!m.film.empty()) xmp["Xmp.AnalogExif.Film"] = m.film;
   if (!m.developer.empty()) xmp["Xmp.AnalogExif.Developer"] = m.developer;
   if (!m.xmpKeywords.empty()) {
-    Exiv2::Value::AutoPtr bag = Exiv2::Value::create(Exiv2::xmpBag);
+    const auto bag = Exiv2::Value::create(Exiv2::xmpBag);
     for (const std::string& k : m.xmpKeywords) bag->read(k);
     xmp.add(Exiv2::XmpKey("Xmp.dc.subject"), bag.get());
   }
@@ -142,7 +142,7 @@ void WriteWebp(const std::string& path, int width, int height, Rgb left, Rgb rig
 
 void WriteMetadata(const std::string& path, const MadeMetadata& m) {
   PrepareExiv2();
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  const auto image = Exiv2::ImageFactory::open(path);
   image->readMetadata();
   Exiv2::ExifData& exif = image->exifData();
   if (!m.dateTimeOriginal.empty()) exif["Exif.Photo.DateTimeOriginal"] = m.dateTimeOriginal;
@@ -167,7 +167,7 @@ void WriteMetadata(const std::string& path, const MadeMetadata& m) {
 
 void WritePreview(const std::string& path, const std::string& jpegPath) {
   PrepareExiv2();
-  Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
+  const auto image = Exiv2::ImageFactory::open(path);
   image->readMetadata();
   Exiv2::ExifThumb thumb(image->exifData());
   thumb.setJpegThumbnail(jpegPath);
