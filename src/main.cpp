@@ -50,6 +50,26 @@ constexpr const char* kUsage =
     "                    by \":\" (after those given with --photos)\n"
     "See kelvane(1) for the keys, the files and the exit status.\n";
 
+// A usage error: the reason and the usage on standard error, exit status 2.
+int UsageError(const std::string& why) {
+  std::fprintf(stderr, "kelvane: %s\n%s", platform::ConsoleSafeText(why).c_str(), kUsage);
+  return 2;
+}
+
+// The end of a command run from the shell: its line on standard output when
+// it was done, on standard error when not; its exit status.
+int Finished(int status, const std::string& message) {
+  if (!message.empty()) {
+    const std::string line = platform::ConsoleSafeText(message);
+    if (status == 0) {
+      std::printf("%s\n", line.c_str());
+    } else {
+      std::fprintf(stderr, "kelvane: %s\n", line.c_str());
+    }
+  }
+  return status;
+}
+
 // The CSV commands, which need no terminal: nothing when the arguments name
 // neither; otherwise the exit status (2 for arguments that do not fit them).
 std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
@@ -62,20 +82,16 @@ std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
     if (arg == "--import-csv") importing = true;
   }
   if (!exporting && !importing) return std::nullopt;
-  const auto usageError = [](const std::string& why) {
-    std::fprintf(stderr, "kelvane: %s\n%s", platform::ConsoleSafeText(why).c_str(), kUsage);
-    return 2;
-  };
-  if (exporting && importing) return usageError("--export-csv and --import-csv cannot be used together");
+  if (exporting && importing) return UsageError("--export-csv and --import-csv cannot be used together");
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const size_t wanted = arg == "--import-csv" ? 2 : (arg == "--export-csv" || arg == "-o") ? 1 : 0;
-    if (wanted == 0) return usageError("unexpected argument " + arg);
+    if (wanted == 0) return UsageError("unexpected argument " + arg);
     if (i + wanted >= args.size())
-      return usageError(arg + " needs " + (wanted == 2 ? "a CSV file and a card file" : "a file name"));
+      return UsageError(arg + " needs " + (wanted == 2 ? "a CSV file and a card file" : "a file name"));
     if (arg == "--export-csv") exportFrom = args[i + 1];
     if (arg == "-o") {
-      if (output) return usageError("-o is given twice");
+      if (output) return UsageError("-o is given twice");
       output = true;
       outFile = args[i + 1];
     }
@@ -85,24 +101,16 @@ std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
     }
     i += wanted;
   }
-  if (output && !exporting) return usageError("-o goes with --export-csv");
-  if (output && outFile.empty()) return usageError("-o needs a file name");
+  if (output && !exporting) return UsageError("-o goes with --export-csv");
+  if (output && outFile.empty()) return UsageError("-o needs a file name");
   // The names the wrong way round would turn the CSV file into cards.
   if (importing && IsCsvFileName(importInto))
-    return usageError("the card file comes second, and " + importInto + " is the name of a CSV file");
+    return UsageError("the card file comes second, and " + importInto + " is the name of a CSV file");
 
   platform::InstallSignalHandlers();
   const ShellCsvResult result =
       exporting ? ExportCsvFromShell(exportFrom, outFile) : ImportCsvFromShell(importFrom, importInto);
-  if (!result.message.empty()) {
-    const std::string line = platform::ConsoleSafeText(result.message);
-    if (result.status == 0) {
-      std::printf("%s\n", line.c_str());
-    } else {
-      std::fprintf(stderr, "kelvane: %s\n", line.c_str());
-    }
-  }
-  return result.status;
+  return Finished(result.status, result.message);
 }
 
 // The folders to look for photographs in besides the card file's own:
@@ -124,41 +132,29 @@ std::optional<int> RunPhotoCommand(const std::vector<std::string>& args) {
     if (arg == "--import-photos") importing = true;
   }
   if (!importing) return std::nullopt;
-  const auto usageError = [](const std::string& why) {
-    std::fprintf(stderr, "kelvane: %s\n%s", platform::ConsoleSafeText(why).c_str(), kUsage);
-    return 2;
-  };
   std::string folder, cardFile;
   std::vector<std::string> photos;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--import-photos") {
-      if (!folder.empty()) return usageError("--import-photos is given twice");
-      if (i + 2 >= args.size()) return usageError("--import-photos needs a folder and a card file");
+      if (!folder.empty()) return UsageError("--import-photos is given twice");
+      if (i + 2 >= args.size()) return UsageError("--import-photos needs a folder and a card file");
       folder = args[i + 1];
       cardFile = args[i + 2];
       i += 2;
     } else if (arg == "--photos") {
-      if (i + 1 >= args.size()) return usageError("--photos needs a folder");
+      if (i + 1 >= args.size()) return UsageError("--photos needs a folder");
       photos.push_back(args[++i]);
     } else {
-      return usageError("unexpected argument " + arg);
+      return UsageError("unexpected argument " + arg);
     }
   }
-  if (folder.empty() || cardFile.empty()) return usageError("--import-photos needs a folder and a card file");
+  if (folder.empty() || cardFile.empty()) return UsageError("--import-photos needs a folder and a card file");
   PhotoLinksStartUp();
   PhotoSettings.GivenFolders = GivenPhotoFolders(photos);
   platform::InstallSignalHandlers();
   const ShellPhotoResult result = ImportPhotosFromShell(folder, cardFile);
-  if (!result.message.empty()) {
-    const std::string line = platform::ConsoleSafeText(result.message);
-    if (result.status == 0) {
-      std::printf("%s\n", line.c_str());
-    } else {
-      std::fprintf(stderr, "kelvane: %s\n", line.c_str());
-    }
-  }
-  return result.status;
+  return Finished(result.status, result.message);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/parallel.h"
 #include "support/dates.h"
 #include "support/file_utils.h"
+#include "screen/text_utils.h"
 
 namespace {
 
@@ -145,13 +146,6 @@ class StemsOnDisk {
   std::map<std::string, std::set<std::string>> stems_;
 };
 
-std::string Trimmed(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && text[a] == ' ') ++a;
-  while (b > a && text[b - 1] == ' ') --b;
-  return text.substr(a, b - a);
-}
-
 // Marks the photographs found that a card already names, as the card's Cat/Neg
 // # would find them, and links a card that names one only by its name through
 // the index from now on (its photograph may lie outside the photo folders).
@@ -231,7 +225,7 @@ std::vector<std::string> CardLinks() {
   CardRecord card;
   for (uint32_t n = 0; n < count; ++n) {
     ReadCard(static_cast<uint16_t>(n), card);
-    const std::string link = Trimmed(FieldText(5, card));
+    const std::string link = TrimChar('B', ' ', FieldText(5, card));
     if (!link.empty()) links.push_back(link);
     if (n % 4096 == 0) platform::PresentThrottled();
   }

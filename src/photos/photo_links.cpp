@@ -11,6 +11,7 @@
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "support/file_utils.h"
+#include "screen/text_utils.h"
 
 PhotoSettingsRecord PhotoSettings;
 
@@ -34,13 +35,6 @@ PhotoSearchRecord PhotoSearch;
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-std::string Trimmed(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && text[a] == ' ') ++a;
-  while (b > a && text[b - 1] == ' ') --b;
-  return text.substr(a, b - a);
 }
 
 // A text of the index file: "\" before a "\", a tab as "\t", a line break as "\n".
@@ -291,7 +285,7 @@ std::string MakePhotoLink(const std::string& stem, const std::function<bool(cons
 }
 
 bool FindCardPhoto(const std::string& cardFile, const std::string& catNeg, PhotoPlace& found) {
-  const std::string key = Trimmed(catNeg);
+  const std::string key = TrimChar('B', ' ', catNeg);
   if (key.empty()) return false;
   if (const PhotoIndex::Link* link = IndexOf(cardFile).Find(key)) {
     const PhotoPlace place = PlaceOfFile(link->file);

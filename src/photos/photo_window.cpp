@@ -9,18 +9,12 @@
 #include "screen/boxes.h"
 #include "screen/screen_copy.h"
 #include "screen/screen_services.h"
+#include "screen/text_utils.h"
 
 namespace {
 
 constexpr int CellPixels = 8;  // the pixels the art looks at for each cell, each way
 constexpr uint8_t FrameAttr = 0x0F;  // white on black
-
-std::string Trimmed(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && text[a] == ' ') ++a;
-  while (b > a && text[b - 1] == ' ') --b;
-  return text.substr(a, b - a);
-}
 
 // A text on a frame line, centred, in the frame's colours, when it fits
 // between the corners with a blank either side.
@@ -51,7 +45,7 @@ void DrawPhotoWindow(const PhotoPixels& pixels, const std::string& fileName) {
 }  // namespace
 
 void ShowCardPhotograph(const std::string& cardFile, const std::string& catNeg) {
-  const std::string key = Trimmed(catNeg);
+  const std::string key = TrimChar('B', ' ', catNeg);
   if (key.empty()) {
     ShowMessageBox("This card has no Cat/Neg # to find its photograph by", true);
     return;
