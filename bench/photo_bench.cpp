@@ -60,7 +60,10 @@ const char* const Cameras[][3] = {{"Canon", "Canon EOS 5D Mark IV", "EF24-70mm f
 
 std::string Sentence(std::mt19937& random, int words) {
   std::string text;
-  for (int i = 0; i < words; ++i) text += (i ? " " : "") + std::string(Words[random() % std::size(Words)]);
+  for (int i = 0; i < words; ++i) {
+    if (i > 0) text += ' ';
+    text += Words[random() % std::size(Words)];
+  }
   return text;
 }
 

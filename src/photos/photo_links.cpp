@@ -276,7 +276,8 @@ std::string MakePhotoLink(const std::string& stem, const std::function<bool(cons
                     asCodes.front() != ' ' && asCodes.back() != ' ';
   if (fits && !taken(FoldedName(asCodes))) return asCodes;
   for (uint32_t n = 1;; ++n) {
-    const std::string suffix = "~" + std::to_string(n);
+    std::string suffix = std::to_string(n);
+    suffix.insert(suffix.begin(), '~');
     std::string base = asCodes.substr(0, CatNegLength - suffix.size());
     while (!base.empty() && base.back() == ' ') base.pop_back();
     const std::string link = base + suffix;
@@ -325,7 +326,10 @@ std::string PhotoFoldersText(const std::string& cardFile) {
   std::string text;
   for (const std::string& folder : PhotoFoldersOf(cardFile)) {
     std::string shown = folder;
-    if (home != "/" && (folder == home || folder.rfind(home + "/", 0) == 0)) shown = "~" + folder.substr(home.size());
+    if (home != "/" && (folder == home || folder.rfind(home + "/", 0) == 0)) {
+      shown = folder.substr(home.size());
+      shown.insert(shown.begin(), '~');
+    }
     text += (text.empty() ? "" : ", ") + ShortenedName(shown, 40);
   }
   return text;

@@ -19,7 +19,9 @@ constexpr uint8_t FrameAttr = 0x0F;  // white on black
 // A text on a frame line, centred, in the frame's colours, when it fits
 // between the corners with a blank either side.
 void OnFrameLine(int x1, int x2, int y, const std::string& utf8) {
-  std::string text = " " + platform::Utf8ToCp437(utf8, '?') + " ";
+  std::string text(1, ' ');
+  text += platform::Utf8ToCp437(utf8, '?');
+  text += ' ';
   const int room = x2 - x1 - 1;
   if (room < 3) return;
   if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<size_t>(room - 2)) + "> ";
