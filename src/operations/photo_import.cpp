@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "platform/file_replacement.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
@@ -75,9 +76,23 @@ struct Found {
   std::vector<std::string> notPhotos;
 };
 
+// The card file's own files (itself, its backup, its photo index, the
+// temporary files of its commands): when the folder of photographs is the
+// card file's own, they are neither photographs nor worth naming.
+std::set<std::string> CardFilesOwn(const std::string& cardFile) {
+  const std::string card = FullPath(cardFile), index = PhotoIndexPathOf(cardFile);
+  return {card,
+          platform::BackupPathOf(card),
+          index,
+          index + ".new",
+          platform::PathBeside(card, ReplacementTempName),
+          platform::PathBeside(card, BackupTempName)};
+}
+
 // Everything under the folder, sorted into photographs and other files.
 // False when the user stopped it.
-bool FindFiles(const std::string& root, const PhotoImportProgress& progress, Found& found, bool& readable) {
+bool FindFiles(const std::string& root, const std::set<std::string>& passOver, const PhotoImportProgress& progress,
+               Found& found, bool& readable) {
   struct Sidecar {
     PhotoPlace place;
     std::string name, shown;
@@ -86,6 +101,7 @@ bool FindFiles(const std::string& root, const PhotoImportProgress& progress, Fou
   bool stopped = false;
   const std::string base = root == "/" ? "/" : root + "/";
   readable = platform::WalkFileTree(root, [&](const std::string& dir, const std::string& name) {
+    if (passOver.count(PathOf({dir, {}}, name))) return true;
     ++found.files;
     const std::string shown = (dir.size() > base.size() ? dir.substr(base.size()) + "/" : std::string()) + name;
     const PhotoKind kind = PhotoKindOfName(name);
@@ -295,7 +311,7 @@ bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress&
 
   Found found;
   bool readable = true;
-  if (!FindFiles(root, progress, found, readable)) return Stopped(problem);
+  if (!FindFiles(root, CardFilesOwn(cardFile), progress, found, readable)) return Stopped(problem);
   if (!readable) {
     problem.text = "Cannot read the folder " + ShortenedName(folder) + ": no card was made";
     return false;

@@ -197,6 +197,22 @@ TEST_F(PhotoImportTest, ARawFileItsJpegAndItsSidecarMakeOneCard) {
   EXPECT_EQ(FieldText(9, cards[0]), "NIKON Z 6");
 }
 
+// The folder offered at first is the card file's own: the card file, its
+// backup and its index are no photographs to name.
+TEST_F(PhotoImportTest, TheCardFilesOwnFilesAreNotCounted) {
+  OpenCards({Card("one")});
+  WriteJpeg(At("IMG_0001.jpg"), 20, 20, Grey);
+  WriteFileBytes(At("notes.txt"), "roll 12\n");
+  PhotoImportSummary summary;
+  ASSERT_TRUE(Import(tempDir.string(), summary));
+  EXPECT_EQ(Report(summary), "Made 1 card from 2 files; 1 not a photograph: notes.txt; "
+                             "the previous cards are kept in CARDS.VQD~");
+  WriteJpeg(At("IMG_0002.jpg"), 20, 20, Grey);
+  ASSERT_TRUE(Import(tempDir.string(), summary));
+  EXPECT_EQ(Report(summary), "Made 1 card from 3 files; 1 already on a card; 1 not a photograph: notes.txt; "
+                             "the previous cards are kept in CARDS.VQD~");
+}
+
 TEST_F(PhotoImportTest, StoppingLeavesTheCardsAndTheIndexAsTheyWere) {
   MakeShoot();
   OpenCards({Card("one")});
