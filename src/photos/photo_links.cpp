@@ -285,7 +285,8 @@ std::string MakePhotoLink(const std::string& stem, const std::function<bool(cons
   }
 }
 
-bool FindCardPhoto(const std::string& cardFile, const std::string& catNeg, PhotoPlace& found) {
+bool FindCardPhoto(const std::string& cardFile, const std::string& catNeg, PhotoPlace& found,
+                   const std::function<void(uint32_t)>& step) {
   const std::string key = TrimChar('B', ' ', catNeg);
   if (key.empty()) return false;
   if (const PhotoIndex::Link* link = IndexOf(cardFile).Find(key)) {
@@ -300,7 +301,7 @@ bool FindCardPhoto(const std::string& cardFile, const std::string& catNeg, Photo
   for (int pass = 0; pass < 2; ++pass) {
     const bool fresh = !PhotoSearch.namesFound || PhotoSearch.folders != folders;
     if (fresh) {
-      PhotoSearch.names = FindPhotoNames(folders);
+      PhotoSearch.names = FindPhotoNames(folders, step);
       PhotoSearch.folders = folders;
       PhotoSearch.namesFound = true;
     }

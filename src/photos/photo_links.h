@@ -103,8 +103,10 @@ std::string MakePhotoLink(const std::string& stem, const std::function<bool(cons
 // Finds the photograph of a card of the open card file by its Cat/Neg #
 // (code page 437, blanks around it ignored): through the index, else by name
 // in the photo folders (the names found are kept, and looked for again once
-// when the name is not among them). False when there is none.
-bool FindCardPhoto(const std::string& cardFile, const std::string& catNeg, PhotoPlace& found);
+// when the name is not among them). False when there is none. step is called
+// now and then while the folders are walked, with the files seen so far.
+bool FindCardPhoto(const std::string& cardFile, const std::string& catNeg, PhotoPlace& found,
+                   const std::function<void(uint32_t files)>& step = {});
 // The photo folders as a message names them: shortened, "~" for the home
 // folder, separated by ", ".
 std::string PhotoFoldersText(const std::string& cardFile);

@@ -5,6 +5,7 @@
 #include "photos/photo_cells.h"
 #include "photos/photo_links.h"
 #include "photos/photo_picture.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/boxes.h"
 #include "screen/screen_copy.h"
@@ -52,9 +53,20 @@ void ShowCardPhotograph(const std::string& cardFile, const std::string& catNeg) 
     ShowMessageBox("This card has no Cat/Neg # to find its photograph by", true);
     return;
   }
+  ScreenCopy under;
+  under.TakeWholeScreen();
+  // A long walk through the photo folders says what it is doing.
+  bool looking = false;
+  const std::string shownKey = platform::Cp437ToUtf8(key);
   PhotoPlace place;
-  if (!FindCardPhoto(cardFile, key, place)) {
-    ShowMessageBox("No photograph found for " + platform::Cp437ToUtf8(key) + " in " + PhotoFoldersText(cardFile), true);
+  const bool found = FindCardPhoto(cardFile, key, place, [&](uint32_t) {
+    if (!looking) ShowMessageBox("Looking for the photograph of " + shownKey + " in " + PhotoFoldersText(cardFile), false);
+    looking = true;
+    platform::PresentThrottled();
+  });
+  if (looking) under.PutBack();
+  if (!found) {
+    ShowMessageBox("No photograph found for " + shownKey + " in " + PhotoFoldersText(cardFile), true);
     return;
   }
   const std::string name = FileToDraw(FilesOfPlace(place));
@@ -65,8 +77,6 @@ void ShowCardPhotograph(const std::string& cardFile, const std::string& catNeg) 
     ShowMessageBox("Cannot draw " + name + ": " + reason, true);
     return;
   }
-  ScreenCopy under;
-  under.TakeWholeScreen();
   CursorHidden();
   DrawPhotoWindow(pixels, name);
   ReadKeyCode();
