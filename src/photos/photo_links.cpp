@@ -249,7 +249,7 @@ bool WritePhotoIndex(const std::string& cardFile, const PhotoIndex& index, std::
     const std::string file = link.file.rfind(prefix, 0) == 0 ? link.file.substr(prefix.size()) : link.file;
     text += Escaped(platform::Cp437ToUtf8(link.catNeg)) + "\t" + Escaped(file) + "\n";
   }
-  const std::string temp = path + ".new";
+  std::string temp = path + ".new";  // CreateFreshFile takes another name when this one is held
   const int fd = platform::CreateFreshFile(temp, path);
   bool ok = fd >= 0;
   int err = ok ? 0 : errno;
@@ -257,7 +257,7 @@ bool WritePhotoIndex(const std::string& cardFile, const PhotoIndex& index, std::
   if (ok && platform::SyncFile(fd) != 0) ok = false, err = errno;
   if (fd >= 0 && platform::CloseFile(fd) != 0 && ok) ok = false, err = errno;
   if (ok && platform::RenameFile(temp, path) != 0) ok = false, err = errno;
-  if (ok) platform::SyncDirectory(base);
+  if (ok && platform::SyncDirectory(base) != 0) ok = false, err = errno;
   if (!ok) {
     platform::RemoveFile(temp);
     problem = "Cannot write " + NameOf(path) + ": " + platform::FileErrorText(err);
