@@ -204,6 +204,15 @@ double ReadPlainDecimal(const std::string& text) {
   return value;
 }
 
+// The column a header cell names (blanks around it and case aside), 0 for none.
+int ColumnNamed(std::string_view cell) {
+  const std::string wanted = Lowered(Trimmed(cell));
+  if (wanted.empty()) return 0;
+  for (int c = 1; c <= CsvColumnCount; ++c)
+    if (Lowered(CsvColumnName(c)) == wanted) return c;
+  return 0;
+}
+
 }  // namespace
 
 std::string CsvColumnName(int column) {
@@ -278,7 +287,9 @@ void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
 }
 
 bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason) {
+  const char separator = map.separator;
   map = CsvColumnMap{};
+  map.separator = separator;
   map.cellOf.fill(-1);
   map.headerCells = cells.size();
   bool any = false;
@@ -289,10 +300,7 @@ bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::s
       map.unnamedFilled.push_back(false);
       continue;
     }
-    const std::string wanted = Lowered(name);
-    int column = 0;
-    for (int c = 1; c <= CsvColumnCount && column == 0; ++c)
-      if (Lowered(CsvColumnName(c)) == wanted) column = c;
+    const int column = ColumnNamed(name);
     if (column == 0) {
       map.unknownNames.emplace_back(name);
       continue;
@@ -311,6 +319,20 @@ bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::s
   return true;
 }
 
+std::optional<int> ColumnNamesIn(std::span<const std::string> cells) {
+  if (IsEmptyCsvRow(cells)) return std::nullopt;
+  return static_cast<int>(
+      std::count_if(cells.begin(), cells.end(), [](const std::string& cell) { return ColumnNamed(cell) != 0; }));
+}
+
+std::string SeparatorName(char separator) {
+  switch (separator) {
+    case ';': return "semicolon";
+    case '\t': return "tab";
+    default: return "comma";
+  }
+}
+
 bool IsEmptyCsvRow(std::span<const std::string> cells) {
   return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
 }
@@ -319,7 +341,8 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
                   CsvCardChanges& changes, std::string& reason) {
   for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
     if (!Trimmed(cells[cell]).empty()) {
-      reason = "more cells than the header has columns (a comma in a text that is not quoted?)";
+      reason = "more cells than the header has columns (a " + SeparatorName(map.separator) +
+               " in a text that is not quoted?)";
       return false;
     }
   }

@@ -7,6 +7,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +33,10 @@ size_t WriteCardAsCsvRow(const CardRecord& card, char* out);
 // The Value field's six bytes as a CSV cell.
 std::string ValueCellText(const CardRecord& card);
 
-// Which cell of a row holds each column, as the header row says.
+// Which cell of a row holds each column, as the header row says, and what
+// sets the cells apart.
 struct CsvColumnMap {
+  char separator = ',';
   std::array<int, CsvColumnCount + 1> cellOf{};  // by column; -1 when the file lacks it
   size_t headerCells = 0;
   std::vector<std::string> unknownNames;  // the header's names of other columns, in order
@@ -43,7 +46,15 @@ struct CsvColumnMap {
 
 // Reads the header row: names in any order and any case, blanks around them
 // ignored. False with the reason when no name is a column's, or one is twice.
+// The map's separator is kept.
 bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason);
+
+// How many cells of a row name a column (a header's score when the
+// separator is chosen); nothing for a row with nothing in it.
+std::optional<int> ColumnNamesIn(std::span<const std::string> cells);
+
+// "comma", "semicolon" or "tab", as a reason names the separator.
+std::string SeparatorName(char separator);
 
 // What the rows turned into cards had to lose to fit.
 struct CsvCardChanges {

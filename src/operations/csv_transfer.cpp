@@ -200,9 +200,11 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
     return false;
   };
 
-  // The header: the first row with something in it.
+  // The header: the first row with something in it, its cells set apart
+  // by whichever separator makes the most of them a column's name.
   static const std::string HeaderFound = "header found";
   CsvColumnMap map;
+  map.separator = DetectCsvSeparator(text, ColumnNamesIn);
   uint32_t headerLine = 0;
   std::string headerReason;
   CsvReadProblem read;
@@ -213,7 +215,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
         headerLine = line;
         return ReadCsvHeader(cells, map, headerReason) ? HeaderFound : headerReason;
       },
-      read);
+      read, 1, map.separator);
   if (readToEnd) return true;  // no row at all: no cards
   if (read.reason != HeaderFound) return refuse(read.line, read.reason);
 
@@ -252,7 +254,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
           piece.lines.push_back(line);
           return std::string();
         },
-        piece.problem, firstLine);
+        piece.problem, firstLine, map.separator);
   });
   KeepGoing();
 
