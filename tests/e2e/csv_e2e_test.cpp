@@ -140,7 +140,7 @@ TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNoth
   } cases[] = {
       {"a row that cannot be read",
        {"--import-csv", Path("bad.csv"), Path("PHOTOS.VQD")},
-       "kelvane: bad.csv, line 3: Date \"1989-13-01\" is not a date (YYYY-MM-DD or MM/DD/YYYY); nothing was "
+       "kelvane: bad.csv, line 3: Date \"1989-13-01\" is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY); nothing was "
        "imported\n"},
       {"a CSV file that is not there",
        {"--import-csv", Path("none.csv"), Path("PHOTOS.VQD")},

@@ -178,7 +178,7 @@ TEST_F(CsvImportExportTest, ARowThatCannotBeReadIsNamedByItsLineAndNothingChange
   } cases[] = {
       {"an unclosed quote", "Title,Value\r\nA,1\r\n\"B,2\r\nC,3\r\n", "Line 3: a quote that is never closed"},
       {"a bad date", "Title,Date\r\nA,1989-12-25\r\nB,\r\nC,1989-02-30\r\n",
-       "Line 4: Date \"1989-02-30\" is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
+       "Line 4: Date \"1989-02-30\" is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
       {"a bad value after a text of two lines", "Title,Value\r\n\"two\r\nlines\",1\r\nB,12..5\r\n",
        "Line 4: Value \"12..5\" is not a number; nothing was imported"},
       {"a file in another code", "Title\r\nCaf\xE9\r\n", "Line 2: Title is not UTF-8 text"},
