@@ -145,12 +145,20 @@ bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
   return true;
 }
 
-bool PutValueCell(int field, std::string_view cell, CardRecord& card, std::string& reason) {
+// A file set apart by commas marks decimals with a point; one set apart by
+// semicolons or tabs may mark them with a comma.
+bool PutValueCell(int field, std::string_view cell, char separator, CardRecord& card, std::string& reason) {
   if (Trimmed(cell).empty()) {
     PutFieldReal(field, 0.0, card);
     return true;
   }
-  const std::optional<double> value = ReadDecimalText(cell);
+  bool ambiguous = false;
+  const std::optional<double> value =
+      separator == ',' ? ReadDecimalText(cell) : ReadDecimalTextEitherMark(cell, ambiguous);
+  if (ambiguous) {
+    reason = CellReason(field, cell, "could be a whole number or decimals (save amounts with two decimals)");
+    return false;
+  }
   if (!value) {
     reason = CellReason(field, cell, "is not a number");
     return false;
@@ -366,7 +374,7 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
         }
         break;
       case KindReal:
-        if (!PutValueCell(field, cell, card, reason)) return false;
+        if (!PutValueCell(field, cell, map.separator, card, reason)) return false;
         break;
       case KindDate: {
         JulianDay day = 0;
