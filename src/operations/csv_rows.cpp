@@ -369,7 +369,7 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
     switch (FieldKindOf[field]) {
       case KindText:
         if (!PutTextCell(field, cell, card, changes)) {
-          reason = CsvColumnName(field) + " is not UTF-8 text (the file must be saved as UTF-8)";
+          reason = CsvColumnName(field) + " is not UTF-8 text (save the file as UTF-8 or UTF-16)";
           return false;
         }
         break;

@@ -14,6 +14,7 @@
 #include "support/csv_codec.h"
 #include "support/dates.h"
 #include "support/file_utils.h"
+#include "support/utf16_text.h"
 
 namespace {
 
@@ -86,21 +87,39 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
+// True when the bytes look like UTF-16 saved without its byte-order mark:
+// every other byte of the first few is NUL, and none of the others.
+bool LooksLikeUtf16WithoutMark(std::string_view bytes) {
+  const size_t size = std::min<size_t>(bytes.size(), 64) & ~size_t{1};
+  if (size < 4) return false;
+  for (const size_t nulAt : {size_t{0}, size_t{1}}) {
+    bool pattern = true;
+    for (size_t i = 0; i < size && pattern; ++i) pattern = (bytes[i] == '\0') == (i % 2 == nulAt);
+    if (pattern) return true;
+  }
+  return false;
+}
+
 // Why the first bytes of a source show that it holds no text: a NUL byte,
 // which no text file of rows holds and nearly every other kind of file (a
 // picture, a program, /dev/zero) does within its first megabyte. Empty for text.
-// The bytes looked at are those of text from offset from, up to that size.
-std::string NotTextReason(std::string_view text, size_t from) {
+// The bytes looked at are those of text from offset from, up to that size;
+// text is what the source's encoding made of its bytes.
+std::string NotTextReason(std::string_view text, size_t from, TextEncoding encoding) {
   const size_t nul = text.substr(0, TextCheckBytes).find('\0', from);
   if (nul == std::string_view::npos) return {};
+  if (encoding != TextEncoding::Utf8) return "it is not text (it holds a NUL character)";
+  if (LooksLikeUtf16WithoutMark(text))
+    return "it is UTF-16 text without a byte-order mark (save it as UTF-8, or as UTF-16 with the mark)";
   return "it is not text (byte " + std::to_string(nul + 1) + " is a NUL byte)";
 }
 
 // Everything a CSV source holds, read to its end: a file, or a pipe or device
 // (a shell's "<(...)", /dev/stdin), which is read as it comes. A file of the
-// system's that tells no size (under /proc) is read as far as it goes too. A
-// source that is not text is refused within its first megabyte, one too
-// large to be rows of cards once it passes that size. False with the reason.
+// system's that tells no size (under /proc) is read as far as it goes too.
+// UTF-16 with its byte-order mark is made UTF-8 as it is read. A source that
+// is not text is refused within its first megabyte, one too large to be rows
+// of cards once it passes that size. False with the reason.
 bool ReadWholeSource(const std::string& name, std::string& text, std::string& reason) {
   const platform::LinkWalk walk = platform::FollowLinksByRule(name);
   if (!walk.refusal.empty()) {
@@ -127,6 +146,13 @@ bool ReadWholeSource(const std::string& name, std::string& text, std::string& re
       text.reserve(static_cast<size_t>(size));
     }
   }
+  TextToUtf8 decoder;
+  size_t unchecked = 0;  // where the text not yet looked at for NUL bytes begins
+  const auto checkText = [&] {
+    if (unchecked < TextCheckBytes) reason = NotTextReason(text, unchecked, decoder.Encoding());
+    unchecked = text.size();
+    return reason.empty();
+  };
   std::string block(TextCheckBytes, '\0');
   while (ok) {
     const int64_t got = platform::ReadSome(fd, block.data(), block.size());
@@ -141,13 +167,17 @@ bool ReadWholeSource(const std::string& name, std::string& text, std::string& re
       ok = false;
       break;
     }
-    const size_t checked = text.size();
-    text.append(block.data(), static_cast<size_t>(got));
-    if (checked < TextCheckBytes) {
-      reason = NotTextReason(text, checked);
-      ok = reason.empty();
+    if (!decoder.Append(std::string_view(block.data(), static_cast<size_t>(got)), text)) {
+      reason = "it is UTF-16 text, which this system cannot convert";
+      ok = false;
+      break;
     }
+    ok = checkText();
     KeepGoing();
+  }
+  if (ok) {
+    decoder.Finish(text);
+    ok = checkText();
   }
   platform::CloseFile(fd);
   if (!ok) text.clear();

@@ -170,7 +170,7 @@ TEST_F(CsvRowsTest, CellsThatCannotBeACardsAreNamedInTheReason) {
       {"a,,,,,surplus", "more cells than the header has columns (a comma in a text that is not quoted?)"},
       {"a,,,,,,,,,,,,,,,,,,,,,,a very long cell that goes on and on and on",
        "more cells than the header has columns (a comma in a text that is not quoted?)"},
-      {"caf\xE9,,,,", "Title is not UTF-8 text (the file must be saved as UTF-8)"},
+      {"caf\xE9,,,,", "Title is not UTF-8 text (save the file as UTF-8 or UTF-16)"},
       {"a,\"$ 1,000,000,000,000,000,000,000,000,000,000,000,000,000\",,,",
        "Value \"$ 1,000,000,000,000,000,...\" is not a number"},
   };
