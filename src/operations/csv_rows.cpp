@@ -212,6 +212,17 @@ double ReadPlainDecimal(const std::string& text) {
   return value;
 }
 
+void NoteChangedRow(CsvChangedRows& rows, uint32_t line) {
+  ++rows.rows;
+  if (rows.firstLines.size() < FirstChangedLines) rows.firstLines.push_back(line);
+}
+
+void AddChangedRows(CsvChangedRows& total, const CsvChangedRows& later) {
+  total.rows += later.rows;
+  for (const uint32_t line : later.firstLines)
+    if (total.firstLines.size() < FirstChangedLines) total.firstLines.push_back(line);
+}
+
 // The column a header cell names (blanks around it and case aside), 0 for none.
 int ColumnNamed(std::string_view cell) {
   const std::string wanted = Lowered(Trimmed(cell));
@@ -327,6 +338,14 @@ bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::s
   return true;
 }
 
+void AddCsvCardChanges(CsvCardChanges& total, const CsvCardChanges& later) {
+  total.textsCut += later.textsCut;
+  total.charactersReplaced += later.charactersReplaced;
+  total.lineBreaks += later.lineBreaks;
+  AddChangedRows(total.cutRows, later.cutRows);
+  AddChangedRows(total.replacedRows, later.replacedRows);
+}
+
 std::optional<int> ColumnNamesIn(std::span<const std::string> cells) {
   if (IsEmptyCsvRow(cells)) return std::nullopt;
   return static_cast<int>(
@@ -345,8 +364,8 @@ bool IsEmptyCsvRow(std::span<const std::string> cells) {
   return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
 }
 
-bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianDay today, CardRecord& card,
-                  CsvCardChanges& changes, std::string& reason) {
+bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
+                  CardRecord& card, CsvCardChanges& changes, std::string& reason) {
   for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
     if (!Trimmed(cells[cell]).empty()) {
       reason = "more cells than the header has columns (a " + SeparatorName(map.separator) +
@@ -360,6 +379,7 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
 
   card.bytes.fill(0);
   StoreWord(card, StampOffset, today);
+  const uint32_t cutBefore = changes.textsCut, replacedBefore = changes.charactersReplaced;
   const auto cellText = [&](int column) -> std::string_view {
     const int cell = map.cellOf[column];
     return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? std::string_view(cells[cell]) : std::string_view();
@@ -385,6 +405,8 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
       default: break;
     }
   }
+  if (changes.textsCut > cutBefore) NoteChangedRow(changes.cutRows, line);
+  if (changes.charactersReplaced > replacedBefore) NoteChangedRow(changes.replacedRows, line);
   bool flagged = false;
   if (!ReadFlaggedCell(cellText(FlaggedColumn), flagged, reason)) return false;
   if (flagged) SetCardFlag(card);

@@ -56,21 +56,36 @@ std::optional<int> ColumnNamesIn(std::span<const std::string> cells);
 // "comma", "semicolon" or "tab", as a reason names the separator.
 std::string SeparatorName(char separator);
 
+// Rows that had to lose something to fit: how many, and the lines of the
+// first few, so that the user can find them in the file.
+inline constexpr size_t FirstChangedLines = 5;
+struct CsvChangedRows {
+  uint32_t rows = 0;
+  std::vector<uint32_t> firstLines;  // at most FirstChangedLines, in order
+  bool operator==(const CsvChangedRows&) const = default;
+};
+
 // What the rows turned into cards had to lose to fit.
 struct CsvCardChanges {
   uint32_t textsCut = 0;            // texts longer than their field
   uint32_t charactersReplaced = 0;  // characters code page 437 lacks, now "?"
   uint32_t lineBreaks = 0;          // line breaks and tabs inside texts, now blanks
+  CsvChangedRows cutRows;           // rows with a text cut
+  CsvChangedRows replacedRows;      // rows with a character now "?"
 };
+
+// Adds the changes of rows that follow those of total.
+void AddCsvCardChanges(CsvCardChanges& total, const CsvCardChanges& later);
 
 // True when every cell of the row is empty (or blanks only).
 bool IsEmptyCsvRow(std::span<const std::string> cells);
 
-// Makes a card of a row: a blank card stamped today (the Stamp cell, when
-// the file has that column, then decides), each cell read into its field.
+// Makes a card of the row that begins on line: a blank card stamped today
+// (the Stamp cell, when the file has that column, then decides), each cell
+// read into its field, what had to change to fit added to changes.
 // Reads no clock and no program state, so rows may be read on any thread.
 // False with the reason when a cell cannot be read, or when the row has a
 // filled cell past the header's last column (a comma that was meant to be
 // in a text, most likely).
-bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianDay today, CardRecord& card,
-                  CsvCardChanges& changes, std::string& reason);
+bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
+                  CardRecord& card, CsvCardChanges& changes, std::string& reason);

@@ -13,6 +13,7 @@
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 #include "support/utf16_text.h"
 
@@ -37,6 +38,12 @@ void KeepGoing() {
 std::string ReasonText(int err) {
   if (platform::IsDiskFullError(err)) return "the disk is full";
   return std::strerror(err);
+}
+
+// " (lines 4, 9 and 12)" after a count of changes, or nothing.
+std::string InLines(const CsvChangedRows& rows) {
+  const std::string lines = CsvChangedLinesText(rows);
+  return lines.empty() ? lines : " (" + lines + ")";
 }
 
 std::string Plural(uint32_t n, const char* one, const char* many) {
@@ -203,12 +210,24 @@ std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileNam
   return where + ": " + problem.text;
 }
 
+std::string CsvChangedLinesText(const CsvChangedRows& rows) {
+  const std::vector<uint32_t>& lines = rows.firstLines;
+  if (lines.empty()) return {};
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += i + 1 == lines.size() && rows.rows == lines.size() ? " and " : ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (rows.rows > lines.size()) text += " and " + GroupedCount(rows.rows - lines.size()) + " more";
+  return text;
+}
+
 std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
   std::vector<std::string> parts{"Imported " + Plural(summary.cards, "card", "cards")};
   const CsvCardChanges& c = summary.changes;
-  if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit");
+  if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit" + InLines(c.cutRows));
   if (c.charactersReplaced)
-    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"");
+    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"" + InLines(c.replacedRows));
   if (c.lineBreaks)
     parts.push_back(Plural(c.lineBreaks, "line break or tab became a blank", "line breaks or tabs became blanks"));
   if (!summary.ignoredColumns.empty()) {
@@ -277,7 +296,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
           if (piece.cards.size() > room) return std::string("past the room");
           std::string reason;
           CardRecord& card = piece.cards.emplace_back();
-          if (!CsvRowToCard(cells, piece.map, today, card, piece.changes, reason)) {
+          if (!CsvRowToCard(cells, line, piece.map, today, card, piece.changes, reason)) {
             piece.cards.pop_back();
             return reason;
           }
@@ -300,9 +319,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
       lines.push_back(piece.lines[i]);
     }
     if (!piece.ok) return refuse(piece.problem.line, piece.problem.reason);
-    summary.changes.textsCut += piece.changes.textsCut;
-    summary.changes.charactersReplaced += piece.changes.charactersReplaced;
-    summary.changes.lineBreaks += piece.changes.lineBreaks;
+    AddCsvCardChanges(summary.changes, piece.changes);
     for (size_t i = 0; i < map.unnamedFilled.size(); ++i)
       if (piece.map.unnamedFilled[i]) map.unnamedFilled[i] = true;
     std::vector<CardRecord>().swap(piece.cards);

@@ -336,6 +336,55 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   EXPECT_EQ(CardCount(), 60000);
 }
 
+// The closing line names the lines where texts were cut or characters became
+// "?", the first few in the order of the file, so that they can be found and
+// mended; a file read in pieces on several cores names the same lines.
+TEST_F(CsvImportExportTest, TheClosingLineNamesTheFirstLinesWhereTextsWereCutOrCharactersReplaced) {
+  const std::string longTitle(45, 'T');
+  OpenCards({});
+  WriteFileBytes(tempDir / "Changes.csv",
+                 "Title,Subject\r\n"
+                 "fine,\"two\r\nlines\"\r\n" +           // lines 2 and 3
+                     longTitle + ",\u20AC1\r\n"             // 4: cut, and one "?"
+                     "\r\n"                                  // 5: empty
+                     "dash,\u2014\r\n" +                    // 6
+                     longTitle + ",fits\r\n"                 // 7: cut
+                     "a,\u2014\u2014\r\nb,\u2014\r\nc,\u2014\r\nd,\u2014\r\ne,\u2014\r\n");  // 8 to 12
+  Import("Changes.csv", 1);
+  EXPECT_EQ(LastMessage(),
+            "Imported 9 cards; 2 texts cut to fit (lines 4 and 7); 8 characters not in the code page became \"?\" "
+            "(lines 4, 6, 8, 9, 10 and 2 more); 1 line break or tab became a blank");
+  EXPECT_EQ(CardCount(), 9);
+
+  std::string large = "Title,Value\r\n";
+  for (int row = 0; row < 40000; ++row)
+    large += (row == 3 || row == 19000 || row == 39000 ? "Caf\u00E9 \u20AC" : "Card ") + std::to_string(row) +
+             " of many,12.25\r\n";
+  ASSERT_GT(large.size(), 1u << 19) << "large enough to be read in pieces";
+  WriteFileBytes(tempDir / "Large.csv", large);
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Large.csv", 1);
+  EXPECT_EQ(LastMessage(),
+            "Imported 40000 cards; 3 characters not in the code page became \"?\" (lines 5, 19002 and 39002)");
+}
+
+TEST(CsvChangedLines, TheFirstLinesAndHowManyMore) {
+  const struct {
+    CsvChangedRows rows;
+    const char* text;
+  } cases[] = {
+      {{0, {}}, ""},
+      {{1, {4}}, "line 4"},
+      {{2, {4, 9}}, "lines 4 and 9"},
+      {{5, {2, 3, 5, 8, 13}}, "lines 2, 3, 5, 8 and 13"},
+      {{6, {2, 3, 5, 8, 13}}, "lines 2, 3, 5, 8, 13 and 1 more"},
+      {{65535, {2, 3, 5, 8, 13}}, "lines 2, 3, 5, 8, 13 and 65,530 more"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvChangedLinesText(c.rows), c.text) << c.text;
+}
+
 TEST_F(CsvImportExportTest, ExportReplacesAnOldFileWholeAndAnEmptyCardFileGivesTheHeader) {
   OpenCards({});
   WriteFileBytes(tempDir / "Old.CSV", std::string(3000, 'x'));

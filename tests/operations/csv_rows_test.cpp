@@ -50,7 +50,7 @@ class CsvRowsTest : public ::testing::Test {
                       CsvCardChanges* changes = nullptr) {
     CsvColumnMap map = Header(header);
     CsvCardChanges ignored;
-    return CsvRowToCard(Cells(row), map, TodayDay(), card, changes ? *changes : ignored, reason);
+    return CsvRowToCard(Cells(row), 2, map, TodayDay(), card, changes ? *changes : ignored, reason);
   }
 
   static CardRecord CardWithValue(const Real48& value) {
