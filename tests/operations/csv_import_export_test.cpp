@@ -233,6 +233,88 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
 
 // A cell's blanks are part of it, as spreadsheets and scripts write them
 // unquoted; they come back the same from an export, whichever way they came in.
+// The UTF-16 of a text with its byte-order mark, or without (mark false).
+std::string Utf16(std::u16string_view text, bool littleEndian, bool mark = true) {
+  std::string bytes = !mark ? "" : littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// Files as spreadsheets save them in other languages and encodings, taken
+// alike by File Import and by --import-csv: the cards they give, or the
+// line and the reason they are refused for.
+TEST_F(CsvImportExportTest, SpreadsheetFilesOfEverySeparatorAndEncodingAreImportedOrRefusedAsSaid) {
+  struct Expected {
+    std::string title;
+    double value;
+    std::string date;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    uint32_t line;  // of the refusal; 0 for an import, or a refusal of the whole file
+    std::string message;
+    std::vector<Expected> cards;
+  } cases[] = {
+      {"semicolons, decimal commas, commas in texts",
+       "Title;Value;Date\r\nSunset, Paris;12,50;2010/10/10\r\nBarn;\"1.234,50\";\r\n;;\r\n", 0,
+       "Imported 2 cards", {{"Sunset, Paris", 12.5, "10/10/2010"}, {"Barn", 1234.5, ""}}},
+      {"tabs, blanks kept in the cells", "Title\tSubject\tValue\tDate\r\n\"Dunes\"\t dawn, low sun \t7.25\t1989-12-25\r\n",
+       0, "Imported 1 card", {{"Dunes", 7.25, "12/25/1989"}}},
+      {"UTF-16, low byte first", Utf16(u"Title\tValue\tDate\r\nCaf\u00E9 \u20AC\t7,25\t12/25/1989\r\n", true), 0,
+       "Imported 1 card; 1 character not in the code page became \"?\" (line 2)",
+       {{"Caf\x82 ?", 7.25, "12/25/1989"}}},
+      {"UTF-16, high byte first", Utf16(u"Title,Date\r\nHarbour \u00BD,1989/12/25\r\n", false), 0, "Imported 1 card",
+       {{"Harbour \xAB", 0, "12/25/1989"}}},
+      {"dates year first with slashes", "Title,Date,Stamp\r\nGnumeric,2010/10/10,2011/1/2\r\n", 0,
+       "Imported 1 card", {{"Gnumeric", 0, "10/10/2010"}}},
+      {"a two-digit year", "Title;Date\r\nA;2010/10/10\r\nB;10/10/10\r\n", 3,
+       "Date \"10/10/10\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported", {}},
+      {"a two-digit year in UTF-16, below a text of two lines",
+       Utf16(u"Title,Date\r\n\"two\r\nlines\",1/5/2001\r\nC,1/5/01\r\n", true), 4,
+       "Date \"1/5/01\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported", {}},
+      {"a value that could be thousands or decimals", "Title;Value\r\nA;12,50\r\nB;1,250\r\n", 3,
+       "Value \"1,250\" could be a whole number or decimals (save amounts with two decimals); nothing was imported", {}},
+      {"a semicolon in a text that is not quoted", "Title;Value\r\nA;B;5\r\n", 2,
+       "more cells than the header has columns (a semicolon in a text that is not quoted?); nothing was imported", {}},
+      {"UTF-16 without its mark", Utf16(u"Title\r\nA\r\n", true, false), 0,
+       "Cannot read Sheet.csv: it is UTF-16 text without a byte-order mark (save it as UTF-8, or as UTF-16 with the "
+       "mark)",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(tempDir / "Sheet.csv", c.bytes);
+    OpenCards({});
+    Import("Sheet.csv", 1);
+    EXPECT_EQ(LastMessage(), c.line ? "Line " + std::to_string(c.line) + ": " + c.message : c.message);
+    const auto onFile = CardsOnFile();
+    ASSERT_EQ(onFile.size(), c.cards.size());
+    for (size_t i = 0; i < onFile.size(); ++i) {
+      EXPECT_EQ(FieldText(1, onFile[i]), c.cards[i].title);
+      EXPECT_EQ(FieldReal(6, onFile[i]), c.cards[i].value);
+      EXPECT_EQ(FieldText(8, onFile[i]), c.cards[i].date.empty() ? "  /  /    " : c.cards[i].date);
+    }
+    const std::string menuCards = CardBytesOnFile();
+    CloseStore();
+
+    std::filesystem::remove(tempDir / "NEW.VQD");
+    platform::InstallConsole(nullptr);
+    const ShellCsvResult shell = ImportCsvFromShell((tempDir / "Sheet.csv").string(), (tempDir / "NEW.VQD").string());
+    platform::InstallConsole(&keys);
+    EXPECT_EQ(shell.status, c.cards.empty() ? 1 : 0);
+    EXPECT_EQ(shell.message, c.line ? "Sheet.csv, line " + std::to_string(c.line) + ": " + c.message : c.message);
+    if (!c.cards.empty()) {
+      EXPECT_EQ(ReadFileBytes(tempDir / "NEW.VQD"), menuCards);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(tempDir / "NEW.VQD"));
+    }
+  }
+}
+
 TEST_F(CsvImportExportTest, BlanksInACellAreKeptWhetherTheCellIsQuotedOrNot) {
   OpenCards({});
   WriteFileBytes(tempDir / "Blanks.csv",
