@@ -62,7 +62,6 @@ inline constexpr size_t FirstChangedLines = 5;
 struct CsvChangedRows {
   uint32_t rows = 0;
   std::vector<uint32_t> firstLines;  // at most FirstChangedLines, in order
-  bool operator==(const CsvChangedRows&) const = default;
 };
 
 // What the rows turned into cards had to lose to fit.

@@ -227,7 +227,9 @@ std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
   const CsvCardChanges& c = summary.changes;
   if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit" + InLines(c.cutRows));
   if (c.charactersReplaced)
-    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"" + InLines(c.replacedRows));
+    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became",
+                           "characters not in the code page became") +
+                    " \"?\"" + InLines(c.replacedRows));
   if (c.lineBreaks)
     parts.push_back(Plural(c.lineBreaks, "line break or tab became a blank", "line breaks or tabs became blanks"));
   if (!summary.ignoredColumns.empty()) {

@@ -99,10 +99,14 @@ bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
   }
   int year = 0, month = 0, dayOfMonth = 0;
   if (read && firstLength == 4) {
-    year = first, month = second, dayOfMonth = third;
+    year = first;
+    month = second;
+    dayOfMonth = third;
     read = thirdLength <= 2;
   } else if (read && mark == '/' && firstLength <= 2 && thirdLength == 4) {
-    month = first, dayOfMonth = second, year = third;
+    month = first;
+    dayOfMonth = second;
+    year = third;
   } else if (read && firstLength <= 2 && thirdLength < 4) {
     reason = "needs a four-digit year (save the dates as YYYY-MM-DD)";
     return false;
