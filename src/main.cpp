@@ -84,6 +84,7 @@ std::optional<int> RunCsvCommand(const std::vector<std::string>& args) {
   platform::InstallSignalHandlers();
   const ShellCsvResult result =
       exporting ? ExportCsvFromShell(exportFrom, outFile) : ImportCsvFromShell(importFrom, importInto);
+  if (!result.notice.empty()) std::fprintf(stderr, "kelvane: %s\n", platform::ConsoleSafeText(result.notice).c_str());
   if (!result.message.empty()) {
     const std::string line = platform::ConsoleSafeText(result.message);
     if (result.status == 0) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvane needs to build and test, when any is missing.
-#   need   the build, the tests and the manual page's checks (groff, man, mandoc)
+#   need   the build, the tests and the manual page's checks (groff, man, mandoc),
+#          and the power-cut test's own file system (mkfs.ext4, mount)
 #   lean   installed without the packages they only recommend: the print
 #          spooler (CUPS) that an end-to-end test runs a scheduler of its own
 #          from, without printer discovery, colour management or a desktop
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libcsv-dev tmux clang libclang-rt-14-dev
-      groff-base man-db mandoc)
+      groff-base man-db mandoc
+      e2fsprogs mount)
 lean=(cups cups-client)
 
 missing() {
