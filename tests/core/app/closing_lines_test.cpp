@@ -66,6 +66,17 @@ class ClosingLinesTest : public AppTest {
       if (screen.cells[y - 1][4].ch == 200) return y;
     return 0;
   }
+  // The lowest row the menu covers: the bottom corners of its drop-down's
+  // frame (or of the bar's, for a pick without one).
+  static int DropDownBottom(const platform::TextScreen& screen) {
+    int bottom = 1;
+    for (int y = 2; y <= platform::ScreenRows; ++y) {
+      const std::string row = RowOf(screen, y);
+      const size_t left = row.find('\xC0');
+      if (left != std::string::npos && row.find('\xD9', left) != std::string::npos) bottom = y;
+    }
+    return bottom;
+  }
 };
 
 struct Row {
@@ -217,11 +228,14 @@ TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
     EXPECT_EQ(RowOf(under, 25, 14, 29),
               AlignLeft(std::to_string(CurrentCardNo) + " of " + std::to_string(after.size()) + " ", 16, ' '));
 
-    // The menu comes back over the same screen once the key is pressed; its
-    // drop-downs reach no lower than row 10.
+    // The menu comes back over the same screen once the key is pressed,
+    // open at the command's own pick.
+    MainPick = row.mainPick;
+    SubPick = row.subPick;
     EXPECT_THROW(MainLoop(), platform::KeysExhausted);
     const platform::TextScreen menu = console.screens.back();
-    for (int y = std::max(below, 11); y <= platform::ScreenRows; ++y)
+    const int dropDown = DropDownBottom(menu);
+    for (int y = std::max(below, dropDown + 1); y <= platform::ScreenRows; ++y)
       EXPECT_EQ(RowOf(menu, y), RowOf(under, y)) << "row " << y;
     CloseStore();
   }
