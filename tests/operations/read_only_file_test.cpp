@@ -11,6 +11,7 @@
 #include "operations/deleting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"
+#include "operations/photo_commands.h"
 #include "operations/sorting.h"
 
 namespace {
@@ -45,6 +46,7 @@ TEST_F(ReadOnlyFileTest, EveryChangingCommandSaysSoBeforeAskingAnything) {
       {"Delete Current", [] { Delete_Current(1); }, "card 1 was not deleted"},
       {"Sort", Sort_Cards, "the cards were not sorted"},
       {"Import", Import_Cards, "nothing was imported"},
+      {"Photos", Import_Photos, "no card was made"},
   };
   std::vector<CardRecord> cards = {Card({.title = "b", .flagged = true}), Card({.blank = true}), Card("a")};
   OpenCards(cards);
