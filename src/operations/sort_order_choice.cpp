@@ -123,8 +123,8 @@ bool Choose_Sort_Fields(uint8_t order[11], int& taken) {
       c.line = 1;
     else if (key == keycode::End || key == keycode::PgDn || key == keycode::CtrlEnd)
       c.line = SortLine;
-    else if (keycode::IsCharacter(key))
-      if (const int f = NextFieldOfLetter(c, key); f != 0) c.line = f;
+    else if (const int f = keycode::IsCharacter(key) ? NextFieldOfLetter(c, key) : 0; f != 0)
+      c.line = f;
     if (c.line != from) {
       DrawLine(c, from, false);
       DrawLine(c, c.line, true);

@@ -1,5 +1,6 @@
 // Sorting by fields chosen in the window of the labels: the order that the
 // keys make, the places shown beside the labels, the help, and Esc.
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -2,8 +2,7 @@
 // the browser reads it and sorting the same next time, the questions before
 // a file of that name is replaced, names that cannot be kept, and a write
 // that fails part way.
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
