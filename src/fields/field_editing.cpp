@@ -188,6 +188,7 @@ void EnterField(uint8_t target) {
     target = field;
   }
   if (ValidField(table.CurrentField)) {
+    Current().PointTyped = false;
     DrawField(table.CurrentField, true);
     ShowMessage(table.CurrentField);
     PutCursorOn(Current());
@@ -225,20 +226,72 @@ bool InAtSet(int key) {
          (key >= 'a' && key <= 'z');
 }
 
-// Types one character into the current field; a "!" position turns the key
-// into its capital, and the key handed back is the one typed.
-void TypeCharacter(int& key) {
-  FieldTable& table = Table();
-  InputField& f = Current();
-  const char under = MaskCharUnderCursor(f);
-  if (under == '!' && key >= 'a' && key <= 'z') key -= 32;
-  if (f.RejectChars.test(static_cast<uint8_t>(key))) return;
-  const bool accepted = under == '*' || under == '!' || (under == '#' && InHashSet(key)) ||
-                        (under == '@' && InAtSet(key));
-  if (!accepted) {
-    Engine_Beep();
+// What became of one character typed into a field: taken, ignored without a
+// word (a rejected character), refused by the mask, or without room for it.
+enum class Typed { Taken, Ignored, Refused, NoRoom };
+
+// A real field whose mask fixes the decimals: its Value is digits only, the
+// mask supplying the point, and the digits fill it from the right.
+bool IsFixedPoint(const InputField& f) { return f.Kind == InputReal && f.Decimals >= 1 && f.Decimals != 255; }
+
+// After a typed point the cursor stands on the next decimal to be typed, or
+// on the last one once they are all typed.
+void PlaceAfterPoint(InputField& f) {
+  const size_t next = f.WholePart.size() + f.DecimalsTyped + 1;
+  f.CursorIndex = static_cast<uint8_t>(std::min(next, f.Value.size()));
+  SetColumnFromIndex(f);
+}
+
+// A point typed into a fixed-point Value ends its whole part: the digits
+// there so far become the whole part, its decimals start as zeros, and the
+// digits typed after the point fill them from the left (45.5 is 45.50).
+Typed TypePointOrDecimal(InputField& f, int key) {
+  if (key == '.') {
+    if (f.PointTyped) return Typed::Refused;
+    if (FirstKeyPending && f.EraseFirstKey) ClearField(Table().CurrentField);
+    if (f.Value.size() + f.Decimals > f.InputCount) return Typed::NoRoom;
+    FirstKeyPending = false;
+    f.WholePart = f.Value;
+    f.Value.append(f.Decimals, '0');
+    f.PointTyped = true;
+    f.DecimalsTyped = 0;
+    PlaceAfterPoint(f);
+    return Typed::Taken;
+  }
+  if (key < '0' || key > '9') return Typed::Refused;
+  if (f.DecimalsTyped >= f.Decimals) return Typed::NoRoom;
+  f.Value[f.WholePart.size() + f.DecimalsTyped] = static_cast<char>(key);
+  ++f.DecimalsTyped;
+  PlaceAfterPoint(f);
+  return Typed::Taken;
+}
+
+// Backspace after a typed point takes back the last decimal typed, and then
+// the point itself.
+void TakeBackAfterPoint(InputField& f) {
+  if (f.DecimalsTyped == 0) {
+    f.Value = f.WholePart;
+    Place_Field_Cursor(Table().CurrentField);
     return;
   }
+  --f.DecimalsTyped;
+  f.Value[f.WholePart.size() + f.DecimalsTyped] = '0';
+  PlaceAfterPoint(f);
+}
+
+// Types one character into the current field, without a sound; a "!"
+// position turns the key into its capital, and the key handed back is the
+// one typed.
+Typed TypeInto(int& key) {
+  FieldTable& table = Table();
+  InputField& f = Current();
+  if (IsFixedPoint(f) && (key == '.' || f.PointTyped)) return TypePointOrDecimal(f, key);
+  const char under = MaskCharUnderCursor(f);
+  if (under == '!' && key >= 'a' && key <= 'z') key -= 32;
+  if (f.RejectChars.test(static_cast<uint8_t>(key))) return Typed::Ignored;
+  const bool accepted = under == '*' || under == '!' || (under == '#' && InHashSet(key)) ||
+                        (under == '@' && InAtSet(key));
+  if (!accepted) return Typed::Refused;
   if (FirstKeyPending && f.EraseFirstKey) ClearField(table.CurrentField);
   FirstKeyPending = false;
   const char ch = static_cast<char>(key);
@@ -254,24 +307,20 @@ void TypeCharacter(int& key) {
         SetColumnFromIndex(f);
         CursorRight(f);
       }
-    } else if (f.InputCount == 1) {
-      f.Value = std::string(1, ch);
-      f.CursorIndex = 1;
-      SetColumnFromIndex(f);
-    } else {
-      Engine_Beep();
+      return Typed::Taken;
     }
-    return;
+    if (f.InputCount != 1) return Typed::NoRoom;
+    f.Value = std::string(1, ch);
+    f.CursorIndex = 1;
+    SetColumnFromIndex(f);
+    return Typed::Taken;
   }
   if (f.RightJustify && f.CursorIndex == 0) {
-    if (length >= f.InputCount) {
-      Engine_Beep();
-      return;
-    }
+    if (length >= f.InputCount) return Typed::NoRoom;
     f.Value.insert(f.Value.begin(), ch);
     f.CursorIndex = 1;
     SetColumnFromIndex(f);
-    return;
+    return Typed::Taken;
   }
   const int at = f.CursorIndex - 1;
   if (at >= 0 && at < length)
@@ -279,9 +328,42 @@ void TypeCharacter(int& key) {
   else if (at == length && length < f.InputCount)
     f.Value += ch;
   else
-    return;
+    return Typed::Ignored;
   SetColumnFromIndex(f);
   CursorRight(f);
+  return Typed::Taken;
+}
+
+// A typed key: a character refused or without room beeps.
+void TypeCharacter(int& key) {
+  const Typed typed = TypeInto(key);
+  if (typed == Typed::Refused || typed == Typed::NoRoom) Engine_Beep();
+}
+
+// A paste goes into the current field as its characters typed one by one,
+// where the cursor is, and never further: it stops where the field is full
+// (a character written on its last position with the cursor unable to move
+// on), and the characters the field refuses are left out. Either rings the
+// bell once. Nothing in it moves to another field or acts as a key.
+void PasteIntoField(const std::string& text) {
+  InputField& f = Current();
+  bool bell = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int key = static_cast<uint8_t>(text[i]);
+    const uint8_t cursorWas = f.CursorIndex;
+    const Typed typed = TypeInto(key);
+    if (typed == Typed::NoRoom) {
+      bell = true;
+      break;
+    }
+    if (typed == Typed::Refused) bell = true;
+    const bool movesOn = f.RightJustify && Table().InsertMode;  // the text grows to the left
+    if (typed == Typed::Taken && f.CursorIndex == cursorWas && !movesOn && i + 1 < text.size()) {
+      bell = true;
+      break;
+    }
+  }
+  if (bell) Engine_Beep();
 }
 
 void DeleteUnderCursor(InputField& f) {
@@ -291,7 +373,16 @@ void DeleteUnderCursor(InputField& f) {
   SetColumnFromIndex(f);
 }
 
+// In a fixed-point Value the cursor stands on the last digit typed, and
+// Backspace takes that digit away (after a typed point, the last decimal).
 void Backspace(InputField& f) {
+  if (IsFixedPoint(f)) {
+    if (f.PointTyped)
+      TakeBackAfterPoint(f);
+    else
+      DeleteUnderCursor(f);
+    return;
+  }
   if (f.CursorIndex <= 1) return;
   if (f.RightJustify) {
     if (f.CursorIndex - 2 < static_cast<int>(f.Value.size())) f.Value.erase(static_cast<size_t>(f.CursorIndex - 2), 1);
@@ -328,6 +419,10 @@ void DispatchKey(int& key) {
     TypeCharacter(key);
     return;
   }
+  // Moving the cursor or deleting at it ends the typing after a point: the
+  // digits are then edited where they stand.
+  if (key == keycode::Left || key == keycode::Right || key == keycode::Home || key == keycode::Del)
+    f.PointTyped = false;
   if (keycode::IsCancelKey(key)) {
     if (table.EscAllowed)
       Engine.Finished = true;
@@ -367,7 +462,8 @@ void DispatchKey(int& key) {
 void KeyStep() {
   FieldTable& table = Table();
   const uint8_t remembered = table.CurrentField;
-  int key = ReadKeyCode();
+  std::string pasted;
+  int key = ReadKeyCodeOrPaste(pasted);
   uint8_t field = table.CurrentField, action = 0;
   table.FieldKeyHook(key, field, action);
   CarryOut(action);
@@ -376,7 +472,10 @@ void KeyStep() {
     Store_Field(table.CurrentField);
     Engine.Finished = true;
   }
-  if (key != 0 && !Engine.Finished) DispatchKey(key);
+  if (key == keycode::Paste && !Engine.Finished && ValidField(table.CurrentField))
+    PasteIntoField(pasted);
+  else if (key != 0 && !Engine.Finished)
+    DispatchKey(key);
   ShowCurrentActive();
   if (!Engine.Finished && ValidField(table.CurrentField)) {
     const InputField& f = Current();
@@ -416,6 +515,7 @@ std::string Merge_Mask(const std::string& value, const std::string& mask, bool r
 
 void Place_Field_Cursor(uint8_t id) {
   InputField& f = Checked_Field(id);
+  f.PointTyped = false;
   const int length = static_cast<int>(f.Value.size());
   if (f.RightJustify)
     f.CursorIndex = static_cast<uint8_t>(std::min(length, 255));

@@ -55,6 +55,12 @@ struct InputField {
   bool EraseFirstKey = false;
   bool AutoAdvance = false;
   std::bitset<256> RejectChars;
+  // A fixed-point real field after a typed point: the Value as it stood
+  // before the point (the whole part), and how many decimals have been typed
+  // since. Placing the field's cursor ends it.
+  bool PointTyped = false;
+  uint8_t DecimalsTyped = 0;
+  std::string WholePart;
   bool AttributesApplied = false;
   InputKind Kind = KindUndefined;
   std::string* TextVariable = nullptr;

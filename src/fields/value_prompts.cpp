@@ -153,12 +153,62 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
   ShowEditCursor(insert);
   draw();
 
+  // Types one character the mode accepts where the cursor is; false when the
+  // box is full and takes it not (inserting into a full box).
+  auto type = [&](char c) {
+    if (firstKey && ReadSettings.EraseOnFirstKey) {
+      work.clear();
+      p = 1;
+    }
+    firstKey = false;
+    if (!insert) {
+      if (p <= length())
+        work[static_cast<size_t>(p - 1)] = c;
+      else
+        work += c;
+    } else if (length() < limit) {
+      work.insert(static_cast<size_t>(p - 1), 1, c);
+    } else {
+      return false;
+    }
+    if (p < limit) ++p;
+    return true;
+  };
+  // A paste goes into the text as its characters typed one by one, up to the
+  // end of the box; the characters the mode does not take are left out.
+  // Either rings the bell once. A question (Y/N) takes no paste.
+  auto paste = [&](const std::string& pasted) {
+    if (mode == LineYesNo) return;
+    bool bell = false;
+    for (size_t i = 0; i < pasted.size(); ++i) {
+      int c = static_cast<uint8_t>(pasted[i]);
+      if (mode == LineCapitals && c >= 'a' && c <= 'z') c -= 32;
+      if (!ModeAccepts(mode, c)) {
+        bell = true;
+        continue;
+      }
+      const int was = p;
+      // Inserting into a full box, or typing over its last cell with more to come.
+      if (!type(static_cast<char>(c)) || (p == was && !insert && i + 1 < pasted.size())) {
+        bell = true;
+        break;
+      }
+    }
+    if (bell) Warn();
+  };
+
   bool done = false;
   int key = 0;
+  std::string pasted;
   while (!done) {
-    key = ReadKeyCode();
+    key = ReadKeyCodeOrPaste(pasted);
     if ((mode == LineCapitals || mode == LineYesNo) && key >= 'a' && key <= 'z') key -= 32;
 
+    if (key == keycode::Paste) {
+      paste(pasted);
+      draw();
+      continue;  // a paste the box took nothing of leaves the first key still to come
+    }
     if (ReadSettings.ExitKeys.count(key)) {
       text = work;
       done = true;
@@ -193,23 +243,7 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
     } else if (key == keycode::MouseUp || key == keycode::MouseDown) {
       // The wheel means nothing on one line.
     } else if (ModeAccepts(mode, key)) {
-      if (firstKey && ReadSettings.EraseOnFirstKey) {
-        work.clear();
-        p = 1;
-      }
-      const char c = static_cast<char>(key);
-      bool typed = true;
-      if (!insert) {
-        if (p <= length())
-          work[static_cast<size_t>(p - 1)] = c;
-        else
-          work += c;
-      } else if (length() < limit) {
-        work.insert(static_cast<size_t>(p - 1), 1, c);
-      } else {
-        typed = false;  // a full box takes nothing more while inserting
-      }
-      if (typed && p < limit) ++p;
+      type(static_cast<char>(key));  // a full box takes nothing more while inserting, without a bell
       if (mode == LineYesNo && (key == 'Y' || key == 'N')) {
         text = work;
         done = true;

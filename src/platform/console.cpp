@@ -69,6 +69,8 @@ BiosKey ReadBiosKey() {
   return k;
 }
 
+const std::string& PastedText() { return TheConsole().PastedText(); }
+
 bool KeyPressed() {
   CheckPendingSignal();
   return TheConsole().KeyWaiting();

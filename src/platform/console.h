@@ -14,9 +14,12 @@ namespace platform {
 class Console {
  public:
   virtual ~Console() = default;
-  // The next key or mouse event; blocks until one arrives. The screen is not
-  // presented here: ReadBiosKey presents it before any wait.
+  // The next key, mouse event or paste; blocks until one arrives. The screen
+  // is not presented here: ReadBiosKey presents it before any wait.
   virtual BiosKey ReadKey() = 0;
+  // The text of the paste that ReadKey last returned, in code page 437 (see
+  // PasteOf); empty before any paste.
+  virtual const std::string& PastedText() const = 0;
   // True when a key is waiting; does not consume it and does not block.
   virtual bool KeyWaiting() = 0;
   // The next key when it has already arrived, typed ahead of the program, so
@@ -52,6 +55,8 @@ BiosKey ReadBiosKey();
 // there is one (typed ahead, and no frame due); nullptr otherwise. It is not
 // consumed: a caller that acts on it reads it with ReadBiosKey.
 const BiosKey* TypedAheadKey();
+// The text of the paste the last key read stood for (a key with paste set).
+const std::string& PastedText();
 // True when a key is waiting (no wait).
 bool KeyPressed();
 // Waits up to ms for a key; true when one is waiting (it is not consumed).

@@ -40,6 +40,16 @@ constexpr size_t kReadBytes = 4096;
 // Set while a terminal is in curses mode, for the crash handler.
 std::atomic<bool> cursesActive{false};
 
+// Bracketed paste: asked for while the terminal is in use, so that a paste
+// arrives between markers and is taken as text, never as keys. The crash
+// handler turns it off through the terminal's descriptor with the sequence
+// kept here, since it may not use stdio.
+constexpr const char* kPasteOnDefault = "\033[?2004h";
+constexpr const char* kPasteOffDefault = "\033[?2004l";
+std::atomic<int> pasteOffFd{-1};
+char pasteOffSequence[32];
+size_t pasteOffLength = 0;
+
 // The Ctrl combinations of the extended terminfo names, and the sequences
 // the common terminals send for them when the description lacks a name.
 struct CtrlKey {
@@ -99,6 +109,12 @@ ExtraKeyCodes BindExtraKeys() {
   return extra;
 }
 
+// The terminal description's string for a capability, or the common one.
+std::string TerminfoOr(const char* capability, const char* fallback) {
+  char* s = tigetstr(capability);
+  return ValidString(s) ? std::string(s) : std::string(fallback);
+}
+
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -110,6 +126,7 @@ class CursesTerminal : public Console {
   ~CursesTerminal() override;
 
   BiosKey ReadKey() override;
+  const std::string& PastedText() const override { return pasted_; }
   bool KeyWaiting() override;
   const BiosKey* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
   bool WaitForKey(int ms) override;
@@ -127,11 +144,14 @@ class CursesTerminal : public Console {
   bool FillBytes(std::string& bytes, int waitMs);
   bool SizeChanged();
   void ReadInput(int waitMs);
-  void Accept(const std::vector<BiosKey>& keys);
+  void Accept(DecodedInput decoded);
   bool KeyReady();
+  void PasteMode(bool on);
 
   SCREEN* screen_;
+  FILE* out_;
   int inFd_, outFd_;
+  std::string pasteOn_, pasteOff_;
   CursesPresenter presenter_;
   // In a UTF-8 locale without the mouse the input is read here, as many
   // bytes at a time as have arrived, rather than byte by byte by curses; the
@@ -147,6 +167,8 @@ class CursesTerminal : public Console {
   bool waiting_ = false;
   ExtraKeyCodes extra_;
   std::deque<BiosKey> queue_;
+  std::deque<std::string> pastes_;  // the text of each paste in the queue, in order
+  std::string pasted_;              // the text of the paste last read
   std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
   bool utf8_ = false;
   int escDelayMs_ = kDefaultEscDelayMs;
@@ -157,6 +179,7 @@ class CursesTerminal : public Console {
 
 CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* in, FILE* out)
     : screen_(screen),
+      out_(out),
       inFd_(fileno(in)),
       outFd_(fileno(out)),
       bytes_([](const std::string& sequence) { return key_defined(sequence.c_str()); },
@@ -189,7 +212,23 @@ CursesTerminal::CursesTerminal(SCREEN* screen, const TerminalOptions& options, F
   }
   ownInput_ = utf8_ && !mouse_;
   getmaxyx(stdscr, rows_, cols_);
+  pasteOn_ = TerminfoOr("BE", kPasteOnDefault);
+  pasteOff_ = TerminfoOr("BD", kPasteOffDefault);
   cursesActive = true;
+  PasteMode(true);
+}
+
+// Asks the terminal for bracketed paste, or turns it off again.
+void CursesTerminal::PasteMode(bool on) {
+  if (on && pasteOff_.size() < sizeof pasteOffSequence) {
+    std::memcpy(pasteOffSequence, pasteOff_.data(), pasteOff_.size());
+    pasteOffLength = pasteOff_.size();
+    pasteOffFd = outFd_;
+  } else if (!on) {
+    pasteOffFd = -1;
+  }
+  std::fputs((on ? pasteOn_ : pasteOff_).c_str(), out_);
+  std::fflush(out_);
 }
 
 CursesTerminal::~CursesTerminal() {
@@ -203,6 +242,7 @@ void CursesTerminal::Restore() {
   cursesActive = false;
   set_term(screen_);
   if (mouse_) mousemask(0, nullptr);
+  PasteMode(false);
   endwin();
 }
 
@@ -349,10 +389,13 @@ int CursesTerminal::ReadChar(wint_t* wc) {
 // Keys typed while the terminal is too small wait until it is large enough,
 // except q, which is the notice's own key and ends the program. A mouse event
 // there was aimed at the notice, not at the program's screen: it is dropped.
-void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
+void CursesTerminal::Accept(DecodedInput decoded) {
   const bool small = presenter_.TooSmall();
-  for (const auto& k : keys) {
-    if (!small) {
+  for (const auto& k : decoded.keys) {
+    if (k.paste) {
+      pastes_.push_back(std::move(decoded.pasted));
+      queue_.push_back(k);
+    } else if (!small) {
       queue_.push_back(k);
     } else if (k.mouse == 0 && (k.ch == 'q' || k.ch == 'Q')) {
       QuitAtSizeNotice(queue_.size());
@@ -366,10 +409,9 @@ void CursesTerminal::Accept(const std::vector<BiosKey>& keys) {
 void CursesTerminal::ReadInput(int waitMs) {
   waiting_ = waitMs != 0;
   const TermInput first = Fetch(waitMs, true);
-  const DecodedInput decoded =
-      DecodeInput(first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
+  DecodedInput decoded = DecodeInput(first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
   if (decoded.refused) HasConsole() ? platform::Bell() : Bell();
-  Accept(decoded.keys);
+  Accept(std::move(decoded));
 }
 
 // Held keys are the program's only while the notice is not up.
@@ -380,6 +422,10 @@ BiosKey CursesTerminal::ReadKey() {
   while (!KeyReady()) ReadInput(-1);
   const BiosKey k = queue_.front();
   queue_.pop_front();
+  if (k.paste) {
+    pasted_ = std::move(pastes_.front());
+    pastes_.pop_front();
+  }
   return k;
 }
 
@@ -444,7 +490,9 @@ std::unique_ptr<Console> OpenTerminal(const TerminalOptions& options, std::strin
 }
 
 void EmergencyRestoreTerminal() {
-  if (cursesActive.exchange(false)) endwin();
+  if (!cursesActive.exchange(false)) return;
+  if (const int fd = pasteOffFd.exchange(-1); fd >= 0) (void)!write(fd, pasteOffSequence, pasteOffLength);
+  endwin();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/key_decoder.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -26,9 +27,15 @@ class HeadlessConsole : public Console {
   // Appends keys: each entry is a key name ("Enter", "A-x", "F10") or literal text.
   void Type(std::initializer_list<std::string_view> entries);
   void Type(std::string_view entry);
+  // Appends a paste of the text as a terminal sends it (UTF-8, tabs and line
+  // breaks as they are), taken as the terminal's paste is (PasteOf).
+  void Paste(std::string_view utf8);
   void Push(const BiosKey& key) { keys_.push_back(key); }
   size_t KeysLeft() const { return keys_.size(); }
-  void ClearKeys() { keys_.clear(); }
+  void ClearKeys() {
+    keys_.clear();
+    pastes_.clear();
+  }
 
   int bells = 0;
   int presents = 0;
@@ -44,6 +51,7 @@ class HeadlessConsole : public Console {
   bool typeAhead = false;
 
   BiosKey ReadKey() override;
+  const std::string& PastedText() const override { return pasted_; }
   bool KeyWaiting() override { return !keys_.empty(); }
   const BiosKey* TypedAheadKey() override { return typeAhead && !keys_.empty() ? &keys_.front() : nullptr; }
   bool WaitForKey(int) override { return !keys_.empty(); }
@@ -55,6 +63,8 @@ class HeadlessConsole : public Console {
 
  private:
   std::deque<BiosKey> keys_;
+  std::deque<platform::Paste> pastes_;  // one for each paste among the keys, in order
+  std::string pasted_;
   bool monochrome_;
   bool mouse_;
 };

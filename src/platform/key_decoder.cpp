@@ -12,19 +12,65 @@ std::optional<BiosKey> Ext(uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 bool IsAsciiLetter(char32_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-// Reads the rest of a control sequence after Esc '[': parameter and
-// intermediate bytes up to a final byte. False when it stopped early.
-bool SkipControlSequence(const InputSource& next, int waitMs) {
+// Reads the rest of a control sequence after Esc '[', from its first
+// character on: parameter and intermediate bytes up to a final byte. Gives
+// back what it read, which ends in the final byte unless it stopped early.
+std::u32string ReadControlSequence(TermInput in, const InputSource& next, int waitMs) {
+  std::u32string sequence;
   for (int n = 0; n < 32; ++n) {
-    const TermInput in = next(waitMs);
-    if (in.kind != TermInput::Kind::Char) return false;
-    if (in.value >= 0x40 && in.value <= 0x7E) return true;
-    if (in.value < 0x20 || in.value > 0x3F) return false;
+    if (n > 0) in = next(waitMs);
+    if (in.kind != TermInput::Kind::Char) break;
+    sequence += static_cast<char32_t>(in.value);
+    if (in.value >= 0x40 && in.value <= 0x7E) break;
+    if (in.value < 0x20 || in.value > 0x3F) break;
   }
-  return false;
+  return sequence;
+}
+
+// The characters of a paste, read up to its end marker. Keys amid them (a
+// sequence the terminal description knows) and other escape sequences are
+// dropped: nothing in a paste is ever a key. Past MaxPasteLength characters
+// (a few more, for the line breaks PasteOf drops) the rest is read and dropped.
+std::u32string ReadPasteText(const InputSource& next) {
+  constexpr size_t kept = MaxPasteLength + 64;
+  std::u32string chars;
+  for (;;) {
+    const TermInput in = next(PasteGapMs);
+    if (in.kind == TermInput::Kind::None) return chars;
+    if (in.kind != TermInput::Kind::Char) continue;
+    if (in.value != 27) {
+      if (chars.size() < kept) chars += static_cast<char32_t>(in.value);
+      continue;
+    }
+    const TermInput after = next(PasteGapMs);
+    if (after.kind == TermInput::Kind::Char && after.value == '[' &&
+        ReadControlSequence(next(PasteGapMs), next, PasteGapMs) == U"201~")
+      return chars;
+  }
 }
 
 }  // namespace
+
+Paste PasteOf(std::u32string_view chars) {
+  Paste pasted;
+  auto lineBreak = [](char32_t c) { return c == '\r' || c == '\n'; };
+  size_t end = chars.size();
+  while (end > 0 && lineBreak(chars[end - 1])) --end;
+  for (size_t i = 0; i < end && pasted.text.size() < MaxPasteLength; ++i) {
+    const char32_t c = chars[i];
+    if (c == '\t' || lineBreak(c)) {
+      if (c == '\r' && i + 1 < end && chars[i + 1] == '\n') ++i;
+      pasted.text += ' ';
+    } else if (c < 32 || c == 127 || (c >= 0x80 && c <= 0x9F)) {
+      // a control character: nothing to type
+    } else if (const auto key = DecodeChar(c)) {
+      pasted.text += static_cast<char>(key->ch);
+    } else {
+      pasted.refused = true;
+    }
+  }
+  return pasted;
+}
 
 std::optional<BiosKey> DecodeChar(char32_t ch) {
   switch (ch) {
@@ -111,13 +157,18 @@ DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int es
       return decoded;
     }
     if (after.kind == TermInput::Kind::Char && after.value == '[') {
-      // An escape sequence of a key the terminal description does not know.
+      // A paste's start marker, or an escape sequence of a key the terminal
+      // description does not know.
       const TermInput third = next(escDelayMs);
       if (third.kind == TermInput::Kind::None) {
         keys.push_back(esc);
         keys.push_back(CharKey('['));
-      } else if (third.kind == TermInput::Kind::Char && third.value >= 0x20 && third.value <= 0x3F) {
-        SkipControlSequence(next, escDelayMs);
+      } else if (third.kind == TermInput::Kind::Char && third.value >= 0x20 && third.value <= 0x3F &&
+                 ReadControlSequence(third, next, escDelayMs) == U"200~") {
+        Paste pasted = PasteOf(ReadPasteText(next));
+        keys.push_back(PasteKey());
+        decoded.pasted = std::move(pasted.text);
+        decoded.refused = pasted.refused;
       }
       return decoded;
     }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys.h"
@@ -42,17 +44,38 @@ std::optional<BiosKey> DecodeMouse(uint32_t buttonState);
 // Reads more input, waiting at most the given milliseconds.
 using InputSource = std::function<TermInput(int waitMs)>;
 
-// What one item of input stands for: its keys, and whether it held a typed
-// character that is refused (the terminal beeps for it).
+// The most characters of one paste the program keeps; the rest of a longer
+// paste is read and dropped.
+constexpr size_t MaxPasteLength = 1024;
+// A paste whose end marker never comes ends when nothing more has arrived
+// for this long.
+constexpr int PasteGapMs = 500;
+
+// The characters of a paste as the program takes them, in code page 437: a
+// tab or a line break (CR, LF, or CR LF) is one blank, and the line breaks
+// at its very end are none (a copied line or cell brings its end along);
+// other control characters are dropped, and so are the characters the code
+// page lacks (refused: the terminal rings for them, as for typed ones).
+struct Paste {
+  std::string text;
+  bool refused = false;
+};
+Paste PasteOf(std::u32string_view chars);
+
+// What one item of input stands for: its keys, whether it held a typed
+// character that is refused (the terminal beeps for it), and the text of a
+// paste when its keys are the one paste event.
 struct DecodedInput {
   std::vector<BiosKey> keys;
   bool refused = false;
+  std::string pasted;
 };
 
 // Decodes one item of input into the keys it stands for (none, one, or Esc
 // and the key after it). After Esc it reads the next item within escDelayMs;
 // the rest of an escape sequence no terminfo entry knows is read and dropped,
-// so it never arrives as typed characters.
+// so it never arrives as typed characters. A bracketed paste (Esc [ 200 ~,
+// its text, Esc [ 201 ~) is read whole and is one paste event.
 DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
                          const ExtraKeyCodes& extra);
 

@@ -66,6 +66,8 @@ BiosKey AltKey(char letter) { return BiosKey{0, LetterScanCode(letter), 0}; }
 
 BiosKey MouseKey(uint8_t code) { return BiosKey{0, 0, code}; }
 
+BiosKey PasteKey() { return BiosKey{.paste = true}; }
+
 std::optional<BiosKey> KeyByName(std::string_view name) {
   for (const auto& n : kNamed)
     if (name == n.name) return n.key;
@@ -96,6 +98,7 @@ std::vector<BiosKey> KeysOf(std::string_view entry) {
 std::string KeyName(const BiosKey& key) {
   for (const auto& n : kNamed)
     if (n.key == key) return n.name;
+  if (key.paste) return "paste";
   if (key.mouse) return "mouse " + std::to_string(key.mouse);
   if (key.ch == 0) {
     if (key.scan >= 59 && key.scan <= 68) return std::string("F").append(std::to_string(key.scan - 58));

@@ -2,7 +2,8 @@
 // pair (character, scan code) that a PC keyboard gives, or into a mouse event.
 // Readers above the platform build their key codes from these pairs. A pair
 // with a character is a character, whatever its code; only a pair with
-// character 0 is an extended key, and a mouse event is neither.
+// character 0 is an extended key, and a mouse event is neither. A paste is
+// one event of its own, never keys: its text is the console's (PastedText).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@ struct BiosKey {
   uint8_t ch = 0;     // the character; 0 for an extended key
   uint8_t scan = 0;   // the scan code (0 is fine for plain characters)
   uint8_t mouse = 0;  // non-zero: a mouse event (mouse::Up .. mouse::LeftButton), ch and scan unused
+  bool paste = false;  // a paste: ch, scan and mouse unused
   bool operator==(const BiosKey&) const = default;
 };
 
@@ -53,6 +55,7 @@ BiosKey CharKey(uint8_t ch);              // a plain character (scan code of its
 BiosKey ExtendedKey(uint8_t scanCode);    // character 0
 BiosKey AltKey(char letter);              // Alt with a letter: (0, the letter's scan code)
 BiosKey MouseKey(uint8_t code);
+BiosKey PasteKey();
 
 // Printable names, so that tests read like key scripts:
 //   "Enter" "Esc" "Tab" "S-Tab" "BS" "F1".."F12" "Home" "Up" "PgUp" "Left" "Right"
@@ -63,7 +66,7 @@ std::optional<BiosKey> KeyByName(std::string_view name);
 // A script entry is a key name, or else literal characters typed one by one,
 // each byte a code-page-437 code ("M\x84dchen" types "Mädchen").
 std::vector<BiosKey> KeysOf(std::string_view entry);
-// The name of a key, for messages ("Enter", "A-x", "'a'").
+// The name of a key, for messages ("Enter", "A-x", "'a'", "paste").
 std::string KeyName(const BiosKey& key);
 
 }  // namespace platform

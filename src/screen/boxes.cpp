@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/text_screen.h"
@@ -233,8 +234,20 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     PlaceCursor(x + static_cast<int>(std::count(leftMarks.begin(), leftMarks.end(), 'L')), y);
     CursorOn();
 
-    const uint8_t key = ReadKeyWithScan();
+    std::string pasted;
+    const uint8_t key = ReadKeyWithScanOrPaste(pasted);
     const uint8_t scan = LastScanCode;
+    if (!pasted.empty()) {
+      // A paste goes in at the cursor as letters, as far as the line has room
+      // without pushing out what stands after the cursor; the rest rings.
+      const size_t most = static_cast<size_t>(std::max(maxLength, 0));
+      const size_t used = left.size() + right.size();
+      const size_t taken = std::min(used < most ? most - used : 0, pasted.size());
+      left.append(pasted, 0, taken);
+      leftMarks.append(taken, 'L');
+      if (taken < pasted.size()) platform::Bell();
+      continue;
+    }
     // The character a key types, 0 for none; Ctrl-Q and Ctrl-W type the switches.
     const uint8_t typed = key == CtrlQ                ? static_cast<uint8_t>(ColourOnChar)
                           : key == CtrlW              ? static_cast<uint8_t>(ColourOffChar)

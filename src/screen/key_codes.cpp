@@ -2,6 +2,7 @@
 #include "screen/key_codes.h"
 
 int KeyCodeOf(const platform::BiosKey& key) {
+  if (key.paste) return keycode::Paste;
   if (key.mouse != 0) return key.mouse <= platform::mouse::Last ? keycode::Mouse(key.mouse) : -1;
   if (key.ch != 0) return key.ch;
   const int s = key.scan;

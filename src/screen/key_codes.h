@@ -1,7 +1,8 @@
 // Key codes: the one number each key is read as by ReadKeyCode, handed to
 // the hooks and kept in LastFieldKey, LastReadKey and LastEditKey. Three
-// ranges that never meet, so that no typed character can ever be taken for
-// an extended key, an Alt key or a mouse event:
+// ranges that never meet, and the paste beyond them, so that no typed
+// character can ever be taken for an extended key, an Alt key, a mouse event
+// or a paste:
 //   1 .. 255       a key with a character: the control keys as their control
 //                  character (Backspace 8, Tab 9, Enter 13, Esc 27, Ctrl-A 1,
 //                  ...) and every typed character as its code-page-437 code,
@@ -9,6 +10,9 @@
 //   256 + s        the extended key of scan code s: F1 .. F12, the cursor
 //                  keys, Shift-Tab, the Ctrl combinations, Alt with a letter
 //   512 + m        the mouse event m (platform::mouse)
+//   768            a paste: its text is read with it (ReadKeyCodeOrPaste);
+//                  only the readers of a text ask for it, to every other
+//                  reader a paste is no key at all
 // 0 is no key: a hook swallowed it.
 #pragma once
 #include <cstdint>
@@ -20,6 +24,7 @@ namespace keycode {
 constexpr int None = 0;
 constexpr int ExtendedBase = 0x100;
 constexpr int MouseBase = 0x200;
+constexpr int Paste = 0x300;
 
 constexpr int Extended(uint8_t scanCode) { return ExtendedBase + scanCode; }
 constexpr int Mouse(uint8_t event) { return MouseBase + event; }

@@ -220,10 +220,19 @@ int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text
   return key;
 }
 
-int ReadKeyCode() {
+int ReadKeyCodeOrPaste(std::string& pasted) {
   for (;;) {
     const int code = KeyCodeOf(platform::ReadBiosKey());
+    pasted = code == keycode::Paste ? platform::PastedText() : std::string();
     if (code >= 0) return code;
+  }
+}
+
+int ReadKeyCode() {
+  std::string pasted;
+  for (;;) {
+    const int code = ReadKeyCodeOrPaste(pasted);
+    if (code != keycode::Paste) return code;
   }
 }
 

@@ -57,6 +57,10 @@ void CursorHidden();
 
 int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text);
 // Waits for a key and gives its key code (screen/key_codes.h); extended keys
-// without a code are read over.
+// without a code are read over, and so is a paste.
 int ReadKeyCode();
+// The same for a reader that takes text: a paste is read too, as
+// keycode::Paste with its text in pasted (code page 437, every tab and line
+// break a blank); after any other key pasted is empty.
+int ReadKeyCodeOrPaste(std::string& pasted);
 void WaitKeyOrTimeout(int ms);

@@ -54,19 +54,34 @@ void CursorOff() {
   platform::Video().cursor.bottom = 255;
 }
 
-uint8_t ReadKeyWithScan() {
+namespace {
+
+// The key read by ReadKeyWithScan; with pasted, a paste too.
+uint8_t ReadKeyWithScanInto(std::string* pasted) {
   for (;;) {
     const platform::BiosKey key = platform::ReadBiosKey();
+    if (pasted) pasted->clear();
     if (keycode::IsCancelKey(KeyCodeOf(key))) {
       // The right button cancels wherever Esc does, so these readers get it as Esc.
       LastScanCode = platform::scan::Esc;
       return keycode::Esc;
     }
-    if (key.mouse != 0) continue;
+    if (key.paste && pasted) {
+      *pasted = platform::PastedText();
+      LastScanCode = 0;
+      return 0;
+    }
+    if (key.mouse != 0 || key.paste) continue;
     LastScanCode = key.scan;
     return key.ch;
   }
 }
+
+}  // namespace
+
+uint8_t ReadKeyWithScan() { return ReadKeyWithScanInto(nullptr); }
+
+uint8_t ReadKeyWithScanOrPaste(std::string& pasted) { return ReadKeyWithScanInto(&pasted); }
 
 void RestoreStartCursor() {
   platform::Video().cursor.top = startCursor.top;

@@ -33,7 +33,7 @@ TEST(CardEntry, AfterTheTitleTheMenuOpensOverCardZeroAtAnother) {
   EXPECT_EQ(tmux.TextAt(30, 25, 5), "Blank");
   EXPECT_NE(tmux.Capture().find("►Another◄"), std::string::npos) << tmux.Capture();
   EXPECT_EQ(tmux.Lines()[0].find("Record Number"), std::string::npos);
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
   EXPECT_EQ(std::filesystem::file_size(tmux.Dir() / "NEW.VQD"), 0u);
 }

@@ -97,7 +97,7 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("Imported 2 cards")) << tmux.Capture();
   ASSERT_TRUE(tmux.WaitForText("0 of 3")) << tmux.Capture();
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
   const std::string cards = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");

@@ -70,7 +70,7 @@ TEST(ExportInATerminal, ExportOverAFileAsksFirstAndKeepsTheFileItReplaces) {
   ASSERT_TRUE(tmux.WaitForText("Exported 2 cards to /")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("Exported 2 cards")) << tmux.Capture();
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});  // the drop-down closed, then the bar left
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
   EXPECT_TRUE(ReadFileBytes(tmux.Dir() / "other.VQD") == photos);

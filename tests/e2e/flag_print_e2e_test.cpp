@@ -57,7 +57,7 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();
   tmux.SendKeys({"Down", "Down", "Enter"});
   tmux.WaitForQuiet();
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 
   // The accented letter goes out as UTF-8.

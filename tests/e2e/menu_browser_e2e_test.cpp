@@ -21,7 +21,7 @@ void WriteOneCardFile(const std::filesystem::path& path, const std::string& titl
   std::ofstream(path, std::ios::binary) << record;
 }
 
-TEST(MenuInATerminal, ArrowsMoveAlongTheBarAndEscQuits) {
+TEST(MenuInATerminal, ArrowsMoveAlongTheBarEscClosesTheDropDownAndQuitsOnTheBar) {
   TmuxSession tmux;
   tmux.Start({"NEW.VQD"});
   ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
@@ -37,7 +37,15 @@ TEST(MenuInATerminal, ArrowsMoveAlongTheBarAndEscQuits) {
   EXPECT_EQ(tmux.TextAt(21, 4, 3), "All");
   tmux.SendKeys({"Left", "Left", "Left", "Left"});  // back past File to Locate
   ASSERT_TRUE(tmux.WaitForText("Next"));
+  // Esc closes the drop-down; the bar stays, Locate still its current pick.
   tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Next")) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(50, 2, 6), "Locate");
+  EXPECT_FALSE(tmux.WaitForExit(300)) << "Esc in a drop-down left the program";
+  tmux.SendKeys({"Down"});
+  ASSERT_TRUE(tmux.WaitForText("Next")) << tmux.Capture();
+  // Esc on the bar leaves.
+  tmux.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
   EXPECT_TRUE(std::filesystem::exists(tmux.Dir() / "NEW.VQD"));
 }
@@ -60,7 +68,7 @@ TEST(BrowserInATerminal, StartsWithoutANameAndPicksACardFileInASubdirectory) {
   ASSERT_TRUE(tmux.WaitForText("Harbour at dawn"));
   EXPECT_EQ(tmux.TextAt(15, 6, 15), "Harbour at dawn");
   EXPECT_EQ(tmux.TextAt(14, 25, 7), "0 of 1 ");
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
@@ -74,7 +82,7 @@ TEST(BrowserInATerminal, AnEmptyDirectoryAsksForANameAndAnEmptyAnswerMakesDataVq
   ASSERT_TRUE(tmux.WaitForText("0 of 0"));
   EXPECT_EQ(tmux.TextAt(1, 25, 4), "DATA");
   EXPECT_TRUE(std::filesystem::exists(tmux.Dir() / "DATA.VQD"));
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 

@@ -22,7 +22,8 @@ TEST(PastedInput, ALongRunOfEscIsOnlyEscKeys) {
   std::ofstream(pasted, std::ios::binary) << std::string(100000, '\x1b');
   tmux.Tmux({"load-buffer", "-b", "escapes", pasted.string()});
   tmux.Tmux({"paste-buffer", "-b", "escapes", "-t", "kelvane"});
-  // The first Esc leaves the menu and so the program, as a typed Esc does.
+  // The first Esc closes the drop-down and the second leaves the menu and so
+  // the program, as typed ones do.
   EXPECT_EQ(tmux.WaitForExit(10000), 0) << tmux.Capture();
   EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
 }

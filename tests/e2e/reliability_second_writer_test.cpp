@@ -61,7 +61,7 @@ TEST(SecondWriter, ASecondProgramOnTheSameFileIsTurnedAway) {
   kill(pid, SIGTERM);
   EXPECT_EQ(third.WaitForExit(), 143);
 
-  first.SendKeys({"Escape"});
+  first.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(first.WaitForExit(), 0);
 }
 

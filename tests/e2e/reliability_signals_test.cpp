@@ -194,7 +194,7 @@ TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   ASSERT_TRUE(tmux.WaitForText("the previous cards are kept in CARDS.VQD~", 10000)) << tmux.Capture();
   tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForText("Locate")) << tmux.Capture();
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
   ExpectTerminalRestored(tmux);
   EXPECT_TRUE(ReadFileBytes(tmux.Dir() / "CARDS.VQD") == optimized) << "the optimized file is not whole";
@@ -246,7 +246,7 @@ TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
     next.SendKeys({"Space"});
   }
   ASSERT_TRUE(next.WaitForText("0 of " + std::to_string(optimizedCount), 10000)) << next.Capture();
-  next.SendKeys({"Escape"});
+  next.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(next.WaitForExit(), 0);
   EXPECT_EQ(std::filesystem::file_size(cards), size_t{optimizedCount} * CardRecordSize);
   EXPECT_TRUE(ReadFileBytes(first.Dir() / "CARDS.VQD~") == big) << "the backup is not the file before Optimize";

@@ -98,7 +98,7 @@ TEST(ShortTerminal, EveryScreenShowsItsTextsAndACardIsTypedPagedAndKept) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Matching files")) << tmux.Capture();
 
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
   const std::string bytes = FileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(bytes.size(), 2u * 477u);
@@ -151,7 +151,7 @@ TEST(ShortTerminal, ANameTypedWithoutAnExtensionIsOfferedByTheBrowserNextTime) {
   first.SendKeys({"Enter"});
   ASSERT_TRUE(first.WaitForText("0 of 0")) << first.Capture();
   EXPECT_EQ(first.TextAt(1, 24, 7), "harbour");
-  first.SendKeys({"Escape"});
+  first.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(first.WaitForExit(), 0);
   ASSERT_TRUE(std::filesystem::exists(first.Dir() / "harbour.VQD"));
 
@@ -163,7 +163,7 @@ TEST(ShortTerminal, ANameTypedWithoutAnExtensionIsOfferedByTheBrowserNextTime) {
   ASSERT_TRUE(next.WaitForText("harbour.VQD")) << next.Capture();
   next.SendKeys({"Down", "Enter"});
   ASSERT_TRUE(next.WaitForText("0 of 0")) << next.Capture();
-  next.SendKeys({"Escape"});
+  next.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(next.WaitForExit(), 0);
 }
 

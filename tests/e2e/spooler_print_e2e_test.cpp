@@ -62,7 +62,7 @@ class SpoolerPrinting : public ::testing::Test {
 
   static void Quit(TmuxSession& tmux) {
     tmux.WaitForQuiet();
-    tmux.SendKeys({"Escape"});
+    tmux.SendKeys({"Escape", "Escape"});
     EXPECT_EQ(tmux.WaitForExit(), 0) << tmux.Capture();
   }
 

@@ -146,7 +146,7 @@ TEST(TypedCharacters, ATypedCharacterNeverAnswersAreYouSure) {
   EXPECT_NE(tmux.Capture().find("Are You Sure?"), std::string::npos) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Are You Sure?")) << tmux.Capture();
-  tmux.SendKeys({"Escape"});
+  tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
   EXPECT_EQ(ReadFileBytes(tmux.Dir() / "KEEP.VQD"), bytes);
 }

@@ -126,6 +126,49 @@ TEST_F(CardFormTest, ValueField) {
   }
 }
 
+// Digits typed alone fill the Value from the right; a typed point ends the
+// whole part and the digits after it are the cents; Backspace takes away the
+// last digit typed.
+TEST_F(CardFormTest, ATypedPointEndsTheWholePartOfTheValue) {
+  const struct {
+    double before;
+    std::vector<std::string_view> keys;
+    double stored;
+    std::string shown;
+    int bells;
+  } cases[] = {
+      {0, {"45.5"}, 45.50, Pads(3) + "45.50", 0},
+      {0, {"7", ".", "25"}, 7.25, Pads(4) + "7.25", 0},
+      {0, {"4550"}, 45.50, Pads(3) + "45.50", 0},
+      {0, {".5"}, 0.50, Pads(5) + ".50", 0},
+      {0, {"1234.57", "BS", "6"}, 1234.56, Pads(1) + "1234.56", 0},
+      {0, {"123457", "BS", "6"}, 1234.56, Pads(1) + "1234.56", 0},
+      // Backspace takes back the decimals, then the point, then the whole part.
+      {0, {"45.1", "BS", "BS", "BS", "6"}, 0.46, Pads(5) + ".46", 0},
+      // A third decimal, a second point, a whole part too long for the point.
+      {0, {"45.505"}, 45.50, Pads(3) + "45.50", 1},
+      {0, {"4.5.6"}, 4.56, Pads(4) + "4.56", 1},
+      {0, {"123456."}, 1234.56, Pads(1) + "1234.56", 1},
+      // A Value already there: its cents taken back, new ones typed.
+      {12.50, {"BS", "BS", ".75"}, 12.75, Pads(3) + "12.75", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.keys.front()));
+    FieldEngineStartUp();
+    Init_Card_Form();
+    CardFormValues.Value = c.before;
+    Display_All_Fields();
+    platform::InstallConsole(&console);  // bells of the case before are not counted against this one
+    console.bells = 0;
+    for (std::string_view key : c.keys) console.Type(key);
+    Type({"F10"});
+    Run(6);
+    EXPECT_NEAR(CardFormValues.Value, c.stored, 1e-9);
+    EXPECT_EQ(Shown(6), c.shown);
+    EXPECT_EQ(console.bells, c.bells);
+  }
+}
+
 TEST_F(CardFormTest, DateField) {
   Display_All_Fields();
   Type({"12251989", "Tab", "Esc"});

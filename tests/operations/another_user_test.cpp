@@ -134,7 +134,7 @@ TEST_F(AnotherUserTest, OnesOwnLinkInASharedDirectoryIsFollowedAndStaysALink) {
   OpenCards((shared / "CARDS.VQD").string(), NumberedCards(3));
   WriteFileBytes(Victim(), VictimBytes);
   fs::create_symlink(Victim(), shared / "OUT.VQD");
-  Type({"OUT.VQD", "Enter"});
+  Type({"OUT.VQD", "Enter", "y", "Space"});  // the name, Y to replace the file, a key for the closing line
   Export_Cards();
   EXPECT_EQ(console.KeysLeft(), 0u) << MessagesShown().back();
   EXPECT_EQ(ReadFileBytes(Victim()).size(), 3 * CardRecordSize) << "the file the link leads to holds the export";

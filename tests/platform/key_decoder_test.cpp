@@ -158,4 +158,70 @@ TEST(KeyDecoder, ALongRunOfEscIsAsManyEscKeys) {
   EXPECT_TRUE(script.items.empty());
 }
 
+// Items of input for the characters of a text, one each.
+std::vector<TermInput> Chars(std::u32string_view text) {
+  std::vector<TermInput> items;
+  for (char32_t c : text) items.push_back(Ch(c));
+  return items;
+}
+
+// A bracketed paste is one paste event with its text, read up to its end
+// marker and no further; nothing inside it is ever a key.
+TEST(KeyDecoder, ABracketedPasteIsOnePasteWithItsText) {
+  const TermInput up{Kind::Code, KEY_UP};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TermInput>> parts;  // after the Esc that starts the marker
+    std::string pasted;
+    bool refused;
+    size_t left;  // items not consumed
+  } cases[] = {
+      {"a row of a spreadsheet",
+       {Chars(U"[200~Nice light\tat dusk\rfrom the pier\x1b[201~"), Chars(U"x")},
+       "Nice light at dusk from the pier", false, 1},
+      {"keys and escape sequences amid the text",
+       {Chars(U"[200~a"), {up}, Chars(U"\x1b[Ab\x1b[1;5Cc\x1b[201~")}, "abc", false, 0},
+      {"Esc and Enter amid the text", {Chars(U"[200~\x1b\rq\x1bx\ry\x1b[201~")}, "q y", false, 0},
+      {"characters the code page lacks", {Chars(U"[200~caf\u00E9 \u20AC5\x1b[201~")}, "caf\x82 5", true, 0},
+      {"an end marker that never comes", {Chars(U"[200~half a paste")}, "half a paste", false, 0},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    for (const auto& part : c.parts) script.items.insert(script.items.end(), part.begin(), part.end());
+    const auto decoded = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
+    EXPECT_EQ(decoded.keys, std::vector<BiosKey>{platform::PasteKey()}) << c.what;
+    EXPECT_EQ(decoded.pasted, c.pasted) << c.what;
+    EXPECT_EQ(decoded.refused, c.refused) << c.what;
+    EXPECT_EQ(script.items.size(), c.left) << c.what;
+  }
+  // The end marker alone is a sequence no key has: nothing.
+  Script script;
+  script.items = {Ch('['), Ch('2'), Ch('0'), Ch('1'), Ch('~')};
+  EXPECT_TRUE(platform::DecodeInput(Ch(27), std::ref(script), 25, {}).keys.empty());
+}
+
+TEST(KeyDecoder, APasteIsTakenAsTextOfTheCodePage) {
+  const struct {
+    const char* what;
+    std::u32string chars;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"tabs and line breaks of each kind", U"a\tb\r\nc\nd\re", "a b c d e", false},
+      {"an empty line between", U"one\r\rtwo", "one  two", false},
+      {"the line break a copied cell ends with", U"45.5\r\n", "45.5", false},
+      {"only line breaks", U"\n\r\n", "", false},
+      {"control characters", U"a\x01\x7f\u0085\x1b" "b", "ab", false},
+      {"letters of other languages", U"M\u00E4dchen \u00D1o\u00F1o", "M\x84" "dchen \xA5o\xA4o", false},
+      {"a character the code page lacks", U"5\u20AC", "5", true},
+      {"the glyph of a control code", U"\u266Ax", "x", true},
+  };
+  for (const auto& c : cases) {
+    const platform::Paste paste = platform::PasteOf(c.chars);
+    EXPECT_EQ(paste.text, c.text) << c.what;
+    EXPECT_EQ(paste.refused, c.refused) << c.what;
+  }
+  EXPECT_EQ(platform::PasteOf(std::u32string(100000, U'x')).text.size(), platform::MaxPasteLength);
+}
+
 }  // namespace

@@ -182,6 +182,34 @@ TEST_F(PtyTerminal, CharactersTheCodePageLacksRingTheBell) {
   }
 }
 
+// The terminal is asked for bracketed paste when it is opened and told to
+// stop when it is given back, by any road; a paste between the markers is
+// one paste with its text, whichever way the input is read.
+TEST_F(PtyTerminal, APasteArrivesWholeAndPasteModeIsOnlyOnWhileTheTerminalIsInUse) {
+  const struct {
+    const char* locale;
+    bool mouse;
+    const char* termType;
+  } ways[] = {{"C.UTF-8", false, "xterm-256color"}, {"C.UTF-8", false, "screen-256color"},
+              {"C", false, "xterm-256color"}, {"C.UTF-8", true, "tmux-256color"}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(std::string(w.locale) + (w.mouse ? ", mouse, " : ", ") + w.termType);
+    Open(80, 25, w.locale, w.mouse, w.termType);
+    EXPECT_NE(opened.find("\x1b[?2004h"), std::string::npos);
+    const std::vector<BiosKey> keys =
+        KeysFor("\x1b[200~Nice light\tat dusk\nfrom the pier\x1b[A\r\x1b[201~x");
+    EXPECT_EQ(keys, (std::vector<BiosKey>{platform::PasteKey(), {'x', 45, 0}}));
+    EXPECT_EQ(console->PastedText(), "Nice light at dusk from the pier");
+    console->Restore();
+    EXPECT_NE(Drain().find("\x1b[?2004l"), std::string::npos);
+    Close();
+  }
+  // A crash gives the terminal back through the emergency road.
+  Open();
+  platform::EmergencyRestoreTerminal();
+  EXPECT_NE(Drain().find("\x1b[?2004l"), std::string::npos);
+}
+
 TEST_F(PtyTerminal, MouseReportsBecomeMouseEventsOnlyWithTheOption) {
   Open(80, 25, "C.UTF-8", true);
   EXPECT_TRUE(console->MousePresent());

@@ -195,6 +195,7 @@ const EditCommand Commands[] = {
 // The keys of the field engine and of paging, the F1 help's first column.
 const HelpColumn TypingKeys = {
     {"letters", "type into the field"},
+    {"digits, .", "in Value: 45.5 is 45.50"},
     {"Tab, Enter", "next field"},
     {"Shift-Tab", "field before"},
     {"Up, Down", "field above, below"},

@@ -37,6 +37,9 @@ void MainLoopStartUp() {
   SubPick = 1;
   SetCurrentCardHook([] { return CurrentCardNo; });
   MenuSettings.KeyHook = MenuKeyHook;
+  // Esc in a drop-down only closes it, as in other programs; only Esc on the
+  // bar leaves Kelvane.
+  MenuSettings.EscLeavesAll = false;
 }
 
 HelpPage MenuHelpPage() {
@@ -49,7 +52,8 @@ HelpPage MenuHelpPage() {
               {"Enter", "open the drop-down, or run the pick"},
               {"letter", "the capital letter of a pick: on the bar it"},
               {"", "opens the drop-down, in a drop-down it runs"},
-              {"Esc", "leave Kelvane, as File Quit does"},
+              {"Esc", "close the drop-down; on the bar,"},
+              {"", "leave Kelvane as File Quit does"},
               {"F1", "this help"},
           }},
           "Edit and Sort have no drop-down: Enter runs them."};

@@ -42,8 +42,8 @@ struct QuitCase {
 
 TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
   const QuitCase cases[] = {
-      {"Esc on the menu", {"Esc"}},
-      {"the right button on the menu", {"M-RButton"}},
+      {"Esc in the File drop-down, then on the bar", {"Esc", "Esc"}},
+      {"the right button in the drop-down, then on the bar", {"M-RButton", "M-RButton"}},
       {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Enter"}},
       {"Edit, then Alt-X", {"Right", "Enter", "A-x"}},
   };
@@ -56,6 +56,41 @@ TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
     StartUpUnits();
     AdjustDialogSettings();
   }
+}
+
+// Esc in a drop-down only closes it: the card screen shows again under the
+// bar, the main pick stays highlighted and opens again with Down. Only Esc
+// on the bar leaves, and it leaves as File Quit does.
+TEST_F(MainLoopTest, EscClosesTheDropDownAndOnlyEscOnTheBarLeaves) {
+  auto TextOf = [](const platform::TextScreen& screen) {
+    std::string text;
+    for (int y = 1; y <= platform::ScreenRows; ++y) text += RowOf(screen, y) + "\n";
+    return text;
+  };
+  auto AttrOf = [](const platform::TextScreen& screen, int x, int y) { return screen.cells[y - 1][x - 1].attr; };
+  OpenCards("CARDS.VQD", {Card("harbour")});
+  CloseStore();
+  console.keepScreens = true;
+  const int code = RunProgram({"CARDS.VQD"}, {"Space", "Right", "Right", "Right", "Right", "Esc", "Down", "Esc", "Esc"});
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(IsStoreOpen());
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  // The screens at the key waits: the title, File, Edit, Sort, Print, Flag,
+  // then after the first Esc, after Down and after the second Esc.
+  ASSERT_EQ(console.screens.size(), 9u);
+  const platform::TextScreen& flagOpen = console.screens[5];
+  const platform::TextScreen& closed = console.screens[6];
+  const platform::TextScreen& reopened = console.screens[7];
+  const platform::TextScreen& closedAgain = console.screens[8];
+  EXPECT_NE(TextOf(flagOpen).find("Unflag All"), std::string::npos) << TextOf(flagOpen);
+  EXPECT_EQ(TextOf(closed).find("Unflag All"), std::string::npos) << TextOf(closed);
+  EXPECT_EQ(RowOf(closed, 2, 29, 32), "Flag");
+  EXPECT_EQ(AttrOf(closed, 29, 2), AttrOf(flagOpen, 29, 2)) << "Flag is still the highlighted pick";
+  EXPECT_NE(AttrOf(closed, 29, 2), AttrOf(closed, 4, 2)) << "File is drawn plain";
+  // What the drop-down covered is the card screen again: the Title's row.
+  EXPECT_NE(RowOf(closed, 6).find("harbour"), std::string::npos) << TextOf(closed);
+  EXPECT_TRUE(SameScreen(reopened, flagOpen));
+  EXPECT_TRUE(SameCells(closedAgain, closed));
 }
 
 TEST_F(MainLoopTest, ANewCardFileNamedOnTheCommandLineIsCreatedAndCardZeroShown) {
@@ -403,7 +438,7 @@ TEST_F(CardFileChoiceTest, AFileThatIsNotACardFileIsNeverOpenedAtStartUp) {
     StartUpUnits();
     std::string consoleText;
     if (c.code == -1)
-      console.Type({"Space", "Esc"});  // the title, then Esc on the menu
+      console.Type({"Space", "Esc", "Esc"});  // the title, then Esc in the drop-down and on the bar
     else
       console.Type({"Space", "Enter"});  // the title, then the store's message
     EXPECT_EQ(ExpectProgramEnd([&] { RunKelvane({c.name}); }, &consoleText), c.code == -1 ? 0 : c.code) << c.name;

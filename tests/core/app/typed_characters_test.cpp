@@ -136,8 +136,9 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
       {"the menu bar", {},
        [&] { mainPick = 3; subPick = 0; Run_Menu(MenuDefinition, mainPick, subPick); },
        [&] { return mainPick == 0; }},
+      // Its Esc closes the drop-down; a second one on the bar leaves.
       {"an open drop-down", {},
-       [&] { mainPick = 7; subPick = 3; Run_Menu(MenuDefinition, mainPick, subPick); },
+       [&] { keys.Type("Esc"); mainPick = 7; subPick = 3; Run_Menu(MenuDefinition, mainPick, subPick); },
        [&] { return mainPick == 0; }},
       {"Are You Sure?", {}, [&] { answer = AreYouSure(); }, [&] { return !answer; }},
       {"Delete Flagged, Are You Sure?", {}, [&] { RunCommand(7, 3); }, fileUnchanged},
