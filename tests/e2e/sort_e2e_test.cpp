@@ -42,17 +42,31 @@ void WriteCards(const TmuxSession& tmux) {
   ASSERT_EQ(made.code, 0) << made.err;
 }
 
+// Starts kelvane on CARDS.VQD, ends the title and runs Sort from the menu:
+// its browser shows.
+void StartSorting(TmuxSession& tmux) {
+  tmux.Start({"CARDS.VQD"});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Another"));
+  tmux.SendKeys({"Right", "Right", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Choose the fields to sort by...")) << tmux.Capture();
+}
+
+// A key ends the closing line, Esc on the menu bar the program.
+void EndAfterClosingLine(TmuxSession& tmux) {
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Sorted 4 cards"));
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST(SortInATerminal, ByDateThenTitleChosenFromTheLabelsKeptAndUsedAgain) {
   const std::vector<std::string> byDateTitle = {"City", "Alps", "Beach", "Harbour"};
   {
     TmuxSession tmux;
     WriteCards(tmux);
-    tmux.Start({"CARDS.VQD"});
-    ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
-    tmux.SendKeys({"Space"});
-    ASSERT_TRUE(tmux.WaitForText("Another"));
-    tmux.SendKeys({"Right", "Right", "Enter"});
-    ASSERT_TRUE(tmux.WaitForText("Choose the fields to sort by...")) << tmux.Capture();
+    ASSERT_NO_FATAL_FAILURE(StartSorting(tmux));
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitForText("Sort by which fields?")) << tmux.Capture();
     tmux.SendText("ddd");
@@ -67,10 +81,7 @@ TEST(SortInATerminal, ByDateThenTitleChosenFromTheLabelsKeptAndUsedAgain) {
     ASSERT_TRUE(tmux.WaitForText("BYDATE.QXS")) << tmux.Capture();
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitForText("Sorted 4 cards in the order Date, Title (saved as BYDATE.QXS)")) << tmux.Capture();
-    tmux.SendKeys({"Space"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Sorted 4 cards"));
-    tmux.SendKeys({"Escape"});
-    EXPECT_EQ(tmux.WaitForExit(), 0);
+    ASSERT_NO_FATAL_FAILURE(EndAfterClosingLine(tmux));
     EXPECT_EQ(TitlesOf(tmux.Dir() / "CARDS.VQD"), byDateTitle);
     EXPECT_EQ(FileBytes(tmux.Dir() / "BYDATE.QXS"), std::string({8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11}));
   }
@@ -79,18 +90,11 @@ TEST(SortInATerminal, ByDateThenTitleChosenFromTheLabelsKeptAndUsedAgain) {
     TmuxSession tmux;
     WriteCards(tmux);
     std::ofstream(tmux.Dir() / "BYDATE.QXS", std::ios::binary) << std::string({8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11});
-    tmux.Start({"CARDS.VQD"});
-    ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
-    tmux.SendKeys({"Space"});
-    ASSERT_TRUE(tmux.WaitForText("Another"));
-    tmux.SendKeys({"Right", "Right", "Enter"});
+    ASSERT_NO_FATAL_FAILURE(StartSorting(tmux));
     ASSERT_TRUE(tmux.WaitForText("BYDATE.QXS")) << tmux.Capture();
     tmux.SendKeys({"Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(tmux.WaitForText("Sorted 4 cards")) << tmux.Capture();
-    tmux.SendKeys({"Space"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Sorted 4 cards"));
-    tmux.SendKeys({"Escape"});
-    EXPECT_EQ(tmux.WaitForExit(), 0);
+    ASSERT_NO_FATAL_FAILURE(EndAfterClosingLine(tmux));
     EXPECT_EQ(TitlesOf(tmux.Dir() / "CARDS.VQD"), byDateTitle);
   }
 }
