@@ -8,6 +8,7 @@
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/link_rule.h"
 #include "platform/parallel.h"
@@ -324,15 +325,14 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
     return ok;
   }
   const std::string& target = walk.path;
-  const std::string temp = target + ".kelvane-export";
-  // Made anew, never opened through a link planted under its name.
-  platform::RemoveFile(temp);
-  const int fd = platform::OpenFile(temp, platform::FileMode::CreateNew);
+  std::string temp = target + ".kelvane-export";
+  // Made new, never through a link planted under its name, and with the
+  // permissions of the file it replaces from its first byte.
+  const int fd = platform::CreateFreshFile(temp, target);
   if (fd < 0) {
     problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
     return false;
   }
-  platform::TakePermissionsOf(fd, target);
   bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
   int err = ok ? 0 : errno;
   if (platform::CloseFile(fd) < 0 && ok) {

@@ -46,7 +46,9 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
 }
 
 bool Write_Sort_Specification(const std::string& path, const uint8_t order[11], std::string& error) {
-  const std::string temp = path + NewFileSuffix;
+  // Another file under the new file's name (another user's, a link) leaves it
+  // alone: the new file then takes a name of its own beside it.
+  std::string temp = path + NewFileSuffix;
   const int fd = platform::CreateFreshFile(temp, path);
   if (fd < 0) {
     error = platform::FileErrorText(errno);
@@ -65,8 +67,14 @@ bool Write_Sort_Specification(const std::string& path, const uint8_t order[11], 
   if (!ok) {
     platform::RemoveFile(temp);
     error = platform::FileErrorText(why);
+    return false;
   }
-  return ok;
+  // Until the directory is on the disk, a power cut may bring the old file back.
+  if (platform::SyncDirectoryOf(path) != 0) {
+    error = "it may not last: " + platform::FileErrorText(errno);
+    return false;
+  }
+  return true;
 }
 
 int LeadingSortFields(const uint8_t order[11]) {

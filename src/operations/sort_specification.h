@@ -12,10 +12,11 @@ bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::st
 
 // Writes order as the sort specification at path, which is a file or no
 // entry at all (links already followed): the eleven bytes go to a new file
-// beside it, which is put on the disk and then renamed over path, so that
-// path holds either what it held or the whole new order. A file replaced
-// keeps its permissions. False, with the system's reason in error (path
-// then as it was).
+// beside it, which is put on the disk and then renamed over path, and the
+// directory is synced, so that path holds either what it held or the whole
+// new order. A file replaced keeps its permissions. False, with the
+// system's reason in error: path is then as it was, or, when only the sync
+// of the directory failed, holds the new order but may lose it in a crash.
 bool Write_Sort_Specification(const std::string& path, const uint8_t order[11], std::string& error);
 
 // How many fields of order come before the others in their usual order:

@@ -144,12 +144,25 @@ TEST_F(SortKeepingTest, AFileOfTheNameIsReplacedOnlyWhenTheUserSaysSo) {
 }
 
 // A write that fails at any step leaves the file as it was and nothing
-// beside it, says why, and asks for the name again.
-TEST_F(SortKeepingTest, AFailedWriteLeavesTheFileAsItWas) {
-  for (const char* step : {"written", "synced", "renamed"}) {
-    SCOPED_TRACE(step);
+// beside it, says why, and asks for the name again; once the file is in
+// place, a directory that cannot be synced is told as a failure too, as the
+// order may not last.
+TEST_F(SortKeepingTest, AFailedWriteLeavesTheFileAsItWasOrSaysTheOrderMayNotLast) {
+  const struct {
+    const char* step;
+    const std::string& after;
+    const char* said;
+  } cases[] = {
+      {"created", Usual, "Cannot keep the order as ORDER.QXS: "},
+      {"written", Usual, "Cannot keep the order as ORDER.QXS: "},
+      {"synced", Usual, "Cannot keep the order as ORDER.QXS: "},
+      {"renamed", Usual, "Cannot keep the order as ORDER.QXS: "},
+      {"directory synced", ByDate, "Cannot keep the order as ORDER.QXS: it may not last: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
     static const char* failing;
-    failing = step;
+    failing = c.step;
     platform::SetReplacementFaultHook([](const char* s) { return std::strcmp(s, failing) == 0 ? ENOSPC : 0; });
     SortingStartUp();
     OpenCards(Fixture());
@@ -161,8 +174,8 @@ TEST_F(SortKeepingTest, AFailedWriteLeavesTheFileAsItWas) {
     Sort_Cards();
     platform::SetReplacementFaultHook(nullptr);
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_TRUE(Said("Cannot keep the order as ORDER.QXS: ")) << MessagesShown().back();
-    EXPECT_EQ(ReadFileBytes(tempDir / "ORDER.QXS"), Usual);
+    EXPECT_TRUE(Said(c.said)) << MessagesShown().back();
+    EXPECT_EQ(ReadFileBytes(tempDir / "ORDER.QXS"), c.after);
     EXPECT_EQ(ReadFileBytes(CardFilePath()), cards);
     EXPECT_EQ(Names(), (std::vector<std::string>{"CARDS.VQD", "ORDER.QXS"}));
   }
