@@ -181,7 +181,10 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "CARDS.VQD" || name == "CARDS.VQD~" || name == "OTHER.VQD" || name == "IMPORT.VQD" ||
                   name == "EXPORT.VQD" || name == "EXPORT.VQD~" || name.find("kelvane-export") != std::string::npos ||
-                  name.rfind(ReplacementTempName, 0) == 0 || name.rfind(BackupTempName, 0) == 0)
+                  name.rfind(ReplacementTempName, 0) == 0 || name.rfind(BackupTempName, 0) == 0 ||
+                  // The exported-over file kept while the export is put in
+                  // place; the next export over that file settles it.
+                  name.rfind("EXPORT.VQD~.pending-", 0) == 0)
           << when << ": left behind: " << name;
     }
   };
