@@ -256,7 +256,7 @@ std::vector<Job> Jobs(uint32_t count) {
       {"Optimize", Source::Collection, Script(1, 5, {"Enter"}), {"optimize"},
        "DELETE FROM cards WHERE " + BlankTest() + ";", "DELETE FROM cards WHERE " + BlankTest() + "; VACUUM;",
        Result::CardFile},
-      {"Sort (default order)", Source::Collection, Script(3, 1, {"Enter"}), {"sort"},
+      {"Sort (default order)", Source::Collection, Script(3, 1, {"Down", "Enter"}), {"sort"},
        sortInto + OrderBy(DefaultOrder) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
       {"Sort (specification)", Source::Collection, Script(3, 1, {SpecificationName, "Enter"}),
        {"sort", SpecificationName}, sortInto + OrderBy(ByDate) + ";", "", Result::CardFile, 1.15, 1.0 / 3},

@@ -158,7 +158,7 @@ TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
          return "Removed " + N(before.size() - after.size()) + " blank cards" + kept;
        },
        Count - 1},
-      {"Sort", 3, 0, {"Enter"},
+      {"Sort in the order in use", 3, 0, {"Down", "Enter"},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(Title(after[0]), "Card 0000");
          return "Sorted " + N(before.size()) + " cards" + kept;

@@ -96,6 +96,10 @@ TEST_F(PromptCancelTest, TheRightButtonCancelsWhereverEscDoes) {
       {"File, Another: the file picker", 1, 1, {}, {}, ""},
       {"File, Another: a typed name in the picker", 1, 1, {"x.vqd"}, {"Esc"}, ""},
       {"Sort: the file picker", 3, 0, {}, {}, ""},
+      {"Sort: the window of the fields", 3, 0, {"Enter", "d"}, {}, ""},
+      {"Sort: Keep this order for next time? (Y/N)", 3, 0, {"Enter", "d", "Enter", "F10"}, {}, ""},
+      {"Sort: Keep it as", 3, 0, {"Enter", "d", "Enter", "F10", "y"}, {}, ""},
+      {"Sort: replace it? (Y/N)", 3, 0, {"Enter", "d", "Enter", "F10", "y", "ORDER", "Enter"}, {}, ""},
       // Given up, the print ends with a line that says so.
       {"Print Current: the printer is not ready", 4, 5, {}, {"Space"}, "|cat >/dev/null; echo off >&2; exit 1"},
   };
