@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/card_store.h"
+#include "operations/closing_line.h"
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -14,6 +15,7 @@
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
 #include "screen/screenio.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -410,9 +412,7 @@ std::string PreviousCardsNote(const CardFileReplacement& r) {
 
 void ShowReplacementDone(const CardFileReplacement& r, const std::string& done) {
   const std::string note = PreviousCardsNote(r);
-  if (platform::HasConsole()) ShowMessageBox(note.empty() ? done : done + "; " + note, true);
+  ShowClosingLine(note.empty() ? done : done + "; " + note);
 }
 
-std::string CardsText(uint32_t n, const std::string& kind) {
-  return std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
-}
+std::string CardsText(uint32_t n, const std::string& kind) { return CountOf(n, kind, kind + "s"); }
