@@ -2,15 +2,19 @@
 
 #include "core/card_record.h"
 #include "menus/pick_list.h"
+#include "operations/field_search.h"
 #include "screen/fw.h"
 #include "screen/screenio.h"
 
 int Pick_Card_Field(int x, int y, int frameStyle, int barWidth, const std::string& question, int questionRow,
                     int questionColumn) {
-  FramedWindow(x, y, x + 20, y + CardFieldCount + 1, frameStyle);
+  constexpr int Lines = CardFieldCount + 1;
+  FramedWindow(x, y, x + 20, y + Lines + 1, frameStyle);
   FullScreenWindow();
-  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], y + f, x + 1, TextColour);
+  FWWrite("All fields", y + 1, x + 1, TextColour);
+  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], y + 1 + f, x + 1, TextColour);
   FWWrite(question, questionRow, questionColumn, AccentColour);
-  const int field = Pick_From_List(x, y, barWidth, CardFieldCount, 1);
-  return field >= 1 && field <= CardFieldCount ? field : 0;
+  const int line = Pick_From_List(x, y, barWidth, Lines, 1);
+  if (line == 1) return AllFields;
+  return line >= 2 && line <= Lines ? line - 1 : NoFieldPicked;
 }

@@ -84,7 +84,7 @@ TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
   OpenCards("L.VQD", Cards(3));
   console.keepScreens = true;
   // Each locate's closing line waits for a key over the card it leaves.
-  Edit(0, {"A-l", "Enter", "Enter", "card", "Enter", "Space",  // Search, Title: card 0
+  Edit(0, {"A-l", "Enter", "Down", "Enter", "card", "Enter", "Space",  // Search, Title: card 0
            "A-l", "Down", "Down", "Enter", "Space",            // Next: card 1
            "A-l", "Down", "Down", "Enter", "Space",            // Next: card 2
            "A-l", "Down", "Down", "Enter", "Space",            // Next: none
@@ -92,9 +92,9 @@ TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
   EXPECT_EQ(CurrentCardNo, 2);
   EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
   EXPECT_EQ(CardsOnFile("L.VQD").size(), 3u);
-  const std::string none = "No card after card 2 holds \"CARD\" in Title";
-  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Card 0 holds \"CARD\" in Title", "Card 1 holds \"CARD\" in Title",
-                                                       "Card 2 holds \"CARD\" in Title", none, none}));
+  const std::string none = "No card after card 2 holds \"card\" in Title";
+  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Card 0 holds \"card\" in Title", "Card 1 holds \"card\" in Title",
+                                                       "Card 2 holds \"card\" in Title", none, none}));
 }
 
 TEST_F(EditLoopTest, JumpPastTheEndTypeAndPageBackFillsTheGapWithBlankCards) {
