@@ -97,6 +97,19 @@ TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
                                                        "Card 2 holds \"card\" in Title", none, none}));
 }
 
+// A card found in all fields is edited from the first field that holds the
+// key: what is typed next goes there. The passes after it start in Title.
+TEST_F(EditLoopTest, ACardLocatedInAllFieldsIsEditedFromTheFieldThatHoldsTheKey) {
+  auto cards = Cards(3);
+  PutFieldText(9, "Leica M6", cards[2]);
+  OpenCards("F.VQD", cards);
+  Edit(0, {"A-l", "Enter", "Enter", "leica", "Enter", "Space", "A-d", "Rolleiflex", "PgDn", "A-d", "x", "F10"});
+  const auto now = CardsOnFile("F.VQD");
+  EXPECT_EQ(FieldText(9, now[2]), "Rolleiflex");
+  EXPECT_EQ(FieldText(1, now[2]), "card 2");
+  EXPECT_EQ(FieldText(1, now[1]), "x");
+}
+
 TEST_F(EditLoopTest, JumpPastTheEndTypeAndPageBackFillsTheGapWithBlankCards) {
   OpenCards("J.VQD", Cards(10));
   Edit(0, {"A-j", "100", "Enter", "Sunset", "PgDn", "A-a"});
