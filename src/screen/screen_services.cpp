@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "screen/frames.h"
+#include "screen/key_help.h"
 #include "screen/screen_copy.h"
 #include "screen/screenio.h"
 
@@ -224,6 +225,7 @@ int ReadKeyCodeOrPaste(std::string& pasted) {
   for (;;) {
     const int code = KeyCodeOf(platform::ReadBiosKey());
     pasted = code == keycode::Paste ? platform::PastedText() : std::string();
+    if (ShowKeyHelpFor(code)) continue;
     if (code >= 0) return code;
   }
 }

@@ -57,7 +57,8 @@ void CursorHidden();
 
 int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text);
 // Waits for a key and gives its key code (screen/key_codes.h); extended keys
-// without a code are read over, and so is a paste.
+// without a code are read over, and so is a paste, and so is F1 where a
+// place has named its help (screen/key_help.h), which it shows.
 int ReadKeyCode();
 // The same for a reader that takes text: a paste is read too, as
 // keycode::Paste with its text in pasted (code page 437, every tab and line
