@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screenio.h"
 #include "support/file_utils.h"
 
@@ -222,6 +223,7 @@ bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
     return false;
   }
   ShowMessageBox(why + ". Go on without one? (Y/N)", false);
+  const KeyHelpFor help(HelpOf(HelpPlace::Question));
   bool goOn = false;
   for (;;) {
     const uint8_t key = ReadKeyWithScan();

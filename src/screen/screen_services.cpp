@@ -210,7 +210,8 @@ void CursorUnderline() { Monochrome() ? SetCursorLines(12, 13) : SetCursorLines(
 void CursorHidden() { SetCursorLines(14, 0); }
 
 // Shows the text over row y until a key comes, then puts the covered cells back.
-int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text) {
+int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   const int length = std::min<int>(static_cast<int>(text.size()), platform::ScreenColumns);
   const int start = (y - 1) * platform::ScreenColumns + (x - 1);
   std::vector<platform::Cell> covered(length);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "screen/help_texts.h"
 #include "screen/key_codes.h"
 
 extern int ScreenLines;           // 25
@@ -55,7 +56,9 @@ void CursorFullBlock();
 void CursorUnderline();
 void CursorHidden();
 
-int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text);
+// Shows the text over row y until a key comes; F1 meanwhile shows the keys of the place.
+int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text,
+                       HelpPlace place = HelpPlace::Message);
 // Waits for a key and gives its key code (screen/key_codes.h); extended keys
 // without a code are read over, and so is a paste, and so is F1 where a
 // place has named its help (screen/key_help.h), which it shows.

@@ -115,7 +115,7 @@ void ShowCardMarks() {
 // empty entry keeps n.
 void AskJump(uint16_t& n) {
   SaveScreenSlot(2);
-  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, LastCardNumber);
+  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, LastCardNumber, HelpPlace::Jump);
   RestoreScreenSlot(2);
 }
 
