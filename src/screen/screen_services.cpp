@@ -239,13 +239,10 @@ int ReadKeyCode() {
   }
 }
 
-// (ms div 100 - 1) waits of 100 ms; a key ends the wait and is thrown away.
+// (ms div 100 - 1) waits of 100 ms; a key ends the wait and is left for the
+// next reader, so that nothing typed ahead is lost.
 void WaitKeyOrTimeout(int ms) {
   const int steps = ms / 100 - 1;
-  for (int i = 0; i < steps; ++i) {
-    if (platform::WaitForKey(100)) {
-      platform::ReadBiosKey();
-      return;
-    }
-  }
+  for (int i = 0; i < steps; ++i)
+    if (platform::WaitForKey(100)) return;
 }

@@ -67,4 +67,5 @@ int ReadKeyCode();
 // keycode::Paste with its text in pasted (code page 437, every tab and line
 // break a blank); after any other key pasted is empty.
 int ReadKeyCodeOrPaste(std::string& pasted);
+// Waits ms or until a key is typed; the key stays to be read.
 void WaitKeyOrTimeout(int ms);

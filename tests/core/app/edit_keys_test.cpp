@@ -176,13 +176,13 @@ TEST_F(EditKeysTest, F1InTheEditLoopShowsItsKeysAndPutsTheScreenBack) {
 TEST_F(EditKeysTest, F1OnTheMenuShowsItsKeysAndPutsTheScreenBack) {
   OpenCards("M.VQD", {Card("one")});
   CloseStore();
-  // Past the title; the menu at File, Another; F1; a key; the menu again at Flag.
-  watching.Type({"Space", "F1", "Enter", "Right", "Right", "Right", "Right"});
+  // The menu at File, Another; F1; a key; the menu again at Flag.
+  watching.Type({"F1", "Enter", "Right", "Right", "Right", "Right"});
   EXPECT_THROW(RunKelvane({"M.VQD"}), platform::KeysExhausted);
-  ASSERT_GE(watching.seen.size(), 4u);
-  const platform::TextScreen& before = watching.seen[1];
-  const platform::TextScreen& help = watching.seen[2];
-  const platform::TextScreen& after = watching.seen[3];
+  ASSERT_GE(watching.seen.size(), 3u);
+  const platform::TextScreen& before = watching.seen[0];
+  const platform::TextScreen& help = watching.seen[1];
+  const platform::TextScreen& after = watching.seen[2];
   EXPECT_TRUE(SameScreen(before, after)) << TextOf(before) << TextOf(after);
   const std::string shown = TextOf(help);
   for (const char* text : {"Keys of the menu", "Left, Right", "Esc", "leave Kelvane", "press any key"})
