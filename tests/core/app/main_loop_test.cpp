@@ -378,11 +378,17 @@ TEST_F(CardFileChoiceTest, ACurrentDirectoryThatCannotBeReadEndsStartUpWithTheRe
   EXPECT_FALSE(IsStoreOpen());
 }
 
+// The message and the console name the file in full and the directory that
+// is missing.
 TEST_F(CardFileChoiceTest, ACardFileThatCannotBeMadeEndsStartUp) {
   std::string consoleText;
+  console.keepScreens = true;
   console.Type({"Space"});  // the store's message
   EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"no/such/dir/X.VQD"}); }, &consoleText), 1);
-  EXPECT_NE(consoleText.find("X"), std::string::npos) << consoleText;
+  const std::string told =
+      "Cannot create " + tempDir.string() + "/no/such/dir/X.VQD: there is no directory " + tempDir.string() + "/no";
+  EXPECT_EQ(consoleText, "kelvane: " + told);
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{told});
 }
 
 TEST_F(CardFileChoiceTest, FileAnotherOpensTheTypedFileAtTheSameCardNumber) {
