@@ -145,7 +145,7 @@ const PlaceHelp Rows[] = {
      .TextBox = true,
      .Note = "A name without a directory is one in the directory listed."},
     {.Place = HelpPlace::NoFilesName,
-     .Title = "No files  - enter filename",
+     .Title = "No files listed - enter a name",
      .Keys = {{"letters", "the name of a new file, or a pattern"},
               {"Enter", "take it; alone, give no name"},
               {"Esc", "browse the directories listed, if any"}},
