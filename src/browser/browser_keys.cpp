@@ -478,6 +478,10 @@ void ShowHelp() {
     WriteWithAttribute(x + 4, row, KeyAttr(), label);
     WriteWithAttribute(x + 7 + static_cast<int>(label.size()), row, FrameAttr(), text);
   };
+  // The keys of every browse, on the rows the others leave free.
+  CentredBetween(x, x + 55, y + 1, FrameAttr(), "arrows move; Enter picks or opens; Esc gives up");
+  if (s.AllowViewToggle) line(y + 8, keylabel::Space, "names only, or sizes and dates as well");
+  if (s.AllowTyping) line(y + 10, "letters", "type a name, or a pattern such as *.csv");
   if (s.AllowSorting) {
     line(y + 2, keylabel::AltD, "sort in directory order");
     line(y + 3, keylabel::AltN, "sort alphabetically by file Name");
