@@ -4,7 +4,7 @@
 
 namespace {
 
-// The keys of the one-line box of a prompt, in the column beside the place's own.
+// The keys of the one-line box of a prompt, under the place's own.
 const HelpColumn TextBoxKeys = {
     {"Left, Right", "move in the text"},
     {"Home, End", "to its start, its end"},
@@ -23,7 +23,7 @@ const PlaceHelp Rows[] = {
      .Title = "Keys of a message",
      .Keys = {{"any key", "take the message away and go on"}}},
     {.Place = HelpPlace::Retry,
-     .Title = "Keys of this message",
+     .Title = "Keys of a message with R to retry",
      .Keys = {{"R", "try again"}, {"Esc", "give up, as the message says"}},
      .Note = "Other keys do nothing."},
     {.Place = HelpPlace::Question,
@@ -31,7 +31,7 @@ const PlaceHelp Rows[] = {
      .Keys = {{"Y", "yes"}, {"N", "no"}, {"Esc", "no, and the command goes no further"}},
      .Note = "Other keys do nothing."},
     {.Place = HelpPlace::InputBox,
-     .Title = "Keys of this box",
+     .Title = "Keys of an input box",
      .Keys = {{"letters", "type the text where the cursor is"},
               {"Left, Right", "move in the text"},
               {"Backspace", "delete before the cursor"},
@@ -44,11 +44,11 @@ const PlaceHelp Rows[] = {
     {.Place = HelpPlace::NumberPrompt,
      .Title = "Keys of a number prompt",
      .Keys = {{"digits", "type the number"},
-              {"Enter", "take it; empty, keep the one offered"},
+              {"Enter", "take it (empty: keep the one offered)"},
               {"Esc", "keep the number offered"}},
      .TextBox = true},
     {.Place = HelpPlace::YesNoPrompt,
-     .Title = "Keys of a question",
+     .Title = "Keys of a Y/N prompt",
      .Keys = {{"Y", "yes"}, {"N", "no"}, {"Enter", "the answer shown"}, {"Esc", "no answer: nothing is done"}}},
     {.Place = HelpPlace::List,
      .Title = "Keys of a list",
@@ -84,7 +84,7 @@ const PlaceHelp Rows[] = {
               {"Enter", "go to that card (empty: stay)"},
               {"Esc", "stay on this card"}},
      .TextBox = true,
-     .Note = "Past the last card an empty card shows, a card once typed into."},
+     .Note = "Past the last card an empty card shows, kept once typed into."},
     {.Place = HelpPlace::LocatePopup,
      .Title = "Locate",
      .Keys = {{"Up, Down", "Search, Find Blank or Next"}, {"Enter", "run it"}, {"Esc", "back to the card"}}},
@@ -97,7 +97,7 @@ const PlaceHelp Rows[] = {
               {"Left, Right", "move in the text"},
               {"Backspace", "delete before the cursor"},
               {"Del", "delete at the cursor"},
-              {"Enter, Esc", "take the text; three questions follow"}}},
+              {"Enter, Esc", "take the text, then three questions"}}},
     {.Place = HelpPlace::CaseQuestion,
      .Title = "Case Sensitive (Y/N)",
      .Keys = {{"Y", "capitals and small letters must match"},
@@ -135,7 +135,7 @@ const PlaceHelp Rows[] = {
      .Note = "Printing goes on once the printer is ready."},
     {.Place = HelpPlace::ReplaceQuestion,
      .Title = "Replace it? (Y/N)",
-     .Keys = {{"Y", "replace the file; the one replaced is kept as NAME~"},
+     .Keys = {{"Y", "replace the file, keeping the one replaced as NAME~"},
               {"N, Esc", "leave it as it is: nothing is exported"}}},
     {.Place = HelpPlace::TypedName,
      .Title = "Enter filename (or Esc)",
@@ -147,7 +147,7 @@ const PlaceHelp Rows[] = {
     {.Place = HelpPlace::NoFilesName,
      .Title = "No files listed - enter a name",
      .Keys = {{"letters", "the name of a new file, or a pattern"},
-              {"Enter", "take it; alone, give no name"},
+              {"Enter", "take the name (alone: no name)"},
               {"Esc", "browse the directories listed, if any"}},
      .TextBox = true,
      .Note = "No name: at start-up DATA.VQD, in Sort the order in use."},
@@ -162,8 +162,9 @@ const PlaceHelp Rows[] = {
 
 HelpPage PageOf(const PlaceHelp& row) {
   HelpPage page{row.Title, {row.Keys}, row.Note};
-  if (row.TextBox) page.Columns.push_back(TextBoxKeys);
-  page.Columns.back().push_back(F1Line);
+  HelpColumn& keys = page.Columns.front();
+  if (row.TextBox) keys.insert(keys.end(), TextBoxKeys.begin(), TextBoxKeys.end());
+  keys.push_back(F1Line);
   return page;
 }
 

@@ -43,8 +43,8 @@ enum class HelpPlace {
 };
 
 // One row of the table: what the keys do at the place, and whether the keys
-// of a text box (Left, Right, Home, End, Backspace, Del, Ins, Alt-D) stand
-// beside them. The page shown is made of these, with F1 named last.
+// of a text box (Left, Right, Home, End, Backspace, Del, Ins, Alt-D) follow
+// them. The page shown is made of these, in one column, with F1 named last.
 struct PlaceHelp {
   HelpPlace Place;
   std::string Title;  // the place's own words, as it shows them
