@@ -1,6 +1,6 @@
-// Any bytes read as a CSV file of cards: no crash, and when they read as
-// cards, those cards written as CSV and read again are the same cards, byte
-// for byte.
+// Any bytes read as a CSV file of cards (as UTF-16 when they begin with its
+// byte-order mark): no crash, and when they read as cards, those cards
+// written as CSV and read again are the same cards, byte for byte.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +8,15 @@
 #include "fuzz_support.h"
 #include "operations/csv_rows.h"
 #include "operations/csv_transfer.h"
+#include "support/utf16_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartedProgram();
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string text;
+  TextToUtf8 decoder;
+  if (!decoder.Append(std::string_view(reinterpret_cast<const char*>(data), size), text))
+    fuzz::Broken("UTF-16 that cannot be converted");
+  decoder.Finish(text);
   std::vector<CardRecord> cards, again;
   std::vector<uint32_t> lines;
   CsvImportSummary summary;

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvane needs to build and test, when any is missing.
-#   need   the build, the tests and the manual page's checks (groff, man, mandoc)
+#   need   the build, the tests and the manual page's checks (groff, man, mandoc);
+#          the power-cut test's own file system (mkfs.ext4, mount);
+#          the photographs' libraries (exiv2 and expat for their metadata, libchafa and
+#          its glib for the pictures in cells, libjpeg-turbo, libpng, libtiff,
+#          libwebp to decode them, and to make the tests' image files); and
+#          for the photo benchmark the tools it measures against (exiv2,
+#          chafa, exiftool)
 #   lean   installed without the packages they only recommend: the print
 #          spooler (CUPS) that an end-to-end test runs a scheduler of its own
 #          from, without printer discovery, colour management or a desktop
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libcsv-dev tmux clang libclang-rt-14-dev
-      groff-base man-db mandoc)
+      groff-base man-db mandoc
+      e2fsprogs mount
+      libexiv2-dev libexpat1-dev libchafa-dev libglib2.0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev
+      exiv2 chafa libimage-exiftool-perl)
 lean=(cups cups-client)
 
 missing() {

@@ -42,6 +42,7 @@
 
 #include "core/card_file_kind.h"
 #include "platform/console.h"
+#include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/link_rule.h"
@@ -65,6 +66,7 @@ struct CardStoreState {
   bool readOnly = false;
   bool lockedByOther = false;
   std::string openProblem;
+  std::string openNotice;  // what the last open found and mended beside the file
   bool refusalShown = false;  // a refused write was told since the last key wait
   bool unsynced = false;      // written since the file was last synced
 
@@ -414,10 +416,33 @@ void CreateFile(const std::string& name, bool truncate) {
   InstallFile(fd, name, false);
 }
 
+std::string CardCountText(int64_t bytes) {
+  const int64_t n = bytes / CardRecordSize;
+  return std::to_string(n) + (n == 1 ? " card" : " cards");
+}
+
+// What a replacement of the file stopped midway left beside it is dealt with
+// before the file's cards are read: a rewrite cut short is undone, and the
+// user told with both counts.
+void RepairCutShortReplacement(int fd, const std::string& name) {
+  const platform::CutShortRepair repair = platform::RepairCutShortReplacement(fd, platform::ResolvedPath(name));
+  if (repair.rewriteUndone) {
+    CardStore.openNotice = ShownName(name) + " was cut short while its cards were rewritten: the " +
+                           CardCountText(repair.sizeRestored) + " it held before are put back in place of the " +
+                           CardCountText(repair.sizeFound) + " found in it";
+  } else if (!repair.rewriteKept.empty()) {
+    CardStore.openNotice = ShownName(name) + " was cut short while its cards were rewritten, and its previous cards "
+                           "cannot be put back from " + ShownName(repair.rewriteKept) + ": " +
+                           SystemText(repair.error) + ". Nothing may be replaced until they are";
+  }
+  if (!CardStore.openNotice.empty()) TellUser(CardStore.openNotice);
+}
+
 void StartOpening() {
   CardStore.status = StoreOk;
   CardStore.lockedByOther = false;
   CardStore.openProblem.clear();
+  CardStore.openNotice.clear();
   FlushStore();
 }
 
@@ -468,6 +493,7 @@ void OpenStore(const std::string& name) {
       platform::CloseFile(fd);
       continue;
     }
+    if (!readOnly) RepairCutShortReplacement(fd, name);
     InstallFile(fd, name, readOnly);
     if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
     // A file joined from others can hold more records than a card number reaches.
@@ -524,6 +550,7 @@ bool IsStoreOpen() { return CardStore.fd >= 0; }
 bool IsStoreReadOnly() { return CardStore.fd >= 0 && CardStore.readOnly; }
 bool StoreLockedByOther() { return CardStore.lockedByOther; }
 std::string StoreOpenProblem() { return CardStore.openProblem; }
+std::string StoreOpenNotice() { return CardStore.openNotice; }
 
 // The number of whole cards; a file larger than 65535 cards counts as 65535.
 uint16_t CardCount() {

@@ -41,6 +41,11 @@ bool StoreLockedByOther();
 // opened at all has already been told in a message box; a read-only file is
 // told when a write is refused (once per command: the message waits for a key).
 std::string StoreOpenProblem();
+// What the last OpenStore found beside its file and told the user, as one
+// line: a rewrite of the file's cards cut short by a kill (its old cards put
+// back, with both counts), or one whose old cards could not be put back.
+// Empty when there was nothing.
+std::string StoreOpenNotice();
 // Makes fd the store's card file under name: a file open for reading and
 // writing that already holds the store's exclusive lock (a replacement just
 // renamed into the card file's place). The old file is closed only then, so

@@ -19,14 +19,14 @@ constexpr int MenuErrorExitCode = 12;
 // The program's menu: "\Name" starts a main pick, the lines under it are its
 // sub picks, "\\" ends the menu. The pairs (main, sub) are the command codes.
 constexpr const char* MenuTable[] = {
-    "\\File",   "Another", "Directory", "Import",     "Export",       "Optimize",   "Quit",
+    "\\File",   "Another", "Directory", "Import",     "Export",     "Optimize",   "Photos", "Quit",
     "\\Edit",   "\\Sort",  "\\Print",   "All",        "Range",        "Flagged",    "UnFlagged",
     "Current",  "\\Flag",  "Search",    "Older than", "Younger than", "Current",    "Unflag All",
     "Toggle Flags",        "\\Blank",   "All",        "Range",        "Flagged",    "UnFlagged",
     "Current",  "\\Delete", "Blank",    "Range",      "Flagged",      "UnFlagged",  "Current",
     "\\Locate", "Search",  "Blank",     "Next",       "\\\\",
 };
-static_assert(std::size(MenuTable) == 39);
+static_assert(std::size(MenuTable) == 40);
 
 const char* MenuErrorMessage(int code) {
   switch (code) {

@@ -56,6 +56,13 @@ std::string ShownBackupName(const CardFileReplacement& r) {
   return ShortenedName(r.backupPath, 60);
 }
 
+// A version of the card file kept beside its backup, as messages name it:
+// the backup's shown name with the kept version's own ending.
+std::string ShownKeptName(const CardFileReplacement& r, const std::string& kept) {
+  if (kept.rfind(r.backupPath, 0) != 0) return ShownCardFileName(kept);
+  return ShownBackupName(r) + kept.substr(r.backupPath.size());
+}
+
 // True when another program has the backup open. The backup that is still a
 // second name of the card file (a run stopped before its rename) is held by
 // this program's own store; a program that opened the card file just as the
@@ -129,23 +136,22 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
     ShowProblem(r, ShownBackupName(r) + " is open in another program; close it first. Nothing was changed");
     return false;
   }
-  const std::string temp = ReplacementTempPathFor(r.storeName);
-
-  // One temporary file serves every card file of a directory, so it is taken
-  // under its lock: one that another program holds is its replacement in
-  // progress and is left alone.
-  int fd = -1;
-  switch (platform::OpenLockedScratchFile(temp, r.cardPath, fd)) {
-    case platform::ScratchResult::Ready: break;
-    case platform::ScratchResult::HeldByOther:
-      ShowProblem(r, "Another program is replacing a card file in this directory; nothing was changed");
-      return false;
-    case platform::ScratchResult::Failed: {
-      const int err = errno;
-      const std::string reason = err == 0 ? std::string() : ": " + platform::FileErrorText(err);
-      ShowProblem(r, "Cannot create " + std::string(ReplacementTempName) + reason + "; nothing was changed");
-      return false;
-    }
+  // A rewrite of the file cut short, whose old cards could not be put back
+  // when it was opened: they are only in the kept copy, which no command may
+  // replace by a backup of the cards the file holds now.
+  if (const std::string cut = platform::CutShortRewriteOf(r.cardPath); !cut.empty()) {
+    ShowProblem(r, ShownCardFileName(r.storeName) + " was cut short while its cards were rewritten; its previous cards are in " +
+                       ShownKeptName(r, cut) + ". Nothing was changed");
+    return false;
+  }
+  std::string temp = ReplacementTempPathFor(r.storeName);
+  // Made new, under a name of its own when another program or user holds
+  // this one; no file of another is ever opened.
+  const int fd = platform::CreateFreshFile(temp, r.cardPath);
+  if (fd < 0) {
+    ShowProblem(r, "Cannot create " + std::string(ReplacementTempName) + ": " + platform::FileErrorText(errno) +
+                       "; nothing was changed");
+    return false;
   }
   r.fd = fd;
   r.tempPath = temp;
@@ -237,25 +243,73 @@ bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
   return goOn;
 }
 
+// The card file's directory could not be synced after the new cards took its
+// place: they are in it, but perhaps not on the disk.
+bool NotOnTheDisk(CardFileReplacement& r, int err, const std::string& previous) {
+  ShowProblem(r, "The new cards are in " + ShownCardFileName(r.cardPath) + ", but they may not be on the disk: " +
+                     platform::FileErrorText(err) + "; " + previous);
+  return false;
+}
+
+// What became of the old cards kept beside the card file, once the new ones
+// are in it and on the disk.
+enum class PreviousCards {
+  InTheBackup,  // renamed over the backup, and on the disk
+  NotOnTheDisk, // renamed, but the directory could not be synced (told)
+  NotMoved,     // the backup cannot be replaced: errno says why
+};
+
+// The old cards, kept beside the card file, take the backup's place.
+PreviousCards MovePreviousCardsToTheBackup(CardFileReplacement& r) {
+  bool renamed = false;
+  if (platform::PutBackupInPlace(r.keptPath, r.backupPath, renamed) == 0) {
+    r.backupKept = true;
+    return PreviousCards::InTheBackup;
+  }
+  const int err = errno;
+  r.backupError = err;
+  if (!renamed) return PreviousCards::NotMoved;
+  ShowProblem(r, "The new cards are in " + ShownCardFileName(r.cardPath) + "; the previous cards are in " +
+                     ShownBackupName(r) + ", but that may not be on the disk: " + platform::FileErrorText(err));
+  return PreviousCards::NotOnTheDisk;
+}
+
 // The card file has other names: the new cards are written into it where it
-// is, its backup already on the disk. Should that fail, the old cards are
-// put back from the backup.
+// is, its old ones already kept on the disk under a name that tells a rewrite
+// cut short. The rewrite is done once that copy has another name (the
+// backup's, or else one that waits for it); should anything fail before, the
+// old cards are put back from the copy.
 bool RewriteInPlace(CardFileReplacement& r) {
   if (RewriteStoreFile(r.fd)) {
     CloseAndRemoveTemp(r);
-    return true;
+    switch (MovePreviousCardsToTheBackup(r)) {
+      case PreviousCards::InTheBackup: return true;
+      case PreviousCards::NotOnTheDisk: return false;
+      case PreviousCards::NotMoved: break;
+    }
+    // The backup stays; the old cards wait beside it under a name that no
+    // longer tells a rewrite under way.
+    if (const std::string pending = platform::MarkVersionPending(r.keptPath, r.backupPath); !pending.empty()) {
+      r.keptInstead = pending;
+      return true;
+    }
   }
   const int err = errno;
   bool restored = false;
-  const int old = platform::OpenFile(r.backupPath, platform::FileMode::ReadOnly);
+  const int old = platform::OpenFile(r.keptPath, platform::FileMode::ReadOnly);
   if (old >= 0) {
     restored = RewriteStoreFile(old);
     platform::CloseFile(old);
   }
+  // Put back, the copy is the card file as it is: its name goes, and should
+  // that not last, the next open finds the two the same.
+  if (restored) platform::RemoveFile(r.keptPath);
   CloseAndRemoveTemp(r);
   ShowProblem(r, "Cannot write the new cards into " + ShownCardFileName(r.cardPath) + ": " +
-              platform::FileErrorText(err) +
-              (restored ? "; the old ones are kept" : "; its previous cards are kept in " + ShownBackupName(r)));
+                     platform::FileErrorText(err) +
+                     (restored ? "; the old ones are kept"
+                               : "; its previous cards are kept in " + ShownKeptName(r, r.keptPath) +
+                                     " and are put back when it is next opened"));
   return false;
 }
 
@@ -264,6 +318,9 @@ bool RewriteInPlace(CardFileReplacement& r) {
 bool CommitCardFileReplacement(CardFileReplacement& r) {
   if (r.fd < 0) return false;
   r.backupKept = r.otherNamesKeepOld = r.wasEmpty = false;
+  r.keptPath.clear();
+  r.keptInstead.clear();
+  r.backupError = 0;
   FlushBuffer(r);
   if (r.error == 0 && platform::SyncReplacement(r.fd) != 0) r.error = errno;
   if (r.error != 0) {
@@ -273,30 +330,32 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
     return false;
   }
 
-  // The old cards are on the disk before they are kept as the backup. A
-  // backup being made when a run was stopped is no name of the card file.
+  // The old cards are on the disk before they are kept.
   SyncStore();
+  // A copy left half made by a run that was killed, or a second name of the
+  // card file left there by an older version, is no name of the card file.
   const std::string scratch = platform::PathBeside(r.cardPath, BackupTempName);
-  platform::RemoveFile(scratch);
+  platform::RemoveLeftovers(scratch);
   bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
   // An empty card file (one just made, say) has nothing to keep: the backup
   // of the cards before it, perhaps the only one left, stays.
   std::error_code sizeError;
   r.wasEmpty = !inPlace && std::filesystem::file_size(r.cardPath, sizeError) == 0 && !sizeError;
-  if (r.wasEmpty) {
-    // Nothing to keep: the new file simply takes the empty one's place.
-  } else if (platform::KeepBackup(r.cardPath, r.backupPath, scratch, !inPlace) == 0) {
-    r.backupKept = true;
-  } else {
-    if (!GoOnWithoutBackup(r, errno)) {
-      CloseAndRemoveTemp(r);
-      return false;
+  if (!r.wasEmpty) {
+    r.keptPath = platform::KeepVersion(r.cardPath, r.backupPath, scratch,
+                                       inPlace ? platform::KeptVersion::Rewriting : platform::KeptVersion::Pending,
+                                       !inPlace);
+    if (r.keptPath.empty()) {
+      if (!GoOnWithoutBackup(r, errno)) {
+        CloseAndRemoveTemp(r);
+        return false;
+      }
+      // Without a backup, a file of several names is replaced after all, which
+      // a stopped process cannot leave half written: its other names keep the
+      // previous cards.
+      r.otherNamesKeepOld = inPlace;
+      inPlace = false;
     }
-    // Without a backup, a file of several names is replaced after all, which
-    // a stopped process cannot leave half written: its other names keep the
-    // previous cards.
-    r.otherNamesKeepOld = inPlace;
-    inPlace = false;
   }
   if (inPlace) return RewriteInPlace(r);
 
@@ -305,6 +364,9 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   // program can take the card file in between.
   if (platform::PutReplacementInPlace(r.tempPath, r.cardPath) != 0) {
     const int err = errno;
+    // The backup kept before stays as it is.
+    if (!r.keptPath.empty()) platform::RemoveFile(r.keptPath);
+    r.keptPath.clear();
     CloseAndRemoveTemp(r);
     if (!IsStoreOpen()) OpenStore(r.storeName);
     ShowProblem(r, "Cannot replace the card file: " + platform::FileErrorText(err) + "; the old one is kept");
@@ -317,6 +379,22 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   r.fd = -1;
   r.buffer.clear();
   r.buffer.shrink_to_fit();
+  if (platform::SyncDirectoryOf(r.cardPath) != 0) {
+    // Until the rename is known to be on the disk, the backup stays the one
+    // before: a power cut may yet bring back the old file under its name.
+    const int err = errno;
+    return NotOnTheDisk(r, err,
+                        r.keptPath.empty() ? std::string("no backup of the previous cards was kept")
+                                           : "the previous cards are in " + ShownKeptName(r, r.keptPath));
+  }
+  if (r.keptPath.empty()) return true;
+  switch (MovePreviousCardsToTheBackup(r)) {
+    case PreviousCards::InTheBackup: return true;
+    case PreviousCards::NotOnTheDisk: return false;
+    case PreviousCards::NotMoved: break;
+  }
+  // The backup cannot be replaced: the closing line says where they are.
+  r.keptInstead = r.keptPath;
   return true;
 }
 
@@ -325,6 +403,9 @@ void AbandonCardFileReplacement(CardFileReplacement& r) { CloseAndRemoveTemp(r);
 std::string PreviousCardsNote(const CardFileReplacement& r) {
   if (r.wasEmpty) return {};
   if (r.backupKept) return "the previous cards are kept in " + ShownBackupName(r);
+  if (!r.keptInstead.empty())
+    return "the previous cards are kept in " + ShownKeptName(r, r.keptInstead) + ", as " + ShownBackupName(r) +
+           " cannot be replaced: " + platform::FileErrorText(r.backupError);
   if (r.otherNamesKeepOld) return "no backup was kept, but the card file's other names keep the previous cards";
   return "no backup of the previous cards was kept";
 }

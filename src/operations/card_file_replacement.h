@@ -1,24 +1,34 @@
 // Safe replacement of the open card file by a new set of cards, keeping the
 // cards as they were one step back.
 //
-// The new cards are written to the temporary file "$$$$$$$$.$$$" in the card
-// file's own directory and flushed to disk. The card file as it is then is
-// kept as NAME.VQD~ beside it, in place of the backup kept before: a second
-// name of the old file (no byte copied), or, where the file system has no
-// links, a copy put on the disk. Then the temporary file is renamed over the
-// card file in one atomic step, and the store is reopened on it. The card
-// file's advisory lock is held throughout: on the old file by the store until
-// the rename, on the new one through the temporary file until the store takes
-// it over. Whatever fails, and wherever the process stops, the card file holds
-// either all its old cards or exactly the new ones, and once it holds the new
-// ones the backup holds the old.
+// The new cards are written to a temporary file beside the card file itself,
+// "$$$$$$$$.$$$" (or, when another program or user holds that name, a name
+// of its own), made new with the card file's mode, and put on the disk. The
+// card file as it is then is kept beside it under a name of its own,
+// NAME.VQD~.pending-XXXXXX: a second name of the old file (no byte copied),
+// or, where the file system has no links, a copy put on the disk. Then the
+// temporary file is renamed over the card file in one atomic step, the store
+// is reopened on it, and only then does the kept file take the place of the
+// backup NAME.VQD~, so that a replacement that fails or is stopped never
+// spends the backup kept before. Each rename is synced before the next. The
+// card file's advisory lock is held throughout: on the old file by the store
+// until the rename, on the new one through the temporary file until the store
+// takes it over. Whatever fails, and wherever the process stops, the card
+// file holds either all its old cards or exactly the new ones; once it holds
+// the new ones the old ones are kept beside it, and the next open puts a kept
+// file left by a stopped run in the backup's place.
 //
-// A card file of several names (hard links) keeps them: its backup is a copy,
-// and once that is on the disk the new cards are written into the file
-// itself; a process stopped then leaves the whole old cards in the backup.
+// A card file of several names (hard links) keeps them: its old cards are
+// copied to NAME.VQD~.rewriting-XXXXXX, put on the disk, and the new cards
+// are written into the file itself; that copy then becomes the backup. A
+// process stopped in between leaves the copy under its name, which tells the
+// next open that the rewrite was cut short: the open puts the old cards back.
 // When no backup can be made at all, the user is asked whether to go on.
 // The temporary file is removed whenever a replacement ends without being
 // committed, also when the program ends while it is being built.
+//
+// A sync that fails is never taken for success: the replacement says what
+// may not be on the disk, and its closing line is not shown.
 //
 // Use:
 //   CardFileReplacement r;
@@ -36,7 +46,7 @@
 
 // The name of the temporary file, beside the card file.
 inline constexpr const char* ReplacementTempName = "$$$$$$$$.$$$";
-// The name a backup is made under before it is renamed over NAME.VQD~.
+// The name a copy of the card file is made under before it is renamed.
 inline constexpr const char* BackupTempName = "$$$$$$$$.$$~";
 
 struct CardFileReplacement {
@@ -53,6 +63,9 @@ struct CardFileReplacement {
   std::string tempPath;
   std::string backupPath;  // NAME.VQD~ beside the file that is replaced
   bool backupKept = false;  // a commit kept the previous cards in backupPath
+  std::string keptPath;     // where the card file as it was is kept until it becomes the backup
+  std::string keptInstead;  // the previous cards stayed there: backupPath could not be replaced
+  int backupError = 0;      // why not
   bool otherNamesKeepOld = false;  // no backup: the file's other names keep the previous cards
   bool wasEmpty = false;  // the card file held nothing, so the earlier backup was left as it was
   std::vector<uint8_t> buffer;
@@ -86,7 +99,9 @@ void AppendChosenStoreCards(CardFileReplacement& r, uint32_t count, const CardCh
 // Puts the new cards in the card file's place and reopens the store on it.
 // True on success. On any failure (a full disk included) the reason is shown on
 // one line, the old card file is kept and reopened, and the temporary file is
-// removed.
+// removed. False also when the new cards are in place but a sync failed: the
+// message then says what may not be on the disk and where the previous cards
+// are.
 bool CommitCardFileReplacement(CardFileReplacement& r);
 
 // Drops the new cards: the temporary file is removed, the card file untouched.

@@ -38,6 +38,7 @@ ShellCsvResult RunFromShell(F&& command) {
   try {
     StoreStartUp();
     ShellCsvResult result = command();
+    result.notice = StoreOpenNotice();
     CloseStore();
     return result;
   } catch (const platform::ProgramEnd& end) {

@@ -13,6 +13,7 @@ void Export_Csv_Cards(const std::string& name);
 struct ShellCsvResult {
   int status = 0;
   std::string message;
+  std::string notice;  // what the card file's open found and mended, for standard error
 };
 
 // kelvane --export-csv CARDFILE [-o FILE]: the cards as CSV on standard

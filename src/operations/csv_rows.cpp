@@ -145,12 +145,20 @@ bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
   return true;
 }
 
-bool PutValueCell(int field, std::string_view cell, CardRecord& card, std::string& reason) {
+// A file set apart by commas marks decimals with a point; one set apart by
+// semicolons or tabs may mark them with a comma.
+bool PutValueCell(int field, std::string_view cell, char separator, CardRecord& card, std::string& reason) {
   if (Trimmed(cell).empty()) {
     PutFieldReal(field, 0.0, card);
     return true;
   }
-  const std::optional<double> value = ReadDecimalText(cell);
+  bool ambiguous = false;
+  const std::optional<double> value =
+      separator == ',' ? ReadDecimalText(cell) : ReadDecimalTextEitherMark(cell, ambiguous);
+  if (ambiguous) {
+    reason = CellReason(field, cell, "could be a whole number or decimals (save amounts with two decimals)");
+    return false;
+  }
   if (!value) {
     reason = CellReason(field, cell, "is not a number");
     return false;
@@ -202,6 +210,26 @@ double ReadPlainDecimal(const std::string& text) {
   double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
+}
+
+void NoteChangedRow(CsvChangedRows& rows, uint32_t line) {
+  ++rows.rows;
+  if (rows.firstLines.size() < FirstChangedLines) rows.firstLines.push_back(line);
+}
+
+void AddChangedRows(CsvChangedRows& total, const CsvChangedRows& later) {
+  total.rows += later.rows;
+  for (const uint32_t line : later.firstLines)
+    if (total.firstLines.size() < FirstChangedLines) total.firstLines.push_back(line);
+}
+
+// The column a header cell names (blanks around it and case aside), 0 for none.
+int ColumnNamed(std::string_view cell) {
+  const std::string wanted = Lowered(Trimmed(cell));
+  if (wanted.empty()) return 0;
+  for (int c = 1; c <= CsvColumnCount; ++c)
+    if (Lowered(CsvColumnName(c)) == wanted) return c;
+  return 0;
 }
 
 }  // namespace
@@ -278,7 +306,9 @@ void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
 }
 
 bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason) {
+  const char separator = map.separator;
   map = CsvColumnMap{};
+  map.separator = separator;
   map.cellOf.fill(-1);
   map.headerCells = cells.size();
   bool any = false;
@@ -289,10 +319,7 @@ bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::s
       map.unnamedFilled.push_back(false);
       continue;
     }
-    const std::string wanted = Lowered(name);
-    int column = 0;
-    for (int c = 1; c <= CsvColumnCount && column == 0; ++c)
-      if (Lowered(CsvColumnName(c)) == wanted) column = c;
+    const int column = ColumnNamed(name);
     if (column == 0) {
       map.unknownNames.emplace_back(name);
       continue;
@@ -311,15 +338,38 @@ bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::s
   return true;
 }
 
+void AddCsvCardChanges(CsvCardChanges& total, const CsvCardChanges& later) {
+  total.textsCut += later.textsCut;
+  total.charactersReplaced += later.charactersReplaced;
+  total.lineBreaks += later.lineBreaks;
+  AddChangedRows(total.cutRows, later.cutRows);
+  AddChangedRows(total.replacedRows, later.replacedRows);
+}
+
+std::optional<int> ColumnNamesIn(std::span<const std::string> cells) {
+  if (IsEmptyCsvRow(cells)) return std::nullopt;
+  return static_cast<int>(
+      std::count_if(cells.begin(), cells.end(), [](const std::string& cell) { return ColumnNamed(cell) != 0; }));
+}
+
+std::string SeparatorName(char separator) {
+  switch (separator) {
+    case ';': return "semicolon";
+    case '\t': return "tab";
+    default: return "comma";
+  }
+}
+
 bool IsEmptyCsvRow(std::span<const std::string> cells) {
   return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
 }
 
-bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianDay today, CardRecord& card,
-                  CsvCardChanges& changes, std::string& reason) {
+bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
+                  CardRecord& card, CsvCardChanges& changes, std::string& reason) {
   for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
     if (!Trimmed(cells[cell]).empty()) {
-      reason = "more cells than the header has columns (a comma in a text that is not quoted?)";
+      reason = "more cells than the header has columns (a " + SeparatorName(map.separator) +
+               " in a text that is not quoted?)";
       return false;
     }
   }
@@ -329,6 +379,7 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
 
   card.bytes.fill(0);
   StoreWord(card, StampOffset, today);
+  const uint32_t cutBefore = changes.textsCut, replacedBefore = changes.charactersReplaced;
   const auto cellText = [&](int column) -> std::string_view {
     const int cell = map.cellOf[column];
     return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? std::string_view(cells[cell]) : std::string_view();
@@ -338,12 +389,12 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
     switch (FieldKindOf[field]) {
       case KindText:
         if (!PutTextCell(field, cell, card, changes)) {
-          reason = CsvColumnName(field) + " is not UTF-8 text (the file must be saved as UTF-8)";
+          reason = CsvColumnName(field) + " is not UTF-8 text (save the file as UTF-8 or UTF-16)";
           return false;
         }
         break;
       case KindReal:
-        if (!PutValueCell(field, cell, card, reason)) return false;
+        if (!PutValueCell(field, cell, map.separator, card, reason)) return false;
         break;
       case KindDate: {
         JulianDay day = 0;
@@ -354,6 +405,8 @@ bool CsvRowToCard(std::span<const std::string> cells, CsvColumnMap& map, JulianD
       default: break;
     }
   }
+  if (changes.textsCut > cutBefore) NoteChangedRow(changes.cutRows, line);
+  if (changes.charactersReplaced > replacedBefore) NoteChangedRow(changes.replacedRows, line);
   bool flagged = false;
   if (!ReadFlaggedCell(cellText(FlaggedColumn), flagged, reason)) return false;
   if (flagged) SetCardFlag(card);

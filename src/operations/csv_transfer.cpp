@@ -8,12 +8,15 @@
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/link_rule.h"
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
+#include "support/utf16_text.h"
 
 namespace {
 
@@ -36,6 +39,12 @@ void KeepGoing() {
 std::string ReasonText(int err) {
   if (platform::IsDiskFullError(err)) return "the disk is full";
   return std::strerror(err);
+}
+
+// " (lines 4, 9 and 12)" after a count of changes, or nothing.
+std::string InLines(const CsvChangedRows& rows) {
+  const std::string lines = CsvChangedLinesText(rows);
+  return lines.empty() ? lines : " (" + lines + ")";
 }
 
 std::string Plural(uint32_t n, const char* one, const char* many) {
@@ -86,21 +95,39 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
+// True when the bytes look like UTF-16 saved without its byte-order mark:
+// every other byte of the first few is NUL, and none of the others.
+bool LooksLikeUtf16WithoutMark(std::string_view bytes) {
+  const size_t size = std::min<size_t>(bytes.size(), 64) & ~size_t{1};
+  if (size < 4) return false;
+  for (const size_t nulAt : {size_t{0}, size_t{1}}) {
+    bool pattern = true;
+    for (size_t i = 0; i < size && pattern; ++i) pattern = (bytes[i] == '\0') == (i % 2 == nulAt);
+    if (pattern) return true;
+  }
+  return false;
+}
+
 // Why the first bytes of a source show that it holds no text: a NUL byte,
 // which no text file of rows holds and nearly every other kind of file (a
 // picture, a program, /dev/zero) does within its first megabyte. Empty for text.
-// The bytes looked at are those of text from offset from, up to that size.
-std::string NotTextReason(std::string_view text, size_t from) {
+// The bytes looked at are those of text from offset from, up to that size;
+// text is what the source's encoding made of its bytes.
+std::string NotTextReason(std::string_view text, size_t from, TextEncoding encoding) {
   const size_t nul = text.substr(0, TextCheckBytes).find('\0', from);
   if (nul == std::string_view::npos) return {};
+  if (encoding != TextEncoding::Utf8) return "it is not text (it holds a NUL character)";
+  if (LooksLikeUtf16WithoutMark(text))
+    return "it is UTF-16 text without a byte-order mark (save it as UTF-8, or as UTF-16 with the mark)";
   return "it is not text (byte " + std::to_string(nul + 1) + " is a NUL byte)";
 }
 
 // Everything a CSV source holds, read to its end: a file, or a pipe or device
 // (a shell's "<(...)", /dev/stdin), which is read as it comes. A file of the
-// system's that tells no size (under /proc) is read as far as it goes too. A
-// source that is not text is refused within its first megabyte, one too
-// large to be rows of cards once it passes that size. False with the reason.
+// system's that tells no size (under /proc) is read as far as it goes too.
+// UTF-16 with its byte-order mark is made UTF-8 as it is read. A source that
+// is not text is refused within its first megabyte, one too large to be rows
+// of cards once it passes that size. False with the reason.
 bool ReadWholeSource(const std::string& name, std::string& text, std::string& reason) {
   const platform::LinkWalk walk = platform::FollowLinksByRule(name);
   if (!walk.refusal.empty()) {
@@ -127,6 +154,13 @@ bool ReadWholeSource(const std::string& name, std::string& text, std::string& re
       text.reserve(static_cast<size_t>(size));
     }
   }
+  TextToUtf8 decoder;
+  size_t unchecked = 0;  // where the text not yet looked at for NUL bytes begins
+  const auto checkText = [&] {
+    if (unchecked < TextCheckBytes) reason = NotTextReason(text, unchecked, decoder.Encoding());
+    unchecked = text.size();
+    return reason.empty();
+  };
   std::string block(TextCheckBytes, '\0');
   while (ok) {
     const int64_t got = platform::ReadSome(fd, block.data(), block.size());
@@ -141,13 +175,17 @@ bool ReadWholeSource(const std::string& name, std::string& text, std::string& re
       ok = false;
       break;
     }
-    const size_t checked = text.size();
-    text.append(block.data(), static_cast<size_t>(got));
-    if (checked < TextCheckBytes) {
-      reason = NotTextReason(text, checked);
-      ok = reason.empty();
+    if (!decoder.Append(std::string_view(block.data(), static_cast<size_t>(got)), text)) {
+      reason = "it is UTF-16 text, which this system cannot convert";
+      ok = false;
+      break;
     }
+    ok = checkText();
     KeepGoing();
+  }
+  if (ok) {
+    decoder.Finish(text);
+    ok = checkText();
   }
   platform::CloseFile(fd);
   if (!ok) text.clear();
@@ -173,12 +211,26 @@ std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileNam
   return where + ": " + problem.text;
 }
 
+std::string CsvChangedLinesText(const CsvChangedRows& rows) {
+  const std::vector<uint32_t>& lines = rows.firstLines;
+  if (lines.empty()) return {};
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += i + 1 == lines.size() && rows.rows == lines.size() ? " and " : ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (rows.rows > lines.size()) text += " and " + GroupedCount(rows.rows - lines.size()) + " more";
+  return text;
+}
+
 std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
   std::vector<std::string> parts{"Imported " + Plural(summary.cards, "card", "cards")};
   const CsvCardChanges& c = summary.changes;
-  if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit");
+  if (c.textsCut) parts.push_back(Plural(c.textsCut, "text", "texts") + " cut to fit" + InLines(c.cutRows));
   if (c.charactersReplaced)
-    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"");
+    parts.push_back(Plural(c.charactersReplaced, "character not in the code page became",
+                           "characters not in the code page became") +
+                    " \"?\"" + InLines(c.replacedRows));
   if (c.lineBreaks)
     parts.push_back(Plural(c.lineBreaks, "line break or tab became a blank", "line breaks or tabs became blanks"));
   if (!summary.ignoredColumns.empty()) {
@@ -200,9 +252,11 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
     return false;
   };
 
-  // The header: the first row with something in it.
+  // The header: the first row with something in it, its cells set apart
+  // by whichever separator makes the most of them a column's name.
   static const std::string HeaderFound = "header found";
   CsvColumnMap map;
+  map.separator = DetectCsvSeparator(text, ColumnNamesIn);
   uint32_t headerLine = 0;
   std::string headerReason;
   CsvReadProblem read;
@@ -213,7 +267,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
         headerLine = line;
         return ReadCsvHeader(cells, map, headerReason) ? HeaderFound : headerReason;
       },
-      read);
+      read, 1, map.separator);
   if (readToEnd) return true;  // no row at all: no cards
   if (read.reason != HeaderFound) return refuse(read.line, read.reason);
 
@@ -245,14 +299,14 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
           if (piece.cards.size() > room) return std::string("past the room");
           std::string reason;
           CardRecord& card = piece.cards.emplace_back();
-          if (!CsvRowToCard(cells, piece.map, today, card, piece.changes, reason)) {
+          if (!CsvRowToCard(cells, line, piece.map, today, card, piece.changes, reason)) {
             piece.cards.pop_back();
             return reason;
           }
           piece.lines.push_back(line);
           return std::string();
         },
-        piece.problem, firstLine);
+        piece.problem, firstLine, map.separator);
   });
   KeepGoing();
 
@@ -268,9 +322,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
       lines.push_back(piece.lines[i]);
     }
     if (!piece.ok) return refuse(piece.problem.line, piece.problem.reason);
-    summary.changes.textsCut += piece.changes.textsCut;
-    summary.changes.charactersReplaced += piece.changes.charactersReplaced;
-    summary.changes.lineBreaks += piece.changes.lineBreaks;
+    AddCsvCardChanges(summary.changes, piece.changes);
     for (size_t i = 0; i < map.unnamedFilled.size(); ++i)
       if (piece.map.unnamedFilled[i]) map.unnamedFilled[i] = true;
     std::vector<CardRecord>().swap(piece.cards);
@@ -324,15 +376,14 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
     return ok;
   }
   const std::string& target = walk.path;
-  const std::string temp = target + ".kelvane-export";
-  // Made anew, never opened through a link planted under its name.
-  platform::RemoveFile(temp);
-  const int fd = platform::OpenFile(temp, platform::FileMode::CreateNew);
+  std::string temp = target + ".kelvane-export";
+  // Made new, never through a link planted under its name, and with the
+  // permissions of the file it replaces from its first byte.
+  const int fd = platform::CreateFreshFile(temp, target);
   if (fd < 0) {
     problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
     return false;
   }
-  platform::TakePermissionsOf(fd, target);
   bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
   int err = ok ? 0 : errno;
   if (platform::CloseFile(fd) < 0 && ok) {

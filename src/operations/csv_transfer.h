@@ -39,8 +39,12 @@ struct CsvImportSummary {
   std::string previousCards;                // where the cards before the import are kept, once imported
 };
 
+// The lines of the rows that had to change, for a message: "line 4",
+// "lines 4, 9 and 12", "lines 2, 3, 5, 8, 13 and 40 more"; empty for none.
+std::string CsvChangedLinesText(const CsvChangedRows& rows);
+
 // The closing message in parts: "Imported 3 cards", then what was cut or
-// replaced and which columns were ignored.
+// replaced (and on which lines) and which columns were ignored.
 std::vector<std::string> CsvImportReport(const CsvImportSummary& summary);
 
 // Reads the rows of a CSV text as cards (the header row first; rows with

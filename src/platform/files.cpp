@@ -17,10 +17,13 @@ namespace platform {
 namespace {
 FileSyncObserver syncObserver = nullptr;
 int64_t writeAtLimit = 0;
+ReplacementFaultHook faultHook = nullptr;
 }  // namespace
 
 void SetFileSyncObserver(FileSyncObserver observer) { syncObserver = observer; }
 void SetWriteAtLimit(int64_t limit) { writeAtLimit = limit; }
+void SetReplacementFaultHook(ReplacementFaultHook hook) { faultHook = hook; }
+int InjectedFault(const char* step) { return faultHook ? faultHook(step) : 0; }
 
 int OpenFile(const std::string& path, FileMode mode, bool followLastLink) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it has no effect on
@@ -169,18 +172,53 @@ int TakePermissionsOf(int fd, const std::string& path) {
   return ::fchmod(fd, st.st_mode & 07777);
 }
 
-int SyncFile(int fd) {
-  const int rc = RetryInterrupted([&] { return ::fsync(fd); });
-  if (rc < 0 && (errno == EINVAL || errno == EROFS)) return 0;
-  if (rc == 0 && syncObserver) syncObserver(fd);
-  return rc;
+namespace {
+
+// fsync, or the failure a test asks for at the step.
+int Fsync(int fd, const char* step) {
+  if (const int e = InjectedFault(step)) {
+    errno = e;
+    return -1;
+  }
+  return RetryInterrupted([&] { return ::fsync(fd); });
 }
 
+// A failed sync of fd, by its errno and kind: true unless the file is of a
+// kind the system cannot sync (EINVAL for a device, a pipe or a socket).
+bool SyncFailed(int fd, int err) {
+  if (err != EINVAL) return true;
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return true;
+  return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+// Syncs fd at the step: 0, or -1 with errno.
+int SyncAt(int fd, const char* step) {
+  if (Fsync(fd, step) < 0) {
+    const int err = errno;
+    if (SyncFailed(fd, err)) {
+      errno = err;
+      return -1;
+    }
+    return 0;
+  }
+  if (syncObserver) syncObserver(fd);
+  return 0;
+}
+
+}  // namespace
+
+int SyncFile(int fd) { return SyncAt(fd, "file synced"); }
+
 int SyncDirectory(const std::string& directory) {
+  if (const int e = InjectedFault("directory opened")) {
+    errno = e;
+    return -1;
+  }
   const int fd = RetryInterrupted(
       [&] { return ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return 0;
-  const int rc = SyncFile(fd);
+  if (fd < 0) return -1;
+  const int rc = SyncAt(fd, "directory synced");
   const int err = errno;
   CloseFile(fd);
   errno = err;

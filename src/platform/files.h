@@ -68,16 +68,19 @@ void StartWriteBack(int fd, int64_t offset, int64_t size);
 // Gives the open file the permission bits of the file at path (a file written
 // to take its place keeps them); 0 when path does not exist.
 int TakePermissionsOf(int fd, const std::string& path);
-// Puts the file's data on the disk. Files that cannot be synced (EINVAL,
-// EROFS) count as synced.
+// Puts the file's data on the disk (step "file synced"): 0, or -1 with errno.
+// Every failure counts (a file system gone read-only, an I/O error, a full
+// disk), except EINVAL from a kind of file that cannot be synced at all: a
+// device, a pipe or a socket, never a regular file or a directory.
 int SyncFile(int fd);
 // Test hook: when set, called with the descriptor each time SyncFile has put
 // a file (or a directory) on the disk.
 using FileSyncObserver = void (*)(int fd);
 void SetFileSyncObserver(FileSyncObserver observer);
-// Makes the names in a directory (a rename into it, say) durable, by the same
-// rule as SyncFile; a directory that cannot be opened counts as synced too,
-// since the rename it holds has already taken effect.
+// Makes the names in a directory (a rename into it, say) last, opening it
+// (step "directory opened") and syncing it (step "directory synced"): 0, or
+// -1 with errno. A directory that cannot be opened is a failure too: the
+// names in it are then not known to be on the disk.
 int SyncDirectory(const std::string& directory);
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
@@ -108,6 +111,14 @@ bool IsDiskFullError(int err);
 std::string FileErrorText(int err);
 // True for "too many open files" (EMFILE, ENFILE).
 bool IsTooManyFilesError(int err);
+
+// Test hook: when set, called at each named step of writing files (the
+// steps above, and those of platform/file_replacement.h); returning a
+// non-zero errno makes that step fail as if the system had reported it.
+using ReplacementFaultHook = int (*)(const char* step);
+void SetReplacementFaultHook(ReplacementFaultHook hook);
+// The errno the hook gives for the step, 0 to go on.
+int InjectedFault(const char* step);
 
 // Ends the program with the runtime error line for errno: "Runtime error <n>:
 // <system text> while <what> <path>", exit code n.

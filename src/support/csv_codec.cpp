@@ -14,6 +14,9 @@ constexpr size_t FieldBufferStep = 1 << 16;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A blank that does not set cells apart: a tab is a blank unless it is the separator.
+bool IsBlankBeside(char c, char separator) { return IsBlank(c) && c != separator; }
+
 bool NeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (IsBlank(field.front()) || IsBlank(field.back())) return true;
@@ -83,6 +86,8 @@ int NeverBlank(unsigned char) { return 0; }
 // place, which the parser then refuses, that is what the parser sees too.
 class BlanksAroundQuotes {
  public:
+  explicit BlanksAroundQuotes(char separator) : separator_(separator) {}
+
   // The line (its line break included) as the parser is to read it.
   std::string_view Line(std::string_view line) {
     if (line.find('"') == std::string_view::npos) return line;
@@ -102,11 +107,11 @@ class BlanksAroundQuotes {
         }
         continue;
       }
-      if (IsBlank(c) && (fieldStart || closed)) {
+      if (IsBlankBeside(c, separator_) && (fieldStart || closed)) {
         size_t next = i;
-        while (next < line.size() && IsBlank(line[next])) ++next;
+        while (next < line.size() && IsBlankBeside(line[next], separator_)) ++next;
         const bool dropped = fieldStart ? next < line.size() && line[next] == '"'
-                                        : next == line.size() || line[next] == ',' || line[next] == '\r' ||
+                                        : next == line.size() || line[next] == separator_ || line[next] == '\r' ||
                                               line[next] == '\n';
         if (dropped) {
           i = next - 1;
@@ -115,16 +120,23 @@ class BlanksAroundQuotes {
       }
       out_ += c;
       if (c == '"' && fieldStart) inQuotes_ = true;
-      fieldStart = c == ',';
+      fieldStart = c == separator_;
       closed = false;
     }
     return out_;
   }
 
  private:
+  char separator_;
   bool inQuotes_ = false;
   std::string out_;
 };
+
+bool HoldsOnlyBlanksAndSeparators(const std::string& cell) {
+  return std::all_of(cell.begin(), cell.end(), [](char c) {
+    return IsBlank(c) || std::find(std::begin(CsvSeparators), std::end(CsvSeparators), c) != std::end(CsvSeparators);
+  });
+}
 
 // The parser, freed however the reading ends.
 struct Parser {
@@ -188,7 +200,8 @@ std::vector<CsvPieceStart> CsvPieceStarts(std::string_view text, size_t pieces) 
   return starts;
 }
 
-bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem, uint32_t firstLine) {
+bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem, uint32_t firstLine,
+                 char separator) {
   if (firstLine == 1 && text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
   Parser parser;
   if (!parser.ready) {
@@ -196,10 +209,11 @@ bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProble
     return false;
   }
   csv_set_blk_size(&parser.p, FieldBufferStep);
+  csv_set_delim(&parser.p, static_cast<unsigned char>(separator));
   ReaderState state;
   state.onRow = &onRow;
   state.feedLine = state.nextRowLine = state.lastFieldLine = firstLine;
-  BlanksAroundQuotes blanks;
+  BlanksAroundQuotes blanks(separator);
   for (size_t at = 0; at < text.size() && !state.stopped; ++state.feedLine) {
     const size_t size = FirstLineLength(text.substr(at));
     const std::string_view line = blanks.Line(text.substr(at, size));
@@ -227,4 +241,31 @@ bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProble
     return false;
   }
   return true;
+}
+
+char DetectCsvSeparator(std::string_view text, const CsvHeaderScore& score) {
+  static const std::string HeaderRead = "header read";
+  char best = CsvSeparators[0];
+  int bestScore = 0;
+  for (const char separator : CsvSeparators) {
+    // A header that cannot be read this way, or no header at all, scores below any.
+    int scored = -1;
+    CsvReadProblem problem;
+    ReadCsvText(
+        text,
+        [&](std::span<const std::string> cells, uint32_t) {
+          // A row of separators alone (";;;" read with commas) is an empty row.
+          if (std::all_of(cells.begin(), cells.end(), HoldsOnlyBlanksAndSeparators)) return std::string();
+          const std::optional<int> s = score(cells);
+          if (!s) return std::string();
+          scored = *s;
+          return HeaderRead;
+        },
+        problem, 1, separator);
+    if (separator == CsvSeparators[0] || scored > bestScore) {
+      best = separator;
+      bestScore = scored;
+    }
+  }
+  return best;
 }

@@ -1,4 +1,5 @@
-// CSV text: fields separated by commas, rows ended by CR LF (a CR or an LF
+// CSV text: fields separated by commas (or, in what is read, by the
+// semicolons or tabs of spreadsheets saved in other languages), rows ended by CR LF (a CR or an LF
 // alone is read as a row end too), a field quoted when it holds a comma, a
 // quote or a line break, and a quote inside a quoted field written twice.
 // Reading goes through libcsv in its strict mode. Every blank and tab of an
@@ -12,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,8 +43,22 @@ using CsvRowReader = std::function<std::string(std::span<const std::string> cell
 // reader to say. False at the first row that cannot be read (a quote out of
 // place or never closed, or a row the reader refused), with the line and the
 // reason; the rows before it have been handed to the reader.
-// A text that is a later piece of a file starts on its firstLine.
-bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem, uint32_t firstLine = 1);
+// A text that is a later piece of a file starts on its firstLine; its cells
+// are set apart by the separator.
+bool ReadCsvText(std::string_view text, const CsvRowReader& onRow, CsvReadProblem& problem, uint32_t firstLine = 1,
+                 char separator = ',');
+
+// What may set a file's cells apart, in the order a tie goes.
+inline constexpr char CsvSeparators[] = {',', ';', '\t'};
+
+// How well a row's cells read as the file's header, the higher the better
+// (0 or more); nothing for a row that is not the header (an empty one).
+using CsvHeaderScore = std::function<std::optional<int>(std::span<const std::string> cells)>;
+// The separator of a text's cells: the one of CsvSeparators under which its
+// header, the first row the score takes (rows of blanks and separators
+// alone are passed over), scores best; a header that cannot
+// be read with a separator scores below any. Commas on a tie, or with no header.
+char DetectCsvSeparator(std::string_view text, const CsvHeaderScore& score);
 
 // Where a text may be cut into at most `pieces` pieces of about the same size
 // that can be read one by one: the first at offset 0 on line 1, each the

@@ -62,7 +62,43 @@ bool IsBelowOne(std::string_view number) {
   return position + exponent < 0;
 }
 
+// True when the lone mark at `at` may stand between thousands: one to three
+// digits before it (a sign and a "$" aside), not all zero, and exactly three after.
+bool MayMarkThousands(std::string_view text, size_t at) {
+  std::string_view before = text.substr(0, at), after = text.substr(at + 1);
+  while (!before.empty() && (before.front() == '-' || before.front() == '+' || before.front() == '$'))
+    before.remove_prefix(1);
+  const auto digits = [](std::string_view part) { return std::all_of(part.begin(), part.end(), IsDigit); };
+  return !before.empty() && before.size() <= 3 && digits(before) && before.find_first_not_of('0') != before.npos &&
+         after.size() == 3 && digits(after);
+}
+
 }  // namespace
+
+std::optional<double> ReadDecimalTextEitherMark(std::string_view text, bool& ambiguous) {
+  ambiguous = false;
+  const std::string_view body = Trimmed(text);
+  const size_t comma = body.rfind(','), point = body.rfind('.');
+  // Whether the comma marks the decimals (and the point the thousands),
+  // the other way round from ReadDecimalText.
+  bool commaMarksDecimals = false;
+  if (comma != body.npos && point != body.npos) {
+    commaMarksDecimals = comma > point;
+  } else if (comma != body.npos || point != body.npos) {
+    const size_t at = comma != body.npos ? comma : point;
+    const bool lone = std::count(body.begin(), body.end(), body[at]) == 1;
+    if (lone && MayMarkThousands(body, at)) {
+      ambiguous = true;
+      return std::nullopt;
+    }
+    // A lone mark marks the decimals; one that stands more than once, the thousands.
+    commaMarksDecimals = lone == (at == comma);
+  }
+  if (!commaMarksDecimals) return ReadDecimalText(body);
+  std::string swapped(body);
+  for (char& c : swapped) c = c == ',' ? '.' : c == '.' ? ',' : c;
+  return ReadDecimalText(swapped);
+}
 
 std::optional<double> ReadDecimalText(std::string_view text) {
   std::string_view rest = Trimmed(text);

@@ -13,6 +13,16 @@
 // text, the empty one included.
 std::optional<double> ReadDecimalText(std::string_view text);
 
+// Reads an amount whose decimals may be marked by a comma, as spreadsheets
+// in most of Europe write them in files set apart by semicolons or tabs
+// ("12,50", "1.234,50"), or by a point ("12.50", "1,234.50"). Where both
+// marks stand, the last one marks the decimals and the other the thousands;
+// a mark that stands more than once marks thousands. A lone mark between
+// one to three digits (not all zero) and exactly three ("1,250", "1.250")
+// could be either: nothing then, with ambiguous set. Otherwise as
+// ReadDecimalText.
+std::optional<double> ReadDecimalTextEitherMark(std::string_view text, bool& ambiguous);
+
 // The value with exactly `places` decimals after a point and no exponent,
 // rounded to nearest ("12.50", "-0.01", "100000.00").
 std::string FixedDecimalText(double value, int places);

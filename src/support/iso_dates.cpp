@@ -1,5 +1,6 @@
 #include "support/iso_dates.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -85,25 +86,35 @@ size_t WriteIsoDate(JulianDay day, char* out) {
 
 bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
   std::string_view rest = Trimmed(text);
+  // Three numbers set apart by the same mark, "-" or "/".
+  const size_t firstLength = std::min(rest.find_first_not_of("0123456789"), rest.size());
+  const char mark = firstLength < rest.size() ? rest[firstLength] : '\0';
+  int first = 0, second = 0, third = 0;
+  size_t thirdLength = 0;
+  bool read = (mark == '-' || mark == '/') && TakeNumber(rest, 1, 4, first) && TakeChar(rest, mark) &&
+              TakeNumber(rest, 1, 2, second) && TakeChar(rest, mark);
+  if (read) {
+    thirdLength = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    read = TakeNumber(rest, 1, 4, third) && rest.empty();
+  }
   int year = 0, month = 0, dayOfMonth = 0;
-  bool read = false;
-  if (rest.size() > 4 && rest[4] == '-') {
-    read = TakeNumber(rest, 4, 4, year) && TakeChar(rest, '-') && TakeNumber(rest, 1, 2, month) &&
-           TakeChar(rest, '-') && TakeNumber(rest, 1, 2, dayOfMonth) && rest.empty();
+  if (read && firstLength == 4) {
+    year = first;
+    month = second;
+    dayOfMonth = third;
+    read = thirdLength <= 2;
+  } else if (read && mark == '/' && firstLength <= 2 && thirdLength == 4) {
+    month = first;
+    dayOfMonth = second;
+    year = third;
+  } else if (read && firstLength <= 2 && thirdLength < 4) {
+    reason = "needs a four-digit year (save the dates as YYYY-MM-DD)";
+    return false;
   } else {
-    read = TakeNumber(rest, 1, 2, month) && TakeChar(rest, '/') && TakeNumber(rest, 1, 2, dayOfMonth) &&
-           TakeChar(rest, '/');
-    if (read) {
-      std::string_view yearText = rest;
-      read = TakeNumber(rest, 1, 4, year) && rest.empty();
-      if (read && yearText.size() < 4) {
-        reason = "needs a four-digit year";
-        return false;
-      }
-    }
+    read = false;
   }
   if (!read || month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > DaysInMonth(year, month)) {
-    reason = "is not a date (YYYY-MM-DD or MM/DD/YYYY)";
+    reason = "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)";
     return false;
   }
   const long n = year < FirstYear ? -1 : DaysSince1900(year, month, dayOfMonth);

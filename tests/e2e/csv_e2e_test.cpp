@@ -130,6 +130,23 @@ TEST_F(ShellCsvTest, ExportToStandardOutputAndToAFileThenImportBackTheSameCards)
   EXPECT_EQ(ReadFileBytes(dir / "NEW.VQD"), ReadFileBytes(dir / "PHOTOS.VQD") + ReadFileBytes(dir / "PHOTOS.VQD"));
 }
 
+// A spreadsheet's "Unicode text": UTF-16 with its mark, tabs between the
+// cells, decimal commas.
+TEST_F(ShellCsvTest, ASpreadsheetsUnicodeTextIsImported) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : std::u16string(u"Title\tValue\tDate\r\nCaf\u00E9 \u00BD\t7,25\t2010/10/10\r\n"))
+    bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  WriteFileBytes(dir / "sheet.csv", bytes);
+  const auto r = Kelvane({"--import-csv", Path("sheet.csv"), Path("NEW.VQD")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Imported 1 card\n");
+  const std::string card = ReadFileBytes(dir / "NEW.VQD");
+  ASSERT_EQ(card.size(), 477u);
+  EXPECT_EQ(card.substr(0, 7), "\x06" "Caf\x82 \xAB");
+  const auto out = Kelvane({"--export-csv", Path("NEW.VQD")});
+  EXPECT_NE(out.out.find("\r\nCaf\u00E9 \u00BD,,,,,7.25,,2010-10-10,"), std::string::npos) << out.out;
+}
+
 TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNothing) {
   WriteFileBytes(dir / "bad.csv", "Title,Date\r\nA,1989-12-25\r\n\"B\r\nstill B\",1989-13-01\r\n");
   const std::string before = ReadFileBytes(dir / "PHOTOS.VQD");
@@ -140,7 +157,7 @@ TEST_F(ShellCsvTest, AFailureIsOneLineOnStandardErrorWithStatusOneAndChangesNoth
   } cases[] = {
       {"a row that cannot be read",
        {"--import-csv", Path("bad.csv"), Path("PHOTOS.VQD")},
-       "kelvane: bad.csv, line 3: Date \"1989-13-01\" is not a date (YYYY-MM-DD or MM/DD/YYYY); nothing was "
+       "kelvane: bad.csv, line 3: Date \"1989-13-01\" is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY); nothing was "
        "imported\n"},
       {"a CSV file that is not there",
        {"--import-csv", Path("none.csv"), Path("PHOTOS.VQD")},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "headless_test.h"
@@ -50,7 +51,7 @@ TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
     int subs;
     int width;
   };
-  const Expected expected[] = {{"File", 6, 9},  {"Edit", 0, 0},  {"Sort", 0, 0},   {"Print", 5, 9},
+  const Expected expected[] = {{"File", 7, 9},  {"Edit", 0, 0},  {"Sort", 0, 0},   {"Print", 5, 9},
                                {"Flag", 6, 12}, {"Blank", 5, 9}, {"Delete", 5, 9}, {"Locate", 3, 6}};
   for (int a = 1; a <= 8; ++a) {
     SCOPED_TRACE(a);
@@ -58,19 +59,19 @@ TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
     EXPECT_EQ(menu.Main[a].SubCount, expected[a - 1].subs);
     EXPECT_EQ(menu.Main[a].SubWidth, expected[a - 1].width);
   }
-  EXPECT_EQ(menu.Main[1].Sub[6], "Quit");
+  EXPECT_EQ(menu.Main[1].Sub[7], "Quit");
   EXPECT_EQ(menu.Main[5].Sub[3], "Younger than");
   EXPECT_EQ(menu.Main[8].Sub[3], "Next");
-  for (int line = 40; line <= MenuLines; ++line) EXPECT_TRUE(MenuDefinition[line - 1].empty());
+  for (int line = 41; line <= MenuLines; ++line) EXPECT_TRUE(MenuDefinition[line - 1].empty());
 }
 
 TEST_F(MenuTableTest, EmptyLinesAnywhereAreIgnored) {
   ParsedMenu plain;
   Parse_Menu(MenuDefinition, plain);
-  // 21 empty lines spread through the 39 lines fill all 60.
+  // 20 empty lines spread through the 40 lines fill all 60.
   std::vector<std::string> spread;
-  for (int i = 0; i < 39; ++i) {
-    if (i > 0 && i <= 21) spread.push_back("");
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0 && i <= 20) spread.push_back("");
     spread.push_back(MenuDefinition[i]);
   }
   ASSERT_EQ(spread.size(), 60u);
@@ -138,6 +139,42 @@ TEST_F(MenuTableTest, InvalidDefinitionsEndTheProgramWithTheirMessage) {
     std::string text;
     EXPECT_EQ(ExpectProgramEnd([&] { Parse_Menu(DefinitionOf(c.lines), menu); }, &text), 12);
     EXPECT_EQ(text, std::string("\n") + c.message);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The first capital of a pick's text: its hot letter (0 for none).
+char HotLetterOf(const std::string& text) {
+  for (char c : text)
+    if (c >= 'A' && c <= 'Z') return c;
+  return 0;
+}
+
+// Every pick of the program's menu can be chosen by a letter of its own: no
+// two picks of one drop-down share one, and on the bar only File and Flag
+// share F, File being the one it reaches.
+TEST_F(MenuTableTest, EveryPickHasAHotLetterOfItsOwn) {
+  ParsedMenu menu;
+  Parse_Menu(MenuDefinition, menu);
+  std::map<char, std::string> bar;
+  for (int a = 1; a <= menu.MainCount; ++a) {
+    const MainEntry& entry = menu.Main[a];
+    const char letter = HotLetterOf(entry.Text);
+    ASSERT_NE(letter, 0) << entry.Text;
+    const auto [it, added] = bar.emplace(letter, entry.Text);
+    if (!added) {
+      EXPECT_TRUE(it->second == "File" && entry.Text == "Flag") << it->second << " and " << entry.Text;
+    }
+    std::map<char, std::string> drop;
+    for (int k = 1; k <= entry.SubCount; ++k) {
+      const char sub = HotLetterOf(entry.Sub[k]);
+      ASSERT_NE(sub, 0) << entry.Text << " " << entry.Sub[k];
+      const auto [other, fresh] = drop.emplace(sub, entry.Sub[k]);
+      EXPECT_TRUE(fresh) << entry.Text << ": " << other->second << " and " << entry.Sub[k] << " share " << sub;
+    }
   }
 }
 

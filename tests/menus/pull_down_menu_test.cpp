@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -89,7 +90,7 @@ TEST_F(PullDownMenuTest, EachDropDownStandsUnderItsMainPick) {
   const struct {
     int main, x1, x2, count;
     const char* first;
-  } drops[] = {{1, 2, 14, 6, "Another"},   {4, 19, 31, 5, "All"},   {5, 26, 41, 6, "Search"},
+  } drops[] = {{1, 2, 14, 7, "Another"},   {4, 19, 31, 5, "All"},   {5, 26, 41, 6, "Search"},
                {6, 32, 44, 5, "All"},      {7, 39, 51, 5, "Blank"}, {8, 47, 56, 3, "Search"}};
   for (const auto& d : drops) {
     SCOPED_TRACE(d.main);
@@ -160,9 +161,9 @@ TEST_F(PullDownMenuTest, KeysMoveAndChoose) {
       {"up on the bar does nothing, down pulls down", 1, 0, {"Up", "Down", "Enter"}, 1, 1},
       {"mouse down pulls down", 4, 0, {"M-Down", "Enter"}, 4, 1},
       {"down on a main without subs does nothing", 2, 0, {"Down", "Enter"}, 2, 0},
-      {"up wraps to the last sub pick", 1, 1, {"Up", "Enter"}, 1, 6},
-      {"down wraps to the first sub pick", 1, 6, {"Down", "Enter"}, 1, 1},
-      {"mouse down stops at the last sub pick", 1, 6, {"M-Down", "Enter"}, 1, 6},
+      {"up wraps to the last sub pick", 1, 1, {"Up", "Enter"}, 1, 7},
+      {"down wraps to the first sub pick", 1, 7, {"Down", "Enter"}, 1, 1},
+      {"mouse down stops at the last sub pick", 1, 7, {"M-Down", "Enter"}, 1, 7},
       {"mouse up stops at the first sub pick", 1, 1, {"M-Up", "Enter"}, 1, 1},
       {"end and home in a drop-down", 5, 1, {"End", "Enter"}, 5, 6},
       {"home in a drop-down", 5, 4, {"Home", "Enter"}, 5, 1},
@@ -170,11 +171,11 @@ TEST_F(PullDownMenuTest, KeysMoveAndChoose) {
       {"home on the bar", 6, 0, {"Home", "Enter", "Enter"}, 1, 1},
       {"home on an open main without subs", 3, 1, {"Home", "Enter"}, 1, 1},
       {"end on an open main without subs", 2, 1, {"End", "Enter"}, 8, 1},
-      {"F reaches File, never Flag", 3, 0, {"f", "q"}, 1, 6},
+      {"F reaches File, never Flag", 3, 0, {"f", "q"}, 1, 7},
       {"a letter pulls down but does not choose", 1, 0, {"L", "n"}, 8, 3},
       {"a letter on a main without subs, then Enter", 1, 0, {"e", "Enter"}, 2, 0},
       {"no main pick has the letter", 1, 0, {"z", "Enter", "Enter"}, 1, 1},
-      {"letters only search the open drop-down", 1, 1, {"P", "Enter"}, 1, 1},
+      {"letters only search the open drop-down", 1, 1, {"S", "Enter"}, 1, 1},
       {"Flag is reached with arrows", 1, 0, {"Right", "Right", "Right", "Right", "Down", "y"}, 5, 3},
       {"lower-case letters choose", 5, 1, {"t"}, 5, 6},
       {"left button chooses", 6, 2, {"M-LButton"}, 6, 2},
@@ -303,7 +304,8 @@ TEST_F(PullDownMenuTest, BarMustEndByColumn80) {
 
 TEST_F(PullDownMenuTest, DropDownPastColumn80MovesLeft) {
   MenuDefinitionLines d = MenuDefinition;
-  d[37] = "Next Flagged";  // Locate's widest sub pick: 12
+  const auto locateNext = std::find(std::find(d.begin(), d.end(), "\\Locate"), d.end(), "Next");
+  *locateNext = "Next Flagged";  // Locate's widest sub pick: 12
   MenuSettings.Column = 23;
   Run(8, 1, {"Esc"}, d);
   const platform::TextScreen& s = seen.at(0);

@@ -11,16 +11,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "card_ops_fixture.h"
+#include "child_process.h"
 #include "core/card_store.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
+#include "operations/csv_commands.h"
 #include "operations/deleting.h"
 #include "operations/import_export.h"
 #include "operations/sorting.h"
+#include "platform/console.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
@@ -53,6 +57,13 @@ int FailChosenSteps(const char* step) {
   return 0;
 }
 
+// The step at which a child running the command stops as if killed.
+const char* stopAt = "";
+int StopAtChosenStep(const char* step) {
+  if (std::string(step) == stopAt) _exit(0);
+  return 0;
+}
+
 class BackupTest : public CardOpsTest {
  protected:
   void StartUnits() override { StartEveryOperation(); }
@@ -78,6 +89,20 @@ class BackupTest : public CardOpsTest {
     return {Card({.title = "fig", .flagged = true}), Card({.blank = true}),
             Card({.title = "apple"}),                Card({.title = "pear", .flagged = true}),
             Card({.blank = true}),                   Card({.title = "date"})};
+  }
+  // Runs Optimize on the card file (closed here) in a child that stops as if
+  // killed at the step: true when it stopped there.
+  bool OptimizeStoppedAt(const char* step) {
+    stopAt = step;
+    const pid_t child = StartChild([&] {
+      platform::SetReplacementFaultHook(StopAtChosenStep);
+      console.ClearKeys();
+      console.Type({"Enter", "Space"});
+      OpenStore(CardFilePath());
+      Optimize_Cards();
+      return 1;
+    });
+    return WaitChild(child) == 0;
   }
   void FailSteps(const char* a, const char* b = nullptr, int err = EPERM, int times = -1) {
     faults.step[0] = a;
@@ -316,6 +341,169 @@ TEST_F(BackupTest, ABackupLeftHalfMadeIsNoSecondName) {
   EXPECT_NE(InodeOf(CardFilePath()), oldFile);
   EXPECT_EQ(InodeOf(Backup()), oldFile);
   EXPECT_FALSE(fs::exists(tempDir / BackupTempName));
+}
+
+// A replacement that fails at its last rename never spends the backup kept
+// before: it stays byte for byte, and no later edit of the card file reaches it.
+TEST_F(BackupTest, AFailedLastRenameKeepsTheBackupBefore) {
+  for (int err : {EIO, EXDEV}) {
+    SCOPED_TRACE(err);
+    Prepare(SixCards());
+    const std::string before = ReadFileBytes(CardFilePath());
+    FailSteps("renamed", nullptr, err);
+    Type({"Enter", "Space"});
+    Delete_Current(0);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(LastMessage(), "Cannot replace the card file: " + platform::FileErrorText(err) + "; the old one is kept");
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+    EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before);
+    EXPECT_FALSE(TempFileExists());
+    WriteCard(0, Card({.title = "edited"}));
+    SyncStore();
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup) << "the backup is a name of the card file";
+  }
+}
+
+// A backup that cannot be replaced (another user's, in a shared directory)
+// leaves the previous cards where they were kept, named in the closing line;
+// the next open puts them in the backup's place.
+TEST_F(BackupTest, ABackupThatCannotBeReplacedLeavesThePreviousCardsWhereTheyAreKept) {
+  for (const bool twoNames : {false, true}) {
+    SCOPED_TRACE(twoNames ? "a file of two names, rewritten" : "a file of one name, replaced");
+    Prepare(SixCards());
+    if (twoNames) fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+    const std::string before = ReadFileBytes(CardFilePath());
+    FailSteps("backup renamed", nullptr, EPERM);
+    Type({"Enter", "Space"});
+    Delete_Current(0);
+    const std::string closing =
+        std::regex_replace(LastMessage(), std::regex("pending-[A-Za-z0-9]{6}"), "pending-XXXXXX");
+    EXPECT_EQ(closing, "Deleted 1 card; the previous cards are kept in CARDS.VQD~.pending-XXXXXX, as CARDS.VQD~ "
+                       "cannot be replaced: Operation not permitted");
+    EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+    EXPECT_EQ(CardsOnFile().size(), 5u);
+    platform::SetReplacementFaultHook(nullptr);
+    OpenStore(CardFilePath());
+    EXPECT_EQ(CardCount(), 5) << "the open took the kept cards for a rewrite cut short";
+    EXPECT_TRUE(ReadFileBytes(Backup()) == before);
+    EXPECT_FALSE(TempFileExists());
+    fs::remove(tempDir / "OTHER.VQD");
+  }
+}
+
+// Stopped at any step of a replacement, then opened again as the next start
+// of the program does: the card file holds its old cards with the backup of
+// before, or its new cards with the old ones as the backup; a rewrite of a
+// file of two names cut short is undone at the open, which says so with both
+// counts; nothing kept is left beside the files.
+TEST_F(BackupTest, StoppedAtAnyStepTheNextOpenLeavesOldCardsOrNewWithTheirBackup) {
+  struct Case {
+    const char* step;
+    bool twoNames;
+    bool newCards;     // the open finds the new cards
+    std::string told;  // what the open says
+  };
+  const Case cases[] = {
+      {"linked", false, false, ""},
+      {"copied", true, false, ""},
+      {"renamed", false, false, ""},
+      {"backup renamed", false, true, ""},
+      {"rewritten", true, false,
+       "CARDS.VQD was cut short while its cards were rewritten: the 6 cards it held before are put back in place of "
+       "the 6 cards found in it"},
+      // The new cards are whole in the file, but the rewrite was never told done.
+      {"backup renamed", true, false,
+       "CARDS.VQD was cut short while its cards were rewritten: the 6 cards it held before are put back in place of "
+       "the 4 cards found in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + (c.twoNames ? ", two names" : ""));
+    Prepare(SixCards());
+    if (c.twoNames) fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+    CloseStore();
+    const std::string before = ReadFileBytes(CardFilePath());
+    ASSERT_TRUE(OptimizeStoppedAt(c.step)) << "the command did not stop at the step";
+    console.ClearKeys();
+    console.screens.clear();
+    if (!c.told.empty()) Type({"Space"});
+    OpenStore(CardFilePath());
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(LastMessage(), c.told);
+    EXPECT_EQ(CardCount(), c.newCards ? 4 : 6);
+    if (c.newCards) {
+      EXPECT_TRUE(ReadFileBytes(Backup()) == before);
+    } else {
+      EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before);
+      EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+    }
+    if (c.twoNames) {
+      EXPECT_TRUE(fs::equivalent(CardFilePath(), tempDir / "OTHER.VQD"));
+      fs::remove(tempDir / "OTHER.VQD");
+    }
+    // Only the temporary files a killed run leaves are still there, for the
+    // next command to clear.
+    for (const auto& entry : fs::directory_iterator(tempDir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find("~."), std::string::npos) << "left beside the card file: " << name;
+    }
+    Type({"Enter", "Space"});
+    Optimize_Cards();
+    EXPECT_FALSE(TempFileExists());
+    EXPECT_EQ(CardCount(), 4);
+  }
+}
+
+// Old cards of a rewrite cut short that cannot be put back at the open stay
+// where they are kept: no command replaces anything until a later open puts
+// them back.
+TEST_F(BackupTest, ARewriteCutShortThatCannotBeUndoneStopsEveryReplacement) {
+  Prepare(SixCards());
+  fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+  CloseStore();
+  const std::string before = ReadFileBytes(CardFilePath());
+  ASSERT_TRUE(OptimizeStoppedAt("rewritten"));
+  const std::string cut = ReadFileBytes(CardFilePath());
+  console.screens.clear();
+  FailSteps("rewritten", nullptr, EIO);
+  Type({"Space"});
+  OpenStore(CardFilePath());
+  auto named = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("rewriting-[A-Za-z0-9]{6}"), "rewriting-XXXXXX");
+  };
+  EXPECT_EQ(named(LastMessage()),
+            "CARDS.VQD was cut short while its cards were rewritten, and its previous cards cannot be put back from "
+            "CARDS.VQD~.rewriting-XXXXXX: Input/output error. Nothing may be replaced until they are");
+  platform::SetReplacementFaultHook(nullptr);
+  WriteFileBytes(CardFilePath(), cut);  // as the failed restore found it
+  Type({"Enter", "Space"});
+  Optimize_Cards();
+  EXPECT_EQ(named(LastMessage()),
+            "CARDS.VQD was cut short while its cards were rewritten; its previous cards are in "
+            "CARDS.VQD~.rewriting-XXXXXX. Nothing was changed");
+  EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
+  Type({"Space"});
+  OpenStore(CardFilePath());
+  EXPECT_TRUE(ReadFileBytes(CardFilePath()) == before);
+  for (const auto& entry : fs::directory_iterator(tempDir))
+    EXPECT_EQ(entry.path().filename().string().find("~.rewriting-"), std::string::npos);
+}
+
+// Run from the shell, the open that undoes a rewrite cut short says so on
+// standard error, and the import then adds its cards to the old ones.
+TEST_F(BackupTest, ARewriteCutShortFoundByAnImportFromTheShellIsTold) {
+  Prepare(SixCards());
+  fs::create_hard_link(CardFilePath(), tempDir / "OTHER.VQD");
+  CloseStore();
+  ASSERT_TRUE(OptimizeStoppedAt("rewritten"));
+  WriteFileBytes(tempDir / "MORE.csv", "Title\r\nkiwi\r\n");
+  platform::InstallConsole(nullptr);
+  const ShellCsvResult result = ImportCsvFromShell((tempDir / "MORE.csv").string(), CardFilePath());
+  platform::InstallConsole(&console);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.notice,
+            "CARDS.VQD was cut short while its cards were rewritten: the 6 cards it held before are put back in place "
+            "of the 6 cards found in it");
+  EXPECT_EQ(Titles(CardsOnFile()), (std::vector<std::string>{"fig", "", "apple", "pear", "", "date", "kiwi"}));
 }
 
 TEST_F(BackupTest, ACardFileReachedThroughALinkHasItsBackupBesideTheFileItself) {

@@ -17,7 +17,15 @@ void CardOpsTest::TearDown() {
   CardFileTest::TearDown();
 }
 
-bool CardOpsTest::TempFileExists() const { return std::filesystem::exists(tempDir / ReplacementTempName); }
+bool CardOpsTest::TempFileExists() const {
+  for (const auto& entry : std::filesystem::directory_iterator(tempDir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(ReplacementTempName, 0) == 0 || name.rfind(BackupTempName, 0) == 0 ||
+        name.find("~.pending-") != std::string::npos || name.find("~.rewriting-") != std::string::npos)
+      return true;
+  }
+  return false;
+}
 
 std::string CardOpsTest::PrinterFile() const { return (tempDir / "printer.txt").string(); }
 

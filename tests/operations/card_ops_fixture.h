@@ -27,6 +27,9 @@ class CardOpsTest : public CardFileTest {
   // The record number the Current commands act on.
   static inline uint16_t currentCard = 0;
 
+  // True when a temporary file of a replacement (under its own name or one
+  // with a random ending), or a version of a card file it kept, is left in
+  // the test directory.
   bool TempFileExists() const;
   // What the printer received.
   std::string Printed() const;

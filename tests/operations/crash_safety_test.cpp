@@ -1,12 +1,13 @@
 // Crash safety of the bulk commands on a full card file of 65,535 cards: a
 // child process runs the command headless and is killed (SIGKILL) at moments
-// spread over the whole run. Afterwards the card file must hold exactly the
+// spread over the whole run, and the file is then opened again, as the next
+// start of the program does. Afterwards the card file must hold exactly the
 // old cards or exactly the new ones, and whenever it holds the new ones the
-// backup beside it holds the old ones; for the commands that rewrite cards in
-// place, every card is whole (its old or its new form) and no card is lost.
-// A card file of two names, rewritten where it is, holds the old cards or the
-// new ones, or else its backup holds the old ones. A temporary file a killed
-// run leaves behind must not trouble the next run.
+// backup beside it holds the old ones, and otherwise the backup of before; for
+// the commands that rewrite cards in place, every card is whole (its old or
+// its new form) and no card is lost. A card file of two names, rewritten where
+// it is, is the same: a rewrite cut short is undone when it is opened. A
+// temporary file a killed run leaves behind must not trouble the next run.
 #include <signal.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ constexpr uint32_t FullFile = 65535;
 // What a killed run may leave in the card file.
 enum class Outcome {
   Replaced,    // the old file or exactly the new one, the backup then the old one
-  Rewritten,   // the old file or the new one, or else the backup the old one
+  Rewritten,   // the same, for a file of two names rewritten where it is
   CardByCard,  // each card old or new, the file no shorter than before
   Unchanged,   // the card file is not touched (export); the target is old or new
 };
@@ -95,6 +96,23 @@ class CrashSafetyTest : public CardFileTest {
   fs::path Backup() const { return tempDir / "CARDS.VQD~"; }
   fs::path SecondName() const { return tempDir / "OTHER.VQD"; }
   fs::path TempFile() const { return tempDir / ReplacementTempName; }
+
+  // Opens the card file in a child process, as the program does when it is
+  // started again: 0 when it opened, with a message shown (a rewrite cut
+  // short undone) or not, in *told.
+  int Reopen(bool* told) {
+    const ChildReport report = RunChildWithReport([&]() -> std::string {
+      StartOperationUnits();
+      console.ClearKeys();
+      console.Type("Space");
+      OpenStore(CardFile().string());
+      const bool open = IsStoreOpen();
+      CloseStore();
+      return !open ? "closed" : console.KeysLeft() == 0 ? "told" : "quiet";
+    });
+    *told = report.text == "told";
+    return report.code == 0 && report.text != "closed" ? 0 : 1;
+  }
 
   // Runs the case's command in a child process, whose exit code is 0 when
   // the command ran to its end.
@@ -157,6 +175,19 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
   const std::string oldExport = Bytes(cards, 0, 10);
   // What the backup holds before a run: none of the cards of the test.
   const std::string earlierBackup = "the backup of an earlier command";
+  // Only the files of the test, and no name a run uses for a while.
+  auto nothingLeftBehind = [&](const std::string& when) {
+    for (const auto& entry : fs::directory_iterator(tempDir)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "CARDS.VQD" || name == "CARDS.VQD~" || name == "OTHER.VQD" || name == "IMPORT.VQD" ||
+                  name == "EXPORT.VQD" || name == "EXPORT.VQD~" || name.find("kelvane-export") != std::string::npos ||
+                  name.rfind(ReplacementTempName, 0) == 0 || name.rfind(BackupTempName, 0) == 0 ||
+                  // The exported-over file kept while the export is put in
+                  // place; the next export over that file settles it.
+                  name.rfind("EXPORT.VQD~.pending-", 0) == 0)
+          << when << ": left behind: " << name;
+    }
+  };
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +233,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     EXPECT_TRUE(namesKept()) << "a whole run left the second name another file";
     EXPECT_TRUE(exportBackupKept(true)) << "a whole run kept no backup of the file it exported over";
 
-    int sawOld = 0, sawNew = 0, sawBetween = 0;
+    int sawOld = 0, sawNew = 0, sawBetween = 0, sawUndone = 0;
     for (int k = 0; k < c.kills; ++k) {
       prepare();
       const pid_t pid = StartCommand(c);
@@ -211,13 +242,22 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       std::this_thread::sleep_for(std::chrono::microseconds(runMs * 1400 * k / (c.kills - 1)));
       SignalChild(pid, SIGKILL);
       WaitChild(pid);
+      bool told = false;
+      ASSERT_EQ(Reopen(&told), 0) << "kill " << k << ": the card file does not open";
+      if (told) ++sawUndone;
 
       const std::string now = ReadFileBytes(CardFile());
-      const bool backupIsOld = ReadFileBytes(Backup()) == oldBytes;
+      const std::string backup = ReadFileBytes(Backup());
       EXPECT_TRUE(namesKept()) << "kill " << k << ": the second name is no longer the card file";
       if (replaces && now != oldBytes) {
-        EXPECT_TRUE(backupIsOld) << "kill " << k << ": the card file was changed and the backup is not the old cards";
+        EXPECT_TRUE(backup == oldBytes) << "kill " << k << ": the card file was changed and the backup is not the old cards";
       }
+      if (replaces && now == oldBytes) {
+        EXPECT_EQ(backup, earlierBackup) << "kill " << k << ": the backup before was spent, the card file unchanged";
+      }
+      // The kept copies are dealt with by the open; only temporary files wait
+      // for the next command.
+      nothingLeftBehind("kill " + std::to_string(k));
       if (c.outcome == Outcome::Unchanged) {
         EXPECT_EQ(now, oldBytes) << "the card file changed";
         const std::string target = ReadFileBytes(tempDir / "EXPORT.VQD");
@@ -233,16 +273,13 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
         const std::string fault = CardByCardFault(now, oldBytes, newBytes);
         EXPECT_EQ(fault, "") << "kill " << k;
         ++sawBetween;
-      } else if (c.outcome == Outcome::Rewritten) {
-        // Killed while the new cards were written into the file: checked above
-        // that the backup holds the old ones.
-        ++sawBetween;
       } else {
         ADD_FAILURE() << "kill " << k << ": the card file holds " << now.size() << " bytes, neither old nor new";
       }
     }
     std::cout << "[ kills    ] " << c.name << ": " << c.kills << " kills over " << runMs << " ms; old " << sawOld
-              << ", new " << sawNew << ", between " << sawBetween << "\n";
+              << ", new " << sawNew << ", between " << sawBetween << "; rewrites undone at the open " << sawUndone
+              << "\n";
     EXPECT_GT(sawOld + sawBetween, 0) << "no kill came before the end";
 
     // A run after the kills, with whatever the last killed run left beside
@@ -260,7 +297,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name == "CARDS.VQD" || name == "CARDS.VQD~" || name == "OTHER.VQD" || name == "IMPORT.VQD" ||
                   name == "EXPORT.VQD" || name == "EXPORT.VQD~" || name.find("kelvane-export") != std::string::npos)
-          << "left behind: " << name;
+          << "after a whole run, left behind: " << name;
     }
   }
 }

@@ -178,7 +178,7 @@ TEST_F(CsvImportExportTest, ARowThatCannotBeReadIsNamedByItsLineAndNothingChange
   } cases[] = {
       {"an unclosed quote", "Title,Value\r\nA,1\r\n\"B,2\r\nC,3\r\n", "Line 3: a quote that is never closed"},
       {"a bad date", "Title,Date\r\nA,1989-12-25\r\nB,\r\nC,1989-02-30\r\n",
-       "Line 4: Date \"1989-02-30\" is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
+       "Line 4: Date \"1989-02-30\" is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
       {"a bad value after a text of two lines", "Title,Value\r\n\"two\r\nlines\",1\r\nB,12..5\r\n",
        "Line 4: Value \"12..5\" is not a number; nothing was imported"},
       {"a file in another code", "Title\r\nCaf\xE9\r\n", "Line 2: Title is not UTF-8 text"},
@@ -233,6 +233,88 @@ TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyR
 
 // A cell's blanks are part of it, as spreadsheets and scripts write them
 // unquoted; they come back the same from an export, whichever way they came in.
+// The UTF-16 of a text with its byte-order mark, or without (mark false).
+std::string Utf16(std::u16string_view text, bool littleEndian, bool mark = true) {
+  std::string bytes = !mark ? "" : littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// Files as spreadsheets save them in other languages and encodings, taken
+// alike by File Import and by --import-csv: the cards they give, or the
+// line and the reason they are refused for.
+TEST_F(CsvImportExportTest, SpreadsheetFilesOfEverySeparatorAndEncodingAreImportedOrRefusedAsSaid) {
+  struct Expected {
+    std::string title;
+    double value;
+    std::string date;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    uint32_t line;  // of the refusal; 0 for an import, or a refusal of the whole file
+    std::string message;
+    std::vector<Expected> cards;
+  } cases[] = {
+      {"semicolons, decimal commas, commas in texts",
+       "Title;Value;Date\r\nSunset, Paris;12,50;2010/10/10\r\nBarn;\"1.234,50\";\r\n;;\r\n", 0,
+       "Imported 2 cards", {{"Sunset, Paris", 12.5, "10/10/2010"}, {"Barn", 1234.5, ""}}},
+      {"tabs, blanks kept in the cells", "Title\tSubject\tValue\tDate\r\n\"Dunes\"\t dawn, low sun \t7.25\t1989-12-25\r\n",
+       0, "Imported 1 card", {{"Dunes", 7.25, "12/25/1989"}}},
+      {"UTF-16, low byte first", Utf16(u"Title\tValue\tDate\r\nCaf\u00E9 \u20AC\t7,25\t12/25/1989\r\n", true), 0,
+       "Imported 1 card; 1 character not in the code page became \"?\" (line 2)",
+       {{"Caf\x82 ?", 7.25, "12/25/1989"}}},
+      {"UTF-16, high byte first", Utf16(u"Title,Date\r\nHarbour \u00BD,1989/12/25\r\n", false), 0, "Imported 1 card",
+       {{"Harbour \xAB", 0, "12/25/1989"}}},
+      {"dates year first with slashes", "Title,Date,Stamp\r\nGnumeric,2010/10/10,2011/1/2\r\n", 0,
+       "Imported 1 card", {{"Gnumeric", 0, "10/10/2010"}}},
+      {"a two-digit year", "Title;Date\r\nA;2010/10/10\r\nB;10/10/10\r\n", 3,
+       "Date \"10/10/10\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported", {}},
+      {"a two-digit year in UTF-16, below a text of two lines",
+       Utf16(u"Title,Date\r\n\"two\r\nlines\",1/5/2001\r\nC,1/5/01\r\n", true), 4,
+       "Date \"1/5/01\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported", {}},
+      {"a value that could be thousands or decimals", "Title;Value\r\nA;12,50\r\nB;1,250\r\n", 3,
+       "Value \"1,250\" could be a whole number or decimals (save amounts with two decimals); nothing was imported", {}},
+      {"a semicolon in a text that is not quoted", "Title;Value\r\nA;B;5\r\n", 2,
+       "more cells than the header has columns (a semicolon in a text that is not quoted?); nothing was imported", {}},
+      {"UTF-16 without its mark", Utf16(u"Title\r\nA\r\n", true, false), 0,
+       "Cannot read Sheet.csv: it is UTF-16 text without a byte-order mark (save it as UTF-8, or as UTF-16 with the "
+       "mark)",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(tempDir / "Sheet.csv", c.bytes);
+    OpenCards({});
+    Import("Sheet.csv", 1);
+    EXPECT_EQ(LastMessage(), c.line ? "Line " + std::to_string(c.line) + ": " + c.message : c.message);
+    const auto onFile = CardsOnFile();
+    ASSERT_EQ(onFile.size(), c.cards.size());
+    for (size_t i = 0; i < onFile.size(); ++i) {
+      EXPECT_EQ(FieldText(1, onFile[i]), c.cards[i].title);
+      EXPECT_EQ(FieldReal(6, onFile[i]), c.cards[i].value);
+      EXPECT_EQ(FieldText(8, onFile[i]), c.cards[i].date.empty() ? "  /  /    " : c.cards[i].date);
+    }
+    const std::string menuCards = CardBytesOnFile();
+    CloseStore();
+
+    std::filesystem::remove(tempDir / "NEW.VQD");
+    platform::InstallConsole(nullptr);
+    const ShellCsvResult shell = ImportCsvFromShell((tempDir / "Sheet.csv").string(), (tempDir / "NEW.VQD").string());
+    platform::InstallConsole(&keys);
+    EXPECT_EQ(shell.status, c.cards.empty() ? 1 : 0);
+    EXPECT_EQ(shell.message, c.line ? "Sheet.csv, line " + std::to_string(c.line) + ": " + c.message : c.message);
+    if (!c.cards.empty()) {
+      EXPECT_EQ(ReadFileBytes(tempDir / "NEW.VQD"), menuCards);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(tempDir / "NEW.VQD"));
+    }
+  }
+}
+
 TEST_F(CsvImportExportTest, BlanksInACellAreKeptWhetherTheCellIsQuotedOrNot) {
   OpenCards({});
   WriteFileBytes(tempDir / "Blanks.csv",
@@ -334,6 +416,55 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
             std::string::npos)
       << LastMessage();
   EXPECT_EQ(CardCount(), 60000);
+}
+
+// The closing line names the lines where texts were cut or characters became
+// "?", the first few in the order of the file, so that they can be found and
+// mended; a file read in pieces on several cores names the same lines.
+TEST_F(CsvImportExportTest, TheClosingLineNamesTheFirstLinesWhereTextsWereCutOrCharactersReplaced) {
+  const std::string longTitle(45, 'T');
+  OpenCards({});
+  WriteFileBytes(tempDir / "Changes.csv",
+                 "Title,Subject\r\n"
+                 "fine,\"two\r\nlines\"\r\n" +           // lines 2 and 3
+                     longTitle + ",\u20AC1\r\n"             // 4: cut, and one "?"
+                     "\r\n"                                  // 5: empty
+                     "dash,\u2014\r\n" +                    // 6
+                     longTitle + ",fits\r\n"                 // 7: cut
+                     "a,\u2014\u2014\r\nb,\u2014\r\nc,\u2014\r\nd,\u2014\r\ne,\u2014\r\n");  // 8 to 12
+  Import("Changes.csv", 1);
+  EXPECT_EQ(LastMessage(),
+            "Imported 9 cards; 2 texts cut to fit (lines 4 and 7); 8 characters not in the code page became \"?\" "
+            "(lines 4, 6, 8, 9, 10 and 2 more); 1 line break or tab became a blank");
+  EXPECT_EQ(CardCount(), 9);
+
+  std::string large = "Title,Value\r\n";
+  for (int row = 0; row < 40000; ++row)
+    large += (row == 3 || row == 19000 || row == 39000 ? "Caf\u00E9 \u20AC" : "Card ") + std::to_string(row) +
+             " of many,12.25\r\n";
+  ASSERT_GT(large.size(), 1u << 19) << "large enough to be read in pieces";
+  WriteFileBytes(tempDir / "Large.csv", large);
+  CloseStore();
+  WriteFileBytes(CardFilePath(), "");
+  OpenStore(CardFilePath());
+  Import("Large.csv", 1);
+  EXPECT_EQ(LastMessage(),
+            "Imported 40000 cards; 3 characters not in the code page became \"?\" (lines 5, 19002 and 39002)");
+}
+
+TEST(CsvChangedLines, TheFirstLinesAndHowManyMore) {
+  const struct {
+    CsvChangedRows rows;
+    const char* text;
+  } cases[] = {
+      {{0, {}}, ""},
+      {{1, {4}}, "line 4"},
+      {{2, {4, 9}}, "lines 4 and 9"},
+      {{5, {2, 3, 5, 8, 13}}, "lines 2, 3, 5, 8 and 13"},
+      {{6, {2, 3, 5, 8, 13}}, "lines 2, 3, 5, 8, 13 and 1 more"},
+      {{65535, {2, 3, 5, 8, 13}}, "lines 2, 3, 5, 8, 13 and 65,530 more"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvChangedLinesText(c.rows), c.text) << c.text;
 }
 
 TEST_F(CsvImportExportTest, ExportReplacesAnOldFileWholeAndAnEmptyCardFileGivesTheHeader) {

@@ -50,7 +50,7 @@ class CsvRowsTest : public ::testing::Test {
                       CsvCardChanges* changes = nullptr) {
     CsvColumnMap map = Header(header);
     CsvCardChanges ignored;
-    return CsvRowToCard(Cells(row), map, TodayDay(), card, changes ? *changes : ignored, reason);
+    return CsvRowToCard(Cells(row), 2, map, TodayDay(), card, changes ? *changes : ignored, reason);
   }
 
   static CardRecord CardWithValue(const Real48& value) {
@@ -163,14 +163,14 @@ TEST_F(CsvRowsTest, CellsThatCannotBeACardsAreNamedInTheReason) {
       {"a,twelve,,,", "Value \"twelve\" is not a number"},
       {"a,\"12,50\",,,", "Value \"12,50\" is not a number"},
       {"a,1e39,,,", "Value \"1e39\" is too large for a card"},
-      {"a,,1989-13-01,,", "Date \"1989-13-01\" is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"a,,12/25/89,,", "Date \"12/25/89\" needs a four-digit year"},
+      {"a,,1989-13-01,,", "Date \"1989-13-01\" is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"a,,12/25/89,,", "Date \"12/25/89\" needs a four-digit year (save the dates as YYYY-MM-DD)"},
       {"a,,,maybe,", "Flagged \"maybe\" is not 1 or 0"},
       {"a,,,,2080-01-01", "Stamp \"2080-01-01\" is outside 1900-01-01 to 2079-06-06"},
       {"a,,,,,surplus", "more cells than the header has columns (a comma in a text that is not quoted?)"},
       {"a,,,,,,,,,,,,,,,,,,,,,,a very long cell that goes on and on and on",
        "more cells than the header has columns (a comma in a text that is not quoted?)"},
-      {"caf\xE9,,,,", "Title is not UTF-8 text (the file must be saved as UTF-8)"},
+      {"caf\xE9,,,,", "Title is not UTF-8 text (save the file as UTF-8 or UTF-16)"},
       {"a,\"$ 1,000,000,000,000,000,000,000,000,000,000,000,000,000\",,,",
        "Value \"$ 1,000,000,000,000,000,...\" is not a number"},
   };

@@ -150,6 +150,7 @@ TEST_F(DeletingTest, AFailureWhileReplacingKeepsTheOldFileAndSaysWhy) {
       {"written", EFBIG, "the disk is full; the old one is kept"},  // the file-size limit
       {"synced", EIO, "Input/output error; the old one is kept"},
       {"renamed", EACCES, "Cannot replace the card file: Permission denied; the old one is kept"},
+      {"created", EIO, "Cannot create $$$$$$$$.$$$: Input/output error; nothing was changed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);

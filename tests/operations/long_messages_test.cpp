@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_F(LongMessagesTest, EveryMessageWithALongNameOrReasonIsShownWhole) {
        },
        {"Enter", "Space"}, [] { Delete_Current(0); }, ",rewritten,", EROFS,
        "Cannot write the new cards into " + Shown + ": Read-only file system; its previous cards are kept in " +
-           ShownBackup},
+           ShownBackup + ".rewriting-XXXXXX and are put back when it is next opened"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,7 +101,10 @@ TEST_F(LongMessagesTest, EveryMessageWithALongNameOrReasonIsShownWhole) {
     EXPECT_EQ(console.KeysLeft(), 0u);
     const auto shown = MessagesShown();
     EXPECT_FALSE(shown.empty());
-    EXPECT_EQ(shown.empty() ? "" : shown.back(), c.message);
+    // The random part of a kept copy's name as XXXXXX.
+    const std::string last = std::regex_replace(shown.empty() ? "" : shown.back(),
+                                                std::regex("(\\.rewriting-)[A-Za-z0-9]{6}"), "$1XXXXXX");
+    EXPECT_EQ(last, c.message);
   }
 }
 

@@ -25,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
 }
 
 // Every row of the text, or the problem that stopped the reading.
-std::vector<Row> ReadAll(std::string_view text, CsvReadProblem* problem = nullptr) {
+std::vector<Row> ReadAll(std::string_view text, CsvReadProblem* problem = nullptr, char separator = ',') {
   std::vector<Row> rows;
   CsvReadProblem p;
   const bool ok = ReadCsvText(
@@ -34,7 +34,7 @@ std::vector<Row> ReadAll(std::string_view text, CsvReadProblem* problem = nullpt
         rows.push_back(Row{{cells.begin(), cells.end()}, line});
         return std::string();
       },
-      p);
+      p, 1, separator);
   if (problem) *problem = ok ? CsvReadProblem{} : p;
   else EXPECT_TRUE(ok) << "line " << p.line << ": " << p.reason;
   return rows;
@@ -94,6 +94,51 @@ TEST(CsvCodec, RowsAndTheLinesTheyBeginOn) {
   for (const auto& c : cases) EXPECT_EQ(ReadAll(c.text), c.rows) << c.name;
 }
 
+// Spreadsheets saved in many languages set cells apart with semicolons or
+// tabs; a comma is then an ordinary character, and a tab no blank.
+TEST(CsvCodec, CellsSetApartBySemicolonsOrTabs) {
+  const struct {
+    const char* name;
+    char separator;
+    std::string text;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"commas inside semicolon cells need no quotes", ';', "Paris, France;12,50\r\n\"a;b\";\r\n",
+       {{{"Paris, France", "12,50"}, 1}, {{"a;b", ""}, 2}}},
+      {"blanks around a quoted semicolon cell go", ';', "a; \"b; c\" ;d\n", {{{"a", "b; c", "d"}, 1}}},
+      {"tabs set cells apart, blanks inside them stay", '\t', " a \t\tb c\t\n", {{{" a ", "", "b c", ""}, 1}}},
+      {"a tab inside quotes is the cell's, blanks outside go", '\t', "\"x\ty\" \t \"z\"\n", {{{"x\ty", "z"}, 1}}},
+      {"a comma file read as before", ',', "a;b,c\td\n", {{{"a;b", "c\td"}, 1}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadAll(c.text, nullptr, c.separator), c.rows) << c.name;
+}
+
+// The header tells the separator: the one under which most of its cells are
+// names the reader knows (here Title and Value).
+TEST(CsvCodec, TheSeparatorIsTheOneThatMakesTheHeaderNamesCells) {
+  const auto names = [](std::span<const std::string> cells) -> std::optional<int> {
+    if (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); })) return std::nullopt;
+    return static_cast<int>(
+        std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return c == "Title" || c == "Value"; }));
+  };
+  const struct {
+    const char* text;
+    char separator;
+  } cases[] = {
+      {"Title,Value\r\nA;B,1\r\n", ','},
+      {"Title;Value\r\nA, B;1,5\r\n", ';'},
+      {"Title\tValue\r\nA;B, C\t1\r\n", '\t'},
+      {"Title;Notes, more\n", ';'},
+      {"Title,Notes; more\n", ','},
+      {"\r\n;;\r\nTitle\tValue\n", '\t'},         // rows with nothing in them come before the header
+      {"Title;\"Paris, France\"\n", ';'},           // read with commas, a quote would stand out of place
+      {"Title\r\nParis, France\r\n", ','},         // one column: nothing to tell, so commas
+      {"Name;Price\n", ','},                        // no name known either way
+      {"", ','},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectCsvSeparator(c.text, names), c.separator) << c.text;
+}
+
 TEST(CsvCodec, ARowThatCannotBeReadStopsTheReadingWithItsLine) {
   const struct {
     const char* name;
@@ -133,12 +178,14 @@ TEST(CsvCodec, AReaderRefusingARowStopsAtThatRow) {
   EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2, 4})) << "nothing after the refused row is read";
 }
 
-// Fields written by this writer, by one that quotes only a comma, a quote or
-// a line break (blanks at the ends left bare), or by one that quotes every
-// field, all read back exactly.
+// Fields written by this writer, by one that quotes only a separator, a
+// quote or a line break (blanks at the ends left bare), or by one that quotes
+// every field, with commas, semicolons or tabs between them, all read back
+// exactly.
 TEST(CsvCodec, WhatAWriterWritesTheReaderReadsBackExactlyWhateverItQuotes) {
-  const auto quotedOnlyForSeparators = [](std::string& out, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+  char separator = ',';
+  const auto quotedOnlyForSeparators = [&](std::string& out, const std::string& field) {
+    if (field.find_first_of(std::string(",\"\r\n").replace(0, 1, 1, separator)) == std::string::npos) {
       out += field;
       return;
     }
@@ -152,9 +199,11 @@ TEST(CsvCodec, WhatAWriterWritesTheReaderReadsBackExactlyWhateverItQuotes) {
   const auto ours = [](std::string& out, const std::string& field) { AppendCsvField(out, field); };
   const std::function<void(std::string&, const std::string&)> writers[] = {ours, quotedOnlyForSeparators, quotedAlways};
   std::mt19937 random(14);
-  const std::string alphabet = std::string("ab ,\"\r\n\t\xC3\xA9  ") + '\0';
-  for (int round = 0; round < 600; ++round) {
+  const std::string alphabet = std::string("ab ,;\"\r\n\t\xC3\xA9  ") + '\0';
+  for (int round = 0; round < 900; ++round) {
+    // Our writer sets cells apart with commas; the others with any separator.
     const auto& write = writers[round % std::size(writers)];
+    separator = round % 3 == 0 ? ',' : CsvSeparators[(round / 3) % std::size(CsvSeparators)];
     std::vector<std::vector<std::string>> rows(1 + random() % 5);
     std::string text;
     for (auto& row : rows) {
@@ -164,12 +213,12 @@ TEST(CsvCodec, WhatAWriterWritesTheReaderReadsBackExactlyWhateverItQuotes) {
       // A row of one empty cell would be an empty line, which holds no row.
       if (row.size() == 1 && row[0].empty()) row[0] = "x";
       for (size_t i = 0; i < row.size(); ++i) {
-        if (i > 0) text += ',';
+        if (i > 0) text += separator;
         write(text, row[i]);
       }
       text += CsvRowEnd;
     }
-    const auto read = ReadAll(text);
+    const auto read = ReadAll(text, nullptr, separator);
     ASSERT_EQ(read.size(), rows.size()) << text;
     for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(read[r].cells, rows[r]) << text;
   }

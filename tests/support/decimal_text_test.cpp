@@ -33,6 +33,32 @@ TEST(DecimalText, TextsThatAreNoAmount) {
     EXPECT_FALSE(ReadDecimalText(text)) << text;
 }
 
+// Files set apart by semicolons or tabs come from spreadsheets that may mark
+// decimals with a comma; what could be read two ways is not read at all.
+TEST(DecimalText, AmountsWhoseDecimalsMayBeMarkedByAComma) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+    bool ambiguous;
+  } cases[] = {
+      {"12,50", 12.5, false},       {"12.50", 12.5, false},         {"0,5", 0.5, false},
+      {",5", 0.5, false},           {"-3,1", -3.1, false},          {"$12,5", 12.5, false},
+      {"1234,567", 1234.567, false}, {"0,125", 0.125, false},       {"1.234,50", 1234.5, false},
+      {"1,234.50", 1234.5, false},  {"1.234.567", 1234567, false},  {"1,234,567", 1234567, false},
+      {"1.234.567,89", 1234567.89, false}, {"12", 12, false},       {" 7,25\t", 7.25, false},
+      {"1,5E3", 1500, false},
+      {"1,250", std::nullopt, true}, {"1.250", std::nullopt, true}, {"-$999,000", std::nullopt, true},
+      {"1.23,45", std::nullopt, false},  // thousands not in groups of three
+      {"1,2,3", std::nullopt, false},    {"12,50 EUR", std::nullopt, false}, {"", std::nullopt, false},
+      {"1,234,5", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    bool ambiguous = !c.ambiguous;
+    EXPECT_EQ(ReadDecimalTextEitherMark(c.text, ambiguous), c.value) << c.text;
+    EXPECT_EQ(ambiguous, c.ambiguous) << c.text;
+  }
+}
+
 TEST(DecimalText, FixedPlacesAndTheShortestExactText) {
   EXPECT_EQ(FixedDecimalText(12.5, 2), "12.50");
   EXPECT_EQ(FixedDecimalText(-0.01, 2), "-0.01");

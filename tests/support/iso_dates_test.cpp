@@ -31,7 +31,8 @@ TEST(IsoDates, DateTextsThatAreRead) {
   } cases[] = {
       {"1989-12-25", 32865}, {"12/25/1989", 32865}, {" 12/25/1989 ", 32865}, {"1989-1-5", 32511},
       {"1/5/1989", 32511},   {"2000-02-29", 36583}, {"2079-06-06", 65535},   {"1900-01-02", 1},
-      {"1900-03-01", 59},    {"1900-01-01", 0},
+      {"1900-03-01", 59},    {"1900-01-01", 0},     {"1989/12/25", 32865}, {"1989/1/5", 32511},
+      {"2079/06/06", 65535},
   };
   for (const auto& c : cases) {
     JulianDay day = 1234;
@@ -46,14 +47,22 @@ TEST(IsoDates, TextsThatAreNoDateOfACardSayWhy) {
     const char* text;
     const char* reason;
   } cases[] = {
-      {"", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"yesterday", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"13/01/1990", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"02/29/1900", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"1999-04-31", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"1989-12-25T10:00", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"25.12.1989", "is not a date (YYYY-MM-DD or MM/DD/YYYY)"},
-      {"12/25/89", "needs a four-digit year"},
+      {"", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"yesterday", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"13/01/1990", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"02/29/1900", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"1999-04-31", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"1999/04/31", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"1989-12/25", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"12-25-1989", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"1989-12-25T10:00", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"1989/12/25 10:00", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"25.12.1989", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"1989-12-250", "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)"},
+      {"12/25/89", "needs a four-digit year (save the dates as YYYY-MM-DD)"},
+      {"1/5/989", "needs a four-digit year (save the dates as YYYY-MM-DD)"},
+      {"89-12-25", "needs a four-digit year (save the dates as YYYY-MM-DD)"},
+      {"89/12/25", "needs a four-digit year (save the dates as YYYY-MM-DD)"},
       {"1899-12-31", "is outside 1900-01-01 to 2079-06-06"},
       {"2079-06-07", "is outside 1900-01-01 to 2079-06-06"},
       {"12/31/9999", "is outside 1900-01-01 to 2079-06-06"},

@@ -20,6 +20,7 @@
 #include "operations/deleting.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
+#include "photos/photo_window.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
@@ -32,6 +33,7 @@ int LastEditKey = 0;
 
 namespace {
 
+constexpr uint8_t CatNegField = 5;
 constexpr uint8_t ValueField = 6;
 constexpr uint8_t DateField = 8;
 constexpr int HelpRow = 24;
@@ -173,6 +175,15 @@ void StampToday(uint8_t&, uint8_t&) {
   ShowStamp();
 }
 
+// The photograph of the Cat/Neg # as the card screen shows it now, the text
+// being typed into it included; the card comes back exactly as it was.
+void ViewThePhoto(uint8_t&, uint8_t&) {
+  const FieldTable* table = Current_Field_Table();
+  const std::string catNeg = table && table->FieldCount >= CatNegField ? table->Fields[CatNegField].Value
+                                                                       : FieldText(CatNegField, CardBuffer);
+  ShowCardPhotograph(StoreFileName(), catNeg);
+}
+
 // In the order of the help line, then the keys it has no room for.
 const EditCommand Commands[] = {
     {'B', 0, nullptr, "Blank", "lank ", "empty the card", BlankTheCard, true, nullptr, nullptr},
@@ -185,8 +196,9 @@ const EditCommand Commands[] = {
     {'P', 0, nullptr, "Print", "rint ", "print the card", PrintTheCard, true, nullptr, nullptr},
     {'S', 0, nullptr, "Sort", "ort ", "sort the cards", nullptr, true, nullptr, Sort_Cards},
     {'X', 0, nullptr, "Exit", "it ", "leave Kelvane", nullptr, true, nullptr, QuitProgram},
-    {'C', 0, nullptr, "Copy last", "opy last", "the card before", CopyLastCard, true, nullptr, nullptr},
+    {'C', 0, nullptr, "Copy last", "opy ", "the card before", CopyLastCard, true, nullptr, nullptr},
     {'M', 0, nullptr, "Make now", "ake now ", "stamp it today", StampToday, true, nullptr, nullptr},
+    {'V', 0, nullptr, "View", "iew ", "the photograph", ViewThePhoto, true, nullptr, nullptr, true},
     {'Z', 0, nullptr, "Zap", nullptr, "delete the card", nullptr, true, nullptr,
      [] { Delete_Current(CurrentCardNo); }},
     {'A', 0, nullptr, "Abandon", nullptr, "menu, not saved", nullptr, false, nullptr, nullptr},
@@ -430,6 +442,7 @@ void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
   const EditCommand* command = FindEditCommand(key);
   if (command && command->OnCard) {
     command->OnCard(field, action);
+    if (command->UsesUpKey) key = keycode::None;
     return;
   }
   if (!command && key != keycode::PgUp && key != keycode::PgDn) return;

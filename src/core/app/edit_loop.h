@@ -26,6 +26,7 @@ struct EditCommand {
   bool KeepsCard;
   void (*BeforeNextCard)(uint16_t& n);
   void (*AfterLeaving)();
+  bool UsesUpKey = false;     // OnCard answers the key in full: the field engine does nothing with it
 };
 
 std::span<const EditCommand> EditCommands();

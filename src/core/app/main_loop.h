@@ -36,5 +36,7 @@ void RunCommand(uint8_t mainPick, uint8_t subPick);
 void KeepCurrentCardInFile();
 void OpenAnotherCardFile();
 void ChangeCurrentDirectory();
-// The whole program after the console is installed and arguments parsed.
-[[noreturn]] void RunKelvane(const std::vector<std::string>& cardFileArgs);
+// The whole program after the console is installed and arguments parsed;
+// photoFolders are the folders given to look for photographs in.
+[[noreturn]] void RunKelvane(const std::vector<std::string>& cardFileArgs,
+                             const std::vector<std::string>& photoFolders = {});

@@ -11,6 +11,7 @@
 #include "operations/flagging.h"
 #include "operations/import_export.h"
 #include "operations/locating.h"
+#include "operations/photo_commands.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
 
@@ -22,7 +23,8 @@ const MenuCommand Commands[] = {
     {1, 3, "File", "Import", Import_Cards},
     {1, 4, "File", "Export", Export_Cards},
     {1, 5, "File", "Optimize", Optimize_Cards},
-    {1, 6, "File", "Quit", QuitProgram},
+    {1, 6, "File", "Photos", Import_Photos},
+    {1, 7, "File", "Quit", QuitProgram},
     {2, 0, "Edit", "", EditCards},
     {3, 0, "Sort", "", Sort_Cards},
     {4, 1, "Print", "All", Print_All},

@@ -9,6 +9,7 @@
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
+#include "photos/photo_links.h"
 #include "platform/program_end.h"
 #include "screen/fw.h"
 #include "screen/screen_services.h"
@@ -74,8 +75,9 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
   }
 }
 
-void RunKelvane(const std::vector<std::string>& cardFileArgs) {
+void RunKelvane(const std::vector<std::string>& cardFileArgs, const std::vector<std::string>& photoFolders) {
   StartUpUnits();
+  PhotoSettings.GivenFolders = photoFolders;
   ClearCardScreen();
   ShowTitle();
   AdjustDialogSettings();

@@ -20,6 +20,7 @@
 #include "operations/locating.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
+#include "photos/photo_links.h"
 #include "platform/crt.h"
 #include "screen/boxes.h"
 #include "screen/fw.h"
@@ -62,6 +63,7 @@ void StartUpThrough() {
     PrintingStartUp();
     SortingStartUp();
     LocatingStartUp();
+    PhotoLinksStartUp();
   }
   if constexpr (Top >= Browser) {
     MenuStartUp();

@@ -53,7 +53,7 @@ class EditKeysTest : public AppTest {
 // green (attribute 10), the rest light grey (7).
 TEST_F(EditKeysTest, HelpLineShowsTheCardKeysInLightGreen) {
   const std::string marked =
-      "[B]lank [U]ndo [R]estore [J]ump [F]lag [L]ocate [P]rint [S]ort [X]it [C]opy last[M]ake now [F10]-Menu ";
+      "[B]lank [U]ndo [R]estore [J]ump [F]lag [L]ocate [P]rint [S]ort [X]it [C]opy [M]ake now [V]iew [F10]-Menu ";
   std::string text;
   std::vector<uint8_t> attrs;
   uint8_t attr = 7;
@@ -67,11 +67,11 @@ TEST_F(EditKeysTest, HelpLineShowsTheCardKeysInLightGreen) {
       attrs.push_back(attr);
     }
   }
-  ASSERT_EQ(text.size(), 78u);
+  ASSERT_EQ(text.size(), 79u);
   ShowHelpLine();
-  EXPECT_EQ(RowText(24, 1, 78), text);
-  for (int x = 1; x <= 78; ++x) EXPECT_EQ(AttrAt(x, 24), attrs[x - 1]) << "column " << x;
-  EXPECT_EQ(RowText(24, 79, 80), "  ");
+  EXPECT_EQ(RowText(24, 1, 79), text);
+  for (int x = 1; x <= 79; ++x) EXPECT_EQ(AttrAt(x, 24), attrs[x - 1]) << "column " << x;
+  EXPECT_EQ(RowText(24, 80, 80), " ");
 }
 
 TEST_F(EditKeysTest, EveryCommandOfTheTableHasItsOwnKeyAndIsNamedInTheHelp) {
@@ -150,6 +150,8 @@ TEST_F(EditKeysTest, KeysThatActOnTheCardKeepThePassGoing) {
     if (!command.OnCard) continue;
     CurrentCardNo = 1;
     watching.Push(platform::AltKey(command.Letter));
+    // Alt-V on a card without a photograph says so until a key.
+    if (command.Letter == 'V') watching.Type({"Home"});
     watching.Type({"F10"});
     EditCards();
     EXPECT_EQ(watching.KeysLeft(), 0u) << "Alt-" << command.Letter;

@@ -44,7 +44,7 @@ TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
   const QuitCase cases[] = {
       {"Esc in the File drop-down, then on the bar", {"Esc", "Esc"}},
       {"the right button in the drop-down, then on the bar", {"M-RButton", "M-RButton"}},
-      {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Enter"}},
+      {"File, Quit", {"Down", "Down", "Down", "Down", "Down", "Down", "Enter"}},
       {"Edit, then Alt-X", {"Right", "Enter", "A-x"}},
   };
   for (const QuitCase& c : cases) {
