@@ -158,6 +158,17 @@ const PlaceHelp Rows[] = {
               {"Esc", "back to the list as it was"}},
      .TextBox = true,
      .Note = FirstKeyReplaces},
+    {.Place = HelpPlace::PhotoFolder,
+     .Title = "Make cards from the photographs in the folder",
+     .Keys = {{"letters", "a folder (and the folders below it)"},
+              {"Enter", "make a card of each photograph without one"},
+              {"Esc", "make none"}},
+     .TextBox = true,
+     .Note = FirstKeyReplaces},
+    {.Place = HelpPlace::PhotoImportWait,
+     .Title = "Making cards from photographs",
+     .Keys = {{"Esc", "stop, the cards staying as they are"}},
+     .Note = "Other keys typed meanwhile are dropped."},
 };
 
 HelpPage PageOf(const PlaceHelp& row) {

@@ -40,6 +40,8 @@ enum class HelpPlace {
   TypedName,
   NoFilesName,
   DirectoryPrompt,
+  PhotoFolder,
+  PhotoImportWait,
 };
 
 // One row of the table: what the keys do at the place, and whether the keys

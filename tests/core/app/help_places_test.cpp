@@ -163,6 +163,7 @@ TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
       {"Export: the question before it replaces a file", 1, 4, {"OTHER.VQD", "Enter"}, {"n"},
        TitleOf(HelpPlace::ReplaceQuestion)},
       {"Sort: the prompt of an empty list", 3, 0, {}, {"Esc", "Esc"}, TitleOf(HelpPlace::NoFilesName)},
+      {"File Photos: the folder", 1, 6, {}, {"Esc"}, TitleOf(HelpPlace::PhotoFolder)},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.where);
