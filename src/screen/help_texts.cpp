@@ -17,6 +17,7 @@ const HelpColumn TextBoxKeys = {
 const HelpLine F1Line = {"F1", "this help"};
 
 constexpr const char* FirstKeyReplaces = "The first character typed replaces what is offered.";
+constexpr const char* CardDayNote = "A card's day is the day it was made (the status line's date), not its Date.";
 
 const PlaceHelp Rows[] = {
     {.Place = HelpPlace::Message,
@@ -115,13 +116,13 @@ const PlaceHelp Rows[] = {
      .Keys = {{"digits", "a date, MM/DD/YYYY"}, {"Enter", "flag the cards made on or before it"},
               {"Esc", "flag nothing"}},
      .TextBox = true,
-     .Note = "A card's day is the day it was made (the status line's date), not its Date."},
+     .Note = CardDayNote},
     {.Place = HelpPlace::YoungerDate,
      .Title = "Flag younger than what date?",
      .Keys = {{"digits", "a date, MM/DD/YYYY"}, {"Enter", "flag the cards made on or after it"},
               {"Esc", "flag nothing"}},
      .TextBox = true,
-     .Note = "A card's day is the day it was made (the status line's date), not its Date."},
+     .Note = CardDayNote},
     {.Place = HelpPlace::SearchKey,
      .Title = "Search Key:",
      .Keys = {{"letters", "the text to find, in any case"},

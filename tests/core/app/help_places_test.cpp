@@ -8,82 +8,38 @@
 // command's closing line are not typed: whether it waits is its own affair.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/app/main_loop.h"
+#include "core/app/command_fixture.h"
 #include "core/card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "fields/dialog_settings.h"
-#include "platform/printer.h"
 #include "screen/help_texts.h"
 
 namespace {
 
-class HelpPlacesTest : public AppTest {
+class HelpPlacesTest : public CommandTest {
  protected:
-  struct Outcome {
-    std::string file;
-    uint16_t current = 0;
-    std::string printed;
-    size_t keysLeft = 0;
-    std::optional<int> endCode;  // the program ended with it
-    bool operator==(const Outcome&) const = default;
-  };
   struct Run {
     Outcome outcome;
     std::vector<platform::TextScreen> screens;  // at each key read
   };
 
-  // Five cards, the last made today and the others long ago; cards 1 and 3 flagged.
-  static std::vector<CardRecord> Cards() {
-    std::vector<CardRecord> cards;
-    for (const char* title : {"sunset", "harbour", "sunset again", "bridge"}) cards.push_back(Card(title));
-    cards.push_back(Card("market", Today()));
-    SetCardFlag(cards[1]);
-    SetCardFlag(cards[3]);
-    return cards;
-  }
-
   // Runs the command of the menu pair, or with main pick 0 the whole program
   // on CARDS.VQD, over the keys.
   Run RunWith(uint8_t mainPick, uint8_t subPick, const std::vector<std::string_view>& keys,
               const std::string& printer) {
-    StartUpUnits();
-    AdjustDialogSettings();
-    platform::SetPrinterDestination(printer.empty() ? (tempDir / "printer.txt").string() : printer);
-    std::filesystem::remove(tempDir / "printer.txt");
     std::filesystem::remove(tempDir / "CARDS.VQD~");
-    OpenCards("CARDS.VQD", Cards());
+    StartCommand(printer);
     WriteFileBytes(tempDir / "OTHER.VQD", "");
-    CurrentCardNo = 2;
     ShowCard(CurrentCardNo);  // as the main loop does before every command
     console.keepScreens = true;
     console.screens.clear();
     for (auto k : keys) console.Type(k);
     Run run;
-    try {
-      if (mainPick == 0) {
-        CloseStore();
-        RunKelvane({"CARDS.VQD"});
-      } else {
-        RunCommand(mainPick, subPick);
-      }
-    } catch (const platform::KeysExhausted&) {
-    } catch (const platform::ProgramEnd& end) {
-      run.outcome.endCode = end.code;
-    }
-    run.outcome.file = FileBytesAfterFlush(tempDir / "CARDS.VQD");
-    run.outcome.current = CurrentCardNo;
-    run.outcome.printed = ReadFileBytes(tempDir / "printer.txt");
-    run.outcome.keysLeft = console.KeysLeft();
+    run.outcome = RunTyped(mainPick, subPick);
     run.screens = console.screens;
-    console.ClearKeys();
     console.keepScreens = false;
-    CloseStore();
     return run;
   }
 
