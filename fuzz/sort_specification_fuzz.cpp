@@ -6,6 +6,7 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fuzz_support.h"
+#include "operations/sort_specification.h"
 #include "operations/sorting.h"
 #include "platform/program_end.h"
 

@@ -130,6 +130,10 @@ void OpenOrPick() {
   if (Picker.List.Count == 0) return;
   const FileEntry& e = EntryAt(Picker.Current);
   const std::string name = FullName(Picker.Current);
+  if (e.Choice != 0) {
+    EndBrowse(PickChoice, name);
+    return;
+  }
   if (!(e.Attr & fileattr::Directory)) {
     EndBrowse(PickOk, Picker.Dir + name);
     return;
@@ -344,8 +348,10 @@ void HandleKey(int key) {
 }
 
 // True when the listing offers nothing to pick or open but the way up: no
-// entry at all, or ".." alone (an empty directory).
+// entry at all, or ".." alone (an empty directory). A line of the caller's
+// is always there to pick.
 bool NoFileListed() {
+  if (Picker.List.ChoiceCount > 0) return false;
   if (Picker.List.Count == 0) return true;
   return Picker.List.Count == 1 && EntryAt(1).Name == "..";
 }
@@ -452,7 +458,7 @@ void ChangeDirPrompt() {
   Picker.MaskText = text;
   SplitMask();
   Reload();
-  if (Picker.List.Count == 0) {
+  if (Picker.List.Count == Picker.List.ChoiceCount) {
     platform::Bell();
     Picker.Dir = oldDir;
     Picker.FileMask = oldMask;

@@ -87,7 +87,7 @@ void ShowHeader() {
   }
   const int l = Picker.WinLeft, r = Picker.WinRight, t = Picker.WinTop;
   const std::string enter = {static_cast<char>(17), static_cast<char>(217)};
-  const std::string files = std::to_string(Picker.List.Count - Picker.List.DirCount);
+  const std::string files = std::to_string(Picker.List.Count - Picker.List.ChoiceCount - Picker.List.DirCount);
   BlankArea(l + 1, t + 1, r - 1, t + 3, s.FrameFore, s.FrameBack);
   if (!Picker.Detailed && Picker.ListColumns < 3) {
     ShowPath();
@@ -127,6 +127,8 @@ void DrawEntry(int i, bool highlighted) {
   uint8_t attr;
   if (highlighted)
     attr = static_cast<uint8_t>(s.BarBack * 16 + s.BarFore);
+  else if (e.Choice != 0)
+    attr = static_cast<uint8_t>(s.ListBack * 16 + s.ChoiceFore);
   else
     attr = static_cast<uint8_t>(s.ListBack * 16 + ((e.Attr & fileattr::Directory) ? s.DirFore : s.ListFore));
   WriteWithAttribute(EntryColumn(i), EntryRow(i), attr, std::string(" ").append(EntryLine(e, Picker.Detailed)).append(" "));

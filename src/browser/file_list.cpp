@@ -106,6 +106,20 @@ void AddEntry(const platform::DirectoryEntry& found, uint8_t passAttributes) {
   if (PlainDirectory(attr)) list.DirCount += 1;
 }
 
+// The caller's lines, at the front of the list.
+void AddChoices() {
+  FileList& list = Picker.List;
+  list.ChoiceCount = 0;
+  for (const PickerChoice& c : Picker.Choices) {
+    FileEntry e;
+    e.Name = c.Short;
+    e.DiskName = c.Text;
+    e.Choice = ++list.ChoiceCount;
+    e.DosIndex = ++list.Count;
+    list.Entries.push_back(std::move(e));
+  }
+}
+
 }  // namespace
 
 void ScanDirectory(const std::string& pattern, uint8_t attributes) {
@@ -132,6 +146,7 @@ void LoadDirectory() {
   list.Count = 0;
   list.DirCount = 0;
   list.TotalBytes = 0;
+  AddChoices();
   const uint8_t files = a & ~fileattr::Directory;
   if ((PickerSettings.AllowDirChange || PickerSettings.ReturnDirectories) && (a & fileattr::Directory)) {
     ScanDirectory("*.*", fileattr::Directory);
@@ -176,6 +191,11 @@ std::string SizeField(const FileEntry& entry) {
 }
 
 std::string EntryLine(const FileEntry& entry, bool long_) {
+  if (entry.Choice != 0) {
+    const size_t width = long_ ? 51 : 12;
+    const std::string& text = long_ ? entry.DiskName : entry.Name;
+    return AlignLeft(text.size() > width ? text.substr(0, width - 1) + ">" : text, static_cast<int>(width), ' ');
+  }
   std::string line = NameField(entry);
   if (!long_) return line;
   static const char* const kMonths[] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",

@@ -14,8 +14,9 @@ PickerState Picker;
 
 FileEntry& EntryAt(int i) {
   auto& entries = Picker.List.Entries;
-  return Picker.Ascending ? entries[static_cast<size_t>(i - 1)]
-                          : entries[static_cast<size_t>(Picker.List.Count - i)];
+  const int choices = Picker.List.ChoiceCount;
+  return Picker.Ascending || i <= choices ? entries[static_cast<size_t>(i - 1)]
+                                          : entries[static_cast<size_t>(Picker.List.Count - i + choices)];
 }
 
 int PickerScreenLines() {
@@ -34,6 +35,7 @@ void FilePickerStartUp() {
   PickerSettings.FrameBack = mono ? 0 : 1;
   PickerSettings.KeyFore = mono ? 15 : 14;
   PickerSettings.DirFore = mono ? 7 : 14;
+  PickerSettings.ChoiceFore = mono ? 15 : 11;
   PickerSettings.BarBack = mono ? 7 : 3;
   Picker = PickerState{};
 }
@@ -60,12 +62,14 @@ void LeavePicker(bool restoreScreen) {
 
 }  // namespace
 
-std::string FilePicker(const std::string& mask, int16_t& status, const EmptyListPrompt& emptyPrompt) {
+std::string FilePicker(const std::string& mask, int16_t& status, const EmptyListPrompt& emptyPrompt,
+                       const std::vector<PickerChoice>& choices) {
   const PickerSettingsRecord& s = PickerSettings;
   Picker = PickerState{};
   Picker.MaskText = mask;
   Picker.EmptyPromptTitle = emptyPrompt.Title;
   Picker.EmptyPromptNote = emptyPrompt.Note;
+  Picker.Choices = choices;
   Picker.Detailed = s.StartDetailed;
   Picker.Ascending = s.StartAscending == 1;
   Picker.SortKey = s.StartSortKey;
@@ -96,5 +100,5 @@ std::string FilePicker(const std::string& mask, int16_t& status, const EmptyList
   }
   LeavePicker(s.RestoreOnExit);
   status = Picker.Status;
-  return status == PickOk ? Picker.ResultPath : std::string();
+  return status == PickOk || status == PickChoice ? Picker.ResultPath : std::string();
 }

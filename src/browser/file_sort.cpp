@@ -58,7 +58,7 @@ bool EntryAfter(const FileEntry& a, const FileEntry& b) {
 
 void SortFileList() {
   auto& entries = Picker.List.Entries;
-  std::stable_sort(entries.begin(), entries.end(),
+  std::stable_sort(entries.begin() + Picker.List.ChoiceCount, entries.end(),
                    [](const FileEntry& a, const FileEntry& b) { return EntryAfter(b, a); });
 }
 

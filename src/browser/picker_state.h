@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/file_picker.h"
 #include "screen/screen_copy.h"
 
 // Attribute bits of an entry.
@@ -28,6 +29,7 @@ struct PickerSettingsRecord {
   uint8_t KeyFore = 14;
   uint8_t ListBack = 0, ListFore = 15;
   uint8_t DirFore = 14;
+  uint8_t ChoiceFore = 11;  // the caller's lines above the files
   uint8_t BarFore = 0, BarBack = 3;
   bool StartDetailed = true;
   int NameColumns = 5;
@@ -57,12 +59,15 @@ struct FileEntry {
   uint8_t Attr = 0;
   bool Link = false;  // a symbolic link
   int DosIndex = 0;   // 1-based position in reading order
+  int Choice = 0;     // 1.. for a line of the caller's (Name its short form, DiskName its line); 0 for an entry
 };
 
-// The entries in reading order; the sort reorders them in place.
+// The caller's lines first, then the entries in reading order; the sort
+// reorders the entries in place and leaves the caller's lines where they are.
 struct FileList {
   std::vector<FileEntry> Entries;
-  int Count = 0;
+  int Count = 0;        // the caller's lines included
+  int ChoiceCount = 0;  // the caller's lines
   int DirCount = 0;
   int64_t TotalBytes = 0;
 };
@@ -82,6 +87,8 @@ struct PickerState {
   std::string DefaultExtension;
   // The caller's words for the name prompt while nothing is listed.
   std::string EmptyPromptTitle, EmptyPromptNote;
+  // The caller's lines, listed above the entries of every directory shown.
+  std::vector<PickerChoice> Choices;
 
   FileList List;
   int SortKey = sortkey::DosOrder;
@@ -110,7 +117,8 @@ struct PickerState {
 };
 extern PickerState Picker;
 
-// Entry number i (1..Count) in the order shown.
+// Entry number i (1..Count) in the order shown: the caller's lines first,
+// then the entries, from the front or the back as Ascending says.
 FileEntry& EntryAt(int i);
 
 // Rows of the screen, as the screen services report them.

@@ -16,6 +16,8 @@
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/sort_order_choice.h"
+#include "operations/sort_specification.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
@@ -28,7 +30,9 @@ uint8_t SortOrder[11];
 namespace {
 
 // Said with the closing line when the sort specification named in the
-// picker is not there, so that a mistyped name is not taken for a sort by it.
+// picker is not there, so that a mistyped name is not taken for a sort by it,
+// and when the fields were chosen from their labels (which, and where the
+// order was kept).
 std::string missingSpecificationNote;
 
 }  // namespace
@@ -117,6 +121,16 @@ uint64_t SortKey(const CardRecord& card) {
   return key;
 }
 
+// The lines above the sort specifications in the browser: the fields chosen
+// from their labels, and the order in use.
+std::vector<PickerChoice> SortPickerChoices() {
+  const int leading = LeadingSortFields(SortOrder);
+  return {{"Choose the fields to sort by...", "[Choose...]"},
+          {leading == 0 ? "Sort in the usual order: " + SortOrderText(SortOrder)
+                        : "Sort again by " + SortOrderText(SortOrder, leading) + ", then the others",
+           "[In use]"}};
+}
+
 void ShowSortHeader(uint16_t count) {
   SetCursorAt(1, 10);
   WriteLineAtCursor("Sorting Records");
@@ -150,42 +164,22 @@ int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
   }
 }
 
-bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::string& error) {
-  // The name as the browser lists it, with its extension.
-  const std::string shown = ShortenedName(PathPart(2, name) + PathPart(3, name));
-  const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
-  if (fd < 0) {
-    error = "Cannot read " + shown + ": " + std::strerror(errno);
-    return false;
-  }
-  uint8_t bytes[11];
-  const int64_t got = platform::ReadAt(fd, bytes, sizeof bytes, 0);
-  const int readError = errno;
-  platform::CloseFile(fd);
-  if (got < 0) {
-    error = "Cannot read " + shown + ": " + std::strerror(readError);
-    return false;
-  }
-  if (got < 11) {
-    error = "Not a sort specification (fewer than 11 field numbers): " + shown;
-    return false;
-  }
-  for (uint8_t b : bytes) {
-    if (b < 1 || b > 11) {
-      error = "Not a sort specification (field numbers must be 1 to 11): " + shown;
-      return false;
-    }
-  }
-  std::memcpy(order, bytes, sizeof bytes);
-  return true;
-}
-
 void Sort_Cards() {
   int16_t status = PickOk;
-  const std::string name = FilePicker(FullPath("*.QXS"), status,
-                                      {"  Sort specification (*.QXS) to sort by  ", "  Enter alone keeps the order in use  "});
+  const std::vector<PickerChoice> choices = SortPickerChoices();
+  const std::string name = FilePicker(FullPath("*.QXS"), status, {}, choices);
   if (status == PickCancelled) return;
   missingSpecificationNote.clear();
+  if (status == PickChoice) {
+    if (name == choices[0].Text) {
+      uint8_t order[11];
+      if (!Choose_Sort_Order(order, missingSpecificationNote)) return;
+      std::memcpy(SortOrder, order, sizeof order);
+    }
+    Sort_Records();
+    missingSpecificationNote.clear();
+    return;
+  }
   const bool named = !name.empty(), found = named && FileExists(name);
   if (named && !found)
     missingSpecificationNote =

@@ -10,14 +10,12 @@
 extern uint8_t SortOrder[11];
 
 void SortingStartUp();
-// Sort on the menu and Alt-S in the edit loop: picks a sort specification
-// ("*.QXS") with the browser, then sorts.
+// Sort on the menu and Alt-S in the edit loop: the browser offers the sort
+// specifications ("*.QXS") under two lines of its own, the fields chosen
+// from their labels (sort_order_choice.h) and the order in use; then sorts.
 void Sort_Cards();
 // Sorts the open card file by SortOrder, with the "Sorting Records" header and
 // the row of stars.
 void Sort_Records();
 // -1 when a comes before b on the field, 0 when equal, 1 when after.
 int Compare_Cards(const CardRecord& a, const CardRecord& b, int field);
-// Reads a sort specification file into order. False, with a one-line reason in
-// error, when it cannot be read or does not hold eleven field numbers 1..11.
-bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::string& error);

@@ -375,4 +375,59 @@ TEST_F(BrowserKeysTest, HelpWindowListsTheKeysAndGoesAwayOnAKey) {
   EXPECT_EQ(CharAt(13, 9), 195);
 }
 
+// A caller's lines stand above the files of every directory listed, in
+// whatever order the files are sorted, in both views; picking one ends the
+// browse with its text, and the count of matching files leaves them out.
+TEST_F(BrowserKeysTest, TheCallersLinesStandAboveTheFilesAndEndTheBrowseWithTheirText) {
+  const std::vector<PickerChoice> choices = {{"Choose the fields...", "[Choose]"}, {"The order in use", "[In use]"}};
+  MakeFile("b.qxs", 11);
+  MakeFile("a.qxs", 11);
+  MakeDir("sub");
+  const auto pick = [&](std::initializer_list<std::string_view> keys) {
+    console.Type(keys);
+    status = -1;
+    return FilePicker("*.qxs", status, {}, choices);
+  };
+  const struct {
+    std::initializer_list<std::string_view> keys;
+    int16_t status;
+    std::string result;
+  } cases[] = {
+      {{"Enter"}, PickChoice, "Choose the fields..."},
+      {{"M-LButton"}, PickChoice, "Choose the fields..."},
+      {{"Down", "Enter"}, PickChoice, "The order in use"},
+      // By name: "..", a.qxs, b.qxs, sub; turned round: sub, b.qxs, a.qxs, "..".
+      {{"A-n", "Down", "Down", "Down", "Enter"}, PickOk, Dir() + "a.qxs"},
+      {{"A-n", "A-o", "Down", "Down", "Down", "Enter"}, PickOk, Dir() + "b.qxs"},
+      {{"A-n", "A-o", "End", "Up", "Up", "Up", "Up", "Enter"}, PickChoice, "The order in use"},
+      {{"Down", "Esc"}, PickCancelled, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pick(c.keys), c.result) << *c.keys.begin();
+    EXPECT_EQ(status, c.status) << *c.keys.begin();
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+
+  console.Type({"A-o"});
+  EXPECT_THROW(FilePicker("*.qxs", status, {}, choices), platform::KeysExhausted);
+  EXPECT_EQ(RowText(10, 15, 34), "Choose the fields...");
+  EXPECT_EQ(RowText(11, 15, 30), "The order in use");
+  EXPECT_EQ(AttrAt(15, 11) & 0x0F, PickerSettings.ChoiceFore);
+  EXPECT_EQ(RowText(8, 15, 31), "Matching files: 2");
+  console.ClearKeys();
+  // The name view shows their short forms.
+  console.Type({"Space"});
+  EXPECT_THROW(FilePicker("*.qxs", status, {}, choices), platform::KeysExhausted);
+  EXPECT_EQ(RowText(10, 6, 13), "[Choose]");
+  EXPECT_EQ(RowText(10, 20, 27), "[In use]");
+  console.ClearKeys();
+  // A directory without a file to list still offers them: no name prompt.
+  console.Type({"A-n", "End", "Enter"});
+  EXPECT_THROW(FilePicker("*.qxs", status, {}, choices), platform::KeysExhausted);
+  EXPECT_EQ(Picker.Dir, Dir() + "sub/");
+  EXPECT_EQ(ShownNames(), "Choose the fields... The order in use ..");
+  EXPECT_EQ(RowText(10, 15, 34), "Choose the fields...");
+  EXPECT_EQ(RowText(5, 26, 55).find("No files"), std::string::npos);
+}
+
 }  // namespace

@@ -90,9 +90,9 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   WriteFileBytes(tempDir / "BYDATE.QXS", spec);
   OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B"}), Card({.title = "C", .date = 20000}),
             Card({.title = "D"})});
-  // The picker lists ".." and BYDATE.QXS; Down and Enter pick the file, a
-  // key ends the closing line.
-  Type({"Down", "Enter", "Space"});
+  // The picker lists its two lines, ".." and BYDATE.QXS; three Downs and
+  // Enter pick the file, a key ends the closing line.
+  Type({"Down", "Down", "Down", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "D", "C", "A"}));
   EXPECT_EQ(SortOrder[0], 8);
@@ -117,16 +117,16 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   EXPECT_EQ(MessagesShown().back(), "The cards are already in the order in use, as there is no BYDATES.QXS");
 }
 
-// With no sort specification to list, the picker's prompt says what it wants;
-// Enter alone sorts in the order in use, and a name typed without an
-// extension is looked for as a sort specification.
-TEST_F(SortingTest, ThePromptAsksForASortSpecificationAndEnterAloneKeepsTheOrder) {
+// Above the sort specifications the browser offers the order in use, named
+// by its first fields, and Enter on it sorts in that order; a name typed
+// without an extension is looked for as a sort specification.
+TEST_F(SortingTest, TheBrowserOffersTheOrderInUseAndTypedNamesGetTheExtension) {
   OpenCards({Card({"b"}), Card({"a"})});
   EXPECT_THROW(Sort_Cards(), platform::KeysExhausted);
-  EXPECT_NE(RowText(5).find("Sort specification (*.QXS) to sort by"), std::string::npos) << RowText(5);
-  EXPECT_NE(RowText(7).find("Enter alone keeps the order in use"), std::string::npos) << RowText(7);
+  EXPECT_EQ(RowText(10, 15, 45), "Choose the fields to sort by...");
+  EXPECT_EQ(RowText(11, 15, 65), "Sort in the usual order: Title, Subject, Descripti>");
   console.ClearKeys();
-  Type({"Enter", "Space"});
+  Type({"Down", "Enter", "Space"});
   Sort_Cards();
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"a", "b"}));
 
@@ -136,6 +136,16 @@ TEST_F(SortingTest, ThePromptAsksForASortSpecificationAndEnterAloneKeepsTheOrder
   Sort_Cards();
   EXPECT_EQ(SortOrder[0], 8);
   EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"B", "A"}));
+
+  OpenCards({Card({.title = "C", .date = 30000}), Card({.title = "D", .date = 10})});
+  Type({"Down"});
+  EXPECT_THROW(Sort_Cards(), platform::KeysExhausted);
+  EXPECT_EQ(RowText(11, 15, 49), "Sort again by Date, then the others");
+  console.ClearKeys();
+  Type({"Down", "Enter", "Space"});
+  Sort_Cards();
+  EXPECT_EQ(TitlesOnFile(), (std::vector<std::string>{"D", "C"}));
+  EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
 TEST_F(SortingTest, EscInThePickerSortsNothing) {

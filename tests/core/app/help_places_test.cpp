@@ -32,6 +32,7 @@ class HelpPlacesTest : public CommandTest {
     std::filesystem::remove(tempDir / "CARDS.VQD~");
     StartCommand(printer);
     WriteFileBytes(tempDir / "OTHER.VQD", "");
+    std::filesystem::create_directories(tempDir / "nothing");
     ShowCard(CurrentCardNo);  // as the main loop does before every command
     console.keepScreens = true;
     console.screens.clear();
@@ -88,7 +89,7 @@ TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
       {"Edit: Alt-E's question", 2, 0, {"A-e"}, {"n", "F10"}, TitleOf(HelpPlace::EraseAllQuestion)},
       {"Edit: the Locate pop-up", 2, 0, {"A-l"}, {"Down", "Up", "Esc", "F10"}, TitleOf(HelpPlace::LocatePopup)},
       {"Edit: Zap's question", 2, 0, {"A-z"}, {"n", "F10"}, TitleOf(HelpPlace::Sure)},
-      {"Edit: Sort's browser", 2, 0, {"A-s"}, {"Esc", "Esc", "F10"}, TitleOf(HelpPlace::NoFilesName)},
+      {"Edit: Sort's browser", 2, 0, {"A-s"}, {"Esc", "F10"}, "sort in directory order"},
       {"Flag Search: the field list", 5, 1, {}, {"Down", "Esc"}, TitleOf(HelpPlace::FieldList)},
       {"Flag Search: the text", 5, 1, {"Enter", "sun"}, {"Enter", "n", "n", "n", "Space"},
        TitleOf(HelpPlace::SearchString)},
@@ -118,7 +119,8 @@ TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
       {"Export: the browser under its heading", 1, 4, {}, {"Esc"}, "sort in directory order"},
       {"Export: the question before it replaces a file", 1, 4, {"OTHER.VQD", "Enter"}, {"n"},
        TitleOf(HelpPlace::ReplaceQuestion)},
-      {"Sort: the prompt of an empty list", 3, 0, {}, {"Esc", "Esc"}, TitleOf(HelpPlace::NoFilesName)},
+      {"File Another: the prompt of an empty list", 1, 1, {"A-c", "nothing/*.VQD", "Enter"}, {"Esc", "Esc"},
+       TitleOf(HelpPlace::NoFilesName)},
       {"File Photos: the folder", 1, 6, {}, {"Esc"}, TitleOf(HelpPlace::PhotoFolder)},
   };
   for (const Place& p : places) {

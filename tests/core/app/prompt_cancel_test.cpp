@@ -58,6 +58,10 @@ TEST_F(PromptCancelTest, TheRightButtonCancelsWhereverEscDoes) {
       {"File, Another: the file picker", 1, 1, {}, {}, ""},
       {"File, Another: a typed name in the picker", 1, 1, {"x.vqd"}, {"Esc"}, ""},
       {"Sort: the file picker", 3, 0, {}, {}, ""},
+      {"Sort: the window of the fields", 3, 0, {"Enter", "d"}, {}, ""},
+      {"Sort: Keep this order for next time? (Y/N)", 3, 0, {"Enter", "d", "Enter", "F10"}, {}, ""},
+      {"Sort: Keep it as", 3, 0, {"Enter", "d", "Enter", "F10", "y"}, {}, ""},
+      {"Sort: replace it? (Y/N)", 3, 0, {"Enter", "d", "Enter", "F10", "y", "ORDER", "Enter"}, {}, ""},
       {"Print Current: the printer is not ready", 4, 5, {}, {}, "|cat >/dev/null; echo off >&2; exit 1"},
   };
   // So that the sort's picker lists a file rather than asking for a name.

@@ -138,7 +138,10 @@ TEST_F(ShortTerminalTest, EveryScreenKeepsItsTextInView) {
        {23}},
       {"the zoomed browser over the card screen, its list full", card,
        {"Enter", "A-z", "End", "F1", "x", "A-z", "Esc", "Esc"}, {4, 5, 23}},
-      {"Sort from the menu: the prompt for a sort specification", card, {"Right", "Right", "Enter", "Esc"},
+      {"Sort from the menu: its browser", card, {"Right", "Right", "Enter", "Esc"}, {23}},
+      {"Sort by fields chosen: the window, its help, the question to keep the order, its name and a refusal", card,
+       {"Right", "Right", "Enter", "Enter", "F1", "x", "d", "Enter", "F10", "y", "nowhere/x", "Enter", "x",
+        "Esc", "Esc"},
        {23}},
       {"a printer that fails", card, {"Right", "Right", "Right", "Up", "Enter", "Esc", "Esc"}, {23},
        "|exit 3"},
@@ -146,18 +149,19 @@ TEST_F(ShortTerminalTest, EveryScreenKeepsItsTextInView) {
   for (const Tour& tour : tours) Run(tour);
 }
 
-// In a directory with nothing to list, the browser's prompts come up at once.
+// In a directory with nothing to list, the browser's prompt comes up at once;
+// Sort's browser has its own lines to offer there.
 TEST_F(ShortTerminalTest, ThePromptsOfAnEmptyDirectory) {
-  Run({"the empty prompt for a new card file, then the sort's prompt", {},
-       {"harbour", "Enter", "Right", "Right", "Enter", "Enter", "Esc"}, {23}});
+  Run({"the empty prompt for a new card file, then the sort's browser", {},
+       {"harbour", "Enter", "Right", "Right", "Enter", "Esc", "Esc"}, {23}});
   EXPECT_TRUE(std::filesystem::exists("harbour.VQD"));
-  bool asked = false;
+  bool offered = false;
   for (const platform::TextScreen& screen : watching.seen) {
-    std::string row5;
-    for (const platform::Cell& c : screen.cells[4]) row5 += static_cast<char>(c.ch);
-    asked = asked || row5.find("Sort specification (*.QXS) to sort by") != std::string::npos;
+    std::string row10;
+    for (const platform::Cell& c : screen.cells[9]) row10 += static_cast<char>(c.ch);
+    offered = offered || row10.find("Choose the fields to sort by...") != std::string::npos;
   }
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(offered);
 }
 
 }  // namespace
