@@ -42,6 +42,9 @@ enum class HelpPlace {
   DirectoryPrompt,
   PhotoFolder,
   PhotoImportWait,
+  KeepSortQuestion,
+  KeepSortName,
+  ReplaceSortFile,
 };
 
 // One row of the table: what the keys do at the place, and whether the keys

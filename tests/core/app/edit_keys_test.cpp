@@ -14,6 +14,7 @@
 #include "core/app/main_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
+#include "operations/sort_order_choice.h"
 #include "platform/console.h"
 #include "screen/help_texts.h"
 #include "screen/key_codes.h"
@@ -102,9 +103,9 @@ TEST_F(EditKeysTest, EveryCommandOfTheTableHasItsOwnKeyAndIsNamedInTheHelp) {
   for (const char* letter : {"Z", "A"}) EXPECT_NE(help.find(std::string("Alt-") + letter), std::string::npos);
 }
 
-// Edit's, the menu's and every other place's.
+// Edit's, the menu's, the sort fields' and every other place's.
 TEST_F(EditKeysTest, EveryHelpPageFitsAboveTheHelpAndStatusLines) {
-  std::vector<HelpPage> pages = {EditHelpPage(), MenuHelpPage()};
+  std::vector<HelpPage> pages = {EditHelpPage(), MenuHelpPage(), SortFieldsHelpPage()};
   for (const PlaceHelp& row : PlaceHelps()) pages.push_back(HelpOf(row.Place));
   for (const HelpPage& page : pages) {
     const HelpBox box = HelpBoxOf(page);

@@ -32,6 +32,7 @@ class HelpPlacesTest : public CommandTest {
     std::filesystem::remove(tempDir / "CARDS.VQD~");
     StartCommand(printer);
     WriteFileBytes(tempDir / "OTHER.VQD", "");
+    WriteFileBytes(tempDir / "ORDER.QXS", std::string("\x08\x01\x02\x03\x04\x05\x06\x07\x09\x0a\x0b", 11));
     std::filesystem::create_directories(tempDir / "nothing");
     ShowCard(CurrentCardNo);  // as the main loop does before every command
     console.keepScreens = true;
@@ -119,6 +120,11 @@ TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
       {"Export: the browser under its heading", 1, 4, {}, {"Esc"}, "sort in directory order"},
       {"Export: the question before it replaces a file", 1, 4, {"OTHER.VQD", "Enter"}, {"n"},
        TitleOf(HelpPlace::ReplaceQuestion)},
+      {"Sort: the window of the fields", 3, 0, {"Enter", "d"}, {"Enter", "Esc"}, "Keys of the sort fields"},
+      {"Sort: keep the order?", 3, 0, {"Enter", "F10"}, {"Esc"}, TitleOf(HelpPlace::KeepSortQuestion)},
+      {"Sort: the name to keep it as", 3, 0, {"Enter", "F10", "y"}, {"Esc"}, TitleOf(HelpPlace::KeepSortName)},
+      {"Sort: a sort specification of that name", 3, 0, {"Enter", "F10", "y", "ORDER", "Enter"}, {"Esc"},
+       TitleOf(HelpPlace::ReplaceSortFile)},
       {"File Another: the prompt of an empty list", 1, 1, {"A-c", "nothing/*.VQD", "Enter"}, {"Esc", "Esc"},
        TitleOf(HelpPlace::NoFilesName)},
       {"File Photos: the folder", 1, 6, {}, {"Esc"}, TitleOf(HelpPlace::PhotoFolder)},
