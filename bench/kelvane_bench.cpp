@@ -135,13 +135,14 @@ std::vector<std::string> MenuPick(int main, int sub) {
   return k;
 }
 
-// The title's key, the menu pick, the command's own keys (for a command that
-// replaces the card file, the key that ends its closing line too), Esc to quit.
+// The title's key, the menu pick, the command's own keys and the key that
+// ends its closing line, then Esc to close the drop-down the menu comes back
+// with and Esc to quit.
 std::vector<std::string> Script(int main, int sub, std::vector<std::string> command) {
   std::vector<std::string> k = {"Space"};
   for (auto& s : MenuPick(main, sub)) k.push_back(s);
   for (auto& s : command) k.push_back(s);
-  k.push_back("Esc");
+  for (const char* s : {"Space", "Esc", "Esc"}) k.push_back(s);
   return k;
 }
 
@@ -246,20 +247,20 @@ std::vector<Job> Jobs(uint32_t count) {
        std::string("SELECT min(id) FROM cards WHERE subject LIKE '%") + MissingKey + "%';", "", Result::Reported},
       {"Locate Blank", Source::NoBlanks, Script(8, 2, {}), {"locate-blank"},
        "SELECT min(id) FROM cards WHERE " + BlankTest() + ";", "", Result::Reported},
-      {"Blank All", Source::Collection, Script(6, 1, {"Space"}), {"blank-all"}, blankAll, "", Result::CardFile},
-      {"Delete Flagged", Source::Collection, Script(7, 3, {"Enter", "Space"}), {"delete-flagged"},
+      {"Blank All", Source::Collection, Script(6, 1, {}), {"blank-all"}, blankAll, "", Result::CardFile},
+      {"Delete Flagged", Source::Collection, Script(7, 3, {"Enter"}), {"delete-flagged"},
        "DELETE FROM cards WHERE flags & 1;", "DELETE FROM cards WHERE flags & 1; VACUUM;", Result::CardFile},
-      {"Delete Range", Source::Collection, Script(7, 2, {from, "Enter", to, "Enter", "Enter", "Space"}),
+      {"Delete Range", Source::Collection, Script(7, 2, {from, "Enter", to, "Enter", "Enter"}),
        {"delete-range", from, to}, "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + ";",
        "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + "; VACUUM;", Result::CardFile},
-      {"Optimize", Source::Collection, Script(1, 5, {"Enter", "Space"}), {"optimize"},
+      {"Optimize", Source::Collection, Script(1, 5, {"Enter"}), {"optimize"},
        "DELETE FROM cards WHERE " + BlankTest() + ";", "DELETE FROM cards WHERE " + BlankTest() + "; VACUUM;",
        Result::CardFile},
-      {"Sort (default order)", Source::Collection, Script(3, 1, {"Enter", "Space"}), {"sort"},
+      {"Sort (default order)", Source::Collection, Script(3, 1, {"Down", "Enter"}), {"sort"},
        sortInto + OrderBy(DefaultOrder) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
-      {"Sort (specification)", Source::Collection, Script(3, 1, {SpecificationName, "Enter", "Space"}),
+      {"Sort (specification)", Source::Collection, Script(3, 1, {SpecificationName, "Enter"}),
        {"sort", SpecificationName}, sortInto + OrderBy(ByDate) + ";", "", Result::CardFile, 1.15, 1.0 / 3},
-      {"Import", Source::Empty, Script(1, 3, {"FULL.VQD", "Enter", "Space"}), {"import", "FULL.VQD"},
+      {"Import", Source::Empty, Script(1, 3, {"FULL.VQD", "Enter"}), {"import", "FULL.VQD"},
        "ATTACH 'full.db' AS source; INSERT INTO cards SELECT * FROM source.cards;", "", Result::CardFile},
       {"Export", Source::Collection, Script(1, 4, {"OUT.VQD", "Enter"}), {"export", "OUT.VQD"},
        "ATTACH 'out.db' AS target; CREATE TABLE target.cards AS SELECT * FROM cards;", "", Result::Exported},

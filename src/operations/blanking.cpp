@@ -15,8 +15,10 @@
 #include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
+#include "operations/closing_line.h"
 #include "operations/current_card.h"
 #include "platform/console.h"
+#include "support/decimal_text.h"
 
 namespace {
 
@@ -37,13 +39,24 @@ bool Blanks(const BlankTest& t, uint32_t n, const CardRecord& card) {
   return false;
 }
 
+// What the closing line says when the test picks no card, or only cards
+// that are blank already.
+std::string NothingBlanked(const BlankTest& t, uint32_t picked) {
+  if (picked == 0)
+    return t.kind == Which::Flagged ? "No card is flagged; nothing was blanked"
+                                    : "Every card is flagged; nothing was blanked";
+  if (t.kind == Which::Range && t.from == t.to) return "Card " + std::to_string(t.from) + " was blank already";
+  return (picked == 1 ? std::string("The card was") : "The " + CountOf(picked, "card", "cards") + " were") +
+         " blank already; nothing was changed";
+}
+
 // Builds the new file: every card the test picks as a blank card, the others
 // as they are, then blank cards up to `growTo` (a range past the last card);
 // and puts it in place. The closing line says how many cards were blanked, or
 // `range` when there is one.
 void BlankCards(const BlankTest& test, const std::string& range = "", uint32_t growTo = 0) {
   const uint32_t count = CardCount();
-  if (count == 0 && growTo == 0) return;
+  if (count == 0 && growTo == 0) return ClosingNoCards("blank");
   CardRecord blank;
   BlankCard(blank);
   CardFileReplacement replacement;
@@ -63,19 +76,25 @@ void BlankCards(const BlankTest& test, const std::string& range = "", uint32_t g
   }
   if (!changed) {
     AbandonCardFileReplacement(replacement);
-    return;
+    return ShowClosingLine(NothingBlanked(test, picked));
   }
   if (CommitCardFileReplacement(replacement))
     ShowReplacementDone(replacement, range.empty() ? "Blanked " + CardsText(picked) : range);
 }
 
+// A command that blanks: refused at once on a card file that may only be read.
+bool MayBlank() { return CardCount() == 0 || !RefusedAsReadOnly("no card was blanked"); }
+
 }  // namespace
 
-void Blank_All() { BlankCards({Which::All}); }
+void Blank_All() {
+  if (MayBlank()) BlankCards({Which::All});
+}
 
 void Blank_Range() {
   const uint16_t count = CardCount();
-  if (count == 0) return;
+  if (count == 0) return ClosingNoCards("blank");
+  if (!MayBlank()) return;
   uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
   AskRange("Blank From:", "Blank To:", from, to);
   if (RangeCancelled) return;
@@ -88,13 +107,17 @@ void Blank_Range() {
              last + 1);
 }
 
-void Blank_Flagged() { BlankCards({Which::Flagged}); }
+void Blank_Flagged() {
+  if (MayBlank()) BlankCards({Which::Flagged});
+}
 
-void Blank_Unflagged() { BlankCards({Which::Unflagged}); }
+void Blank_Unflagged() {
+  if (MayBlank()) BlankCards({Which::Unflagged});
+}
 
 // The place of a new card is already empty; blanking it adds no card.
 void Blank_Current() {
   const uint32_t n = CurrentCard();
-  if (n >= CardCount()) return;
-  BlankCards({Which::Range, n, n}, "Blanked card " + std::to_string(n));
+  if (n >= CardCount()) return ShowClosingLine(NoCardAt(n, "blank"));
+  if (MayBlank()) BlankCards({Which::Range, n, n}, "Blanked card " + std::to_string(n));
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/card_store.h"
+#include "operations/closing_line.h"
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@
 #include "screen/key_codes.h"
 #include "screen/key_help.h"
 #include "screen/screenio.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -412,9 +414,7 @@ std::string PreviousCardsNote(const CardFileReplacement& r) {
 
 void ShowReplacementDone(const CardFileReplacement& r, const std::string& done) {
   const std::string note = PreviousCardsNote(r);
-  if (platform::HasConsole()) ShowMessageBox(note.empty() ? done : done + "; " + note, true);
+  ShowClosingLine(note.empty() ? done : done + "; " + note);
 }
 
-std::string CardsText(uint32_t n, const std::string& kind) {
-  return std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
-}
+std::string CardsText(uint32_t n, const std::string& kind) { return CountOf(n, kind, kind + "s"); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/card_store.h"
+#include "operations/closing_line.h"
 #include "operations/csv_transfer.h"
 #include "operations/export_target.h"
 #include "platform/cp437.h"
@@ -21,7 +22,8 @@ constexpr int StandardOutput = 1;
 // The message box takes UTF-8 and shows it a character to a cell.
 void ShowUtf8Box(const std::string& utf8, bool wait) { ShowMessageBox(utf8, wait); }
 
-void TellUser(const std::string& utf8) { ShowUtf8Box(utf8, true); }
+// The command's closing line.
+void TellUser(const std::string& utf8) { ShowClosingLine(utf8); }
 
 std::string Joined(const std::vector<std::string>& parts) {
   std::string line;

@@ -47,9 +47,7 @@ std::string InLines(const CsvChangedRows& rows) {
   return lines.empty() ? lines : " (" + lines + ")";
 }
 
-std::string Plural(uint32_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string Plural(uint32_t n, const char* one, const char* many) { return CountOf(n, one, many); }
 
 // Writes the open card file as CSV, a batch of cards at a time, through
 // write. The cards of a batch are read in order, turned into rows on every

@@ -10,6 +10,7 @@
 #include "core/card_store.h"
 #include "core/card_screen/confirmations.h"
 #include "operations/card_file_replacement.h"
+#include "operations/closing_line.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
 
@@ -32,6 +33,17 @@ bool KeepsCard(const KeepTest& t, const CardRecord& card) {
     case Keep::Flagged: return IsCardFlagged(card);
     default: return true;
   }
+}
+
+// What the closing line says when the test removes no card.
+std::string NothingRemoved(const KeepTest& t) {
+  switch (t.kind) {
+    case Keep::NotBlank: return "There is no blank card; nothing was removed";
+    case Keep::NotFlagged: return "No card is flagged; nothing was deleted";
+    case Keep::Flagged: return "Every card is flagged; nothing was deleted";
+    default: break;
+  }
+  return EmptyRangeLine(t.from, t.to, "nothing was deleted");
 }
 
 // Shows the working message, builds the new file of the kept cards and puts it
@@ -64,7 +76,7 @@ void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
   }
   if (removed == 0) {
     AbandonCardFileReplacement(replacement);
-    return;
+    return ShowClosingLine(NothingRemoved(test));
   }
   if (!CommitCardFileReplacement(replacement)) return;
   ShowReplacementDone(replacement, test.kind == Keep::NotBlank ? "Removed " + CardsText(removed, "blank card")
@@ -73,16 +85,25 @@ void RemoveCards(const std::string& workingMessage, const KeepTest& test) {
 
 }  // namespace
 
+// Every command first: nothing to remove on an empty file, and nothing may
+// be removed from one that may only be read. False when the command ends.
+bool MayRemove(const char* notDone) {
+  if (CardCount() == 0) {
+    ClosingNoCards("delete");
+    return false;
+  }
+  return !RefusedAsReadOnly(notDone);
+}
+
 void Optimize_Cards() {
-  if (CardCount() == 0) return;
+  if (!MayRemove("no card was removed")) return;
   if (!AreYouSureAbout("Erase Blank Cards")) return;
   RemoveCards("Optimizing " + StoreFileName(), {Keep::NotBlank});
 }
 
 void Delete_Range() {
-  const uint16_t count = CardCount();
-  if (count == 0) return;
-  uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
+  if (!MayRemove("no card was deleted")) return;
+  uint16_t from = 0, to = static_cast<uint16_t>(CardCount() - 1);
   AskRange("Delete From", "Delete To", from, to);
   if (RangeCancelled) return;
   if (!AreYouSure()) return;
@@ -90,20 +111,21 @@ void Delete_Range() {
 }
 
 void Delete_Flagged() {
-  if (CardCount() == 0) return;
+  if (!MayRemove("no card was deleted")) return;
   if (!AreYouSureAbout("Delete Flagged Entries")) return;
   RemoveCards("Deleting Flagged Entries", {Keep::NotFlagged});
 }
 
 void Delete_Unflagged() {
-  if (CardCount() == 0) return;
+  if (!MayRemove("no card was deleted")) return;
   if (!AreYouSureAbout("Delete Unflagged Entries")) return;
   RemoveCards("Deleting Unflagged Entries", {Keep::Flagged});
 }
 
 // The place of a new card (at or past the end) holds no card to delete.
 void Delete_Current(uint16_t n) {
-  if (n >= CardCount()) return;
+  if (n >= CardCount()) return ShowClosingLine(NoCardAt(n, "delete"));
+  if (RefusedAsReadOnly("card " + std::to_string(n) + " was not deleted")) return;
   if (!AreYouSureAbout("Delete Current Record")) return;
   RemoveCards("Deleting Current Record", {Keep::AllBut, n});
 }

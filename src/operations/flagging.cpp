@@ -2,6 +2,7 @@
 // day they were made, singly, all off or all inverted.
 #include "operations/flagging.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/card_record.h"
@@ -9,9 +10,11 @@
 #include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
+#include "operations/closing_line.h"
+#include "operations/csv_rows.h"
+#include "operations/current_card.h"
 #include "operations/field_pick.h"
 #include "operations/field_search.h"
-#include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "screen/boxes.h"
@@ -20,6 +23,7 @@
 #include "screen/screenio.h"
 #include "screen/text_utils.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 
 namespace {
 
@@ -45,22 +49,56 @@ bool AskDate(const std::string& prompt, HelpPlace place, JulianDay& threshold) {
   return true;
 }
 
-// Flags every card whose stamp passes the test against the threshold.
+// Flags every card whose stamp passes the test against the threshold, and
+// says how many do. `made` says what the test looks at ("on or before"), and
+// `command` is the command's name for the line that finds none.
 template <class Test>
-void FlagByStamp(const std::string& prompt, HelpPlace place, Test passes) {
-  if (CardCount() == 0) return;
+void FlagByStamp(const std::string& prompt, HelpPlace place, const char* made, const char* command, Test passes) {
+  if (CardCount() == 0) return ClosingNoCards("flag");
+  if (RefusedAsReadOnly("no card was flagged")) return;
   JulianDay threshold = 0;
   if (!AskDate(prompt, place, threshold)) return;
   CardRecord card;
   const uint16_t count = CardCount();
+  uint32_t flagged = 0;
   for (uint32_t n = 0; n < count; ++n) {
     ReadCard(static_cast<uint16_t>(n), card);
     if (passes(CardStamp(card), threshold)) {
+      ++flagged;
       SetCardFlag(card);
       WriteCard(static_cast<uint16_t>(n), card);
     }
     platform::PresentThrottled();
   }
+  const std::string day = DayToDateText(threshold, 2);
+  if (flagged == 0)
+    ShowClosingLine(std::string("No card was made ") + made + " " + day + "; " + command +
+                    " looks at the day a card was made, not its Date");
+  else
+    ShowClosingLine("Flagged " + GroupedCount(flagged) + " of " + CountOf(count, "card", "cards") + " made " + made +
+                    " " + day);
+}
+
+// What a text search looked for, as its closing line says it.
+std::string QuotedKey(const std::string& key) { return key.empty() ? "any text" : "\"" + key + "\""; }
+std::string CaseNote(const std::string& key, bool caseSensitive) {
+  return caseSensitive && !key.empty() ? ", matching case" : "";
+}
+
+// How many cards of the file are flagged; the cards are looked at where the
+// store holds them.
+uint32_t FlaggedCards() {
+  const uint32_t count = CardCount();
+  uint32_t flagged = 0;
+  for (uint32_t n = 0; n < count;) {
+    uint32_t run = 0;
+    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
+    if (!cards) break;
+    run = std::min(run, count - n);
+    for (uint32_t i = 0; i < run; ++i) flagged += IsCardFlagged(cards[i]) ? 1 : 0;
+    n += run;
+  }
+  return flagged;
 }
 
 }  // namespace
@@ -71,7 +109,8 @@ bool Confirm_Card(uint16_t n) {
 }
 
 void Flag_Search() {
-  if (CardCount() == 0) return;
+  if (CardCount() == 0) return ClosingNoCards("search");
+  if (RefusedAsReadOnly("no card was flagged")) return;
   SaveScreenSlot(2);
   const int field = Pick_Card_Field(20, 2, 3, 18, "Search in which field", 1, 1);
   RestoreScreenSlot(2);
@@ -98,14 +137,19 @@ void Flag_Search() {
   FieldSearch search{field, caseSensitive ? key : UpperCaseText(key), caseSensitive, {}};
   CardRecord card;
   const uint16_t count = CardCount();
+  uint32_t matched = 0, flagged = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const auto n = static_cast<uint16_t>(i);
     ReadCard(n, card);
     bool changed = false;
-    if (FieldHoldsKey(search, card) && (!asking || Confirm_Card(n))) {
-      const CardRecord before = card;
-      SetCardFlag(card);
-      changed = card != before;
+    if (FieldHoldsKey(search, card)) {
+      ++matched;
+      if (!asking || Confirm_Card(n)) {
+        ++flagged;
+        const CardRecord before = card;
+        SetCardFlag(card);
+        changed = card != before;
+      }
     }
     // A card whose flag did not change holds the same bytes: it is not written again.
     if (changed) WriteCard(n, card);
@@ -119,32 +163,54 @@ void Flag_Search() {
     platform::PresentThrottled();
   }
   RestoreScreenSlot(2);
+  const std::string name = CsvColumnName(field), note = CaseNote(key, caseSensitive);
+  if (matched == 0)
+    ShowClosingLine("No card holds " + QuotedKey(key) + " in " + name + note + "; no card was flagged");
+  else
+    ShowClosingLine("Flagged " + GroupedCount(flagged) + " of " + CountOf(count, "card", "cards") + " (" + name +
+                    " holds " + QuotedKey(key) + note + ")");
 }
 
 void Flag_Older_Than() {
-  FlagByStamp("Flag older than what date?", HelpPlace::OlderDate, [](JulianDay stamp, JulianDay day) { return stamp <= day; });
+  FlagByStamp("Flag older than what date?", HelpPlace::OlderDate, "on or before", "Flag Older than",
+              [](JulianDay stamp, JulianDay day) { return stamp <= day; });
 }
 
 void Flag_Younger_Than() {
-  FlagByStamp("Flag younger than what date?", HelpPlace::YoungerDate, [](JulianDay stamp, JulianDay day) { return stamp >= day; });
+  FlagByStamp("Flag younger than what date?", HelpPlace::YoungerDate, "on or after", "Flag Younger than",
+              [](JulianDay stamp, JulianDay day) { return stamp >= day; });
 }
 
 // Only an existing card is flagged: the place of a new card stays empty.
 void Flag_Current() {
   const uint16_t n = CurrentCard();
-  if (n >= CardCount()) return;
+  if (n >= CardCount()) return ShowClosingLine(NoCardAt(n, "flag"));
+  if (RefusedAsReadOnly("card " + std::to_string(n) + " was not flagged")) return;
   CardRecord card;
+  if (IsFlaggedAt(n, card)) return ShowClosingLine("Card " + std::to_string(n) + " was flagged already");
   SetFlagAt(n, card);
+  ShowClosingLine("Flagged card " + std::to_string(n));
 }
 
 void Unflag_All() {
-  if (CardCount() == 0) return;
+  if (CardCount() == 0) return ClosingNoCards("unflag");
+  if (RefusedAsReadOnly("no flag was changed")) return;
   CardRecord card;
-  if (AreYouSure()) ClearAllFlags(card);
+  if (!AreYouSure()) return;
+  const uint32_t flagged = FlaggedCards();
+  ClearAllFlags(card);
+  ShowClosingLine(flagged == 0 ? std::string("No card was flagged") : "Unflagged " + CountOf(flagged, "card", "cards"));
 }
 
 void Toggle_Flags() {
-  if (CardCount() == 0) return;
+  const uint16_t count = CardCount();
+  if (count == 0) return ClosingNoCards("toggle");
+  if (RefusedAsReadOnly("no flag was changed")) return;
   CardRecord card;
-  if (AreYouSure()) ToggleAllFlags(card);
+  if (!AreYouSure()) return;
+  ToggleAllFlags(card);
+  const uint32_t flagged = FlaggedCards();
+  ShowClosingLine("Toggled the flags of " + CountOf(count, "card", "cards") + ": " +
+                  (flagged == 0 ? std::string("none") : GroupedCount(flagged)) + (flagged == 1 ? " is" : " are") +
+                  " flagged now");
 }

@@ -11,6 +11,7 @@
 #include "core/card_file_kind.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
+#include "operations/closing_line.h"
 #include "operations/csv_commands.h"
 #include "operations/csv_transfer.h"
 #include "operations/export_target.h"
@@ -22,6 +23,7 @@
 #include "platform/program_end.h"
 #include "screen/boxes.h"
 #include "screen/screen_services.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -63,6 +65,7 @@ std::string Choose_Card_File(bool& cancelled) {
 }
 
 void Import_Cards() {
+  if (RefusedAsReadOnly("nothing was imported")) return;
   SaveScreenSlot(2);
   ShowMessageBox("Import From What File", false);
   bool cancelled = false;
@@ -70,11 +73,11 @@ void Import_Cards() {
   RestoreScreenSlot(2);
   if (cancelled) return;
   if (name.empty() || !FileExists(name)) {
-    ShowMessageBox("File Not Found", true);
+    ShowClosingLine("File Not Found");
     return;
   }
   if (const platform::LinkWalk walk = platform::FollowLinksByRule(name); !walk.refusal.empty()) {
-    ShowMessageBox("Cannot import " + ShownFileName(name) + ": " + walk.refusal, true);
+    ShowClosingLine("Cannot import " + ShownFileName(name) + ": " + walk.refusal);
     return;
   }
   if (IsCsvFileName(name)) {
@@ -83,7 +86,7 @@ void Import_Cards() {
   }
   // A file of another kind (a text, a picture) would come in as cards of junk.
   if (const std::string problem = NotACardFileProblem(name); !problem.empty()) {
-    ShowMessageBox(problem + "; nothing was imported", true);
+    ShowClosingLine(problem + "; nothing was imported");
     return;
   }
 
@@ -103,13 +106,13 @@ void Import_Cards() {
   // A card file holds at most 65535 cards: the rest are left out, and said so.
   const uint64_t incoming = std::min<uint64_t>(offered, MaxCardCount - std::min(existing, MaxCardCount));
   const std::string leftOut =
-      incoming < offered ? "The card file holds at most " + std::to_string(MaxCardCount) + " cards: " +
-                               std::to_string(incoming) + " of " + std::to_string(offered) + " imported"
+      incoming < offered ? "The card file holds at most " + CountOf(MaxCardCount, "card", "cards") + ": " +
+                               GroupedCount(incoming) + " of " + GroupedCount(offered) + " imported"
                          : std::string();
   // A file already past the last card is refused, with the reason, by the replacement.
   if (incoming == 0 && StoreRecordCount() <= MaxCardCount) {
     platform::CloseFile(fd);
-    if (!leftOut.empty()) ShowMessageBox(leftOut, true);
+    ShowClosingLine(leftOut.empty() ? ShownFileName(name) + " holds no cards; nothing was imported" : leftOut);
     return;
   }
 
@@ -147,19 +150,20 @@ void Export_Cards() {
   bool cancelled = false;
   const std::string name = Choose_Card_File(cancelled);
   RestoreScreenSlot(2);
-  if (cancelled || name.empty()) return;
+  if (cancelled) return;
+  if (name.empty()) return ShowClosingLine("No file was named; nothing was exported");
   // Only the name given, or the file a link the rule allows leads to, is written.
   const platform::LinkWalk walk = platform::FollowLinksByRule(name);
   if (!walk.refusal.empty()) {
-    ShowMessageBox("Cannot export to " + ShownFileName(name) + ": " + walk.refusal, true);
+    ShowClosingLine("Cannot export to " + ShownFileName(name) + ": " + walk.refusal);
     return;
   }
   if (IsOpenCardFile(name)) {
-    ShowMessageBox("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)), true);
+    ShowClosingLine("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)));
     return;
   }
   if (platform::HeldByAnotherProgram(name)) {
-    ShowMessageBox(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported", true);
+    ShowClosingLine(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported");
     return;
   }
   if (!MayExportOver(name)) return;
@@ -171,7 +175,7 @@ void Export_Cards() {
   // A card file is a stored file: a device or a pipe would lose its place
   // to the file renamed over it.
   if (platform::IsDeviceOrPipe(name)) {
-    ShowMessageBox("Cannot export to " + ShortenedName(FileNameOf(name)) + ": it is not a file", true);
+    ShowClosingLine("Cannot export to " + ShortenedName(FileNameOf(name)) + ": it is not a file");
     return;
   }
   FlushStore();
@@ -183,9 +187,8 @@ void Export_Cards() {
   // exported over keeps its permissions.
   temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
-    ShowMessageBox(
-        std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno),
-        true);
+    ShowClosingLine(
+        std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno));
     return;
   }
   const uint16_t count = CardCount();
@@ -221,11 +224,10 @@ void Export_Cards() {
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
-    ShowMessageBox(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) +
-                       " unchanged: " + platform::FileErrorText(why),
-                   true);
+    ShowClosingLine(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) +
+                       " unchanged: " + platform::FileErrorText(why));
     return;
   }
   temp.done = true;
-  ShowMessageBox(ExportDoneLine(count, name, backup), true);
+  ShowClosingLine(ExportDoneLine(count, name, backup));
 }

@@ -10,12 +10,12 @@
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
+#include "operations/closing_line.h"
 #include "operations/csv_rows.h"
 #include "operations/current_card.h"
 #include "operations/field_pick.h"
 #include "operations/field_search.h"
 #include "platform/console.h"
-#include "screen/boxes.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -41,17 +41,21 @@ void RememberStop(uint16_t start, uint32_t n) {
     NextFrom = n < LastCardNumber ? static_cast<uint16_t>(n + 1) : LastCardNumber;
 }
 
-// The card found, or, when the locate from start found none, the current card
-// after the message that says so.
+// What the last locate looked for, for its closing line.
+std::string Sought() {
+  return (LastKey.empty() ? std::string("any text") : "\"" + LastKey + "\"") + " in " + CsvColumnName(LastField);
+}
+
+// The card found, which the closing line names, or, when the locate from
+// start found none, the current card after the closing line that says so.
 uint16_t Located(uint16_t start, uint32_t n) {
-  if (n < CardCount()) return static_cast<uint16_t>(n);
+  const bool text = LastLocateKind == 1;
+  if (n < CardCount()) {
+    ShowClosingLine("Card " + std::to_string(n) + (text ? " holds " + Sought() : std::string(" is blank")));
+    return static_cast<uint16_t>(n);
+  }
   const std::string from = start > 0 ? " after card " + std::to_string(start - 1) : "";
-  if (LastLocateKind == 1)
-    ShowMessageBox("No card" + from + " holds " + (LastKey.empty() ? std::string("any text") : LastKey) + " in " +
-                       CsvColumnName(LastField),
-                   true);
-  else
-    ShowMessageBox("No card" + from + " is blank", true);
+  ShowClosingLine("No card" + from + (text ? " holds " + Sought() : std::string(" is blank")));
   return CurrentCard();
 }
 
@@ -104,7 +108,10 @@ uint16_t Find_Blank(uint16_t start) {
 
 uint16_t Locate_Search() {
   // An empty file has no card to find: the place of the first new card.
-  if (CardCount() == 0) return 0;
+  if (CardCount() == 0) {
+    ClosingNoCards("search");
+    return 0;
+  }
   std::string key = LastKey;
   SaveScreenSlot(2);
   const int field = Pick_Card_Field(10, 5, 2, 20, "Search in Which Field", 4, 10);
@@ -118,7 +125,10 @@ uint16_t Locate_Search() {
 
 uint16_t Locate_Blank() {
   // Nor is there one to tell of: the place of the first new card.
-  if (CardCount() == 0) return 0;
+  if (CardCount() == 0) {
+    ClosingNoCards("search");
+    return 0;
+  }
   return Located(0, Find_Blank(0));
 }
 
@@ -127,6 +137,8 @@ uint16_t Locate_Next() {
   switch (LastLocateKind) {
     case 1: return Located(start, Find_Text(start, LastField, LastKey));
     case 2: return Located(start, Find_Blank(start));
-    default: return 0;
+    default:
+      ShowClosingLine("Nothing was located yet: Next goes on from Locate Search or Blank");
+      return 0;
   }
 }

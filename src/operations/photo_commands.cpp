@@ -6,6 +6,7 @@
 
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
+#include "operations/closing_line.h"
 #include "operations/photo_import.h"
 #include "photos/photo_links.h"
 #include "platform/console.h"
@@ -70,6 +71,7 @@ ShellPhotoResult Failed(std::string message) { return ShellPhotoResult{1, std::m
 }  // namespace
 
 void Import_Photos() {
+  if (RefusedAsReadOnly("no card was made")) return;
   const std::string folder = AskPhotoFolder();
   if (folder.empty()) return;
   PhotoSettings.LastImportFolder = folder;
@@ -90,10 +92,10 @@ void Import_Photos() {
   const bool done = ImportPhotosIntoStore(folder, progress, summary, problem);
   RestoreScreenSlot(2);
   if (!done) {
-    if (!problem.shown) ShowMessageBox(problem.text, true);
+    if (!problem.shown) ShowClosingLine(problem.text);
     return;
   }
-  ShowMessageBox(Joined(PhotoImportReport(summary)), true);
+  ShowClosingLine(Joined(PhotoImportReport(summary)));
 }
 
 ShellPhotoResult ImportPhotosFromShell(const std::string& folder, const std::string& cardFile) {

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/parallel.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 #include "screen/text_utils.h"
 
@@ -28,9 +29,7 @@ constexpr size_t NamesListed = 10;           // names a list of the closing mess
 constexpr size_t FilesPerWorkerBatch = 16;   // files a worker reads between looks at the screen
 constexpr uint32_t FilesBetweenSteps = 256;  // files found between looks at the screen
 
-std::string Count(uint32_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string Count(uint32_t n, const char* one, const char* many) { return CountOf(n, one, many); }
 
 // "a.tif, b.tif and 3 more".
 std::string NameList(const std::vector<std::string>& names) {
@@ -265,9 +264,9 @@ bool Stopped(PhotoImportProblem& problem) {
 
 std::vector<std::string> PhotoImportReport(const PhotoImportSummary& s) {
   std::vector<std::string> parts{"Made " + Count(s.cards, "card", "cards") + " from " + Count(s.files, "file", "files")};
-  if (s.alreadyOnCards) parts.push_back(std::to_string(s.alreadyOnCards) + " already on " + (s.alreadyOnCards == 1 ? "a card" : "cards"));
+  if (s.alreadyOnCards) parts.push_back(GroupedCount(s.alreadyOnCards) + " already on " + (s.alreadyOnCards == 1 ? "a card" : "cards"));
   if (!s.unreadable.empty())
-    parts.push_back(std::to_string(s.unreadable.size()) + " not readable: " + NameList(s.unreadable));
+    parts.push_back(GroupedCount(s.unreadable.size()) + " not readable: " + NameList(s.unreadable));
   if (!s.notPhotos.empty())
     parts.push_back(Count(static_cast<uint32_t>(s.notPhotos.size()), "not a photograph", "not photographs") + ": " +
                     NameList(s.notPhotos));

@@ -19,6 +19,7 @@
 
 #include "core/card_screen/confirmations.h"
 #include "core/card_store.h"
+#include "operations/closing_line.h"
 #include "operations/current_card.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -29,6 +30,7 @@
 #include "screen/key_codes.h"
 #include "screen/key_help.h"
 #include "screen/screenio.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -180,8 +182,9 @@ bool AskRetry(const std::string& reason) { return ShowRetryBox(RetryLine(reason)
 
 // Runs one print job built by body(run), again as long as the printer is not
 // ready and the user asks to retry. Nothing is sent when body prints no card.
+// False when the job was given up.
 template <class Body>
-void RunPrintJob(Body body) {
+bool RunPrintJob(Body body) {
   // When the program ends in the middle of a job (a signal), the job is
   // dropped: the print command is stopped and the wait message removed.
   struct DropJobOnExit {
@@ -194,9 +197,23 @@ void RunPrintJob(Body body) {
     PrintRun run;
     body(run);
     Finish(run);
-    if (run.result.ok || run.result.gaveUp) return;
-    if (!AskRetry(run.result.reason)) return;
+    if (run.result.ok) return true;
+    if (run.result.gaveUp || !AskRetry(run.result.reason)) return false;
   }
+}
+
+// Where the printed text went, for the closing line: the command ("lp"), a
+// long one cut at its end, or the file.
+std::string PrintedTo() {
+  constexpr size_t CommandWidth = 40;
+  const std::string to = platform::PrinterDestination();
+  if (!platform::PrinterIsCommand()) return ShortenedName(to);
+  return to.size() <= CommandWidth ? to : to.substr(0, CommandWidth - 3) + "...";
+}
+
+// The closing line of a job: what it printed and where, or that it was given up.
+void ShowPrinted(bool printed, const std::string& what) {
+  ShowClosingLine(printed ? "Printed " + what + " to " + PrintedTo() : "Printing was given up");
 }
 
 // The page breaks run on from batch to batch: a worker learns how many cards
@@ -207,6 +224,11 @@ class PrintedCount {
     std::lock_guard<std::mutex> hold(lock);
     nextBatch = 0;
     printed = 0;
+  }
+  // The cards the run has printed so far.
+  uint32_t Total() {
+    std::lock_guard<std::mutex> hold(lock);
+    return printed;
   }
   // The cards printed before batch index, which prints count of its own.
   uint32_t Take(uint32_t index, size_t count) {
@@ -254,21 +276,23 @@ struct PrintBatch {
 };
 
 // Prints, in one job, the cards from..to (existing ones only) that pass the
-// test. Workers read the cards from the file a batch at a time and make their
+// test, and says how many it printed on how many pages; `none` is the closing
+// line when no card passes. Workers read the cards from the file a batch at a time and make their
 // text, while this thread sends the text in order: the printer, which may wait
 // for a key, never holds up the batches read ahead.
 template <class Test>
-void PrintCards(uint32_t from, uint32_t to, Test wanted) {
+void PrintCards(uint32_t from, uint32_t to, const std::string& none, Test wanted) {
   const uint32_t count = CardCount();
   const uint32_t last = std::min(to, count ? count - 1 : 0);
-  if (count == 0 || from > last) return;
+  if (count == 0) return ClosingNoCards("print");
+  if (from > last) return ShowClosingLine(EmptyRangeLine(from, to, "nothing was printed"));
   const uint32_t batchCount = (last - from) / BatchCards + 1;
   const size_t workers = std::min<size_t>(platform::ParallelWorkers(), batchCount);
   std::vector<PrintBatch> batches(std::min<size_t>(workers + 2, batchCount));
   PrintedCount printed;
   platform::WorkerCrew crew(workers, batches.size(), [&](size_t slot) { batches[slot].Make(wanted, printed); });
 
-  RunPrintJob([&](PrintRun& run) {
+  const bool done = RunPrintJob([&](PrintRun& run) {
     FlushStore();  // the file holds every card for the workers to read
     printed.Reset();
     uint32_t handed = 0, sent = 0;
@@ -290,6 +314,9 @@ void PrintCards(uint32_t from, uint32_t to, Test wanted) {
     // A run given up part way leaves no batch in the crew's hands.
     for (; sent < handed; ++sent) crew.WaitDone(sent % batches.size());
   });
+  const uint32_t cards = printed.Total();
+  if (done && cards == 0) return ShowClosingLine(none);
+  ShowPrinted(done, CountOf(cards, "card", "cards") + " (" + CountOf((cards + 3) / 4, "page", "pages") + ")");
 }
 
 }  // namespace
@@ -301,24 +328,26 @@ void PrintingStartUp() {
 }
 
 void Print_All() {
-  PrintCards(0, 0xFFFF, [](const CardRecord&) { return true; });
+  PrintCards(0, 0xFFFF, "", [](const CardRecord&) { return true; });
 }
 
 void Print_Range() {
   const uint16_t count = CardCount();
-  if (count == 0) return;
+  if (count == 0) return ClosingNoCards("print");
   uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
   AskRange("Print From", "Print To", from, to);
-  if (RangeCancelled || from > to) return;
-  PrintCards(from, to, [](const CardRecord&) { return true; });
+  if (RangeCancelled) return;
+  PrintCards(from, to, "", [](const CardRecord&) { return true; });
 }
 
 void Print_Flagged() {
-  PrintCards(0, 0xFFFF, [](const CardRecord& card) { return IsCardFlagged(card); });
+  PrintCards(0, 0xFFFF, "No card is flagged; nothing was printed",
+             [](const CardRecord& card) { return IsCardFlagged(card); });
 }
 
 void Print_Unflagged() {
-  PrintCards(0, 0xFFFF, [](const CardRecord& card) { return !IsCardFlagged(card) && !IsBlankCard(card); });
+  PrintCards(0, 0xFFFF, "Every card is flagged or blank; nothing was printed",
+             [](const CardRecord& card) { return !IsCardFlagged(card) && !IsBlankCard(card); });
 }
 
 void Print_Current() { Print_Card(CurrentCard()); }
@@ -326,18 +355,20 @@ void Print_Current() { Print_Card(CurrentCard()); }
 // One card as a job of its own, without a form feed. The place of a new card
 // (at or past the end) holds no card and prints nothing.
 void Print_Card(uint16_t n) {
-  if (n >= CardCount()) return;
-  RunPrintJob([&](PrintRun& run) {
+  if (n >= CardCount()) return ShowClosingLine(NoCardAt(n, "print"));
+  const bool done = RunPrintJob([&](PrintRun& run) {
     CardRecord card;
     ReadCard(n, card);
     char text[MaxCardBytes];
     Send(run, text, static_cast<size_t>(PutCard(text, n, card, false) - text));
   });
+  ShowPrinted(done, "card " + std::to_string(n));
 }
 
 void Print_Card_Image(const CardRecord& card) {
-  RunPrintJob([&](PrintRun& run) {
+  const bool done = RunPrintJob([&](PrintRun& run) {
     char text[MaxCardBytes];
     Send(run, text, static_cast<size_t>(PutCardImage(text, card) - text));
   });
+  ShowPrinted(done, "the card");
 }

@@ -16,11 +16,11 @@
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/closing_line.h"
 #include "operations/sort_order_choice.h"
 #include "operations/sort_specification.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "screen/boxes.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 #include "support/file_utils.h"
@@ -121,6 +121,13 @@ uint64_t SortKey(const CardRecord& card) {
   return key;
 }
 
+// The closing line of a sort that moved no card.
+void ShowAlreadyInOrder() {
+  ShowClosingLine(missingSpecificationNote.empty()
+                      ? "The cards were already in this order; nothing was changed"
+                      : "The cards were already" + missingSpecificationNote + "; nothing was changed");
+}
+
 // The lines above the sort specifications in the browser: the fields chosen
 // from their labels, and the order in use.
 std::vector<PickerChoice> SortPickerChoices() {
@@ -165,6 +172,7 @@ int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
 }
 
 void Sort_Cards() {
+  if (RefusedAsReadOnly("the cards were not sorted")) return;
   int16_t status = PickOk;
   const std::vector<PickerChoice> choices = SortPickerChoices();
   const std::string name = FilePicker(FullPath("*.QXS"), status, {}, choices);
@@ -188,7 +196,7 @@ void Sort_Cards() {
     std::string error;
     uint8_t order[11];
     if (!Read_Sort_Specification(name, order, error)) {
-      ShowMessageBox(error, true);
+      ShowClosingLine(error);
       return;
     }
     std::memcpy(SortOrder, order, sizeof order);
@@ -201,7 +209,8 @@ void Sort_Records() {
   const uint16_t count = CardCount();
   const uint16_t step = count / 40 == 0 ? 1 : count / 40;
   ShowSortHeader(count);
-  if (count < 2) return;
+  if (count == 0) return ClosingNoCards("sort");
+  if (count < 2) return ShowAlreadyInOrder();
 
   AllCards all(count);
   if (!all.cards) throw std::bad_alloc();
@@ -225,11 +234,8 @@ void Sort_Records() {
     return c != 0 ? c < 0 : a.n < b.n;
   });
   // Already in order: the file stays as it is.
-  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; })) {
-    if (!missingSpecificationNote.empty() && platform::HasConsole())
-      ShowMessageBox("The cards are already" + missingSpecificationNote, true);
-    return;
-  }
+  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; }))
+    return ShowAlreadyInOrder();
 
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) return;

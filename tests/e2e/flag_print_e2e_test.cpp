@@ -50,13 +50,18 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_TRUE(tmux.WaitForText("Press any key to begin searching")) << tmux.Capture();
   tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForTextGone("Press any key to begin searching")) << tmux.Capture();
+  // The closing line says what the search flagged, over the card screen.
+  ASSERT_TRUE(tmux.WaitForText("Flagged 3 of 4 cards (Subject holds \"sunset\")")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
 
   // The menu comes back at Flag; Print, Flagged.
   ASSERT_TRUE(tmux.WaitForText("Younger than")) << tmux.Capture();
   tmux.SendKeys({"Left"});
   ASSERT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();
   tmux.SendKeys({"Down", "Down", "Enter"});
-  tmux.WaitForQuiet();
+  ASSERT_TRUE(tmux.WaitForText("Printed 3 cards (1 page) to")) << tmux.Capture();
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Printed 3 cards")) << tmux.Capture();
   tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 

@@ -240,11 +240,11 @@ TEST(KilledProgram, TheNextStartOpensTheFileAsUsual) {
   ASSERT_TRUE(next.WaitForText("Erase Blank Cards")) << next.Capture();
   next.SendKeys({"Enter"});
   // A file the killed run had not optimized yet is optimized now, which says
-  // where the old cards are kept.
-  if (size == big.size()) {
-    ASSERT_TRUE(next.WaitForText("the previous cards are kept in CARDS.VQD~", 10000)) << next.Capture();
-    next.SendKeys({"Space"});
-  }
+  // where the old cards are kept; one it had optimized has no blank card left.
+  const char* const closing =
+      size == big.size() ? "the previous cards are kept in CARDS.VQD~" : "There is no blank card; nothing was removed";
+  ASSERT_TRUE(next.WaitForText(closing, 10000)) << next.Capture();
+  next.SendKeys({"Space"});
   ASSERT_TRUE(next.WaitForText("0 of " + std::to_string(optimizedCount), 10000)) << next.Capture();
   next.SendKeys({"Escape", "Escape"});
   EXPECT_EQ(next.WaitForExit(), 0);

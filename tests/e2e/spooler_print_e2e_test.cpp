@@ -60,6 +60,13 @@ class SpoolerPrinting : public ::testing::Test {
     return spooler.Printed(queue);
   }
 
+  // The print's closing line shows the text; a key takes it away.
+  static void EndClosingLine(TmuxSession& tmux, const std::string& text) {
+    ASSERT_TRUE(tmux.WaitForText(text)) << tmux.Capture();
+    tmux.SendKeys({"Space"});
+    ASSERT_TRUE(tmux.WaitForTextGone(text)) << tmux.Capture();
+  }
+
   static void Quit(TmuxSession& tmux) {
     tmux.WaitForQuiet();
     tmux.SendKeys({"Escape", "Escape"});
@@ -83,7 +90,8 @@ TEST_F(SpoolerPrinting, PrintAllFromTheMenuReachesTheQueueExactly) {
                                PrintedBlock(2, "Caf\u00e9", "bar") + PrintedBlock(3, "Dusk", "pier") + "\f" +
                                PrintedBlock(4, "Gull", "sky");
   EXPECT_EQ(WaitForPrinted("desk", expected.size()), expected) << spooler.Log();
-  // What lp says about the job is kept off the screen.
+  // What lp says about the job is kept off the screen; the closing line names the command.
+  EndClosingLine(tmux, "Printed 5 cards (2 pages) to lp -d desk");
   EXPECT_EQ(tmux.Capture().find("request id"), std::string::npos) << tmux.Capture();
   Quit(tmux);
 }
@@ -101,6 +109,7 @@ TEST_F(SpoolerPrinting, AQueueThatRejectsJobsSaysWhySoThatEscGivesUpAndRRetries)
   EXPECT_TRUE(tmux.WaitForText("\u2551give up ")) << tmux.Capture();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone(message)) << tmux.Capture();
+  EndClosingLine(tmux, "Printing was given up");
   ASSERT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();
   EXPECT_TRUE(spooler.WaitUntilDone("desk"));
   EXPECT_EQ(spooler.Printed("desk"), "");
@@ -114,6 +123,7 @@ TEST_F(SpoolerPrinting, AQueueThatRejectsJobsSaysWhySoThatEscGivesUpAndRRetries)
   const std::string expected = "\f" + PrintedBlock(0, "Harbour", "boats");
   EXPECT_EQ(WaitForPrinted("desk", expected.size()), expected) << spooler.Log();
   EXPECT_TRUE(tmux.WaitForTextGone(message)) << tmux.Capture();
+  EndClosingLine(tmux, "Printed 1 card (1 page) to lp -d desk");
   Quit(tmux);
 }
 
@@ -139,6 +149,7 @@ TEST_F(SpoolerPrinting, WithoutKelvanePrinterLpPrintsToTheDefaultDestination) {
     StartOnMenu(tmux, CardBytes("Harbour", "boats"), c.env);
     PrintAll(tmux);
     EXPECT_EQ(WaitForPrinted(c.queue, expected.size()), expected) << spooler.Log();
+    EndClosingLine(tmux, "Printed 1 card (1 page) to lp");
     for (const auto& q : queues) {
       if (q == c.queue) continue;
       EXPECT_TRUE(spooler.WaitUntilDone(q));

@@ -166,9 +166,10 @@ TEST_F(BackupTest, EveryReplacingCommandKeepsTheOldFileItselfAsTheBackup) {
 TEST_F(BackupTest, CommandsThatReplaceNothingLeaveTheBackupAlone) {
   const CommandCase cases[] = {
       {"Delete Current answered no", {"n"}, [] { Delete_Current(0); }, ""},
-      {"Delete Range removing nothing", {"4", "Enter", "2", "Enter", "Enter"}, Delete_Range, ""},
-      {"Sort of cards in order", {}, Sort_Records, ""},
-      {"Blank Flagged with no card flagged", {}, Blank_Flagged, ""},
+      {"Delete Range removing nothing", {"4", "Enter", "2", "Enter", "Enter", "Space"}, Delete_Range,
+       "Cards 4 to 2: the first number is past the last; nothing was deleted"},
+      {"Sort of cards in order", {"Space"}, Sort_Records, "The cards were already in this order; nothing was changed"},
+      {"Blank Flagged with no card flagged", {"Space"}, Blank_Flagged, "No card is flagged; nothing was blanked"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,7 +178,7 @@ TEST_F(BackupTest, CommandsThatReplaceNothingLeaveTheBackupAlone) {
     c.command();
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
-    EXPECT_EQ(LastMessage(), "");
+    EXPECT_EQ(LastMessage(), c.closingLine);
   }
 }
 

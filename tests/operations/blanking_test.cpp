@@ -99,19 +99,26 @@ TEST_F(BlankingTest, BlankingFlaggedTwiceChangesNothingMore) {
   Type({"Space"});
   Blank_Flagged();
   const std::string once = ReadFileBytes(CardFilePath());
-  Blank_Flagged();  // no closing line: nothing to replace
+  EXPECT_EQ(ClosingLineOf(Blank_Flagged), "No card is flagged; nothing was blanked");
   EXPECT_EQ(ReadFileBytes(CardFilePath()), once);
   EXPECT_EQ(console.KeysLeft(), 0u);
   // Unflagged on a file whose cards are all flagged changes nothing.
   OpenCards({Card({.title = "a", .flagged = true})});
-  Blank_Unflagged();
+  EXPECT_EQ(ClosingLineOf(Blank_Unflagged), "Every card is flagged; nothing was blanked");
   EXPECT_EQ(Title(CardsOnFile()[0]), "a");
+  // Cards blanked today already are not blanked again.
+  OpenCards({BlankToday(), BlankToday()});
+  const std::string blank = ReadFileBytes(CardFilePath());
+  EXPECT_EQ(ClosingLineOf(Blank_All), "The 2 cards were blank already; nothing was changed");
+  currentCard = 1;
+  EXPECT_EQ(ClosingLineOf(Blank_Current), "Card 1 was blank already");
+  EXPECT_EQ(ReadFileBytes(CardFilePath()), blank);
 }
 
 TEST_F(BlankingTest, CurrentOnThePlaceOfANewCardAddsNoCard) {
   OpenCards(NumberedCards(3));
   currentCard = 3;
-  Blank_Current();
+  EXPECT_EQ(ClosingLineOf(Blank_Current), "Card 3 is the place of a new card; there is nothing to blank");
   EXPECT_EQ(CardsOnFile(), NumberedCards(3));
 }
 

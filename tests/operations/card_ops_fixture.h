@@ -5,6 +5,7 @@
 #include <string>
 
 #include "card_file_test.h"
+#include "operations/closing_line.h"
 #include "operations/printing.h"
 #include "platform/printer.h"
 #include "unit_start_ups.h"
@@ -35,3 +36,16 @@ class CardOpsTest : public CardFileTest {
   std::string Printed() const;
   std::string PrinterFile() const;
 };
+
+// Runs a command as the main loop runs it, and returns the closing line it
+// left for the loop to show ("" when it left none); the line is not shown.
+template <class F>
+std::string ClosingLineOf(F&& command) {
+  {
+    ClosingLineAfterRedraw later;
+    command();
+  }
+  std::string line = std::move(ClosingLine.pending);
+  ClosingLine.pending.clear();
+  return line;
+}

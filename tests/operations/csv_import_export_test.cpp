@@ -373,7 +373,7 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   WriteFileBytes(tempDir / "Large.csv", csv);
   Import("Large.csv", 1);
   EXPECT_EQ(LastMessage(),
-            "Imported 20000 cards; 40000 line breaks or tabs became blanks");
+            "Imported 20,000 cards; 40,000 line breaks or tabs became blanks");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 20000u);
   for (int i = 0; i < 20000; i += 997) {
@@ -449,7 +449,7 @@ TEST_F(CsvImportExportTest, TheClosingLineNamesTheFirstLinesWhereTextsWereCutOrC
   OpenStore(CardFilePath());
   Import("Large.csv", 1);
   EXPECT_EQ(LastMessage(),
-            "Imported 40000 cards; 3 characters not in the code page became \"?\" (lines 5, 19002 and 39002)");
+            "Imported 40,000 cards; 3 characters not in the code page became \"?\" (lines 5, 19002 and 39002)");
 }
 
 TEST(CsvChangedLines, TheFirstLinesAndHowManyMore) {

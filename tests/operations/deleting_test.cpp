@@ -46,20 +46,24 @@ TEST_F(DeletingTest, RangeRemovesTheNumbersFromFromToTo) {
   struct Case {
     std::vector<std::string_view> keys;
     std::vector<int> kept;
+    std::string closing;  // before the note of the previous cards kept
   };
+  const std::string none = "; nothing was deleted";
   const Case cases[] = {
-      {{"2", "Enter", "4", "Enter", "Enter", "Space"}, {0, 1, 5, 6, 7, 8, 9}},
-      {{"4", "Enter", "2", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {{"8", "Enter", "20", "Enter", "Enter", "Space"}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {{"Enter", "Enter", "Enter", "Space"}, {}},                               // the offered whole file
-      {{"2", "Enter", "4", "Enter", "n"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},      // not sure
-      {{"2", "Enter", "Esc"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},                  // range cancelled
+      {{"2", "Enter", "4", "Enter", "Enter"}, {0, 1, 5, 6, 7, 8, 9}, "Deleted 3 cards"},
+      {{"4", "Enter", "2", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "Cards 4 to 2: the first number is past the last" + none},
+      {{"8", "Enter", "20", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7}, "Deleted 2 cards"},
+      {{"10", "Enter", "20", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "No card is numbered 10 to 20" + none},
+      {{"Enter", "Enter", "Enter"}, {}, "Deleted 10 cards"},                     // the offered whole file
+      {{"2", "Enter", "4", "Enter", "n"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},  // not sure
+      {{"2", "Enter", "Esc"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},              // range cancelled
   };
   const auto cards = NumberedCards(10);
   for (const auto& c : cases) {
     OpenCards(cards);
     for (auto k : c.keys) console.Type(k);
-    Delete_Range();
+    EXPECT_EQ(ClosingLineOf(Delete_Range).substr(0, c.closing.size()), c.closing);
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(CardsOnFile(), Pick(cards, c.kept));
     EXPECT_FALSE(TempFileExists());
@@ -103,7 +107,7 @@ TEST_F(DeletingTest, NoOrEscLeavesTheFileUntouchedAndCreatesNoTemporaryFile) {
 
 TEST_F(DeletingTest, CurrentOnThePlaceOfANewCardAsksNothing) {
   OpenCards(NumberedCards(3));
-  Delete_Current(3);
+  EXPECT_EQ(ClosingLineOf([] { Delete_Current(3); }), "Card 3 is the place of a new card; there is nothing to delete");
   EXPECT_EQ(CardsOnFile(), NumberedCards(3));
 }
 

@@ -56,25 +56,31 @@ struct SearchCase {
   const char* key;
   bool caseSensitive;
   std::vector<int> flagged;  // card 3 was flagged before and keeps its flag
+  const char* closing;
 };
 
 TEST_F(FlaggingTest, SearchWithoutAskingFlagsTheMatchesAndKeepsOtherFlags) {
   const SearchCase cases[] = {
-      {"dates in 1989", 8, "1989", false, {0, 2, 3}},
-      {"values with 50 cents", 6, ".50", false, {0, 2, 3, 4}},
-      {"small letters match any case", 2, "sunset", false, {0, 2, 3}},
-      {"case-sensitive small letters", 2, "sunset", true, {0, 3}},
-      {"case-sensitive capitals", 1, "SUNSET", true, {1, 3}},
-      {"empty text: every card with a title", 1, "", false, {0, 1, 2, 3, 4}},
-      {"empty text in the Date field: every card", 8, "", false, {0, 1, 2, 3, 4}},
-      {"no match", 2, "volcano", false, {3}},
+      {"dates in 1989", 8, "1989", false, {0, 2, 3}, "Flagged 2 of 5 cards (Date holds \"1989\")"},
+      {"values with 50 cents", 6, ".50", false, {0, 2, 3, 4}, "Flagged 3 of 5 cards (Value holds \".50\")"},
+      {"small letters match any case", 2, "sunset", false, {0, 2, 3},
+       "Flagged 2 of 5 cards (Subject holds \"sunset\")"},
+      {"case-sensitive small letters", 2, "sunset", true, {0, 3},
+       "Flagged 1 of 5 cards (Subject holds \"sunset\", matching case)"},
+      {"case-sensitive capitals", 1, "SUNSET", true, {1, 3},
+       "Flagged 1 of 5 cards (Title holds \"SUNSET\", matching case)"},
+      {"empty text: every card with a title", 1, "", false, {0, 1, 2, 3, 4},
+       "Flagged 4 of 5 cards (Title holds any text)"},
+      {"empty text in the Date field: every card", 8, "", false, {0, 1, 2, 3, 4},
+       "Flagged 5 of 5 cards (Date holds any text)"},
+      {"no match", 2, "volcano", false, {3}, "No card holds \"volcano\" in Subject; no card was flagged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OpenCards(original);
     PickField(c.field);
     Type({c.key, "Enter", c.caseSensitive ? "y" : "n", "n", "n", "Space"});
-    Flag_Search();
+    EXPECT_EQ(ClosingLineOf(Flag_Search), c.closing);
     EXPECT_EQ(console.KeysLeft(), 0u);
     const auto now = CardsOnFile();
     EXPECT_EQ(FlaggedNumbers(now), c.flagged);
@@ -86,7 +92,7 @@ TEST_F(FlaggingTest, SearchAskingFlagsOnlyTheConfirmedMatches) {
   PickField(2);
   // Matches are cards 0 and 2: no (Esc) to the first, yes to the second.
   Type({"sunset", "Enter", "n", "y", "n", "Space", "Esc", "Enter"});
-  Flag_Search();
+  EXPECT_EQ(ClosingLineOf(Flag_Search), "Flagged 1 of 5 cards (Subject holds \"sunset\")");
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{2, 3}));
 }
@@ -94,7 +100,7 @@ TEST_F(FlaggingTest, SearchAskingFlagsOnlyTheConfirmedMatches) {
 TEST_F(FlaggingTest, SearchClearingFirstWithoutMatchLeavesNoFlag) {
   PickField(1);
   Type({"volcano", "Enter", "n", "n", "y", "Space"});
-  Flag_Search();
+  ClosingLineOf(Flag_Search);
   EXPECT_TRUE(FlaggedNumbers(CardsOnFile()).empty());
   ExpectOnlyFlagsChanged(CardsOnFile());
 }
@@ -123,7 +129,7 @@ TEST_F(FlaggingTest, SearchVisitsEveryCardOfALargeFileAndKeepsItsLength) {
   OpenCards(cards);
   PickField(1);
   Type({"LAST", "Enter", "n", "n", "n", "Space"});
-  Flag_Search();
+  EXPECT_EQ(ClosingLineOf(Flag_Search), "Flagged 1 of 300 cards (Title holds \"LAST\")");
   const auto now = CardsOnFile();
   ASSERT_EQ(now.size(), 300u);
   EXPECT_EQ(FlaggedNumbers(now), std::vector<int>{299});
@@ -146,19 +152,31 @@ TEST_F(FlagByDateTest, OlderAndYoungerCompareTheStampAndBothIncludeTheDay) {
     void (*command)();
     std::vector<std::string_view> keys;
     std::vector<int> flagged;
+    std::string closing;
   };
+  const std::string today = DayToDateText(Today(), 2);
   const Case cases[] = {
-      {"older than the day", Flag_Older_Than, {"12/10/2026", "Enter"}, {0, 1}},
-      {"younger than the day", Flag_Younger_Than, {"12/10/2026", "Enter"}, {1, 2}},
-      {"older than today (offered)", Flag_Older_Than, {"Enter"}, {0, 1, 2}},
-      {"younger than today (offered)", Flag_Younger_Than, {"Enter"}, {2}},
-      {"digits alone are a date", Flag_Older_Than, {"12012026", "Enter"}, {0}},
+      {"older than the day", Flag_Older_Than, {"12/10/2026", "Enter"}, {0, 1},
+       "Flagged 2 of 3 cards made on or before 12/10/2026"},
+      {"younger than the day", Flag_Younger_Than, {"12/10/2026", "Enter"}, {1, 2},
+       "Flagged 2 of 3 cards made on or after 12/10/2026"},
+      {"older than today (offered)", Flag_Older_Than, {"Enter"}, {0, 1, 2},
+       "Flagged 3 of 3 cards made on or before " + today},
+      {"younger than today (offered)", Flag_Younger_Than, {"Enter"}, {2},
+       "Flagged 1 of 3 cards made on or after " + today},
+      {"digits alone are a date", Flag_Older_Than, {"12012026", "Enter"}, {0},
+       "Flagged 1 of 3 cards made on or before 12/01/2026"},
+      // A date none was made by: the line says what the command compares.
+      {"older than a day before every card", Flag_Older_Than, {"01/01/1990", "Enter"}, {},
+       "No card was made on or before 01/01/1990; Flag Older than looks at the day a card was made, not its Date"},
+      {"younger than a day after every card", Flag_Younger_Than, {"01/01/2070", "Enter"}, {},
+       "No card was made on or after 01/01/2070; Flag Younger than looks at the day a card was made, not its Date"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OpenCards(original);
     for (auto k : c.keys) console.Type(k);
-    c.command();
+    EXPECT_EQ(ClosingLineOf(c.command), c.closing);
     EXPECT_EQ(console.KeysLeft(), 0u);
     const auto now = CardsOnFile();
     EXPECT_EQ(FlaggedNumbers(now), c.flagged);
@@ -175,7 +193,7 @@ TEST_F(FlagByDateTest, AnInvalidDateIsAskedAgainAndEscCancels) {
   EXPECT_TRUE(FlaggedNumbers(CardsOnFile()).empty());
 
   Type({"13/01/2026", "Enter", "Space", "12/01/2026", "Enter"});
-  Flag_Younger_Than();
+  ClosingLineOf(Flag_Younger_Than);
   EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{0, 1, 2}));
 }
 
@@ -189,14 +207,16 @@ TEST_F(FlagByDateTest, EscAtTheDatePromptFlagsNothing) {
 
 TEST_F(FlaggingTest, CurrentFlagsAnExistingCardOnly) {
   currentCard = 1;
-  Flag_Current();
+  EXPECT_EQ(ClosingLineOf(Flag_Current), "Flagged card 1");
   EXPECT_EQ(FlaggedNumbers(CardsOnFile()), (std::vector<int>{1, 3}));
+  EXPECT_EQ(ClosingLineOf(Flag_Current), "Card 1 was flagged already");
 
   // The place of a new card: no card is added, nothing changes.
   const std::string before = ReadFileBytes(CardFilePath());
   for (uint16_t n : {uint16_t(5), uint16_t(9)}) {
     currentCard = n;
-    Flag_Current();
+    EXPECT_EQ(ClosingLineOf(Flag_Current),
+              "Card " + std::to_string(n) + " is the place of a new card; there is nothing to flag");
     EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
   }
 }
@@ -206,20 +226,20 @@ TEST_F(FlaggingTest, UnflagAllAndToggleAskFirst) {
   OpenCards(original);
 
   Type({"n"});
-  Unflag_All();
+  EXPECT_EQ(ClosingLineOf(Unflag_All), "");
   Type({"Esc"});
-  Toggle_Flags();
+  EXPECT_EQ(ClosingLineOf(Toggle_Flags), "");
   EXPECT_EQ(CardsOnFile(), original);
 
   Type({"Enter"});
-  Toggle_Flags();
+  EXPECT_EQ(ClosingLineOf(Toggle_Flags), "Toggled the flags of 5 cards: 3 are flagged now");
   auto now = CardsOnFile();
   EXPECT_EQ(FlaggedNumbers(now), (std::vector<int>{1, 2, 4}));
   EXPECT_EQ(now[0].bytes[FlagsOffset], 2);
   ExpectOnlyFlagsChanged(now);
 
   Type({"Enter"});
-  Unflag_All();
+  EXPECT_EQ(ClosingLineOf(Unflag_All), "Unflagged 3 cards");
   now = CardsOnFile();
   EXPECT_TRUE(FlaggedNumbers(now).empty());
   EXPECT_EQ(now[0].bytes[FlagsOffset], 0);

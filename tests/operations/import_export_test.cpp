@@ -73,6 +73,16 @@ TEST_F(ImportExportTest, EscOrAMissingFileChangesNothing) {
   EXPECT_EQ(Bytes("TWO.VQD"), two);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_FALSE(std::filesystem::exists(tempDir / "NOSUCH.VQD"));
+
+  // No card file to list and no name typed: there is no file to write, and
+  // the closing line says so.
+  std::filesystem::create_directory(tempDir / "empty");
+  std::filesystem::current_path(tempDir / "empty");
+  console.keepScreens = true;
+  Type({"Enter", "Space"});
+  Export_Cards();
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(MessagesShown().back(), "No file was named; nothing was exported");
 }
 
 // A file of another kind picked by mistake brings in no cards of junk; cards

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/printer.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(PrintingTest, ACardPrintsItsLabelsAndValuesExactly) {
   PutFieldText(5, "N-17", card);
   OpenCards({card});
   currentCard = 0;
-  Print_Current();
+  ClosingLineOf(Print_Current);
   EXPECT_EQ(Printed(),
             "Record Number 0\r\n" + Dashes +
                 "Title        Sunset\r\nSubject      Bay\r\nDescription  \r\nDesc [2]     \r\n"
@@ -57,7 +58,7 @@ TEST_F(PrintingTest, ACardPrintsItsLabelsAndValuesExactly) {
 
 TEST_F(PrintingTest, AllPutsAFormFeedBeforeEveryFourthCard) {
   OpenCards(NumberedCards(9));
-  Print_All();
+  EXPECT_EQ(ClosingLineOf(Print_All), "Printed 9 cards (3 pages) to " + PrinterFile());
   const std::string out = Printed();
   EXPECT_EQ(out, Blocks({0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 3);
@@ -73,28 +74,41 @@ TEST_F(PrintingTest, EachCommandPrintsItsCards) {
     void (*command)();
     std::vector<std::string_view> keys;
     std::string printed;
+    std::string closing;  // "... to " and the printer file follow "Printed ..."
   };
   const std::string blank1 = "\f" + Block(1, "");
   const Case cases[] = {
-      {"flagged", Print_Flagged, {}, Blocks({0, 4})},
-      {"unflagged skips the blank card", Print_Unflagged, {}, Blocks({2, 3})},
-      {"range 3 to 3", Print_Range, {"3", "Enter", "3", "Enter"}, Blocks({3})},
-      {"range 5 to 2 prints nothing", Print_Range, {"5", "Enter", "2", "Enter"}, ""},
-      {"range 1 to 1 prints the blank card", Print_Range, {"1", "Enter", "1", "Enter"}, blank1},
+      {"flagged", Print_Flagged, {}, Blocks({0, 4}), "Printed 2 cards (1 page)"},
+      {"unflagged skips the blank card", Print_Unflagged, {}, Blocks({2, 3}), "Printed 2 cards (1 page)"},
+      {"range 3 to 3", Print_Range, {"3", "Enter", "3", "Enter"}, Blocks({3}), "Printed 1 card (1 page)"},
+      {"range 5 to 2 prints nothing", Print_Range, {"5", "Enter", "2", "Enter"}, "",
+       "Cards 5 to 2: the first number is past the last; nothing was printed"},
+      {"range 1 to 1 prints the blank card", Print_Range, {"1", "Enter", "1", "Enter"}, blank1,
+       "Printed 1 card (1 page)"},
       {"a range past the end prints the cards there are", Print_Range, {"3", "Enter", "900", "Enter"},
-       Blocks({3, 4})},
-      {"a range wholly past the end prints nothing", Print_Range, {"5", "Enter", "9", "Enter"}, ""},
-      {"a cancelled range prints nothing", Print_Range, {"Esc"}, ""},
+       Blocks({3, 4}), "Printed 2 cards (1 page)"},
+      {"a range wholly past the end prints nothing", Print_Range, {"5", "Enter", "9", "Enter"}, "",
+       "No card is numbered 5 to 9; nothing was printed"},
+      {"a cancelled range prints nothing", Print_Range, {"Esc"}, "", ""},
+      {"the current card", Print_Current, {}, Block(4, "Card 4"), "Printed card 4"},
   };
+  currentCard = 4;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OpenCards(cards);
     std::filesystem::remove(PrinterFile());
     for (auto k : c.keys) console.Type(k);
-    c.command();
+    const std::string closing = ClosingLineOf(c.command);
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(Printed(), c.printed);
+    EXPECT_EQ(closing, c.closing.starts_with("Printed") ? c.closing + " to " + PrinterFile() : c.closing);
   }
+  // Nothing flagged, or nothing but flagged and blank cards, prints nothing and says why.
+  OpenCards({Card({.blank = true})});
+  std::filesystem::remove(PrinterFile());
+  EXPECT_EQ(ClosingLineOf(Print_Flagged), "No card is flagged; nothing was printed");
+  EXPECT_EQ(ClosingLineOf(Print_Unflagged), "Every card is flagged or blank; nothing was printed");
+  EXPECT_EQ(Printed(), "");
 }
 
 // Enough cards that the text is made in several batches, each on several
@@ -110,14 +124,16 @@ TEST_F(PrintingTest, ManyCardsPrintInOrderWithPageBreaksRunningOnAcrossBatches) 
     if (n >= 101 && n <= 19000) range.push_back(n);
   }
   OpenCards(cards);
-  Print_All();
+  // The closing line counts the cards and pages with thousands set off.
+  EXPECT_EQ(ClosingLineOf(Print_All), "Printed 20,000 cards (5,000 pages) to " + PrinterFile());
   EXPECT_TRUE(Printed() == Blocks(all)) << "Print All";
   std::filesystem::remove(PrinterFile());
-  Print_Flagged();
+  EXPECT_EQ(ClosingLineOf(Print_Flagged), "Printed " + GroupedCount(flagged.size()) + " cards (" +
+                                              GroupedCount((flagged.size() + 3) / 4) + " pages) to " + PrinterFile());
   EXPECT_TRUE(Printed() == Blocks(flagged)) << "Print Flagged";
   std::filesystem::remove(PrinterFile());
   for (auto k : {"101", "Enter", "19000", "Enter"}) console.Type(k);
-  Print_Range();
+  ClosingLineOf(Print_Range);
   EXPECT_TRUE(Printed() == Blocks(range)) << "Print Range";
 }
 
@@ -134,22 +150,23 @@ TEST_F(PrintingTest, ACardFileCutShortWhilePrintingEndsTheProgramWithTheReadErro
 TEST_F(PrintingTest, CurrentPrintsOneBlockAndNothingForTheNewCardPlace) {
   OpenCards(NumberedCards(3));
   currentCard = 2;
-  Print_Current();
+  ClosingLineOf(Print_Current);
   EXPECT_EQ(Printed(), Block(2, "Card 2"));
   currentCard = 3;
-  Print_Current();
+  EXPECT_EQ(ClosingLineOf(Print_Current), "Card 3 is the place of a new card; there is nothing to print");
   EXPECT_EQ(Printed(), Block(2, "Card 2"));  // appended nothing
 }
 
 TEST_F(PrintingTest, ACardImageHasNoRecordLine) {
-  Print_Card_Image(Card({.title = "Being edited"}));
+  EXPECT_EQ(ClosingLineOf([] { Print_Card_Image(Card({.title = "Being edited"})); }),
+            "Printed the card to " + PrinterFile());
   const std::string block = Block(0, "Being edited");
   EXPECT_EQ(Printed(), block.substr(block.find("\r\n") + 2));
 }
 
 TEST_F(PrintingTest, CharactersAboveAsciiGoOutAsUtf8) {
   OpenCards({Card({.title = "Caf\x82 \x9b" "5 \xc9\xcd\xbb"})});
-  Print_Current();
+  ClosingLineOf(Print_Current);
   EXPECT_NE(Printed().find("Title        Caf\u00e9 \u00a25 \u2554\u2550\u2557\r\n"), std::string::npos);
 }
 
@@ -165,7 +182,7 @@ TEST_F(PrintingTest, EveryByteOfACardIsPrintedAsItsGlyphAndNoControlReachesThePr
   }
   ASSERT_EQ(next, 256);
   OpenCards({card, card});
-  Print_All();
+  ClosingLineOf(Print_All);
   const std::string out = Printed();
 
   for (unsigned char c : out) {
@@ -187,17 +204,20 @@ TEST_F(PrintingTest, ACommandPrinterGetsOneJobPerCommand) {
   const std::string jobs = (tempDir / "jobs").string();
   platform::SetPrinterDestination("|{ echo job; cat; } >> '" + jobs + "'; echo spooled; echo noise >&2");
   OpenCards(NumberedCards(6));
-  Print_All();
+  ClosingLineOf(Print_All);
   currentCard = 1;
-  Print_Current();
+  ClosingLineOf(Print_Current);
   EXPECT_EQ(ReadFileBytes(jobs), "job\n" + Blocks({0, 1, 2, 3, 4, 5}) + "job\n" + Block(1, "Card 1"));
+  // The closing line names the command.
+  platform::SetPrinterDestination("|cat >/dev/null");
+  EXPECT_EQ(ClosingLineOf(Print_Current), "Printed card 1 to cat >/dev/null");
 }
 
 TEST_F(PrintingTest, NothingToPrintStartsNoJob) {
   const std::string jobs = (tempDir / "jobs").string();
   platform::SetPrinterDestination("|echo job >> '" + jobs + "'");
   OpenCards({Card({.title = "a"})});
-  Print_Flagged();
+  ClosingLineOf(Print_Flagged);
   EXPECT_FALSE(std::filesystem::exists(jobs));
 }
 
@@ -230,7 +250,7 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
     EXPECT_FALSE(platform::PrintJobOpen());
     // Other keys are passed over; R runs the job again, Esc gives up.
     Type({"x", "r", "Esc"});
-    Print_All();
+    EXPECT_EQ(ClosingLineOf(Print_All), "Printing was given up");
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
   chmod((tempDir / "locked").c_str(), 0700);
@@ -250,7 +270,7 @@ TEST_F(PrintingTest, TheCardFileAndItsBackupAreNoPrintFile) {
     EXPECT_THROW(Print_Current(), platform::KeysExhausted);
     EXPECT_NE(MessageBoxText().find("printing there would spoil its cards"), std::string::npos) << MessageBoxText();
     Type({"r", "Esc"});
-    Print_All();
+    ClosingLineOf(Print_All);
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(ReadFileBytes(file), before);
   }
@@ -281,7 +301,7 @@ TEST_F(PrintingTest, TheNotReadyMessageShowsTheWholeReason) {
     EXPECT_EQ(MessageBoxText(), c.message);
     EXPECT_EQ(CharAt(5, 2 + c.lines), 200) << "the box has " << c.lines << " lines";
     Type({"Esc"});
-    Print_All();
+    ClosingLineOf(Print_All);
   }
 }
 
@@ -293,7 +313,7 @@ TEST_F(PrintingTest, RetryPrintsTheWholeJobOnceThePrinterIsReady) {
                                   "'; echo 'printer is off' >&2; exit 1; fi");
   OpenCards(NumberedCards(5));
   Type({"r"});
-  Print_All();
+  ClosingLineOf(Print_All);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(ReadFileBytes(out), Blocks({0, 1, 2, 3, 4}));
 }
@@ -305,7 +325,7 @@ TEST_F(PrintingTest, APrinterThatNeverTakesTheTextCanBeGivenUp) {
   OpenCards(NumberedCards(3000));
   Type({"Esc"});
   const auto start = std::chrono::steady_clock::now();
-  Print_All();
+  EXPECT_EQ(ClosingLineOf(Print_All), "Printing was given up");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_FALSE(platform::PrintJobOpen());
   EXPECT_EQ(console.KeysLeft(), 0u);

@@ -114,7 +114,8 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   Sort_Cards();
   EXPECT_EQ(console.KeysLeft(), 0u);
   ASSERT_FALSE(MessagesShown().empty());
-  EXPECT_EQ(MessagesShown().back(), "The cards are already in the order in use, as there is no BYDATES.QXS");
+  EXPECT_EQ(MessagesShown().back(),
+            "The cards were already in the order in use, as there is no BYDATES.QXS; nothing was changed");
 }
 
 // Above the sort specifications the browser offers the order in use, named

@@ -46,7 +46,8 @@ class SyncingTest : public CardOpsTest {
     Type({"x"});
     platform::ReadBiosKey();
   }
-  // Runs a command over these cards with its keys, up to the next key wait;
+  // Runs a command over these cards with its keys and its closing line's, up
+  // to the next key wait;
   // gives the card file's bytes from before the command.
   std::string RunOver(const std::vector<CardRecord>& cards, const std::vector<std::string_view>& keys,
                       void (*command)()) {
@@ -54,6 +55,7 @@ class SyncingTest : public CardOpsTest {
     const std::string before = ReadFileBytes(CardFilePath());
     syncedContents.clear();
     for (auto k : keys) console.Type(k);
+    console.Type("Space");  // the closing line
     command();
     EXPECT_EQ(console.KeysLeft(), 0u);
     NextKeyWait();

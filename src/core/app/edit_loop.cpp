@@ -17,6 +17,7 @@
 #include "fields/card_form.h"
 #include "fields/field_engine.h"
 #include "fields/value_prompts.h"
+#include "operations/closing_line.h"
 #include "operations/deleting.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
@@ -395,6 +396,9 @@ void BrowseAndEdit(uint16_t& n) {
   ShowHelpLine();
   LoadCardForm();
   Display_All_Fields();
+  // The closing line of a command run from here (Sort, Zap, Locate), over
+  // the card it leaves.
+  ShowPendingClosingLine();
   Set_Esc_Allowed(true);
   uint8_t startField = 1;
   for (;;) {
@@ -443,6 +447,7 @@ void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
   if (command && command->OnCard) {
     command->OnCard(field, action);
     if (command->UsesUpKey) key = keycode::None;
+    ShowPendingClosingLine();  // Alt-P's, over the card as it stands
     return;
   }
   if (!command && key != keycode::PgUp && key != keycode::PgDn) return;

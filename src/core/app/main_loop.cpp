@@ -9,6 +9,7 @@
 #include "core/app/menu_commands.h"
 #include "menus/menu_table.h"
 #include "menus/pull_down_menu.h"
+#include "operations/closing_line.h"
 #include "operations/current_card.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
@@ -55,7 +56,7 @@ void OpenCardFile(const std::string& name) {
   else
     CreateStore(name);
   // A file the store did not take leaves the one open before it open.
-  if (IsStoreReadOnly() && StoreFileName() == name) ShowMessageBox(ReadOnlyFileText(), true);
+  if (IsStoreReadOnly() && StoreFileName() == name) ShowClosingLine(ReadOnlyFileText());
 }
 
 std::string ReadOnlyFileText() { return StoreOpenProblem() + ": its cards can be read, not changed"; }
@@ -73,11 +74,19 @@ void MainLoop() {
 }
 
 // Esc on the menu bar ends the program; every other pair runs its command
-// from the table, and a pair it does not hold does nothing.
+// from the table, and a pair it does not hold does nothing. The command's
+// closing line is shown over the card screen as the command left it: its
+// windows gone, the current card (the one a Locate found) and the new count.
 void RunCommand(uint8_t mainPick, uint8_t subPick) {
   if (mainPick == 0) QuitProgram();
-  if (const MenuCommand* command = FindMenuCommand(mainPick, subPick)) command->Run();
+  {
+    ClosingLineAfterRedraw later;
+    if (const MenuCommand* command = FindMenuCommand(mainPick, subPick)) command->Run();
+  }
   KeepCurrentCardInFile();
+  if (!ClosingLinePending()) return;
+  ShowCard(CurrentCardNo);
+  ShowPendingClosingLine();
 }
 
 void KeepCurrentCardInFile() {

@@ -17,6 +17,7 @@
 #include "menus/menu_table.h"
 #include "menus/pick_list.h"
 #include "menus/pull_down_menu.h"
+#include "operations/closing_line.h"
 #include "operations/locating.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
@@ -60,6 +61,7 @@ void StartUpThrough() {
   if constexpr (Top >= Fields) Init_Card_Form();
   if constexpr (Top >= CardScreen) ConfirmationsStartUp();
   if constexpr (Top >= Operations) {
+    ClosingLineStartUp();
     PrintingStartUp();
     SortingStartUp();
     LocatingStartUp();

@@ -143,7 +143,7 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     // A search in every field changes flags only.
     for (int f = 1; f <= CardFieldCount; ++f) {
       for (int i = 1; i < f; ++i) Type({"Down"});
-      Type({"Enter", "1", "Enter", "n", "n", "n", "Space"});
+      Type({"Enter", "1", "Enter", "n", "n", "n", "Space", "Space"});  // the last for the closing line
       Flag_Search();
       EXPECT_EQ(console.KeysLeft(), 0u);
     }
@@ -165,6 +165,7 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
 
     // Printing shows each field's own characters, never more than it holds.
     std::filesystem::remove(tempDir / "printer.txt");
+    Type({"Space"});  // the closing line
     Print_All();
     const std::string printed = ReadFileBytes(tempDir / "printer.txt");
     EXPECT_GT(printed.size(), 0u);

@@ -151,6 +151,7 @@ TEST_F(EditKeysTest, KeysThatActOnTheCardKeepThePassGoing) {
     if (!command.OnCard) continue;
     CurrentCardNo = 1;
     watching.Push(platform::AltKey(command.Letter));
+    if (command.Letter == 'P') watching.Type({"Space"});  // the closing line of the print
     // Alt-V on a card without a photograph says so until a key.
     if (command.Letter == 'V') watching.Type({"Home"});
     watching.Type({"F10"});

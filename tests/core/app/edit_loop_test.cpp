@@ -11,6 +11,7 @@
 #include "fields/dialog_settings.h"
 #include "core/app/app_fixture.h"
 #include "fields/card_form.h"
+#include "operations/closing_line.h"
 #include "platform/files.h"
 #include "screen/text_utils.h"
 
@@ -22,11 +23,17 @@ class EditLoopTest : public AppTest {
   void Edit(uint16_t n, std::initializer_list<std::string_view> keys) {
     Edit(n, std::vector<std::string_view>(keys));
   }
+  // Edit from card n with the keys, the closing lines of the commands run
+  // from it kept for the edit loop's redraw, as when the menu runs it.
   void Edit(uint16_t n, const std::vector<std::string_view>& keys) {
     CurrentCardNo = n;
     for (std::string_view key : keys) console.Type(key);
-    EditCards();
+    {
+      ClosingLineAfterRedraw later;
+      EditCards();
+    }
     EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_FALSE(ClosingLinePending());
   }
 
   std::vector<CardRecord> Cards(int count) {
@@ -76,15 +83,18 @@ TEST_F(EditLoopTest, AnEmptyCardPastTheEndIsWrittenOnlyOnceSomethingIsDoneToIt) 
 TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
   OpenCards("L.VQD", Cards(3));
   console.keepScreens = true;
-  Edit(0, {"A-l", "Enter", "Enter", "card", "Enter",           // Search, Title: card 0
-           "A-l", "Down", "Down", "Enter",                     // Next: card 1
-           "A-l", "Down", "Down", "Enter",                     // Next: card 2
+  // Each locate's closing line waits for a key over the card it leaves.
+  Edit(0, {"A-l", "Enter", "Enter", "card", "Enter", "Space",  // Search, Title: card 0
+           "A-l", "Down", "Down", "Enter", "Space",            // Next: card 1
+           "A-l", "Down", "Down", "Enter", "Space",            // Next: card 2
            "A-l", "Down", "Down", "Enter", "Space",            // Next: none
            "A-l", "Down", "Down", "Enter", "Space", "F10"});   // and again
   EXPECT_EQ(CurrentCardNo, 2);
   EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
   EXPECT_EQ(CardsOnFile("L.VQD").size(), 3u);
-  EXPECT_EQ(MessagesShown(), std::vector<std::string>(2, "No card after card 2 holds CARD in Title"));
+  const std::string none = "No card after card 2 holds \"CARD\" in Title";
+  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Card 0 holds \"CARD\" in Title", "Card 1 holds \"CARD\" in Title",
+                                                       "Card 2 holds \"CARD\" in Title", none, none}));
 }
 
 TEST_F(EditLoopTest, JumpPastTheEndTypeAndPageBackFillsTheGapWithBlankCards) {
@@ -264,7 +274,7 @@ TEST_F(EditLoopTest, AltPPrintsNothingWhileTheFieldBeingTypedWouldBeRefused) {
   PutFieldReal(6, 7.0, card);
   OpenCards("P.VQD", {card});
   // Refused: nothing printed; Esc puts 7.00 back, and Alt-P then prints it.
-  Edit(0, {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "A-p", "Esc", "A-p", "A-a"});
+  Edit(0, {"Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS", "A-p", "Esc", "A-p", "Space", "A-a"});
   EXPECT_EQ(FieldReal(6, CardsOnFile("P.VQD")[0]), 7.0);
   const std::string text = ReadFileBytes(printed);
   EXPECT_NE(text.find("7.00"), std::string::npos) << text;
@@ -625,7 +635,7 @@ TEST_F(EditLoopTest, AltZDeletesTheCardAfterAskingAndEditsOn) {
 
 TEST_F(EditLoopTest, AltLFindsACardAndEditsOnThere) {
   OpenCards("L.VQD", {Card("a"), Card(""), Card("c")});
-  Edit(2, {"A-l", "Down", "Enter", "A-a"});
+  Edit(2, {"A-l", "Down", "Enter", "Space", "A-a"});
   EXPECT_EQ(CurrentCardNo, 1);
   EXPECT_EQ(RowText(25, 14, 29), "1 of 3          ");
   // Leaving the pop-up without a choice stays on the card.
@@ -652,8 +662,10 @@ TEST_F(EditLoopTest, AltPPrintsTheCardWithWhatIsBeingTyped) {
   AdjustDialogSettings();
   unsetenv("KELVANE_PRINTER");
   OpenCards("P.VQD", {Card("Gull")});
-  Edit(0, {" on a post", "A-p", "A-a"});
+  console.keepScreens = true;
+  Edit(0, {" on a post", "A-p", "Space", "A-a"});
   EXPECT_NE(ReadFileBytes(printed).find("Gull on a post"), std::string::npos) << ReadFileBytes(printed);
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Printed the card to " + printed});
   EXPECT_EQ(FieldText(1, CardsOnFile("P.VQD")[0]), "Gull");
 }
 

@@ -223,7 +223,8 @@ TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
   CurrentCardNo = 1;
   console.Type("Space");  // the closing line of the blanking
   RunCommand(6, 5);       // Blank, Current
-  RunCommand(5, 4);  // Flag, Current
+  console.Type("Space");  // and of the flagging
+  RunCommand(5, 4);       // Flag, Current
   const std::vector<CardRecord> cards = CardsOnFile("C.VQD");
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_TRUE(IsCardFlagged(cards[1]));
@@ -237,10 +238,14 @@ TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
 
 TEST_F(MainLoopTest, LocateMakesTheFoundCardTheCurrentCard) {
   OpenCards("L.VQD", {Card("one"), Card(""), Card("three")});
+  // The closing line stands over the card found, which the screen shows.
+  console.keepScreens = true;
+  console.Type("Space");
   RunCommand(8, 2);  // Locate, Blank
   EXPECT_EQ(CurrentCardNo, 1);
-  ShowCard(CurrentCardNo);
-  EXPECT_EQ(RowText(25, 14, 29), "1 of 3          ");
+  ASSERT_EQ(console.screens.size(), 1u);
+  EXPECT_EQ(MessageBoxTextOf(console.screens[0]), "Card 1 is blank");
+  EXPECT_EQ(RowOf(console.screens[0], 25, 14, 29), "1 of 3          ");
 }
 
 // A command that leaves fewer cards than the current card's number brings

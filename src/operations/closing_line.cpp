@@ -1,0 +1,53 @@
+#include "operations/closing_line.h"
+
+#include "core/card_store.h"
+#include "platform/console.h"
+#include "screen/boxes.h"
+#include "support/file_utils.h"
+
+ClosingLineState ClosingLine;
+
+void ClosingLineStartUp() { ClosingLine = ClosingLineState{}; }
+
+void ShowClosingLine(const std::string& line) {
+  if (!platform::HasConsole() || line.empty()) return;
+  if (ClosingLine.deferring == 0) {
+    ShowMessageBox(line, true);
+    return;
+  }
+  // A command says one line; should one say two, the first is not lost.
+  ShowPendingClosingLine();
+  ClosingLine.pending = line;
+}
+
+bool ClosingLinePending() { return !ClosingLine.pending.empty(); }
+
+void ShowPendingClosingLine() {
+  if (ClosingLine.pending.empty()) return;
+  const std::string line = std::move(ClosingLine.pending);
+  ClosingLine.pending.clear();
+  ShowMessageBox(line, true);
+}
+
+std::string ShownStoreName() {
+  const std::string name = StoreFileName();
+  return ShortenedName(PathPart(2, name) + PathPart(3, name));
+}
+
+bool RefusedAsReadOnly(const std::string& notDone) {
+  if (!IsStoreReadOnly()) return false;
+  ShowClosingLine(ShownStoreName() + " is read only; " + notDone);
+  return true;
+}
+
+void ClosingNoCards(const std::string& verb) { ShowClosingLine("There are no cards to " + verb); }
+
+std::string NoCardAt(uint32_t n, const std::string& verb) {
+  return "Card " + std::to_string(n) + " is the place of a new card; there is nothing to " + verb;
+}
+
+std::string EmptyRangeLine(uint32_t from, uint32_t to, const std::string& notDone) {
+  const std::string range = std::to_string(from) + " to " + std::to_string(to);
+  if (from > to) return "Cards " + range + ": the first number is past the last; " + notDone;
+  return "No card is numbered " + range + "; " + notDone;
+}

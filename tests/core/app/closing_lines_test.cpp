@@ -1,0 +1,244 @@
+// Every command of the menu ends with a line that says what it did. Each row
+// runs one command as the menu runs it over a file of 1,200 cards, and the
+// counts its line gives are worked out from the card file before and after.
+// The line stands over the card screen as the command left it: below the box,
+// the screen is the card screen drawn afresh for the current card (its new
+// count, no row of the command's own windows), and the same as the screen the
+// menu comes back over once the key is pressed.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/app/app_fixture.h"
+#include "core/app/main_loop.h"
+#include "core/card_screen/card_screen.h"
+#include "core/card_store.h"
+#include "fields/dialog_settings.h"
+#include "platform/printer.h"
+#include "screen/text_utils.h"
+#include "support/decimal_text.h"
+
+namespace {
+
+using Cards = std::vector<CardRecord>;
+
+constexpr int Count = 1200;
+
+size_t CountIf(const Cards& cards, const std::function<bool(const CardRecord&)>& test) {
+  return static_cast<size_t>(std::count_if(cards.begin(), cards.end(), test));
+}
+bool Flagged(const CardRecord& card) { return IsCardFlagged(card); }
+bool HoldsSunset(const CardRecord& card) {
+  return UpperCaseText(FieldText(2, card)).find("SUNSET") != std::string::npos;
+}
+std::string N(size_t n) { return GroupedCount(n); }
+
+class ClosingLinesTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    platform::SetPrinterDestination((tempDir / "printer.txt").string());
+    console.keepScreens = true;
+  }
+
+  // Titles from "Card 1199" down to "Card 0000" (so a sort moves every
+  // card); a sunset in every fifth subject; every third card flagged; every
+  // seventh card blank; the cards of even numbers made today.
+  static Cards Fixture() {
+    Cards cards;
+    for (int n = 0; n < Count; ++n) {
+      char title[16];
+      std::snprintf(title, sizeof title, "Card %04d", Count - 1 - n);
+      CardSpec spec{.title = title, .subject = n % 5 == 0 ? "Sunset at sea" : "harbour"};
+      spec.flagged = n % 3 == 0;
+      spec.blank = n % 7 == 6;
+      if (n % 2 == 0) spec.stamp = Today();
+      cards.push_back(Card(spec));
+    }
+    return cards;
+  }
+
+  // Where the message box at the top of a screen ends (0 when none shows).
+  static int BoxBottom(const platform::TextScreen& screen) {
+    for (int y = 2; y <= platform::ScreenRows; ++y)
+      if (screen.cells[y - 1][4].ch == 200) return y;
+    return 0;
+  }
+  // The lowest row the menu covers: the bottom corners of its drop-down's
+  // frame (or of the bar's, for a pick without one).
+  static int DropDownBottom(const platform::TextScreen& screen) {
+    int bottom = 1;
+    for (int y = 2; y <= platform::ScreenRows; ++y) {
+      const std::string row = RowOf(screen, y);
+      const size_t left = row.find('\xC0');
+      if (left != std::string::npos && row.find('\xD9', left) != std::string::npos) bottom = y;
+    }
+    return bottom;
+  }
+};
+
+struct Row {
+  const char* what;
+  uint8_t mainPick, subPick;
+  std::vector<std::string_view> keys;  // up to the closing line
+  // The closing line, from the cards before and after the command.
+  std::function<std::string(const Cards& before, const Cards& after)> closing;
+  uint16_t current = 4;  // the current card when the command starts
+};
+
+TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
+  const std::string kept = "; the previous cards are kept in CARDS.VQD~";
+  const Row rows[] = {
+      {"Flag Search", 5, 1, {"Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space"},
+       [](const Cards& before, const Cards& after) {
+         EXPECT_EQ(CountIf(after, Flagged), CountIf(before, [](auto& c) { return Flagged(c) || HoldsSunset(c); }));
+         return "Flagged " + N(CountIf(before, HoldsSunset)) + " of " + N(before.size()) +
+                " cards (Subject holds \"sunset\")";
+       }},
+      {"Flag Older than a day some cards were made on", 5, 2, {"12/31/2010", "Enter"},
+       [](const Cards& before, const Cards& after) {
+         const size_t old = CountIf(before, [](auto& c) { return CardStamp(c) != Today(); });
+         EXPECT_EQ(CountIf(after, [](auto& c) { return CardStamp(c) != Today() && !Flagged(c); }), 0u);
+         return "Flagged " + N(old) + " of " + N(after.size()) + " cards made on or before 12/31/2010";
+       }},
+      {"Flag Older than a day before every card", 5, 2, {"01/01/1990", "Enter"},
+       [](const Cards& before, const Cards& after) {
+         EXPECT_EQ(after, before);
+         return std::string("No card was made on or before 01/01/1990; Flag Older than looks at the day a card "
+                            "was made, not its Date");
+       }},
+      {"Flag Current", 5, 4, {},
+       [](const Cards&, const Cards& after) {
+         EXPECT_TRUE(Flagged(after[4]));
+         return std::string("Flagged card 4");
+       }},
+      {"Unflag All", 5, 5, {"Enter"},
+       [](const Cards& before, const Cards& after) {
+         EXPECT_EQ(CountIf(after, Flagged), 0u);
+         return "Unflagged " + N(CountIf(before, Flagged)) + " cards";
+       }},
+      {"Toggle Flags", 5, 6, {"Enter"},
+       [](const Cards& before, const Cards& after) {
+         EXPECT_EQ(CountIf(after, Flagged), before.size() - CountIf(before, Flagged));
+         return "Toggled the flags of " + N(after.size()) + " cards: " + N(CountIf(after, Flagged)) +
+                " are flagged now";
+       }},
+      {"Locate Search finding a card", 8, 1, {"Enter", "Card 0018", "Enter"},
+       [](const Cards&, const Cards&) {
+         EXPECT_EQ(CurrentCardNo, Count - 1 - 18);
+         return "Card " + std::to_string(Count - 1 - 18) + " holds \"CARD 0018\" in Title";
+       }},
+      {"Locate Search finding none", 8, 1, {"Enter", "zebra", "Enter"},
+       [](const Cards&, const Cards&) {
+         EXPECT_EQ(CurrentCardNo, 4);
+         return std::string("No card holds \"ZEBRA\" in Title");
+       }},
+      {"Locate Blank", 8, 2, {},
+       [](const Cards&, const Cards&) {
+         EXPECT_EQ(CurrentCardNo, 6);
+         return std::string("Card 6 is blank");
+       }},
+      {"Blank Flagged", 6, 3, {},
+       [&](const Cards& before, const Cards& after) {
+         EXPECT_EQ(CountIf(after, Flagged), 0u);
+         return "Blanked " + N(CountIf(before, Flagged)) + " cards" + kept;
+       }},
+      {"Blank Current", 6, 5, {}, [&](const Cards&, const Cards&) { return "Blanked card 4" + kept; }},
+      {"Delete Flagged", 7, 3, {"Enter"},
+       [&](const Cards& before, const Cards& after) {
+         EXPECT_EQ(after.size(), before.size() - CountIf(before, Flagged));
+         return "Deleted " + N(before.size() - after.size()) + " cards" + kept;
+       }},
+      {"Optimize, with the current card past the new end", 1, 5, {"Enter"},
+       [&](const Cards& before, const Cards& after) {
+         EXPECT_EQ(after.size(), before.size() - CountIf(before, IsBlankCard));
+         EXPECT_EQ(CurrentCardNo, after.size());
+         return "Removed " + N(before.size() - after.size()) + " blank cards" + kept;
+       },
+       Count - 1},
+      {"Sort in the order in use", 3, 0, {"Down", "Enter"},
+       [&](const Cards& before, const Cards& after) {
+         EXPECT_EQ(Title(after[0]), "Card 0000");
+         return "Sorted " + N(before.size()) + " cards" + kept;
+       },
+       0},
+      {"Print All", 4, 1, {},
+       [this](const Cards&, const Cards& after) {
+         return "Printed " + N(after.size()) + " cards (" + N(after.size() / 4) + " pages) to " +
+                (tempDir / "printer.txt").string();
+       }},
+      {"Print Flagged", 4, 3, {},
+       [this](const Cards&, const Cards& after) {
+         const size_t flagged = CountIf(after, Flagged);
+         return "Printed " + N(flagged) + " cards (" + N((flagged + 3) / 4) + " pages) to " +
+                (tempDir / "printer.txt").string();
+       }},
+      {"Import", 1, 3, {"IN.VQD", "Enter"},
+       [&](const Cards& before, const Cards& after) {
+         EXPECT_EQ(after.size(), before.size() + 3);
+         return "Imported 3 cards" + kept;
+       }},
+      {"Import of a CSV file", 1, 3, {"IN.csv", "Enter"},
+       [&](const Cards& before, const Cards& after) {
+         EXPECT_EQ(after.size(), before.size() + 2);
+         return "Imported 2 cards" + kept;
+       }},
+      {"Export", 1, 4, {"OUT.VQD", "Enter"},
+       [this](const Cards&, const Cards& after) {
+         EXPECT_EQ(std::filesystem::file_size(tempDir / "OUT.VQD"), after.size() * CardRecordSize);
+         return "Exported " + N(after.size()) + " cards to " + (tempDir / "OUT.VQD").string();
+       }},
+      {"Export to a CSV file", 1, 4, {"OUT.csv", "Enter"},
+       [this](const Cards&, const Cards& after) {
+         return "Exported " + N(after.size()) + " cards to " + (tempDir / "OUT.csv").string();
+       }},
+  };
+  // The temporary directory's name is short enough for the paths to be shown whole.
+  ASSERT_LE((tempDir / "printer.txt").string().size(), 40u);
+  const Cards fixture = Fixture();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    StartUpUnits();
+    AdjustDialogSettings();
+    platform::SetPrinterDestination((tempDir / "printer.txt").string());
+    for (const char* name : {"printer.txt", "OUT.VQD", "OUT.csv", "CARDS.VQD~"}) std::filesystem::remove(name);
+    WriteFileBytes(tempDir / "IN.VQD", CardFileBytes(NumberedCards(3)));
+    WriteFileBytes(tempDir / "IN.csv", "Title\r\nA\r\nB\r\n");
+    OpenCards("CARDS.VQD", fixture);
+    CurrentCardNo = row.current;
+    ShowCard(CurrentCardNo);
+    console.screens.clear();
+    for (auto k : row.keys) console.Type(k);
+    console.Type("Space");  // the closing line
+    RunCommand(row.mainPick, row.subPick);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    const Cards after = CardsOnFile("CARDS.VQD");
+    ASSERT_FALSE(console.screens.empty());
+    const platform::TextScreen under = console.screens.back();
+    EXPECT_EQ(MessageBoxTextOf(under), row.closing(fixture, after));
+
+    // Below the box: the card screen of the current card, drawn afresh.
+    const int below = BoxBottom(under) + 1;
+    ASSERT_GT(below, 3);
+    ShowCard(CurrentCardNo);
+    const platform::TextScreen card = platform::Video();
+    for (int y = below; y <= platform::ScreenRows; ++y) EXPECT_EQ(RowOf(under, y), RowOf(card, y)) << "row " << y;
+    EXPECT_EQ(RowOf(under, 25, 14, 29),
+              AlignLeft(std::to_string(CurrentCardNo) + " of " + std::to_string(after.size()) + " ", 16, ' '));
+
+    // The menu comes back over the same screen once the key is pressed,
+    // open at the command's own pick.
+    MainPick = row.mainPick;
+    SubPick = row.subPick;
+    EXPECT_THROW(MainLoop(), platform::KeysExhausted);
+    const platform::TextScreen menu = console.screens.back();
+    const int dropDown = DropDownBottom(menu);
+    for (int y = std::max(below, dropDown + 1); y <= platform::ScreenRows; ++y)
+      EXPECT_EQ(RowOf(menu, y), RowOf(under, y)) << "row " << y;
+    CloseStore();
+  }
+}
+
+}  // namespace
