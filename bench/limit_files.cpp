@@ -169,29 +169,43 @@ void InOrder(size_t count, size_t threads, const std::function<void(size_t, std:
     }
     return;
   }
-  std::vector<std::string> pieces(count);
-  std::vector<char> made(count, 0);
+  // Each piece is made in one of a few slots, whose memory the pieces after
+  // it reuse: a piece is begun only once the one before it in its slot is out.
+  const size_t slots = 2 * threads;
+  std::vector<std::string> texts(slots);
+  std::vector<size_t> made(slots, 0);  // per slot: 1 + the last piece made in it
+  size_t next = 0, emitted = 0;
   std::mutex lock;
-  std::condition_variable ready;
-  std::atomic<size_t> next{0};
+  std::condition_variable changed;
   std::vector<std::thread> crew;
   for (size_t t = 0; t < threads; ++t) {
     crew.emplace_back([&] {
-      for (size_t i; (i = next++) < count;) {
-        make(i, pieces[i]);
+      for (;;) {
+        size_t i;
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          changed.wait(hold, [&] { return next >= count || next < emitted + slots; });
+          if (next >= count) return;
+          i = next++;
+        }
+        std::string& text = texts[i % slots];
+        text.clear();
+        make(i, text);
         const std::lock_guard<std::mutex> hold(lock);
-        made[i] = 1;
-        ready.notify_all();
+        made[i % slots] = i + 1;
+        changed.notify_all();
       }
     });
   }
   for (size_t i = 0; i < count; ++i) {
     {
       std::unique_lock<std::mutex> hold(lock);
-      ready.wait(hold, [&] { return made[i] != 0; });
+      changed.wait(hold, [&] { return made[i % slots] == i + 1; });
     }
-    emit(pieces[i]);
-    std::string().swap(pieces[i]);
+    emit(texts[i % slots]);
+    const std::lock_guard<std::mutex> hold(lock);
+    emitted = i + 1;
+    changed.notify_all();
   }
   for (auto& t : crew) t.join();
 }
