@@ -212,6 +212,14 @@ inline size_t ShownText(const uint8_t* card, int field, char* out) {
   return length;
 }
 
+// The characters a field shows: a text field's own, or its shown text made
+// in `shown` (room for 64 bytes); their number in length.
+inline const uint8_t* ShownChars(const uint8_t* card, int field, char* shown, size_t& length) {
+  if (IsTextField(field)) return TextOf(card, field, length);
+  length = ShownText(card, field, shown);
+  return reinterpret_cast<const uint8_t*>(shown);
+}
+
 // The UTF-8 form of every code-page-437 code of 128..255 (codes below 128
 // stay as they are), from the system's own conversion table.
 inline std::array<std::string, 128> HighCodesInUtf8() {

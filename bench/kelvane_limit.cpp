@@ -73,13 +73,7 @@ inline uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<ui
 bool FieldHolds(const uint8_t* card, int field, std::string_view key) {
   char shown[64];
   size_t length = 0;
-  const uint8_t* text;
-  if (IsTextField(field)) {
-    text = TextOf(card, field, length);
-  } else {
-    length = ShownText(card, field, shown);
-    text = reinterpret_cast<const uint8_t*>(shown);
-  }
+  const uint8_t* text = ShownChars(card, field, shown, length);
   if (key.empty()) return length > 0;
   if (key.size() > length) return false;
   const auto first = static_cast<uint8_t>(key[0]);

@@ -57,13 +57,7 @@ void PrintCard(std::string& text, size_t n, const uint8_t* card, const std::arra
   for (int field = 1; field <= FieldCount; ++field) {
     text.append(FieldLabel[field], 13);
     size_t length = 0;
-    const uint8_t* chars;
-    if (IsTextField(field)) {
-      chars = TextOf(card, field, length);
-    } else {
-      length = ShownText(card, field, shown);
-      chars = reinterpret_cast<const uint8_t*>(shown);
-    }
+    const uint8_t* chars = ShownChars(card, field, shown, length);
     AppendInUtf8(text, chars, length, utf8);
     text += "\r\n";
   }

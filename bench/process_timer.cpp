@@ -19,20 +19,22 @@ double NowMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-std::vector<std::string> ChildEnvironment(const ProcessRun& run) {
+ChildArguments::ChildArguments(const ProcessRun& run) : args(run.argv) {
   const auto named = [](const std::string& entry, const std::string& name) {
     return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
   };
-  std::vector<std::string> envText;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool dropped = false;
     for (const auto& extra : run.env) dropped = dropped || named(entry, extra.substr(0, extra.find('=')));
     for (const auto& name : run.unset) dropped = dropped || named(entry, name);
-    if (!dropped) envText.push_back(entry);
+    if (!dropped) env.push_back(entry);
   }
-  for (const auto& extra : run.env) envText.push_back(extra);
-  return envText;
+  for (const auto& extra : run.env) env.push_back(extra);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
 }
 
 void TakeUsage(ProcessResult& result, int status, const rusage& usage, double start, double end) {
@@ -47,13 +49,7 @@ void TakeUsage(ProcessResult& result, int status, const rusage& usage, double st
 ProcessResult RunTimed(const ProcessRun& run) {
   ProcessResult result;
   // Everything the child needs is made before the clock starts.
-  std::vector<std::string> envText = ChildEnvironment(run);
-  std::vector<char*> envp, argv;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = run.argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ChildArguments child(run);
   const std::string out = run.stdoutPath.empty() ? "/dev/null" : run.stdoutPath;
   const std::string err = run.stderrPath.empty() ? "/dev/null" : run.stderrPath;
 
@@ -72,7 +68,7 @@ ProcessResult RunTimed(const ProcessRun& run) {
     dup2(in, 0);
     dup2(o, 1);
     dup2(e, 2);
-    execvpe(argv[0], argv.data(), envp.data());
+    execvpe(child.argv[0], child.argv.data(), child.envp.data());
     _exit(127);
   }
   int status = 0;

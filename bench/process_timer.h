@@ -33,8 +33,15 @@ struct ProcessResult {
 
 ProcessResult RunTimed(const ProcessRun& run);
 
-// Our environment with run.env put in and run.unset taken out.
-std::vector<std::string> ChildEnvironment(const ProcessRun& run);
+// The arguments and environment of execvpe for a run (our environment with
+// run.env put in and run.unset taken out), made before the clock starts.
+struct ChildArguments {
+  explicit ChildArguments(const ProcessRun& run);
+  ChildArguments(const ChildArguments&) = delete;
+  ChildArguments& operator=(const ChildArguments&) = delete;
+  std::vector<std::string> env, args;
+  std::vector<char*> envp, argv;  // into env and args, each ended by a null
+};
 
 // What wait4 told of a process that ended at `end`, started at `start`.
 void TakeUsage(ProcessResult& result, int status, const rusage& usage, double start, double end);

@@ -28,14 +28,25 @@ constexpr KeyName KeyNames[] = {
     {"Enter", "\r", nullptr}, {"Space", " ", nullptr},    {"Esc", "\x1b", nullptr},  {"Tab", "\t", nullptr},
     {"BS", "\x7f", nullptr},  {"Up", nullptr, "kcuu1"},   {"Down", nullptr, "kcud1"}, {"Left", nullptr, "kcub1"},
     {"Right", nullptr, "kcuf1"}, {"Home", nullptr, "khome"}, {"End", nullptr, "kend"}, {"PgUp", nullptr, "kpp"},
-    {"PgDn", nullptr, "knp"}, {"Ins", nullptr, "kich1"},  {"Del", nullptr, "kdch1"},  {"F1", nullptr, "kf1"},
-    {"F2", nullptr, "kf2"},   {"F3", nullptr, "kf3"},     {"F10", nullptr, "kf10"},
+    {"PgDn", nullptr, "knp"}, {"Ins", nullptr, "kich1"},  {"Del", nullptr, "kdch1"},
 };
 
+// "kf1" .. "kf12" for "F1" .. "F12"; "" for any other name.
+std::string FunctionKeyCapability(const std::string& key) {
+  if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return {};
+  for (size_t i = 1; i < key.size(); ++i)
+    if (key[i] < '0' || key[i] > '9') return {};
+  const int n = std::stoi(key.substr(1));
+  return n >= 1 && n <= 12 && key[1] != '0' ? "kf" + key.substr(1) : std::string();
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // Names that the headless console reads as keys and a terminal cannot be
-// told of here: refused, rather than typed as their letters.
+// sent here (Shift-Tab, the Ctrl arrows, mouse events): refused, rather than
+// typed as their letters.
 bool LooksLikeKeyName(const std::string& key) {
-  return key.size() > 2 && (key[1] == '-' && (key[0] == 'A' || key[0] == 'C' || key[0] == 'S' || key[0] == 'M'));
+  return key.size() > 2 && key[1] == '-' && (key[0] == 'A' || key[0] == 'C' || key[0] == 'S' || key[0] == 'M');
 }
 
 }  // namespace
@@ -46,15 +57,20 @@ bool KeyBytes(const std::vector<std::string>& keys, const std::string& term, std
     const KeyName* named = nullptr;
     for (const KeyName& k : KeyNames)
       if (key == k.name) named = &k;
+    const std::string function = FunctionKeyCapability(key);
     if (named && named->bytes) {
       bytes += named->bytes;
-    } else if (named) {
-      const std::string sequence = TerminfoString(term, named->capability);
+    } else if (named || !function.empty()) {
+      const std::string sequence = TerminfoString(term, named ? named->capability : function.c_str());
       if (sequence.empty()) {
         problem = "the terminal " + term + " has no sequence for " + key;
         return false;
       }
       bytes += sequence;
+    } else if (key.size() == 3 && key[1] == '-' && IsLetter(key[2]) && (key[0] == 'A' || key[0] == 'C')) {
+      // Alt with a letter as Esc and the letter, as terminals send it; Ctrl with one as its control code.
+      if (key[0] == 'A') bytes += std::string("\x1b") + key[2];
+      else bytes += static_cast<char>((key[2] & 0x1f));
     } else if (LooksLikeKeyName(key)) {
       problem = "no terminal sequence is known here for the key " + key;
       return false;
@@ -96,13 +112,7 @@ ProcessResult RunInTerminal(const TerminalRun& run) {
   // Everything the child needs is made before the clock starts.
   ProcessRun process = run.process;
   process.env.push_back("TERM=" + run.term);
-  std::vector<std::string> envText = ChildEnvironment(process);
-  std::vector<char*> envp, argv;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = process.argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ChildArguments child(process);
   winsize size{static_cast<unsigned short>(run.rows), static_cast<unsigned short>(run.columns), 0, 0};
   std::string drawn;
   drawn.reserve(1 << 20);
@@ -117,7 +127,7 @@ ProcessResult RunInTerminal(const TerminalRun& run) {
   }
   if (pid == 0) {
     if (!process.directory.empty() && chdir(process.directory.c_str()) != 0) _exit(126);
-    execvpe(argv[0], argv.data(), envp.data());
+    execvpe(child.argv[0], child.argv.data(), child.envp.data());
     _exit(127);
   }
   // The keys go once the terminal no longer edits lines: typed before, they
