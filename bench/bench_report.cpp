@@ -19,7 +19,7 @@ std::vector<std::string> TimeColumns(const std::vector<Measured>& rows) {
   std::vector<std::string> columns = {"kelvane", "headless", "limit", "cp", "floor"};
   for (const Measured& m : rows)
     for (const std::string& c : m.columns)
-      if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+      if (c != ThreadedLimit && std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
   return columns;
 }
 
@@ -32,17 +32,35 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-double Measured::Ms(const std::string& side) const {
-  if (!Has(side)) return 0;
+std::string Measured::SideOf(const std::string& column) const {
+  const auto measured = [&](const std::string& side) { return rounds.count(side) && !rounds.at(side).empty(); };
+  if (column == "limit" && SeveralCoresUsed() && measured(ThreadedLimit)) return ThreadedLimit;
+  return column;
+}
+
+bool Measured::Has(const std::string& column) const {
+  const std::string side = SideOf(column);
+  return rounds.count(side) && !rounds.at(side).empty();
+}
+
+double Measured::MostCores() const {
+  double most = checkCores;
+  if (rounds.count("kelvane"))
+    for (const ProcessResult& r : rounds.at("kelvane")) most = std::max(most, r.Cores());
+  return most;
+}
+
+double Measured::Ms(const std::string& column) const {
+  if (!Has(column)) return 0;
   std::vector<double> ms;
-  for (const ProcessResult& r : rounds.at(side)) ms.push_back(r.ms);
+  for (const ProcessResult& r : rounds.at(SideOf(column))) ms.push_back(r.ms);
   return Median(ms);
 }
 
-double Measured::Ratio(const std::string& side) const {
-  if (!Has(side) || !Has("kelvane")) return 0;
+double Measured::Ratio(const std::string& column) const {
+  if (!Has(column) || !Has("kelvane")) return 0;
   const auto& k = rounds.at("kelvane");
-  const auto& o = rounds.at(side);
+  const auto& o = rounds.at(SideOf(column));
   std::vector<double> ratios;
   for (size_t r = 0; r < std::min(k.size(), o.size()); ++r)
     if (o[r].ms > 0) ratios.push_back(k[r].ms / o[r].ms);
@@ -58,7 +76,7 @@ double Measured::PeakMb() const {
 
 bool Measured::Judged(const Goal& goal) const {
   if (!Has(goal.against)) return false;
-  return goal.against != "limit" || kelvaneCores < SeveralCores || limitThreads > 1;
+  return goal.against != "limit" || !SeveralCoresUsed() || LimitThreads() > 1;
 }
 
 std::string Measured::Missed() const {
@@ -100,7 +118,7 @@ void PrintSet(const SetReport& set) {
     for (const Goal& g : m.job->goals)
       if (m.Has(g.against) && !m.Judged(g)) verdict += " (" + g.against + " on one core: not judged)";
     if (!m.difference.empty()) verdict += "  RESULTS DIFFER: " + m.difference;
-    std::printf(" | %5s %3zu %7s  %s\n", Fixed(m.kelvaneCores, 1).c_str(), m.limitThreads, Fixed(m.PeakMb(), 1).c_str(),
+    std::printf(" | %5s %3zu %7s  %s\n", Fixed(m.MostCores(), 1).c_str(), m.LimitThreads(), Fixed(m.PeakMb(), 1).c_str(),
                 verdict.c_str());
   }
 
@@ -116,7 +134,7 @@ void PrintSet(const SetReport& set) {
         continue;
       }
       std::vector<double> user, system;
-      for (const ProcessResult& r : m.rounds.at(side)) {
+      for (const ProcessResult& r : m.rounds.at(m.SideOf(side))) {
         user.push_back(r.userMs);
         system.push_back(r.systemMs);
       }

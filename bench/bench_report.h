@@ -15,24 +15,36 @@ namespace bench {
 
 double Median(std::vector<double> v);
 
-// A process counts as working on several cores from this many on (its
-// processor time over its wall time; one thread alone stays below 1).
-inline constexpr double SeveralCores = 1.2;
+// A process worked on several cores when its processor time went past its
+// wall time by this much: one thread alone never does.
+inline constexpr double SeveralCores = 1.05;
+
+// The side of a limit program working on several threads, measured beside
+// the one-thread limit where the program can; which of the two is "limit"
+// in the table is decided by the cores Kelvane kept busy.
+inline constexpr const char* ThreadedLimit = "limit*";
 
 // One job measured on one card set.
 struct Measured {
   const Job* job = nullptr;
   std::vector<std::string> columns;                            // its sides, "kelvane" first
   std::map<std::string, std::vector<ProcessResult>> rounds;    // by side, one result a round
-  size_t limitThreads = 1;   // the threads the limit program worked on
-  double kelvaneCores = 0;   // the cores Kelvane kept busy in the round that checked the results
+  size_t workers = 1;        // the threads of the ThreadedLimit side
+  double checkCores = 0;     // the cores Kelvane kept busy in the round that checked the results
   std::string difference;    // which sides' results differ from the limit's ("" none)
 
-  bool Has(const std::string& side) const { return rounds.count(side) && !rounds.at(side).empty(); }
+  bool Has(const std::string& side) const;
   double Ms(const std::string& side) const;
   // Median of Kelvane's time over the side's, round by round.
   double Ratio(const std::string& side) const;
   double PeakMb() const;  // Kelvane's largest peak resident memory
+  // The most cores Kelvane kept busy in any round.
+  double MostCores() const;
+  bool SeveralCoresUsed() const { return MostCores() >= SeveralCores; }
+  // The side a column stands for: "limit" is the threaded limit when Kelvane
+  // worked on several cores and there is one.
+  std::string SideOf(const std::string& column) const;
+  size_t LimitThreads() const { return SideOf("limit") == ThreadedLimit ? workers : 1; }
   // A goal against the limit says something only when the limit worked on
   // as many cores as Kelvane did.
   bool Judged(const Goal& goal) const;

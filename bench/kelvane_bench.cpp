@@ -14,10 +14,11 @@
 //             the file it writes, the durable write of the card file it makes);
 //   peers     other programs doing the same job (sqlite3 on the same cards).
 // Each command is measured on each set in rounds: a round first, untimed,
-// that checks Kelvane's result against the limit's byte for byte and sees
-// how many cores Kelvane keeps busy (a command on several cores is measured
-// against a limit on as many), then --runs rounds in which every side runs
-// once, the sides taking turns to go first. Every run starts from fresh
+// that checks Kelvane's result against the limit's byte for byte, then
+// --runs rounds in which every side runs once, the sides taking turns to go
+// first. Where the limit program can work on several threads it is measured
+// on one and on as many as Kelvane's workers, and a command that Kelvane ran
+// on several cores is set against the second. Every run starts from fresh
 // copies of its files, made and put on disk outside the clock. See
 // bench_report.h for how the figures are taken from the rounds.
 //
@@ -354,21 +355,26 @@ std::string ResultOf(const Bench& b, const Job& job) {
   }
 }
 
-// The round that checks: Kelvane's result (and the headless runner's) against
-// the limit's, which is kept for the floor; and the cores Kelvane keeps busy,
-// which decide the limit's threads.
+// The round that checks: Kelvane's result (and the headless runner's, and the
+// threaded limit's) against the limit's, which is kept for the floor.
 void CheckRound(const Bench& b, cards::Shape shape, Measured& m) {
   const Job& job = *m.job;
   const ProcessResult k = RunKelvane(b, shape, job);
   // A result reported on standard output is only the headless runner's.
   const std::string kelvane = job.result == Result::Reported ? "" : ResultOf(b, job);
-  m.kelvaneCores = k.Cores();
-  m.limitThreads = job.limitThreads && m.kelvaneCores >= SeveralCores ? b.workers : 1;
-  RunPlain(b, shape, job, "limit", KelvaneInputs(job), LimitCommand(b, job, m.limitThreads));
+  m.checkCores = k.Cores();
+  m.workers = b.workers;
+  std::string threaded;
+  if (job.limitThreads) {
+    RunPlain(b, shape, job, ThreadedLimit, KelvaneInputs(job), LimitCommand(b, job, b.workers));
+    threaded = ResultOf(b, job);
+  }
+  RunPlain(b, shape, job, "limit", KelvaneInputs(job), LimitCommand(b, job, 1));
   const std::string limit = ResultOf(b, job);
+  if (job.limitThreads && threaded != limit) m.difference = "the limit on several threads";
   const fs::path made = b.run / (job.result == Result::CardFile ? InputName(Input::CardFile) : job.output);
   if (job.floor != Floor::None) FreshCopy(made, InputSource(b, shape, job, Input::Expected));
-  if (!kelvane.empty() && kelvane != limit) m.difference = "kelvane";
+  if (!kelvane.empty() && kelvane != limit) m.difference += std::string(m.difference.empty() ? "" : ", ") + "kelvane";
   if (!job.FromShell()) {
     RunPlain(b, shape, job, "headless", KelvaneInputs(job), HeadlessCommand(b, job));
     if (ResultOf(b, job) != limit) m.difference += std::string(m.difference.empty() ? "" : ", ") + "headless";
@@ -388,9 +394,12 @@ void MeasureJob(const Bench& b, cards::Shape shape, Measured& m, bool checkOnly)
     sides.push_back({"headless", [&] {
                        return RunPlain(b, shape, job, "headless", KelvaneInputs(job), HeadlessCommand(b, job));
                      }});
-  sides.push_back({"limit", [&] {
-                     return RunPlain(b, shape, job, "limit", KelvaneInputs(job), LimitCommand(b, job, m.limitThreads));
-                   }});
+  sides.push_back(
+      {"limit", [&] { return RunPlain(b, shape, job, "limit", KelvaneInputs(job), LimitCommand(b, job, 1)); }});
+  if (job.limitThreads)
+    sides.push_back({ThreadedLimit, [&] {
+                       return RunPlain(b, shape, job, ThreadedLimit, KelvaneInputs(job), LimitCommand(b, job, b.workers));
+                     }});
   sides.push_back({"cp", [&] { return RunPlain(b, shape, job, "cp", KelvaneInputs(job), {"cp", job.cpOf, "COPY"}); }});
   if (job.floor != Floor::None) sides.push_back({"floor", [&] { return RunFloor(b, shape, job); }});
   if (b.haveSqlite)
