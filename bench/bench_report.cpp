@@ -85,8 +85,10 @@ std::string Measured::Missed() const {
   for (const Goal& g : job->goals) {
     if (!Judged(g)) continue;
     const double r = Ratio(g.against);
+    // As many places as it takes to tell the ratio from the goal.
+    const int places = Fixed(r, 2) == Fixed(g.factor, 2) ? 3 : 2;
     if (g.strict ? r >= g.factor : r > g.factor)
-      add(Fixed(r, 2) + "x " + g.against + " (goal " + (g.strict ? "<" : "<=") + Fixed(g.factor, 2) + "x)");
+      add(Fixed(r, places) + "x " + g.against + " (goal " + (g.strict ? "<" : "<=") + Fixed(g.factor, 2) + "x)");
   }
   if (PeakMb() >= job->peakMbGoal) add("peak " + Fixed(PeakMb(), 1) + " MB (goal < " + Fixed(job->peakMbGoal, 0) + ")");
   return missed;
