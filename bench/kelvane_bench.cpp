@@ -65,9 +65,18 @@ using namespace bench;
 
 namespace {
 
+// The directory a measuring run made for its files, removed however it ends.
+std::string madeDirectory;
+
+[[noreturn]] void Stop() {
+  std::error_code ec;
+  if (!madeDirectory.empty()) std::filesystem::remove_all(madeDirectory, ec);
+  std::exit(1);
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "kelvane_bench: %s\n", what.c_str());
-  std::exit(1);
+  Stop();
 }
 
 // ---- files -------------------------------------------------------------------
@@ -279,7 +288,7 @@ void CheckRan(const Job& job, const std::string& side, const ProcessResult& r, c
                p.argv[0].c_str(), r.problem.empty() ? ("exited with status " + std::to_string(r.status)).c_str()
                                                     : r.problem.c_str(),
                FileBytes(p.stderrPath).c_str());
-  std::exit(1);
+  Stop();
 }
 
 // Kelvane itself: in a pseudo-terminal, or from the shell.
@@ -558,6 +567,7 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::absolute(o.dir.empty() ? fs::current_path() : o.dir) / "kelvane-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) Fail("cannot make its directory in " + o.dir.string());
   b.work = pattern;
+  madeDirectory = pattern;
   b.run = b.work / "run";
   std::printf("Making the card sets (%s cards each) in %s ...\n", Thousands(o.count).c_str(), b.work.c_str());
   std::fflush(stdout);
