@@ -212,7 +212,7 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
        .peers = Sqlite(optimize, true),
        .goals = Usual},
       {.name = "Sort (default order)",
-       .keys = Script(3, 1, {"Enter", "Space"}),
+       .keys = Script(3, 1, {"Down", "Enter", "Space"}),
        .limit = {"sort"},
        .limitThreads = true,
        .floor = Floor::DurableWrite,

@@ -198,7 +198,8 @@ template <class Found>
 void Locate(const std::string& name, Found found) {
   const int fd = Open(name, O_RDONLY);
   const size_t count = CardsIn(fd, name);
-  size_t at = count;
+  // Nothing found: the card the program started on, the first, stays current.
+  size_t at = 0;
   EachCard(fd, count, name, [&](size_t n, const uint8_t* card) {
     if (!found(card)) return true;
     at = n;
