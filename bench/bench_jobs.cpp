@@ -34,13 +34,14 @@ std::string Factor(double f) {
 
 // ---- Kelvane's keys ----------------------------------------------------------
 
-// The keys of a menu command from the title on: the title's key, the pick
-// (the menu opens at File, Another), the command's own keys, a key for a
-// closing line that waits for one (on the menu it does nothing), and File
-// Quit: along the bar to File, then Q, which quits where File's drop-down is
-// open and does nothing on the bar, where F opens it for the second Q.
+// The keys of a menu command from the title on (a key typed there is the
+// menu's first): the pick (the menu opens at File, Another), the command's
+// own keys, a key for a closing line that waits for one (on the menu it does
+// nothing), and File Quit: along the bar to File, then Q, which quits where
+// File's drop-down is open and does nothing on the bar, where F opens it for
+// the second Q.
 std::vector<std::string> Script(int main, int sub, std::vector<std::string> command) {
-  std::vector<std::string> k = {"Space"};
+  std::vector<std::string> k;
   for (int i = 1; i < main; ++i) k.push_back("Right");
   for (int i = 1; i < sub; ++i) k.push_back("Down");
   k.push_back("Enter");
