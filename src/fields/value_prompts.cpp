@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -115,10 +116,10 @@ void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int
     x = framed ? x + 1 + length : x + length;
 }
 
-int Show_Prompt_Error(int row, const std::string& message) {
+int Show_Prompt_Error(int row, const std::string& message, HelpPlace place) {
   Warn();
   const std::string text = AlignCentre(message.substr(0, MaxPromptLength), 80, ' ');
-  return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text);
+  return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text, place);
 }
 
 void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest) {
@@ -261,18 +262,22 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
 }
 
 void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                 int longest) {
+                 int longest, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   Place_Prompt(x, y, frameStyle, prompt, width);
   Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text, longest);
 }
 
-void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text) {
+void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+                HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   text = UpperCaseText(text).substr(0, MaxPromptLength);
   Place_Prompt(x, y, frameStyle, prompt, width);
   Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineCapitals, text);
 }
 
-void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer) {
+void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   std::string work = answer ? "Y" : "N";
   const bool insertWas = ReadSettings.Insert;
   ReadSettings.Insert = false;
@@ -283,7 +288,8 @@ void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& 
 }
 
 void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
-               uint16_t minimum, uint16_t maximum) {
+               uint16_t minimum, uint16_t maximum, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   if (maximum == 0) maximum = 65535;
   if (minimum >= maximum) minimum = 0;
   if (number < minimum || number > maximum) number = minimum;
@@ -307,11 +313,12 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
     uint32_t value = 0;
     int popupKey;
     if (!DigitsValue(work, value)) {
-      popupKey = Show_Prompt_Error(errorRow, "Invalid number - press any key to resume");
+      popupKey = Show_Prompt_Error(errorRow, "Invalid number - press any key to resume", HelpPlace::NumberError);
     } else if (value < minimum || value > maximum || value > 65535) {
       popupKey = Show_Prompt_Error(errorRow, "Error value must be in the range " + std::to_string(minimum) +
                                                  " to " + std::to_string(maximum) +
-                                                 " - press any key to resume");
+                                                 " - press any key to resume",
+                                       HelpPlace::NumberError);
     } else {
       number = static_cast<uint16_t>(value);
       return;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "screen/help_texts.h"
 #include "screen/key_codes.h"
 
 struct ReadSettingsRecord {
@@ -35,17 +36,21 @@ bool Prompt_Cancelled();
 
 // Beeps and shows a one-line error, cut to 80 characters and centred, on the
 // row in the error colours until a key, then puts the row back; returns that
-// key. A prompt that refuses what was typed says why so, next to its box.
-int Show_Prompt_Error(int row, const std::string& message);
+// key. A prompt that refuses what was typed says why so, next to its box;
+// F1 there shows the help of the place.
+int Show_Prompt_Error(int row, const std::string& message, HelpPlace place);
 
 // longest: how many characters the text may hold when that is more than the
 // box shows (0: as many as it shows); the box then scrolls with the cursor.
+// place: whose keys F1 shows while the prompt reads them.
 void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                 int longest = 0);
-void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
-void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer);
+                 int longest = 0, HelpPlace place = HelpPlace::TextPrompt);
+void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+                HelpPlace place = HelpPlace::TextPrompt);
+void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer,
+                 HelpPlace place = HelpPlace::YesNoPrompt);
 void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
-               uint16_t minimum, uint16_t maximum);
+               uint16_t minimum, uint16_t maximum, HelpPlace place = HelpPlace::NumberPrompt);
 // Draws the prompt; X becomes the edit box's column.
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width);
 

@@ -14,7 +14,7 @@ int Pick_Card_Field(int x, int y, int frameStyle, int barWidth, const std::strin
   FWWrite("All fields", y + 1, x + 1, TextColour);
   for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], y + 1 + f, x + 1, TextColour);
   FWWrite(question, questionRow, questionColumn, AccentColour);
-  const int line = Pick_From_List(x, y, barWidth, Lines, 1);
+  const int line = Pick_From_List(x, y, barWidth, Lines, 1, HelpPlace::FieldList);
   if (line == 1) return AllFields;
   return line >= 2 && line <= Lines ? line - 1 : NoFieldPicked;
 }

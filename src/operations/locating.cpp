@@ -151,7 +151,7 @@ uint16_t Locate_Search() {
   if (field == NoFieldPicked) return 0;
   CardSearch search{field, LastSearch.key, false};
   const bool asked = AskSearchKey(search, KeyRow + 1, MaxKeyLength, [](std::string& key, bool) {
-    Read_String(KeyColumn, KeyRow, KeyWidth, "Search Key:", 1, key);
+    Read_String(KeyColumn, KeyRow, KeyWidth, "Search Key:", 1, key, 0, HelpPlace::SearchKey);
     return !Prompt_Cancelled();
   });
   RestoreScreenSlot(2);

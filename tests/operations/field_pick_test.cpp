@@ -64,7 +64,7 @@ TEST_F(FieldPickTest, PickingGivesTheFieldOrNothing) {
       {{"Up", "Enter"}, 11},
       {{"Down", "Down", "Down", "Enter"}, 3},
       {{"Down", "Esc"}, NoFieldPicked},
-      {{"F1"}, NoFieldPicked},  // the list's help key names no field here
+      {{"Down", "F1", "Esc", "Enter"}, 1},  // F1 shows the list's keys and picks nothing
   };
   for (const Case& c : cases) {
     console.ClearKeys();
