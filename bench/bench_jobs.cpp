@@ -121,6 +121,19 @@ std::vector<Peer> Sqlite(const std::string& sql, bool vacuum = false) {
 // The goals of most commands: at most 1.5 times the limit and faster than sqlite3.
 const std::vector<Goal> Usual = {{"limit", 1.5}, {"sqlite3", 1, true}};
 
+// A search in all fields: sqlite3 with the test on each of the eleven
+// columns, joined by OR (the texts in small letters, for a search without
+// case); ripgrep counting the lines of the cards as CSV that match, without
+// case.
+std::vector<Peer> AllFieldsPeers(const std::string& test, const std::string& rgPattern) {
+  std::string where;
+  for (int f = 1; f <= cards::FieldCount; ++f)
+    where += std::string(f > 1 ? " OR " : "") + "lower(" + cards::SqlColumn[f] + ") " + test;
+  return {{"sqlite3", {"sqlite3", "cards.db", "SELECT min(id) FROM cards WHERE " + where + ";"}, {Input::Database}},
+          {"rg", {"rg", "-i", "-c", rgPattern, InputName(Input::CardsCsv)}, {Input::CardsCsv}, "", 1}};
+}
+const std::vector<Goal> AllFieldsGoals = {{"limit", 1.5}, {"sqlite3", 1, true}, {"rg", 1.5}};
+
 }  // namespace
 
 std::string Job::GoalText() const {
@@ -154,7 +167,7 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
 
   // Flag Search: field Subject (under All fields), the key, not
   // case-sensitive, no asking, no clearing, any key to begin. Locate Search:
-  // field Subject, the key.
+  // field Subject, the key; in all fields, the key and the pattern.
   return {
       {.name = "Flag Search",
        .keys = Script(5, 1, {"Down", "Down", "Enter", FlagKey, "Enter", "n", "n", "n", "Space"}),
@@ -182,6 +195,20 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
        .result = Result::Reported,
        .peers = Sqlite(std::string("SELECT min(id) FROM cards WHERE subject LIKE '%") + MissingKey + "%';"),
        .goals = Usual},
+      {.name = "Locate in all fields",
+       .inputs = {Input::CardsCsv},
+       .keys = Script(8, 1, {"Enter", MissingKey, "Enter"}),
+       .limit = {"locate-search", "0", MissingKey},
+       .result = Result::Reported,
+       .peers = AllFieldsPeers("LIKE '%" + std::string(MissingKey) + "%'", MissingKey),
+       .goals = AllFieldsGoals},
+      {.name = "Locate a pattern",
+       .inputs = {Input::CardsCsv},
+       .keys = Script(8, 1, {"Enter", "/" + std::string(MissingPattern) + "/", "Enter"}),
+       .limit = {"locate-pattern", MissingPattern},
+       .result = Result::Reported,
+       .peers = AllFieldsPeers("REGEXP '" + std::string(MissingPattern) + "'", MissingPattern),
+       .goals = AllFieldsGoals},
       {.name = "Locate Blank",
        .source = Source::NoBlanks,
        .keys = Script(8, 2, {}),
