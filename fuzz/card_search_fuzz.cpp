@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> keyBytes = in.Bytes(in.Byte() % 61);
   const std::vector<uint8_t> cardBytes = in.Rest();
   CardRecord card;
-  std::memcpy(card.bytes.data(), cardBytes.data(), std::min<size_t>(cardBytes.size(), CardRecordSize));
+  if (!cardBytes.empty())
+    std::memcpy(card.bytes.data(), cardBytes.data(), std::min<size_t>(cardBytes.size(), CardRecordSize));
 
   CardSearch search{AllFields, std::string(keyBytes.begin(), keyBytes.end()), (how & 1) != 0};
   if (how & 2) search.key = "/" + search.key + "/";

@@ -63,18 +63,21 @@ uint16_t Located(uint16_t start, const SearchRun& run) {
     return CurrentCard();
   }
   const uint32_t n = run.card;
-  if (n < CardCount()) {
-    ShowClosingLine("Card " + std::to_string(n) +
-                    (text ? " " + HoldsWord(LastSearch) + " " + SoughtText(LastSearch) + " in " + FoundIn(run.field)
-                          : std::string(" is blank")));
-    return static_cast<uint16_t>(n);
+  const bool found = n < CardCount();
+  std::string line = found ? "Card " + std::to_string(n) : std::string("No card");
+  if (!found && start > 0) line += " after card " + std::to_string(start - 1);
+  if (!text) {
+    line += " is blank";
+  } else {
+    line += ' ';
+    line += HoldsWord(LastSearch);
+    line += ' ';
+    line += SoughtText(LastSearch);
+    line += " in ";
+    line += found ? FoundIn(run.field) : SearchedFieldName(LastSearch);
   }
-  const std::string from = start > 0 ? " after card " + std::to_string(start - 1) : "";
-  ShowClosingLine("No card" + from +
-                  (text ? " " + HoldsWord(LastSearch) + " " + SoughtText(LastSearch) + " in " +
-                              SearchedFieldName(LastSearch)
-                        : std::string(" is blank")));
-  return CurrentCard();
+  ShowClosingLine(line);
+  return found ? static_cast<uint16_t>(n) : CurrentCard();
 }
 
 // The first card from start on that is blank, or the first number not below
