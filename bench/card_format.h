@@ -11,6 +11,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,17 @@ inline double RealValue(const uint8_t* r) {
   const double fraction = static_cast<double>(group & ((uint64_t{1} << 39) - 1)) / 549755813888.0;
   const double value = std::ldexp(1.0 + fraction, r[0] - 129);
   return negative ? -value : value;
+}
+
+// A number that orders like the value of a 6-byte real, in its low 48 bits:
+// zero (exponent 0) in the middle, a larger magnitude further from it.
+inline uint64_t RealOrderKey(const uint8_t* r) {
+  constexpr uint64_t Zero = uint64_t{1} << 47;
+  if (r[0] == 0) return Zero;
+  uint64_t group = 0;
+  for (int i = 0; i < 5; ++i) group |= uint64_t{r[1 + i]} << (8 * i);
+  const uint64_t magnitude = (uint64_t{r[0]} << 39) | (group & ((uint64_t{1} << 39) - 1));
+  return (group >> 39) ? Zero - magnitude : Zero + magnitude;
 }
 
 // The nearest 6-byte real (values within its range only).
@@ -181,6 +193,31 @@ inline void DateText(uint16_t day, char* out) {
   out[7] = static_cast<char>('0' + year / 100 % 10);
   out[8] = static_cast<char>('0' + year / 10 % 10);
   out[9] = static_cast<char>('0' + year % 10);
+}
+
+// The text a field shows (dates as MM/DD/YYYY, the value with two decimals)
+// into `out`, which has room for 64 bytes; returns its length.
+inline size_t ShownText(const uint8_t* card, int field, char* out) {
+  if (field == ValueField) {
+    const auto r = std::to_chars(out, out + 64, RealValue(card + FieldOffset[field]), std::chars_format::fixed, 2);
+    return static_cast<size_t>(r.ptr - out);
+  }
+  if (field == DateField) {
+    DateText(Word(card + FieldOffset[field]), out);
+    return 10;
+  }
+  size_t length = 0;
+  const uint8_t* text = TextOf(card, field, length);
+  std::memcpy(out, text, length);
+  return length;
+}
+
+// The characters a field shows: a text field's own, or its shown text made
+// in `shown` (room for 64 bytes); their number in length.
+inline const uint8_t* ShownChars(const uint8_t* card, int field, char* shown, size_t& length) {
+  if (IsTextField(field)) return TextOf(card, field, length);
+  length = ShownText(card, field, shown);
+  return reinterpret_cast<const uint8_t*>(shown);
 }
 
 // The UTF-8 form of every code-page-437 code of 128..255 (codes below 128

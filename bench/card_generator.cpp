@@ -71,32 +71,111 @@ std::string Text(Random& rng, size_t capacity) {
 // How often each text field is empty, by field number.
 constexpr int EmptyPercent[12] = {0, 2, 8, 15, 45, 20, 0, 25, 0, 30, 35, 35};
 
-void MakeCard(Random& rng, const CollectionOptions& o, uint8_t* card) {
+void PutText(uint8_t* card, int field, const std::string& text) {
+  uint8_t* p = card + FieldOffset[field];
+  p[0] = static_cast<uint8_t>(text.size());
+  std::memcpy(p + 1, text.data(), text.size());
+}
+
+uint16_t RandomStamp(Random& rng) {
+  return static_cast<uint16_t>(DayOf(1, 1, 1980) + rng.Below(DayOf(31, 12, 2024) - DayOf(1, 1, 1980) + 1));
+}
+
+// Cents spread over six decades, from 0.01 to 99,999.99; none for one card in ten.
+void PutRandomValue(Random& rng, uint8_t* card) {
+  if (rng.Below(10) == 0) return;
+  const uint32_t decade = rng.Below(7);
+  uint32_t top = 1;
+  for (uint32_t i = 0; i < decade; ++i) top *= 10;
+  const uint32_t cents = 1 + rng.Below(top * 10 - 1 < 9999999 ? top * 10 - 1 : 9999999);
+  PutReal(card + FieldOffset[ValueField], cents / 100.0);
+}
+
+// A card of random words; false when it was left blank.
+bool MakeCard(Random& rng, const CollectionOptions& o, uint8_t* card) {
   std::memset(card, 0, RecordSize);
-  PutWord(card + StampOffset, static_cast<uint16_t>(DayOf(1, 1, 1980) + rng.Below(DayOf(31, 12, 2024) - DayOf(1, 1, 1980) + 1)));
+  PutWord(card + StampOffset, RandomStamp(rng));
   const bool flagged = rng.Percent(o.flaggedPercent);
   if (flagged) PutWord(card + FlagsOffset, 1);
-  if (rng.Percent(o.blankPercent)) return;
+  if (rng.Percent(o.blankPercent)) return false;
   for (int f = 1; f <= FieldCount; ++f) {
-    uint8_t* p = card + FieldOffset[f];
     if (f == ValueField) {
-      if (rng.Below(10) == 0) continue;
-      // Cents spread over six decades, from 0.01 to 99,999.99.
-      const uint32_t decade = rng.Below(7);
-      uint32_t top = 1;
-      for (uint32_t i = 0; i < decade; ++i) top *= 10;
-      const uint32_t cents = 1 + rng.Below(top * 10 - 1 < 9999999 ? top * 10 - 1 : 9999999);
-      PutReal(p, cents / 100.0);
+      PutRandomValue(rng, card);
     } else if (f == DateField) {
       if (rng.Below(10) == 0) continue;
-      PutWord(p, static_cast<uint16_t>(1 + rng.Below(65535)));
+      PutWord(card + FieldOffset[f], static_cast<uint16_t>(1 + rng.Below(65535)));
     } else {
       if (rng.Percent(EmptyPercent[f])) continue;
-      const std::string t = Text(rng, FieldSize[f] - 1u);
-      p[0] = static_cast<uint8_t>(t.size());
-      std::memcpy(p + 1, t.data(), t.size());
+      PutText(card, f, Text(rng, FieldSize[f] - 1u));
     }
   }
+  return true;
+}
+
+// The fields a roll's frames share.
+struct Roll {
+  uint32_t number = 0;
+  std::string leading[5];  // Title, Subject, Description, Desc [2] by field number (entry 0 unused)
+  std::string equipment, film;
+  uint16_t day = 0, stamp = 0;
+};
+
+Roll NewRoll(Random& rng, uint32_t number) {
+  Roll roll;
+  roll.number = number;
+  for (int f = 1; f <= 4; ++f)
+    if (!rng.Percent(EmptyPercent[f])) roll.leading[f] = Text(rng, FieldSize[f] - 1u);
+  roll.equipment = Text(rng, FieldSize[9] - 1u);
+  if (!rng.Percent(EmptyPercent[10])) roll.film = Text(rng, FieldSize[10] - 1u);
+  roll.day = static_cast<uint16_t>(1 + rng.Below(65535));
+  roll.stamp = RandomStamp(rng);
+  return roll;
+}
+
+// The text as a frame's card holds it: as written (six frames in ten), in
+// capitals, in small letters, or each word with a capital initial.
+std::string InCase(const std::string& text, uint32_t style) {
+  std::string t = text;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (style == 6 || style == 7) t[i] = upper(t[i]);
+    else if (style == 8) t[i] = lower(t[i]);
+    else if (style == 9) t[i] = i == 0 || t[i - 1] == ' ' ? upper(t[i]) : lower(t[i]);
+  }
+  return t;
+}
+
+// Frame n % 36 of roll n / 36 + 1; false when it was left blank.
+bool MakeFrame(Random& rng, const CollectionOptions& o, uint32_t n, Roll& roll, uint8_t* card) {
+  if (n % FramesPerRoll == 0) roll = NewRoll(rng, n / FramesPerRoll + 1);
+  std::memset(card, 0, RecordSize);
+  PutWord(card + StampOffset, roll.stamp);
+  if (rng.Percent(o.flaggedPercent)) PutWord(card + FlagsOffset, 1);
+  if (rng.Percent(o.blankPercent)) return false;
+  for (int f = 1; f <= 4; ++f) PutText(card, f, InCase(roll.leading[f], rng.Below(10)));
+  char number[16];
+  std::snprintf(number, sizeof number, "N%04u/%02u", roll.number % 10000, n % FramesPerRoll + 1);
+  PutText(card, 5, number);
+  PutRandomValue(rng, card);
+  if (!rng.Percent(EmptyPercent[7])) PutText(card, 7, Text(rng, FieldSize[7] - 1u));
+  PutWord(card + FieldOffset[DateField], roll.day);
+  PutText(card, 9, roll.equipment);
+  PutText(card, 10, roll.film);
+  if (!rng.Percent(EmptyPercent[11])) PutText(card, 11, Text(rng, FieldSize[11] - 1u));
+  return true;
+}
+
+// Words filling the whole capacity: cut at it, never ending in a blank.
+std::string FullText(Random& rng, size_t capacity) {
+  std::string t;
+  while (t.size() < capacity) {
+    if (!t.empty()) t += ' ';
+    t += Word(rng);
+  }
+  t.resize(capacity);
+  if (t.back() == ' ') t.back() = 'x';
+  return t;
 }
 
 void PutSqlText(std::string& out, const uint8_t* text, size_t length, const std::array<std::string, 128>& utf8) {
@@ -113,6 +192,32 @@ void PutSqlText(std::string& out, const uint8_t* text, size_t length, const std:
 }  // namespace
 
 uint16_t MiddleStampDay() { return DayOf(30, 6, 2002); }
+
+const char* ShapeName(Shape shape) {
+  switch (shape) {
+    case Shape::Rolls: return "rolls";
+    case Shape::Shared: return "shared";
+    default: return "words";
+  }
+}
+
+const char* ShapeDescription(Shape shape) {
+  switch (shape) {
+    case Shape::Rolls: return "rolls of 36 frames sharing Title to Desc [2], in cases of their own";
+    case Shape::Shared: return "every card the same Title to Desc [2], at full length";
+    default: return "random words in every field";
+  }
+}
+
+bool ShapeNamed(const std::string& name, Shape& shape) {
+  for (const Shape s : Shapes) {
+    if (name == ShapeName(s)) {
+      shape = s;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool WriteCollection(const CollectionOptions& options, const std::string& cardPath, const std::string& sqlPath) {
   FILE* cardsOut = std::fopen(cardPath.c_str(), "wb");
@@ -131,10 +236,22 @@ bool WriteCollection(const CollectionOptions& options, const std::string& cardPa
       sql += std::string(", ") + SqlColumn[f] + (f == ValueField ? " REAL" : f == DateField ? " INTEGER" : " TEXT");
     sql += ", flags INTEGER, stamp INTEGER);\nBEGIN;\n";
   }
+  // What the cards of a roll, or of the whole collection, share.
+  Roll roll;
+  std::string shared[5];
+  if (options.shape == Shape::Shared)
+    for (int f = 1; f <= 4; ++f) shared[f] = FullText(rng, FieldSize[f] - 1u);
   bool ok = true;
   uint8_t card[RecordSize];
   for (uint32_t n = 0; n < options.count; ++n) {
-    MakeCard(rng, options, card);
+    switch (options.shape) {
+      case Shape::Words: MakeCard(rng, options, card); break;
+      case Shape::Rolls: MakeFrame(rng, options, n, roll, card); break;
+      case Shape::Shared:
+        if (MakeCard(rng, options, card))
+          for (int f = 1; f <= 4; ++f) PutText(card, f, shared[f]);
+        break;
+    }
     ok = ok && std::fwrite(card, RecordSize, 1, cardsOut) == 1;
     if (!sqlOut) continue;
     sql += "INSERT INTO cards VALUES (" + std::to_string(n);

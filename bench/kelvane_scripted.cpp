@@ -6,7 +6,7 @@
 //
 // Each KEY, and each line of the keys file, is a key name ("Enter", "Down",
 // "F10", "A-x") or literal text, as the headless console reads them. The first
-// key ends the title's wait. --report prints the current card number on
+// key ends the title's wait and is the menu's first. --report prints the current card number on
 // standard output when the program ends; --screen prints the last screen on
 // standard error. A script that runs out of keys before the program ends
 // exits with status 3 and shows where it stopped.

@@ -166,19 +166,19 @@ int main(int argc, char** argv) {
     for (const char* leftover : {"NEW.VQD", "NEW.VQD.photos", "NEW.VQD~"}) fs::remove(work / leftover);
     sync();
     kelvaneImport.Add(bench::RunTimed({{kelvane, "--import-photos", shoot.string(), cards}}));
-    exiftool.Add(bench::RunTimed({{"exiftool", "-csv", shoot.string()}, "", {}, (work / "exiftool.csv").string()}));
+    exiftool.Add(bench::RunTimed({{"exiftool", "-csv", shoot.string()}, "", {}, {}, (work / "exiftool.csv").string()}));
     std::vector<std::string> exiv2Args = {"exiv2", "-pa"};
     exiv2Args.insert(exiv2Args.end(), files.begin(), files.end());
-    exiv2.Add(bench::RunTimed({exiv2Args, "", {}, (work / "exiv2.txt").string()}));
+    exiv2.Add(bench::RunTimed({exiv2Args, "", {}, {}, (work / "exiv2.txt").string()}));
 
     const std::string timedOut = (work / "view-ms.txt").string();
-    const bench::ProcessResult viewed = bench::RunTimed({{viewTimed, viewCards}, "", {"TERM=xterm-256color"}, timedOut});
+    const bench::ProcessResult viewed = bench::RunTimed({{viewTimed, viewCards}, "", {"TERM=xterm-256color"}, {}, timedOut});
     std::FILE* in = std::fopen(timedOut.c_str(), "r");
     double ms = 0;
     if (!viewed.ok || !in || std::fscanf(in, "%lf", &ms) != 1) Fail("photo_view_timed did not show the picture");
     std::fclose(in);
     view.ms.push_back(ms);
-    chafa.Add(bench::RunTimed({{"chafa", "--size", "80x23", bigPhoto}, "", {"TERM=xterm-256color"},
+    chafa.Add(bench::RunTimed({{"chafa", "--size", "80x23", bigPhoto}, "", {"TERM=xterm-256color"}, {},
                                (work / "chafa.txt").string()}));
   }
   if (!kelvaneImport.ok) Fail("kelvane --import-photos failed");

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   TimingConsole console;
-  // Past the title, Edit, Alt-V, any key, back to the menu, and quit.
-  console.Type({"Space", "Right", "Enter", "A-v", "x", "F10", "Esc"});
+  // Edit (the title passes on its key), Alt-V, any key, back to the menu, and quit.
+  console.Type({"Right", "Enter", "A-v", "x", "F10", "Esc"});
   platform::InstallConsole(&console);
   int code = 0;
   try {

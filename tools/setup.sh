@@ -9,14 +9,16 @@
 #          chafa, exiftool)
 #   lean   installed without the packages they only recommend: the print
 #          spooler (CUPS) that an end-to-end test runs a scheduler of its own
-#          from, without printer discovery, colour management or a desktop
+#          from, without printer discovery, colour management or a desktop;
+#          and what the benchmark (bench/, run by hand) compares with and
+#          profiles with: sqlite3, ripgrep, valgrind and perf
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libcsv-dev tmux clang libclang-rt-14-dev
       groff-base man-db mandoc
       e2fsprogs mount
       libexiv2-dev libexpat1-dev libchafa-dev libglib2.0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev
       exiv2 chafa libimage-exiftool-perl)
-lean=(cups cups-client)
+lean=(cups cups-client sqlite3 ripgrep valgrind linux-perf)
 
 missing() {
   local p

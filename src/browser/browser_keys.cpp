@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "screen/key_help.h"
 #include "screen/screen_copy.h"
 #include "screen/screen_services.h"
 #include "support/file_utils.h"
@@ -51,7 +52,7 @@ std::string DiskNameOf(const std::string& typed) {
 // stays as it was (all of it, even past the longest the prompt takes), an
 // edited one becomes the UTF-8 of what it shows. A path longer than the box
 // scrolls in it.
-void AskInFrame(const std::string& title, std::string& text, const std::string& note = {}) {
+void AskInFrame(const std::string& title, HelpPlace place, std::string& text, const std::string& note = {}) {
   const PickerSettingsRecord& s = PickerSettings;
   const int x = PopupColumn();
   DrawFilledFrame(x, Picker.WinTop, x + 54, Picker.WinTop + 2, s.FrameFore, s.FrameBack, 2);
@@ -60,7 +61,7 @@ void AskInFrame(const std::string& title, std::string& text, const std::string& 
   constexpr int Width = 53, Longest = 255;
   const std::string shown = DisplayName(text);
   std::string edited = shown;
-  Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited, Longest);
+  Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited, Longest, place);
   if (edited != shown.substr(0, std::min<size_t>(shown.size(), Longest))) text = DiskNameOf(edited);
 }
 
@@ -323,7 +324,6 @@ void HandleKey(int key) {
     case keycode::PgUp: KeyPgUp(); return;
     case keycode::PgDn: KeyPgDn(); return;
     case ' ': ToggleView(); return;
-    case keycode::F1: if (s.AllowHelp) ShowHelp(); return;
     case keycode::Enter: case keycode::LeftButton: OpenOrPick(); return;
     case keycode::Esc: case keycode::RightButton: EndBrowse(PickCancelled, ""); return;
     default: break;
@@ -374,7 +374,13 @@ void Reload() {
   LoadDirectory();
 }
 
+// F1 anywhere in the browse but its prompts: the browser's own help window.
+void BrowserHelp() {
+  if (PickerSettings.AllowHelp) ShowHelp();
+}
+
 void BrowseLoop() {
+  const KeyHelpFor help(BrowserHelp);
   Picker.Ended = false;
   if (EmptyListEnds()) return;
   while (true) {
@@ -401,11 +407,11 @@ std::string EnterFileName(char first) {
       ReadSettings.EraseOnFirstKey = false;
     }
     if (first != 0)
-      AskInFrame("  Enter filename (or Esc)  ", text);
+      AskInFrame("  Enter filename (or Esc)  ", HelpPlace::TypedName, text);
     else if (!Picker.EmptyPromptTitle.empty())
-      AskInFrame(Picker.EmptyPromptTitle, text, Picker.EmptyPromptNote);
+      AskInFrame(Picker.EmptyPromptTitle, HelpPlace::NoFilesName, text, Picker.EmptyPromptNote);
     else
-      AskInFrame("  No files  - enter filename  ", text);
+      AskInFrame("  No files  - enter filename  ", HelpPlace::NoFilesName, text);
   }
   copy.PutBackCells();
   if (Prompt_Cancelled()) return {};
@@ -440,7 +446,7 @@ void ChangeDirPrompt() {
   const std::string oldDir = Picker.Dir, oldMask = Picker.FileMask;
   const std::string proposed = Picker.Dir + Picker.FileMask;
   std::string text = proposed;
-  AskInFrame("  Directory of Files  ", text);
+  AskInFrame("  Directory of Files  ", HelpPlace::DirectoryPrompt, text);
   copy.PutBackCells();
   if (Prompt_Cancelled()) return;
   // The box shows at most 53 characters of a longer path; taking it unchanged
@@ -478,6 +484,10 @@ void ShowHelp() {
     WriteWithAttribute(x + 4, row, KeyAttr(), label);
     WriteWithAttribute(x + 7 + static_cast<int>(label.size()), row, FrameAttr(), text);
   };
+  // The keys of every browse, on the rows the others leave free.
+  CentredBetween(x, x + 55, y + 1, FrameAttr(), "arrows move; Enter picks or opens; Esc gives up");
+  if (s.AllowViewToggle) line(y + 8, keylabel::Space, "names only, or sizes and dates as well");
+  if (s.AllowTyping) line(y + 10, "letters", "type a name, or a pattern such as *.csv");
   if (s.AllowSorting) {
     line(y + 2, keylabel::AltD, "sort in directory order");
     line(y + 3, keylabel::AltN, "sort alphabetically by file Name");
@@ -491,9 +501,12 @@ void ShowHelp() {
   if (s.AllowZoom) line(y + 9, keylabel::AltZ, "toggle long/short box size");
   if (s.AllowDirChange) {
     line(y + 11, keylabel::AltC, "change to another directory");
-    line(y + 12, keylabel::AltB, "backup to parent directory");
+    line(y + 12, keylabel::AltB, "go up to the parent directory");
   }
   CentredBetween(x, x + 55, y, static_cast<uint8_t>(FrameAttr() | 0x80), " press any key ... ");
-  (void)ReadKeyCode();
+  {
+    const NoKeyHelp anyKeyCloses;
+    (void)ReadKeyCode();
+  }
   copy.PutBackCells();
 }

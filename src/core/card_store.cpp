@@ -398,7 +398,12 @@ void CreateFile(const std::string& name, bool truncate) {
   if (fd < 0) {
     const int err = errno;
     if (platform::IsTooManyFilesError(err)) TooManyOpenFiles(err, "creating card file", name);
-    OpenFailed(name, "Cannot create " + ShownName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
+    // A directory of the path that is missing is named, and so the file in full.
+    const std::string missing = refusal.empty() && (err == ENOENT || err == ENOTDIR) ? MissingDirectoryText(name) : "";
+    if (!missing.empty())
+      OpenFailed(name, "Cannot create " + name + ": " + missing);
+    else
+      OpenFailed(name, "Cannot create " + ShownName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
     return;
   }
   if (!AcceptFile(fd, name, true)) return;

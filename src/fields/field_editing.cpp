@@ -401,7 +401,8 @@ void EraseAllFields() {
   FieldTable& table = Table();
   Engine_Beep();
   const int answer = ShowMessageReadKey(1, table.MessageRow, table.MessageFore, table.MessageBack,
-                                        AlignCentre("Erase all entries!  Are you sure? (Y/N)", 80, ' '));
+                                        AlignCentre("Erase all entries!  Are you sure? (Y/N)", 80, ' '),
+                                        HelpPlace::EraseAllQuestion);
   if (answer != 'Y' && answer != 'y') return;
   for (int id = 1; id <= table.FieldCount; ++id) ClearField(static_cast<uint8_t>(id));
   Display_All_Fields();

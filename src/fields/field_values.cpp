@@ -50,7 +50,7 @@ int ErrorPopUp(uint8_t id, std::string text) {
   Engine_Beep();
   if (text.size() > 80) text.resize(80);
   const int key = ShowMessageReadKey(1, table.MessageRow, table.MessageFore, table.MessageBack,
-                                     AlignCentre(text, 80, ' '));
+                                     AlignCentre(text, 80, ' '), HelpPlace::RefusedValue);
   if (keycode::IsCancelKey(key)) {
     Load_Field_Value(id);
     Place_Field_Cursor(id);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -52,7 +53,7 @@ void ShowEditCursor(bool insert) {
 int NumberErrorPopup(int row, const std::string& message) {
   Warn();
   const std::string text = AlignCentre(message.substr(0, MaxPromptLength), 80, ' ');
-  return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text);
+  return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text, HelpPlace::NumberError);
 }
 
 // The decimal value of a text of digits; false when it holds anything else.
@@ -262,18 +263,22 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
 }
 
 void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                 int longest) {
+                 int longest, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   Place_Prompt(x, y, frameStyle, prompt, width);
   Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text, longest);
 }
 
-void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text) {
+void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+                HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   text = UpperCaseText(text).substr(0, MaxPromptLength);
   Place_Prompt(x, y, frameStyle, prompt, width);
   Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineCapitals, text);
 }
 
-void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer) {
+void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   std::string work = answer ? "Y" : "N";
   const bool insertWas = ReadSettings.Insert;
   ReadSettings.Insert = false;
@@ -284,7 +289,8 @@ void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& 
 }
 
 void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
-               uint16_t minimum, uint16_t maximum) {
+               uint16_t minimum, uint16_t maximum, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   if (maximum == 0) maximum = 65535;
   if (minimum >= maximum) minimum = 0;
   if (number < minimum || number > maximum) number = minimum;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "screen/help_texts.h"
 #include "screen/key_codes.h"
 
 struct ReadSettingsRecord {
@@ -35,12 +36,15 @@ bool Prompt_Cancelled();
 
 // longest: how many characters the text may hold when that is more than the
 // box shows (0: as many as it shows); the box then scrolls with the cursor.
+// place: whose keys F1 shows while the prompt reads them.
 void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                 int longest = 0);
-void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text);
-void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer);
+                 int longest = 0, HelpPlace place = HelpPlace::TextPrompt);
+void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+                HelpPlace place = HelpPlace::TextPrompt);
+void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer,
+                 HelpPlace place = HelpPlace::YesNoPrompt);
 void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
-               uint16_t minimum, uint16_t maximum);
+               uint16_t minimum, uint16_t maximum, HelpPlace place = HelpPlace::NumberPrompt);
 // Draws the prompt; X becomes the edit box's column.
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width);
 

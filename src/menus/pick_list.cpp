@@ -1,11 +1,13 @@
 // The pop-up pick list: a highlight bar moved over lines that the caller has
 // already written inside its frame. Line k of a list at (x, y) is row y + k,
-// its highlight the w cells from column x + 1; only attributes change.
+// its highlight the w cells from column x + 1; only attributes change. F1
+// chooses nothing: the key reader shows the help of the list's place.
 #include "menus/pick_list.h"
 
 #include "platform/keys.h"
 #include "screen/fw.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screenio.h"
 
 std::string PickHotLetters;
@@ -16,7 +18,7 @@ namespace {
 constexpr uint8_t HighlightAttribute = 112;
 constexpr uint8_t PlainAttribute = 7;
 constexpr uint8_t EnterChar = keycode::Enter, EscChar = keycode::Esc;
-constexpr int F1Result = 200, ExitKeyResult = 255;
+constexpr int ExitKeyResult = 255;
 
 }  // namespace
 
@@ -25,7 +27,8 @@ void PickListStartUp() {
   PickExitKeys.clear();
 }
 
-uint8_t Pick_From_List(int x, int y, int width, int count, int start) {
+uint8_t Pick_From_List(int x, int y, int width, int count, int start, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   int line = start >= 1 && start <= count ? start : 1;
   int result = -1;
   FWAttr(width, y + line, x + 1, HighlightAttribute);
@@ -38,8 +41,6 @@ uint8_t Pick_From_List(int x, int y, int width, int count, int start) {
         line = line == 1 ? count : line - 1;
       else if (scan == platform::scan::Down)
         line = line == count ? 1 : line + 1;
-      else if (scan == platform::scan::F1)
-        result = F1Result + line;
       else if (PickExitKeys.count(scan))
         result = ExitKeyResult;
     } else {

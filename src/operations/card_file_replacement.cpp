@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screenio.h"
 #include "support/decimal_text.h"
 #include "support/file_utils.h"
@@ -230,6 +231,7 @@ bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
     return false;
   }
   ShowMessageBox(why + ". Go on without one? (Y/N)", false);
+  const KeyHelpFor help(HelpOf(HelpPlace::Question));
   bool goOn = false;
   for (;;) {
     const uint8_t key = ReadKeyWithScan();

@@ -43,7 +43,7 @@ bool MayExportOver(const std::string& name) {
   if (!std::filesystem::is_regular_file(name, ec)) return true;
   const uintmax_t bytes = std::filesystem::file_size(name, ec);
   if (ec) return true;
-  return AskYesNo(ShownName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)") == Answer::Yes;
+  return AskYesNo(ShownName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)", HelpPlace::ReplaceQuestion) == Answer::Yes;
 }
 
 bool KeepReplacedExportFile(const std::string& target, const std::string& name, ExportBackup& backup) {

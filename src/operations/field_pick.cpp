@@ -11,6 +11,6 @@ int Pick_Card_Field(int x, int y, int frameStyle, int barWidth, const std::strin
   FullScreenWindow();
   for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], y + f, x + 1, TextColour);
   FWWrite(question, questionRow, questionColumn, AccentColour);
-  const int field = Pick_From_List(x, y, barWidth, CardFieldCount, 1);
+  const int field = Pick_From_List(x, y, barWidth, CardFieldCount, 1, HelpPlace::FieldList);
   return field >= 1 && field <= CardFieldCount ? field : 0;
 }

@@ -29,11 +29,11 @@ namespace {
 
 // Asks for a date until a valid one is given. False when the prompt was left
 // with Esc: the command is then given up.
-bool AskDate(const std::string& prompt, JulianDay& threshold) {
+bool AskDate(const std::string& prompt, HelpPlace place, JulianDay& threshold) {
   std::string answer = DayToDateText(TodayDay(), 2);
   for (;;) {
     SaveScreenSlot(3);
-    Read_String(10, 10, 11, prompt, 1, answer);
+    Read_String(10, 10, 11, prompt, 1, answer, 0, place);
     const bool escaped = Prompt_Cancelled();
     const bool valid = !escaped && IsValidDateText(answer, 2);
     if (!escaped && !valid)
@@ -53,11 +53,11 @@ bool AskDate(const std::string& prompt, JulianDay& threshold) {
 // says how many do. `made` says what the test looks at ("on or before"), and
 // `command` is the command's name for the line that finds none.
 template <class Test>
-void FlagByStamp(const std::string& prompt, const char* made, const char* command, Test passes) {
+void FlagByStamp(const std::string& prompt, HelpPlace place, const char* made, const char* command, Test passes) {
   if (CardCount() == 0) return ClosingNoCards("flag");
   if (RefusedAsReadOnly("no card was flagged")) return;
   JulianDay threshold = 0;
-  if (!AskDate(prompt, threshold)) return;
+  if (!AskDate(prompt, place, threshold)) return;
   CardRecord card;
   const uint16_t count = CardCount();
   uint32_t flagged = 0;
@@ -105,7 +105,7 @@ uint32_t FlaggedCards() {
 
 bool Confirm_Card(uint16_t n) {
   ShowCard(n);
-  return AreYouSure();
+  return AreYouSure(HelpPlace::FlagThisCard);
 }
 
 void Flag_Search() {
@@ -117,13 +117,13 @@ void Flag_Search() {
   if (field == 0) return;
 
   std::string key;
-  InputBox(10, 10, 60, "Search for What String", key);
+  InputBox(10, 10, 60, "Search for What String", key, HelpPlace::SearchString);
 
-  const Answer sensitive = AskYesNo("Case Sensitive (Y/N)");
+  const Answer sensitive = AskYesNo("Case Sensitive (Y/N)", HelpPlace::CaseQuestion);
   if (sensitive == Answer::Cancel) return;
-  const Answer ask = AskYesNo("Ask before flagging? (Y/N)");
+  const Answer ask = AskYesNo("Ask before flagging? (Y/N)", HelpPlace::AskQuestion);
   if (ask == Answer::Cancel) return;
-  const Answer clear = AskYesNo("Clear Flags before searching? (Y/N)");
+  const Answer clear = AskYesNo("Clear Flags before searching? (Y/N)", HelpPlace::ClearQuestion);
   if (clear == Answer::Cancel) return;
   if (clear == Answer::Yes) {
     CardRecord card;
@@ -172,12 +172,12 @@ void Flag_Search() {
 }
 
 void Flag_Older_Than() {
-  FlagByStamp("Flag older than what date?", "on or before", "Flag Older than",
+  FlagByStamp("Flag older than what date?", HelpPlace::OlderDate, "on or before", "Flag Older than",
               [](JulianDay stamp, JulianDay day) { return stamp <= day; });
 }
 
 void Flag_Younger_Than() {
-  FlagByStamp("Flag younger than what date?", "on or after", "Flag Younger than",
+  FlagByStamp("Flag younger than what date?", HelpPlace::YoungerDate, "on or after", "Flag Younger than",
               [](JulianDay stamp, JulianDay day) { return stamp >= day; });
 }
 

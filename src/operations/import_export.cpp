@@ -145,8 +145,11 @@ void Import_Cards() {
 }
 
 void Export_Cards() {
+  SaveScreenSlot(2);
+  ShowMessageBox("Export To What File", false);
   bool cancelled = false;
   const std::string name = Choose_Card_File(cancelled);
+  RestoreScreenSlot(2);
   if (cancelled) return;
   if (name.empty()) return ShowClosingLine("No file was named; nothing was exported");
   // Only the name given, or the file a link the rule allows leads to, is written.

@@ -117,7 +117,7 @@ uint16_t Locate_Search() {
   const int field = Pick_Card_Field(10, 5, 2, 20, "Search in Which Field", 4, 10);
   RestoreScreenSlot(2);
   if (field == 0) return 0;
-  Read_Upper(5, 10, 60, "Search Key:", 1, key);
+  Read_Upper(5, 10, 60, "Search Key:", 1, key, HelpPlace::SearchKey);
   RestoreScreenSlot(2);
   if (Prompt_Cancelled()) return 0;
   return Located(0, Find_Text(0, field, key));

@@ -16,6 +16,7 @@
 #include "platform/program_end.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "support/file_utils.h"
 
@@ -44,19 +45,23 @@ std::string AskPhotoFolder() {
   std::string typed = shown;
   SaveScreenSlot(2);
   Read_String(PromptColumn, PromptRow, PromptWidth, "^Make cards from the photographs in the folder", 2, typed,
-              LongestFolder);
+              LongestFolder, HelpPlace::PhotoFolder);
   RestoreScreenSlot(2);
   if (Prompt_Cancelled()) return {};
   return typed == shown ? offered : platform::Cp437ToUtf8(typed);
 }
 
 // Esc typed during the import stops it; other keys typed meanwhile are
-// dropped, so that none of them answers the closing message unread.
+// dropped, so that none of them answers the closing message unread. F1
+// shows what Esc does here, the import waiting meanwhile.
 bool EscTyped() {
+  const KeyHelpFor help(HelpOf(HelpPlace::PhotoImportWait));
   while (const platform::BiosKey* key = platform::TheConsole().TypedAheadKey()) {
     const bool esc = key->mouse == 0 && key->ch == keycode::Esc;
+    const int code = KeyCodeOf(*key);
     platform::ReadBiosKey();
     if (esc) return true;
+    ShowKeyHelpFor(code);
   }
   return false;
 }

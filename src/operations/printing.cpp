@@ -28,6 +28,7 @@
 #include "platform/printer.h"
 #include "screen/boxes.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screenio.h"
 #include "support/decimal_text.h"
 #include "support/file_utils.h"
@@ -79,7 +80,8 @@ char* PutFieldText(char* out, int field, const CardRecord& card) {
 }
 
 // While the printer keeps us waiting: after a second a message says so, and
-// Esc gives the job up.
+// Esc gives the job up. Only keys already typed are read, so that the job
+// goes on meanwhile; F1 shows the keys of the wait.
 bool WaitForPrinter(int waitedMs) {
   if (waitedMs < WaitMessageAfterMs || !platform::HasConsole()) return true;
   if (!waitMessageShown) {
@@ -87,8 +89,12 @@ bool WaitForPrinter(int waitedMs) {
     waitMessageShown = true;
     platform::PresentNow();
   }
-  while (platform::KeyPressed())
-    if (ReadKeyWithScan() == keycode::Esc) return false;
+  const KeyHelpFor help(HelpOf(HelpPlace::PrinterWait));
+  while (platform::KeyPressed()) {
+    const int key = KeyCodeOf(platform::ReadBiosKey());
+    if (ShowKeyHelpFor(key)) continue;
+    if (keycode::IsCancelKey(key)) return false;
+  }
   return true;
 }
 

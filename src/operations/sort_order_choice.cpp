@@ -13,6 +13,7 @@
 #include "screen/frames.h"
 #include "screen/fw.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/screenio.h"
 #include "screen/text_utils.h"
@@ -91,6 +92,8 @@ int NextFieldOfLetter(const Choice& c, int key) {
 }  // namespace
 
 bool Choose_Sort_Fields(uint8_t order[11], int& taken) {
+  static const HelpPage help = SortFieldsHelpPage();
+  const KeyHelpFor keys(help);
   Choice c;
   DrawWindow(c);
   CursorHidden();
@@ -109,10 +112,6 @@ bool Choose_Sort_Fields(uint8_t order[11], int& taken) {
     if (key == keycode::Backspace && !c.taken.empty()) {
       c.taken.pop_back();
       for (int line = 1; line <= SortLine; ++line) DrawLine(c, line, line == c.line);
-      continue;
-    }
-    if (key == keycode::F1) {
-      ShowHelpWindow(SortFieldsHelpPage());
       continue;
     }
     if (key == keycode::Up || key == keycode::MouseUp)

@@ -65,7 +65,7 @@ Replace MayKeepOver(const std::string& path, const uint8_t order[11], bool& same
     question = ShownName(path) + " is not a sort specification (" + CountOf(ec ? 0 : bytes, "byte", "bytes") +
                "); replace it? (Y/N)";
   }
-  switch (AskYesNo(question)) {
+  switch (AskYesNo(question, HelpPlace::ReplaceSortFile)) {
     case Answer::Yes: return Replace::Yes;
     case Answer::No: return Replace::No;
     default: return Replace::Cancel;
@@ -91,7 +91,7 @@ std::string SortFilePathOf(const std::string& typed) {
 
 bool Offer_To_Keep_Sort_Order(const uint8_t order[11], std::string& keptAs) {
   keptAs.clear();
-  switch (AskYesNo("Keep this order for next time? (Y/N)")) {
+  switch (AskYesNo("Keep this order for next time? (Y/N)", HelpPlace::KeepSortQuestion)) {
     case Answer::Yes: break;
     case Answer::No: return true;
     default: return false;
@@ -100,7 +100,7 @@ bool Offer_To_Keep_Sort_Order(const uint8_t order[11], std::string& keptAs) {
   for (;;) {
     ScreenCopy covered;
     covered.TakeWholeScreen();
-    Read_String(NameColumn, NameRow, NameWidth, "Keep it as: ", 1, typed, LongestName);
+    Read_String(NameColumn, NameRow, NameWidth, "Keep it as: ", 1, typed, LongestName, HelpPlace::KeepSortName);
     covered.PutBack();
     if (Prompt_Cancelled()) return false;
     const std::string name = TrimChar('B', ' ', typed);

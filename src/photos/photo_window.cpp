@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/boxes.h"
+#include "screen/key_help.h"
 #include "screen/screen_copy.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
@@ -79,6 +80,9 @@ void ShowCardPhotograph(const std::string& cardFile, const std::string& catNeg) 
   }
   CursorHidden();
   DrawPhotoWindow(pixels, name);
-  ReadKeyCode();
+  {
+    const NoKeyHelp anyKeyPutsTheCardBack;
+    ReadKeyCode();
+  }
   under.PutBack();
 }

@@ -13,6 +13,7 @@
 #include "platform/text_screen.h"
 #include "screen/fw.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screen_copy.h"
 #include "screen/screenio.h"
 
@@ -144,6 +145,7 @@ void ShowMessageBox(const std::string& message, bool wait) {
   for (size_t i = 0; i < lines.size(); ++i) WriteWithLetters(lines[i], 2 + static_cast<int>(i), 6, 7);
   if (wait) {
     CursorOff();
+    const KeyHelpFor help(HelpOf(HelpPlace::Message));
     ReadKeyWithScan();
     RestoreWholeScreen();
   }
@@ -153,6 +155,7 @@ void ShowMessageBox(const std::string& message, bool wait) {
 // (false); the screen then comes back as it was.
 bool ShowRetryBox(const std::string& message) {
   ShowMessageBox(message, false);
+  const KeyHelpFor help(HelpOf(HelpPlace::Retry));
   bool retry;
   for (;;) {
     const uint8_t ch = ReadKeyWithScan();
@@ -169,8 +172,9 @@ bool ShowRetryBox(const std::string& message) {
   return retry;
 }
 
-Answer AskYesNo(const std::string& question) {
+Answer AskYesNo(const std::string& question, HelpPlace place) {
   ShowMessageBox(question, false);
+  const KeyHelpFor help(HelpOf(place));
   Answer answer = Answer::Cancel;
   for (;;) {
     const uint8_t ch = ReadKeyWithScan();
@@ -188,7 +192,8 @@ Answer AskYesNo(const std::string& question) {
   return answer;
 }
 
-void InputBox(int x, int y, int width, const std::string& prompt, std::string& text) {
+void InputBox(int x, int y, int width, const std::string& prompt, std::string& text, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   SaveWholeScreen();
   FramedWindow(x, y, x + width + 3, y + 2, 2);
   FullScreenWindow();

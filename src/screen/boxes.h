@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/help_texts.h"
+
 extern uint16_t LineLastKey;
 // Key characters and extended-key scan codes that end EditTextLine.
 extern std::bitset<256> LineExitKeys;       // Enter, Esc
@@ -12,14 +14,16 @@ extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
+// With wait, F1 shows the keys of a message; without, the caller reads the keys.
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);
 enum class Answer { Yes, No, Cancel };
 // A question in the message box (it ends "(Y/N)"): Y or N answers it, in
 // either case, Esc cancels, and other keys are passed over. The screen is
-// put back before it returns.
-Answer AskYesNo(const std::string& question);
-void InputBox(int x, int y, int width, const std::string& prompt, std::string& text);
+// put back before it returns. F1 shows the keys of the place.
+Answer AskYesNo(const std::string& question, HelpPlace place = HelpPlace::Question);
+void InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
+              HelpPlace place = HelpPlace::InputBox);
 void InputLine(int x, int y, int maxLength, std::string& text);
 void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
 int CountSwitchChars(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 
 namespace {
@@ -86,7 +87,10 @@ void ShowHelpWindow(const HelpPage& page) {
   if (!page.Note.empty()) WriteWithAttribute(box.x1 + 2, box.y2 - 1, colours.text, page.Note);
   WriteCentred(box.x1 + 1, box.x2 - 1, box.y2, colours.frame, " press any key ");
   CursorHidden();
-  (void)ReadKeyCode();
+  {
+    const NoKeyHelp anyKeyCloses;
+    (void)ReadKeyCode();
+  }
   RestoreScreenSlot(HelpSlot);
   DisposeScreenSlot(HelpSlot);
 }

@@ -1,8 +1,8 @@
 // The help window: a framed box over the screen that lists keys and what
 // they do, in one or more columns side by side, with a title on its top line,
 // an optional note under the columns and "press any key" on its bottom line.
-// Any key closes it, and the screen and the cursor come back exactly as they
-// were (it keeps them in screen slot 4). The box stands centred in columns
+// Any key closes it, F1 too, and the screen and the cursor come back exactly
+// as they were (it keeps them in screen slot 4). The box stands centred in columns
 // 1 to 80 and rows 1 to 22, so that the help and status lines of rows 24 and
 // 25 stay in view.
 #pragma once

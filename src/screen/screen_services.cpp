@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "screen/frames.h"
+#include "screen/key_help.h"
 #include "screen/screen_copy.h"
 #include "screen/screenio.h"
 
@@ -209,7 +210,8 @@ void CursorUnderline() { Monochrome() ? SetCursorLines(12, 13) : SetCursorLines(
 void CursorHidden() { SetCursorLines(14, 0); }
 
 // Shows the text over row y until a key comes, then puts the covered cells back.
-int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text) {
+int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text, HelpPlace place) {
+  const KeyHelpFor help(HelpOf(place));
   const int length = std::min<int>(static_cast<int>(text.size()), platform::ScreenColumns);
   const int start = (y - 1) * platform::ScreenColumns + (x - 1);
   std::vector<platform::Cell> covered(length);
@@ -224,6 +226,7 @@ int ReadKeyCodeOrPaste(std::string& pasted) {
   for (;;) {
     const int code = KeyCodeOf(platform::ReadBiosKey());
     pasted = code == keycode::Paste ? platform::PastedText() : std::string();
+    if (ShowKeyHelpFor(code)) continue;
     if (code >= 0) return code;
   }
 }
@@ -236,13 +239,10 @@ int ReadKeyCode() {
   }
 }
 
-// (ms div 100 - 1) waits of 100 ms; a key ends the wait and is thrown away.
+// (ms div 100 - 1) waits of 100 ms; a key ends the wait and is left for the
+// next reader, so that nothing typed ahead is lost.
 void WaitKeyOrTimeout(int ms) {
   const int steps = ms / 100 - 1;
-  for (int i = 0; i < steps; ++i) {
-    if (platform::WaitForKey(100)) {
-      platform::ReadBiosKey();
-      return;
-    }
-  }
+  for (int i = 0; i < steps; ++i)
+    if (platform::WaitForKey(100)) return;
 }

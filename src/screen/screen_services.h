@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "screen/help_texts.h"
 #include "screen/key_codes.h"
 
 extern int ScreenLines;           // 25
@@ -55,12 +56,16 @@ void CursorFullBlock();
 void CursorUnderline();
 void CursorHidden();
 
-int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text);
+// Shows the text over row y until a key comes; F1 meanwhile shows the keys of the place.
+int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text,
+                       HelpPlace place = HelpPlace::Message);
 // Waits for a key and gives its key code (screen/key_codes.h); extended keys
-// without a code are read over, and so is a paste.
+// without a code are read over, and so is a paste, and so is F1 where a
+// place has named its help (screen/key_help.h), which it shows.
 int ReadKeyCode();
 // The same for a reader that takes text: a paste is read too, as
 // keycode::Paste with its text in pasted (code page 437, every tab and line
 // break a blank); after any other key pasted is empty.
 int ReadKeyCodeOrPaste(std::string& pasted);
+// Waits ms or until a key is typed; the key stays to be read.
 void WaitKeyOrTimeout(int ms);

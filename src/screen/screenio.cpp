@@ -7,6 +7,7 @@
 #include "platform/crt.h"
 #include "platform/text_screen.h"
 #include "screen/frames.h"
+#include "screen/key_help.h"
 #include "screen/key_codes.h"
 
 uint8_t FrameAttribute = 7;
@@ -72,6 +73,7 @@ uint8_t ReadKeyWithScanInto(std::string* pasted) {
       return 0;
     }
     if (key.mouse != 0 || key.paste) continue;
+    if (ShowKeyHelpFor(KeyCodeOf(key))) continue;
     LastScanCode = key.scan;
     return key.ch;
   }

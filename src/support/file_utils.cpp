@@ -47,6 +47,19 @@ bool FileExists(const std::string& name) {
   return false;
 }
 
+std::string MissingDirectoryText(const std::string& path) {
+  const size_t last = path.rfind('/');
+  if (last == std::string::npos) return {};
+  for (size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
+       slash = path.find('/', slash + 1)) {
+    const std::string directory = path.substr(0, slash);
+    if (platform::IsDirectory(directory)) continue;
+    if (platform::EntryExists(directory)) return directory + " is not a directory";
+    return "there is no directory " + directory;
+  }
+  return {};
+}
+
 int CopyFile(const std::string& source, const std::string& target) {
   if (source == target) return 1;
   const int in = platform::OpenFile(source, platform::FileMode::ReadOnly);

@@ -18,6 +18,11 @@ std::string FileNameOf(const std::string& path);
 // ("/home/.../photos/out.txt"); only a last part that alone is too long is
 // itself cut in the middle.
 std::string ShortenedName(const std::string& name, size_t width = 48);
+// Why no file can be made at the path for want of its directory: "there is
+// no directory /a/b" for the first directory of the path that is missing, or
+// "/a/b is not a directory" for one that is something else. Empty when every
+// directory of the path is there.
+std::string MissingDirectoryText(const std::string& path);
 // The absolute form of a name ("~/" starts in the home directory); the file need not exist.
 std::string FullPath(const std::string& name);
 // A name typed without an extension gets one ("photos" becomes "photos.VQD"

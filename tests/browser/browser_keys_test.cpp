@@ -352,7 +352,10 @@ TEST_F(BrowserKeysTest, HelpWindowListsTheKeysAndGoesAwayOnAKey) {
   EXPECT_EQ(RowText(12, 17, 61), "Alt-O   sort in ascending or descending Order");
   EXPECT_EQ(RowText(14, 17, 50), "Alt-Z   toggle long/short box size");
   EXPECT_EQ(RowText(16, 17, 51), "Alt-C   change to another directory");
-  EXPECT_EQ(RowText(17, 17, 50), "Alt-B   backup to parent directory");
+  EXPECT_EQ(RowText(17, 17, 53), "Alt-B   go up to the parent directory");
+  EXPECT_NE(RowText(6).find("arrows move; Enter picks or opens; Esc gives up"), std::string::npos);
+  EXPECT_EQ(RowText(13, 17, 62), "Space   names only, or sizes and dates as well");
+  EXPECT_EQ(RowText(15, 17, 65), "letters   type a name, or a pattern such as *.csv");
   const std::string bottom = " Current:  DIR in ASCENDING order (not zoomed) ";
   EXPECT_EQ(RowText(18, 17, 16 + static_cast<int>(bottom.size())), bottom);
 

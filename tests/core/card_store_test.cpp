@@ -416,7 +416,7 @@ TEST_F(CardStoreTest, NamesThatAreNotFilesAreRefused) {
   std::vector<Case> cases = {
       {"album", "Cannot open album: Is a directory"},
       {"pipe.vqd", "Cannot open pipe.vqd: it is not a file"},
-      {"no-such-directory/cards.vqd", "Cannot create cards.vqd: No such file or directory"},
+      {"no-such-directory/cards.vqd", "Cannot create no-such-directory/cards.vqd: there is no directory no-such-directory"},
       // Files the system makes up: one its owner may write, one read-only.
       {"/proc/self/comm", "Cannot open comm: it is on the system's own proc file system, which stores no files"},
       {"/proc/self/status", "Cannot open status: it is on the system's own proc file system, which stores no files"},

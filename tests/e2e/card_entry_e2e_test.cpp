@@ -38,6 +38,20 @@ TEST(CardEntry, AfterTheTitleTheMenuOpensOverCardZeroAtAnother) {
   EXPECT_EQ(std::filesystem::file_size(tmux.Dir() / "NEW.VQD"), 0u);
 }
 
+// The keys typed while the title shows are the menu's first: Right and Enter
+// open Edit.
+TEST(CardEntry, KeysTypedDuringTheTitleAreTheMenusFirst) {
+  TmuxSession tmux;
+  tmux.Start({"EARLY.VQD"});
+  ASSERT_TRUE(tmux.WaitForText("Version 1.0")) << tmux.Capture();
+  tmux.SendKeys({"Right", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Blank Undo Restore")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Blank Undo Restore")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST(CardEntry, ACardTypedInIsOnFileAfterQuit) {
   TmuxSession tmux;
   tmux.Start({"PHOTOS.VQD"});

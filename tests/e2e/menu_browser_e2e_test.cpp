@@ -58,7 +58,6 @@ TEST(BrowserInATerminal, StartsWithoutANameAndPicksACardFileInASubdirectory) {
   WriteOneCardFile(tmux.Dir() / "harbour" / "Dawn Shots.VQD", "Harbour at dawn");
   tmux.Start({});
   ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
-  tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForText("Matching files:"));
   ASSERT_TRUE(tmux.WaitForText("beta.vqd"));  // names matched regardless of case
   // Entries: "..", the subdirectory, then the card files; a long name ends in ">".
@@ -76,7 +75,6 @@ TEST(BrowserInATerminal, AnEmptyDirectoryAsksForANameAndAnEmptyAnswerMakesDataVq
   TmuxSession tmux;
   tmux.Start({});
   ASSERT_TRUE(tmux.WaitForText("Version 1.0"));
-  tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForText("No files  - enter filename"));
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("0 of 0"));

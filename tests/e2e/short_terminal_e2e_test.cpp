@@ -145,7 +145,6 @@ TEST(ShortTerminal, ANameTypedWithoutAnExtensionIsOfferedByTheBrowserNextTime) {
   TmuxSession first;
   first.Start({}, Pane(80, 24));
   ASSERT_TRUE(first.WaitForText("Version 1.0")) << first.Capture();
-  first.SendKeys({"Space"});
   ASSERT_TRUE(first.WaitForText("No files  - enter filename")) << first.Capture();
   first.SendText("harbour");
   first.SendKeys({"Enter"});
@@ -159,7 +158,6 @@ TEST(ShortTerminal, ANameTypedWithoutAnExtensionIsOfferedByTheBrowserNextTime) {
   std::filesystem::copy_file(first.Dir() / "harbour.VQD", next.Dir() / "harbour.VQD");
   next.Start({}, Pane(80, 24));
   ASSERT_TRUE(next.WaitForText("Version 1.0")) << next.Capture();
-  next.SendKeys({"Space"});
   ASSERT_TRUE(next.WaitForText("harbour.VQD")) << next.Capture();
   next.SendKeys({"Down", "Enter"});
   ASSERT_TRUE(next.WaitForText("0 of 0")) << next.Capture();

@@ -47,7 +47,7 @@ TEST_F(PickListTest, KeysAndResults) {
       {"up on the first line wraps to the last", 1, {"Up", "Enter"}, 3},
       {"down on the last line wraps to the first", 3, {"Down", "Enter"}, 1},
       {"down then up", 1, {"Down", "Down", "Up", "Enter"}, 2},
-      {"F1 gives 200 + the line at once", 1, {"Down", "F1"}, 202},
+      {"F1 shows the help and chooses nothing, nor does the key that closes it", 1, {"Down", "F1", "Esc", "Enter"}, 2},
       {"letters and paging keys do nothing", 2, {"s", "N", "Home", "End", "PgUp", "PgDn", "F10", "Enter"}, 2},
       {"Esc gives 0", 3, {"Up", "Esc"}, 0},
       {"mouse events are no keys", 1, {"M-Down", "M-LButton", "Enter"}, 1},

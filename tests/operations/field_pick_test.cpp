@@ -61,7 +61,7 @@ TEST_F(FieldPickTest, PickingGivesTheFieldOrNothing) {
       {{"Up", "Enter"}, 11},
       {{"Down", "Down", "Enter"}, 3},
       {{"Down", "Esc"}, 0},
-      {{"F1"}, 0},  // the list's help key names no field here
+      {{"Down", "F1", "Esc", "Enter"}, 2},  // F1 shows the list's keys and picks nothing
   };
   for (const Case& c : cases) {
     console.ClearKeys();

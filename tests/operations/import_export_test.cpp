@@ -206,7 +206,7 @@ TEST_F(ImportExportTest, ExportOverAFileAsksFirstAndKeepsTheFileItReplaces) {
     if (!c.done.empty()) Type({"Space"});
     Export_Cards();
     EXPECT_EQ(console.KeysLeft(), 0u);
-    std::vector<std::string> told = {c.question};
+    std::vector<std::string> told = {"Export To What File", c.question};
     if (!c.done.empty()) told.push_back(c.done);
     EXPECT_EQ(MessagesShown(), told);
     const std::string now = ReadFileBytes(tempDir / c.name);
@@ -241,7 +241,8 @@ TEST_F(ImportExportTest, ExportToANewOrEmptyFileKeepsNoBackup) {
   Export_Cards();
   EXPECT_EQ(console.KeysLeft(), 0u);
   const std::string dir = tempDir.string() + "/";
-  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Exported 2 cards to " + dir + "NEW.VQD",
+  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Export To What File", "Exported 2 cards to " + dir + "NEW.VQD",
+                                                       "Export To What File",
                                                        "EMPTY.VQD exists (0 cards); replace it? (Y/N)",
                                                        "Exported 2 cards to " + dir + "EMPTY.VQD"}));
   EXPECT_EQ(Bytes("NEW.VQD"), two);
@@ -273,7 +274,7 @@ TEST_F(ImportExportTest, ExportOverAFileThatCannotBeKeptAsksWhetherToGoOnWithout
     if (std::string(answer) == "y") Type({"Space"});
     Export_Cards();
     EXPECT_EQ(console.KeysLeft(), 0u);
-    std::vector<std::string> told = {question, noBackup};
+    std::vector<std::string> told = {"Export To What File", question, noBackup};
     if (std::string(answer) == "y")
       told.push_back("Exported 2 cards to " + tempDir.string() + "/OTHER.VQD; no backup of the file it replaced was kept");
     EXPECT_EQ(MessagesShown(), told);

@@ -256,6 +256,29 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
   chmod((tempDir / "locked").c_str(), 0700);
 }
 
+// While a print command keeps the job waiting, only keys already typed are
+// read: a mouse event is passed over without waiting for another key, F1
+// shows the keys of the wait, and Esc gives the job up.
+TEST_F(PrintingTest, TheWaitForThePrinterReadsOnlyKeysTypedAndF1ShowsItsKeys) {
+  OpenCards(NumberedCards(1));
+  currentCard = 0;
+  platform::SetPrinterDestination("|cat >/dev/null; sleep 1.5");
+  Type({"M-Down"});
+  EXPECT_NE(ClosingLineOf(Print_Current), "Printing was given up");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+
+  platform::SetPrinterDestination("|cat >/dev/null; sleep 30");
+  console.keepScreens = true;
+  Type({"F1", "x", "Esc"});
+  EXPECT_EQ(ClosingLineOf(Print_Current), "Printing was given up");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  ASSERT_EQ(console.screens.size(), 3u);
+  bool helped = false;
+  for (int y = 1; y <= 22; ++y) helped = helped || RowOf(console.screens[1], y).find("give the printing up") != std::string::npos;
+  EXPECT_TRUE(helped) << "F1 did not show the keys of the wait";
+  EXPECT_TRUE(SameScreen(console.screens[0], console.screens[2]));
+}
+
 // Printed text appended to the card file would leave it with a part record
 // at its end; the card file and its backup are refused as the print file.
 TEST_F(PrintingTest, TheCardFileAndItsBackupAreNoPrintFile) {

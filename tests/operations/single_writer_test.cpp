@@ -43,7 +43,7 @@ class SingleWriterTest : public CardOpsTest {
         StartUpUnits();
         AdjustDialogSettings();
         console.ClearKeys();
-        console.Type({"Space", "Space"});  // the title, then the message
+        console.Type({"Space"});  // the message
         RunKelvane({"CARDS.VQD"});
       } catch (const platform::ProgramEnd& end) {
         return std::to_string(end.code) + ":" + end.consoleText;

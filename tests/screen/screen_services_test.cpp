@@ -321,10 +321,13 @@ TEST_F(ScreenServicesTest, EveryAltLetterHasOneCodeOfItsOwn) {
   EXPECT_EQ(keycode::AltOf('1'), keycode::None);
 }
 
-TEST_F(ScreenServicesTest, WaitEndsOnAKeyAndConsumesIt) {
+// The key that ends the wait is the next key read: typed during the title,
+// it is the menu's first.
+TEST_F(ScreenServicesTest, WaitEndsOnAKeyAndLeavesItToBeRead) {
   Type({"x", "y"});
   WaitKeyOrTimeout(2000);
-  EXPECT_EQ(console.KeysLeft(), 1u);
+  EXPECT_EQ(console.KeysLeft(), 2u);
+  EXPECT_EQ(ReadKeyCode(), 'x');
   EXPECT_EQ(ReadKeyCode(), 'y');
 
   WaitKeyOrTimeout(2000);  // no key: the headless wait returns at once

@@ -46,6 +46,25 @@ TEST_F(FileUtilsTest, FileExistsForEveryKindOfEntry) {
   EXPECT_TRUE(FileExists("readme.*"));
 }
 
+// The first directory of a path that is not there is the one named.
+TEST_F(FileUtilsTest, TheMissingDirectoryOfAPathIsNamed) {
+  fs::create_directories("cases/2024");
+  WriteFileBytes("notes", "x");
+  const std::string dir = tempDir.string();
+  const struct {
+    std::string path, text;
+  } cases[] = {
+      {dir + "/cases/2024/vals.vqd", ""},
+      {dir + "/vals.vqd", ""},
+      {"vals.vqd", ""},
+      {dir + "/cases/2025/vals.vqd", "there is no directory " + dir + "/cases/2025"},
+      {dir + "/gone/deeper/vals.vqd", "there is no directory " + dir + "/gone"},
+      {dir + "/notes/vals.vqd", dir + "/notes is not a directory"},
+      {"gone/vals.vqd", "there is no directory gone"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MissingDirectoryText(c.path), c.text) << c.path;
+}
+
 TEST_F(FileUtilsTest, CopyFileCopiesEveryByteAndEmptiesAnOldTarget) {
   const std::string data = RandomBytes(200001, 7);
   WriteFileBytes("source.vqd", data);

@@ -26,7 +26,7 @@
 #include "platform/files.h"
 #include "screen/boxes.h"
 #include "screen/fw.h"
-#include "screen/help_window.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -118,7 +118,7 @@ void ShowCardMarks() {
 // empty entry keeps n.
 void AskJump(uint16_t& n) {
   SaveScreenSlot(2);
-  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, LastCardNumber);
+  Read_Word(10, 10, 5, "Jump to Which Record", 1, n, 0, LastCardNumber, HelpPlace::Jump);
   RestoreScreenSlot(2);
 }
 
@@ -381,6 +381,8 @@ void EditCards() {
 }
 
 void BrowseAndEdit(uint16_t& n) {
+  static const HelpPage editHelp = EditHelpPage();
+  const KeyHelpFor help(editHelp);
   Assign_Key_Hook(CardKeyHook);
   Assign_Enter_Hook(CardEnterHook);
   ClearCardScreen();
@@ -434,14 +436,9 @@ void BrowseAndEdit(uint16_t& n) {
   }
 }
 
-// The card keys, seen before the field engine handles them. F1 shows the
-// help and is then no key at all, so the engine does not beep at it.
+// The card keys, seen before the field engine handles them. (F1 never
+// reaches them: the key reader shows the edit loop's help.)
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
-  if (key == keycode::F1) {
-    ShowHelpWindow(EditHelpPage());
-    key = keycode::None;
-    return;
-  }
   if (RefusedOnReadOnlyFile(key)) {
     key = keycode::None;
     return;

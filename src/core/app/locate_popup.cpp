@@ -17,7 +17,7 @@ uint16_t LocatePopup() {
   FWWrite("Search", 11, 11, TextColour);
   FWWrite("Find Blank", 12, 11, TextColour);
   FWWrite("Next", 13, 11, TextColour);
-  const uint8_t choice = Pick_From_List(10, 10, 15, 3, 1);
+  const uint8_t choice = Pick_From_List(10, 10, 15, 3, 1, HelpPlace::LocatePopup);
   RestoreScreenSlot(2);
   switch (choice) {
     case 1:
@@ -29,7 +29,7 @@ uint16_t LocatePopup() {
     case 3:
       result = Locate_Next();
       break;
-    default:
+    default:  // Esc
       break;
   }
   return result;

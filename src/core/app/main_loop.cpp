@@ -1,6 +1,6 @@
 // The main loop: the card screen of CurrentCardNo under the menu, the
 // command of each (main pick, sub pick) run from the menu's command table,
-// and F1 on the menu, which shows the menu's keys.
+// and the menu's keys, which F1 shows on the menu.
 #include "core/app/main_loop.h"
 
 #include "browser/file_picker.h"
@@ -13,31 +13,18 @@
 #include "operations/current_card.h"
 #include "platform/files.h"
 #include "screen/boxes.h"
-#include "screen/help_window.h"
-#include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "support/file_utils.h"
 
 uint16_t CurrentCardNo = 0;
 uint8_t MainPick = 1;
 uint8_t SubPick = 1;
 
-namespace {
-
-// F1 shows the help and is then no key at all to the menu.
-void MenuKeyHook(int& key, uint8_t, uint8_t) {
-  if (key != keycode::F1) return;
-  ShowHelpWindow(MenuHelpPage());
-  key = keycode::None;
-}
-
-}  // namespace
-
 void MainLoopStartUp() {
   CurrentCardNo = 0;
   MainPick = 1;
   SubPick = 1;
   SetCurrentCardHook([] { return CurrentCardNo; });
-  MenuSettings.KeyHook = MenuKeyHook;
   // Esc in a drop-down only closes it, as in other programs; only Esc on the
   // bar leaves Kelvane.
   MenuSettings.EscLeavesAll = false;
@@ -75,9 +62,13 @@ void OpenCardFile(const std::string& name) {
 std::string ReadOnlyFileText() { return StoreOpenProblem() + ": its cards can be read, not changed"; }
 
 void MainLoop() {
+  static const HelpPage menuHelp = MenuHelpPage();
   for (;;) {
     ShowCard(CurrentCardNo);
-    Run_Menu(MenuDefinition, MainPick, SubPick);
+    {
+      const KeyHelpFor help(menuHelp);
+      Run_Menu(MenuDefinition, MainPick, SubPick);
+    }
     RunCommand(MainPick, SubPick);
   }
 }

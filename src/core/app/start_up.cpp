@@ -81,6 +81,8 @@ void RunKelvane(const std::vector<std::string>& cardFileArgs, const std::vector<
   ClearCardScreen();
   ShowTitle();
   AdjustDialogSettings();
+  // A key typed during the title ends it and is the first key of what comes
+  // next: the menu, or the file browser when no card file is named.
   WaitKeyOrTimeout(2000);
   OpenStartupCardFile(cardFileArgs);
   ClearCardScreen();

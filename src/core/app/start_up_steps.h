@@ -25,6 +25,7 @@
 #include "platform/crt.h"
 #include "screen/boxes.h"
 #include "screen/fw.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/screenio.h"
 
@@ -42,6 +43,7 @@ void StartUpThrough() {
   FWSetColours(7, 11, 112, 11);
   LineEditorStartUp();
   ScreenStartUp();
+  KeyHelpStartUp();
   if constexpr (Top >= Fields) {
     FieldEngineStartUp();
     ValuePromptsStartUp();

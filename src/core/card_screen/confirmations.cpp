@@ -13,9 +13,9 @@ bool RangeCancelled = false;
 namespace {
 
 // "Are You Sure?" with Y offered; a prompt left with Esc answers no.
-bool AskSure() {
+bool AskSure(HelpPlace place) {
   bool answer = true;
-  Read_Yes_No(5, 5, "Are You Sure?", 1, answer);
+  Read_Yes_No(5, 5, "Are You Sure?", 1, answer, place);
   return answer && !Prompt_Cancelled();
 }
 
@@ -28,9 +28,9 @@ void PutScreenBack() {
 
 void ConfirmationsStartUp() { RangeCancelled = false; }
 
-bool AreYouSure() {
+bool AreYouSure(HelpPlace place) {
   SaveScreenSlot(3);
-  const bool sure = AskSure();
+  const bool sure = AskSure(place);
   PutScreenBack();
   return sure;
 }
@@ -39,7 +39,7 @@ bool AreYouSure() {
 bool AreYouSureAbout(const std::string& title) {
   SaveScreenSlot(3);
   FWWrite(title, 3, 5, AccentColour);
-  const bool sure = AskSure();
+  const bool sure = AskSure(HelpPlace::Sure);
   PutScreenBack();
   return sure;
 }
@@ -50,14 +50,14 @@ bool AreYouSureAbout(const std::string& title) {
 void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to) {
   SaveScreenSlot(3);
   RangeCancelled = false;
-  Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber);
+  Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber, HelpPlace::Range);
   if (Prompt_Cancelled()) {
     RangeCancelled = true;
   } else {
     // The To prompt may be shorter than the From prompt: clear the first
     // frame so that none of it is left beside the second.
     RestoreScreenSlot(3);
-    Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber);
+    Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber, HelpPlace::Range);
     if (Prompt_Cancelled()) RangeCancelled = true;
   }
   PutScreenBack();

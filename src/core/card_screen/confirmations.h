@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/help_texts.h"
+
 extern bool RangeCancelled;
 
 void ConfirmationsStartUp();
-bool AreYouSure();
+// place: whose keys F1 shows at the question.
+bool AreYouSure(HelpPlace place = HelpPlace::Sure);
 bool AreYouSureAbout(const std::string& title);
 void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to);

@@ -14,7 +14,9 @@
 #include "core/app/main_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
+#include "operations/sort_order_choice.h"
 #include "platform/console.h"
+#include "screen/help_texts.h"
 #include "screen/key_codes.h"
 #include "watching_console.h"
 
@@ -101,8 +103,11 @@ TEST_F(EditKeysTest, EveryCommandOfTheTableHasItsOwnKeyAndIsNamedInTheHelp) {
   for (const char* letter : {"Z", "A"}) EXPECT_NE(help.find(std::string("Alt-") + letter), std::string::npos);
 }
 
-TEST_F(EditKeysTest, BothHelpPagesFitAboveTheHelpAndStatusLines) {
-  for (const HelpPage& page : {EditHelpPage(), MenuHelpPage()}) {
+// Edit's, the menu's, the sort fields' and every other place's.
+TEST_F(EditKeysTest, EveryHelpPageFitsAboveTheHelpAndStatusLines) {
+  std::vector<HelpPage> pages = {EditHelpPage(), MenuHelpPage(), SortFieldsHelpPage()};
+  for (const PlaceHelp& row : PlaceHelps()) pages.push_back(HelpOf(row.Place));
+  for (const HelpPage& page : pages) {
     const HelpBox box = HelpBoxOf(page);
     EXPECT_GE(box.x1, 1) << page.Title;
     EXPECT_LE(box.x2, 80) << page.Title;
@@ -179,13 +184,13 @@ TEST_F(EditKeysTest, F1InTheEditLoopShowsItsKeysAndPutsTheScreenBack) {
 TEST_F(EditKeysTest, F1OnTheMenuShowsItsKeysAndPutsTheScreenBack) {
   OpenCards("M.VQD", {Card("one")});
   CloseStore();
-  // Past the title; the menu at File, Another; F1; a key; the menu again at Flag.
-  watching.Type({"Space", "F1", "Enter", "Right", "Right", "Right", "Right"});
+  // The menu at File, Another; F1; a key; the menu again at Flag.
+  watching.Type({"F1", "Enter", "Right", "Right", "Right", "Right"});
   EXPECT_THROW(RunKelvane({"M.VQD"}), platform::KeysExhausted);
-  ASSERT_GE(watching.seen.size(), 4u);
-  const platform::TextScreen& before = watching.seen[1];
-  const platform::TextScreen& help = watching.seen[2];
-  const platform::TextScreen& after = watching.seen[3];
+  ASSERT_GE(watching.seen.size(), 3u);
+  const platform::TextScreen& before = watching.seen[0];
+  const platform::TextScreen& help = watching.seen[1];
+  const platform::TextScreen& after = watching.seen[2];
   EXPECT_TRUE(SameScreen(before, after)) << TextOf(before) << TextOf(after);
   const std::string shown = TextOf(help);
   for (const char* text : {"Keys of the menu", "Left, Right", "Esc", "leave Kelvane", "press any key"})
@@ -277,6 +282,47 @@ TEST(KeysInTheDocuments, TheReadmeAndTheManualPageSayWhatTheHelpSays) {
     for (size_t i = 0; i + 1 < manual.size(); ++i)
       named = named || (manual[i] == keys && manual[i + 1].rfind(std::string(command.Word) + ":", 0) == 0);
     EXPECT_TRUE(named) << "manual page: " << keys << " " << command.Word;
+  }
+}
+
+// The table of the places' help holds each place once, in the order of its
+// names, under a title of its own; its page names F1 last.
+TEST(PlaceHelpTexts, EachPlaceHasOneRowWithATitleOfItsOwn) {
+  std::set<std::string> titles;
+  const auto rows = PlaceHelps();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(static_cast<size_t>(rows[i].Place), i) << rows[i].Title;
+    EXPECT_TRUE(titles.insert(rows[i].Title).second) << rows[i].Title << " twice";
+    const HelpPage& page = HelpOf(rows[i].Place);
+    EXPECT_EQ(page.Title, rows[i].Title);
+    ASSERT_EQ(page.Columns.size(), 1u) << rows[i].Title;
+    const HelpColumn& keys = page.Columns[0];
+    EXPECT_EQ(keys.size(), rows[i].Keys.size() + (rows[i].TextBox ? 7u : 1u)) << rows[i].Title;
+    EXPECT_EQ(keys.back().Keys, "F1") << rows[i].Title;
+  }
+}
+
+// Each place's keys stand in the README's table and the manual page's list
+// under the place's title, in the same words.
+TEST(KeysInTheDocuments, TheReadmeAndTheManualPageSayWhatEachPlacesHelpSays) {
+  const std::vector<std::string> readme = LinesOf(SectionOf("README.md", "## Keys", "## "));
+  const std::vector<std::string> manual = ManualKeyLines();
+  for (const PlaceHelp& row : PlaceHelps()) {
+    std::string readmeRow, manualEntry;
+    for (const std::string& line : readme)
+      if (line.rfind("| " + row.Title + " | ", 0) == 0) readmeRow = line;
+    for (size_t i = 0; i + 1 < manual.size(); ++i)
+      if (manual[i] == "\"" + row.Title + "\"")
+        for (size_t j = i + 1; j < manual.size() && manual[j].rfind(".TP", 0) != 0; ++j) manualEntry += manual[j] + " ";
+    EXPECT_FALSE(readmeRow.empty()) << "README: no row for " << row.Title;
+    EXPECT_FALSE(manualEntry.empty()) << "manual page: no entry for " << row.Title;
+    std::vector<std::string> said;
+    for (const HelpLine& line : row.Keys) said.push_back(line.Keys + ": " + line.Text);
+    if (!row.Note.empty()) said.push_back(row.Note);
+    for (const std::string& text : said) {
+      EXPECT_NE(readmeRow.find(text), std::string::npos) << "README, " << row.Title << ": " << text;
+      EXPECT_NE(manualEntry.find(text), std::string::npos) << "manual page, " << row.Title << ": " << text;
+    }
   }
 }
 

@@ -48,7 +48,6 @@ TEST_F(MainLoopTest, EscOnTheMenuAndFileQuitEndWithCodeZero) {
       {"Edit, then Alt-X", {"Right", "Enter", "A-x"}},
   };
   for (const QuitCase& c : cases) {
-    console.Type("Space");  // ends the title's wait
     for (std::string_view key : c.keys) console.Type(key);
     EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"CARDS.VQD"}); }), 0) << c.what;
     EXPECT_FALSE(IsStoreOpen()) << c.what;
@@ -71,17 +70,17 @@ TEST_F(MainLoopTest, EscClosesTheDropDownAndOnlyEscOnTheBarLeaves) {
   OpenCards("CARDS.VQD", {Card("harbour")});
   CloseStore();
   console.keepScreens = true;
-  const int code = RunProgram({"CARDS.VQD"}, {"Space", "Right", "Right", "Right", "Right", "Esc", "Down", "Esc", "Esc"});
+  const int code = RunProgram({"CARDS.VQD"}, {"Right", "Right", "Right", "Right", "Esc", "Down", "Esc", "Esc"});
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(IsStoreOpen());
   EXPECT_EQ(console.KeysLeft(), 0u);
-  // The screens at the key waits: the title, File, Edit, Sort, Print, Flag,
-  // then after the first Esc, after Down and after the second Esc.
-  ASSERT_EQ(console.screens.size(), 9u);
-  const platform::TextScreen& flagOpen = console.screens[5];
-  const platform::TextScreen& closed = console.screens[6];
-  const platform::TextScreen& reopened = console.screens[7];
-  const platform::TextScreen& closedAgain = console.screens[8];
+  // The screens at the key waits: File, Edit, Sort, Print, Flag, then after
+  // the first Esc, after Down and after the second Esc.
+  ASSERT_EQ(console.screens.size(), 8u);
+  const platform::TextScreen& flagOpen = console.screens[4];
+  const platform::TextScreen& closed = console.screens[5];
+  const platform::TextScreen& reopened = console.screens[6];
+  const platform::TextScreen& closedAgain = console.screens[7];
   EXPECT_NE(TextOf(flagOpen).find("Unflag All"), std::string::npos) << TextOf(flagOpen);
   EXPECT_EQ(TextOf(closed).find("Unflag All"), std::string::npos) << TextOf(closed);
   EXPECT_EQ(RowOf(closed, 2, 29, 32), "Flag");
@@ -94,7 +93,7 @@ TEST_F(MainLoopTest, EscClosesTheDropDownAndOnlyEscOnTheBarLeaves) {
 }
 
 TEST_F(MainLoopTest, ANewCardFileNamedOnTheCommandLineIsCreatedAndCardZeroShown) {
-  RunUntilIdle({"NEW.VQD"}, {"Space"});
+  RunUntilIdle({"NEW.VQD"}, {});
   ASSERT_TRUE(std::filesystem::exists("NEW.VQD"));
   EXPECT_EQ(std::filesystem::file_size("NEW.VQD"), 0u);
   EXPECT_EQ(StoreFileName(), (tempDir / "NEW.VQD").string());
@@ -115,7 +114,7 @@ TEST_F(MainLoopTest, ACommandLineNameWithoutAnExtensionBecomesACardFile) {
     const char* file;
   } cases[] = {{"photos", "photos.VQD"}, {"plain", "plain"}, {"notes.txt", "notes.txt"}};
   for (const auto& c : cases) {
-    RunUntilIdle({c.arg}, {"Space"});
+    RunUntilIdle({c.arg}, {});
     EXPECT_EQ(StoreFileName(), (tempDir / c.file).string()) << c.arg;
     CloseStore();
     StartUpUnits();
@@ -126,19 +125,19 @@ TEST_F(MainLoopTest, ACommandLineNameWithoutAnExtensionBecomesACardFile) {
 
 // The same for a name typed into the start-up browser; the next start offers it.
 TEST_F(MainLoopTest, ANameTypedAtStartUpIsOfferedByTheBrowserNextTime) {
-  RunUntilIdle({}, {"Space", "harbour", "Enter"});
+  RunUntilIdle({}, {"harbour", "Enter"});
   EXPECT_EQ(StoreFileName(), (tempDir / "harbour.VQD").string());
   CloseStore();
   StartUpUnits();
   AdjustDialogSettings();
-  RunUntilIdle({}, {"Space"});
+  RunUntilIdle({}, {});
   EXPECT_NE(ScreenText().find("harbour.VQD"), std::string::npos) << ScreenText();
 }
 
 TEST_F(MainLoopTest, AnExistingCardFileIsOpenedNotEmptied) {
   OpenCards("OLD.VQD", {Card("one"), Card("two")});
   CloseStore();
-  RunUntilIdle({"OLD.VQD"}, {"Space"});
+  RunUntilIdle({"OLD.VQD"}, {});
   EXPECT_EQ(CardCount(), 2u);
   EXPECT_EQ(RowText(25, 14, 29), "0 of 2          ");
 }
@@ -147,7 +146,7 @@ TEST_F(MainLoopTest, TheMenuReopensAtTheLastPick) {
   OpenCards("M.VQD", {Card("one")});
   CloseStore();
   // File, Directory, left with Esc in the file picker.
-  RunUntilIdle({"M.VQD"}, {"Space", "Down", "Enter", "Esc"});
+  RunUntilIdle({"M.VQD"}, {"Down", "Enter", "Esc"});
   EXPECT_EQ(MainPick, 1);
   EXPECT_EQ(SubPick, 2);
   EXPECT_NE(ScreenText().find("\x10" "Directory" "\x11"), std::string::npos);
@@ -159,7 +158,7 @@ TEST_F(MainLoopTest, FileAnotherCancelledKeepsTheFileAndTheCard) {
   OpenCards("KEEP.VQD", {Card("one"), Card("two")});
   CloseStore();
   // Edit, PgUp to card 1, leave; then File, Another, Esc in the picker.
-  RunUntilIdle({"KEEP.VQD"}, {"Space", "Right", "Enter", "PgUp", "Esc", "Left", "Enter", "Enter", "Esc"});
+  RunUntilIdle({"KEEP.VQD"}, {"Right", "Enter", "PgUp", "Esc", "Left", "Enter", "Enter", "Esc"});
   EXPECT_EQ(CurrentCardNo, 1);
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "KEEP.VQD").string());
@@ -192,8 +191,8 @@ TEST_F(MainLoopTest, EnterAfterEnterOnDeleteCurrentGoesOneStepAtATimeAndTheBacku
     std::filesystem::remove("C.VQD~");
     console.keepScreens = true;
     console.screens.clear();
-    // The title's key, then the menu to Delete (the seventh) and its Current (the fifth).
-    console.Type({"Space", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down"});
+    // The menu to Delete (the seventh) and its Current (the fifth).
+    console.Type({"Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down"});
     for (int i = 0; i < c.enters; ++i) console.Type("Enter");
     EXPECT_THROW(RunKelvane({"C.VQD"}), platform::KeysExhausted);
     EXPECT_NE(ScreenText().find("Are You Sure?"), std::string::npos) << "waits at the next confirmation";
@@ -329,7 +328,7 @@ class CardFileChoiceTest : public MainLoopTest {
 };
 
 TEST_F(CardFileChoiceTest, ANameTypedInThePickerIsCreated) {
-  RunUntilIdle({}, {"Space", "mine.vqd", "Enter"});
+  RunUntilIdle({}, {"mine.vqd", "Enter"});
   EXPECT_EQ(StoreFileName(), (tempDir / "mine.vqd").string());
   EXPECT_TRUE(std::filesystem::exists("mine.vqd"));
   EXPECT_EQ(RowText(25, 1, 12), "mine        ");
@@ -342,7 +341,7 @@ TEST_F(CardFileChoiceTest, ABackupOpenedSaysSoOnTheStatusLine) {
   CloseStore();
   OpenCards("photos.VQD~", {Card("old")});
   CloseStore();
-  RunUntilIdle({"photos.VQD"}, {"Space", "Enter", "photos.VQD~", "Enter"});
+  RunUntilIdle({"photos.VQD"}, {"Enter", "photos.VQD~", "Enter"});
   EXPECT_EQ(StoreFileName(), (tempDir / "photos.VQD~").string());
   EXPECT_EQ(RowText(25, 1, 12), "photos.VQD~ ");
   EXPECT_EQ(RowText(25, 73, 80), "(backup)");
@@ -351,14 +350,14 @@ TEST_F(CardFileChoiceTest, ABackupOpenedSaysSoOnTheStatusLine) {
 
 TEST_F(CardFileChoiceTest, CancellingThePickerAtStartUpQuitsWithoutAFile) {
   // The empty directory asks for a name; Esc goes on to the list, Esc there cancels.
-  EXPECT_EQ(RunProgram({}, {"Space", "Esc", "Esc"}), 0);
+  EXPECT_EQ(RunProgram({}, {"Esc", "Esc"}), 0);
   EXPECT_TRUE(std::filesystem::is_empty(tempDir));
 }
 
 TEST_F(CardFileChoiceTest, APickedCardFileIsOpened) {
   OpenCards("photos.vqd", {Card("one")});
   CloseStore();
-  RunUntilIdle({}, {"Space", "Down", "Enter"});
+  RunUntilIdle({}, {"Down", "Enter"});
   EXPECT_EQ(StoreFileName(), (tempDir / "photos.vqd").string());
   EXPECT_EQ(RowText(25, 1, 29), "photos       0 of 1          ");
 }
@@ -366,7 +365,7 @@ TEST_F(CardFileChoiceTest, APickedCardFileIsOpened) {
 TEST_F(CardFileChoiceTest, ACardFileInUseByAnotherProgramEndsStartUpWithTheReason) {
   OtherProgram other("BUSY.VQD");
   std::string consoleText;
-  console.Type({"Space", "Space"});  // the title, then the store's message
+  console.Type({"Space"});  // the store's message
   EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"BUSY.VQD"}); }, &consoleText), 1);
   EXPECT_NE(consoleText.find("in use by another program"), std::string::npos) << consoleText;
   EXPECT_EQ(consoleText.find('\n'), std::string::npos);
@@ -377,7 +376,6 @@ TEST_F(CardFileChoiceTest, ACurrentDirectoryThatCannotBeReadEndsStartUpWithTheRe
   std::filesystem::current_path(tempDir / "gone");
   std::filesystem::remove(tempDir / "gone");
   std::string consoleText;
-  console.Type({"Space"});
   const int code = ExpectProgramEnd([] { RunKelvane({}); }, &consoleText);
   std::filesystem::current_path(tempDir);
   EXPECT_EQ(code, 1);
@@ -385,11 +383,17 @@ TEST_F(CardFileChoiceTest, ACurrentDirectoryThatCannotBeReadEndsStartUpWithTheRe
   EXPECT_FALSE(IsStoreOpen());
 }
 
+// The message and the console name the file in full and the directory that
+// is missing.
 TEST_F(CardFileChoiceTest, ACardFileThatCannotBeMadeEndsStartUp) {
   std::string consoleText;
-  console.Type({"Space", "Space"});
+  console.keepScreens = true;
+  console.Type({"Space"});  // the store's message
   EXPECT_EQ(ExpectProgramEnd([] { RunKelvane({"no/such/dir/X.VQD"}); }, &consoleText), 1);
-  EXPECT_NE(consoleText.find("X"), std::string::npos) << consoleText;
+  const std::string told =
+      "Cannot create " + tempDir.string() + "/no/such/dir/X.VQD: there is no directory " + tempDir.string() + "/no";
+  EXPECT_EQ(consoleText, "kelvane: " + told);
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{told});
 }
 
 TEST_F(CardFileChoiceTest, FileAnotherOpensTheTypedFileAtTheSameCardNumber) {
@@ -398,7 +402,7 @@ TEST_F(CardFileChoiceTest, FileAnotherOpensTheTypedFileAtTheSameCardNumber) {
   CloseStore();
   // Edit to card 2, leave; then File, Another, the name typed.
   RunUntilIdle({"FIRST.VQD"},
-               {"Space", "Right", "Enter", "PgUp", "PgUp", "Esc", "Left", "Enter", "Enter", "SECOND.VQD", "Enter"});
+               {"Right", "Enter", "PgUp", "PgUp", "Esc", "Left", "Enter", "Enter", "SECOND.VQD", "Enter"});
   EXPECT_EQ(StoreFileName(), (tempDir / "SECOND.VQD").string());
   EXPECT_EQ(CurrentCardNo, 2);
   EXPECT_EQ(RowText(25, 1, 29), "SECOND       2 of 2          ");
@@ -409,7 +413,7 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileInUseKeepsTheCurrentFile) {
   OpenCards("MINE.VQD", {Card("mine")});
   CloseStore();
   OtherProgram other("THEIRS.VQD");
-  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "THEIRS.VQD", "Enter", "Space"});
+  RunUntilIdle({"MINE.VQD"}, {"Enter", "THEIRS.VQD", "Enter", "Space"});
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
   EXPECT_EQ(RowText(25, 1, 29), "MINE         0 of 1          ");
@@ -419,7 +423,7 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatCannotBeOpenedKeepsTheCurrentFi
   OpenCards("MINE.VQD", {Card("mine")});
   CloseStore();
   ASSERT_EQ(::mkfifo("PIPE.VQD", 0644), 0);
-  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "PIPE.VQD", "Enter", "Space"});
+  RunUntilIdle({"MINE.VQD"}, {"Enter", "PIPE.VQD", "Enter", "Space"});
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
   EXPECT_EQ(CardCount(), 1u);
@@ -443,9 +447,9 @@ TEST_F(CardFileChoiceTest, AFileThatIsNotACardFileIsNeverOpenedAtStartUp) {
     StartUpUnits();
     std::string consoleText;
     if (c.code == -1)
-      console.Type({"Space", "Esc", "Esc"});  // the title, then Esc in the drop-down and on the bar
+      console.Type({"Esc", "Esc"});  // Esc in the drop-down and on the bar
     else
-      console.Type({"Space", "Enter"});  // the title, then the store's message
+      console.Type({"Enter"});  // the store's message
     EXPECT_EQ(ExpectProgramEnd([&] { RunKelvane({c.name}); }, &consoleText), c.code == -1 ? 0 : c.code) << c.name;
     EXPECT_EQ(console.KeysLeft(), 0u) << c.name;
     if (c.code == 1) {
@@ -461,7 +465,7 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatIsNotACardFileKeepsTheCurrentFi
   CloseStore();
   const std::string text = "hello world\n";
   WriteFileBytes("notes.txt", text);
-  RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "notes.txt", "Enter"});
+  RunUntilIdle({"MINE.VQD"}, {"Enter", "notes.txt", "Enter"});
   EXPECT_NE(ScreenText().find("notes.txt is not a card file"), std::string::npos) << ScreenText();
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
@@ -479,11 +483,11 @@ TEST_F(CardFileChoiceTest, ACardFileThatMayOnlyBeReadSaysSoWhenOpened) {
   const std::string told = "RO.VQD is read-only: its cards can be read, not changed";
   AsOrdinaryUser(tempDir, [&] {
     // At start-up, after the title.
-    RunUntilIdle({"RO.VQD"}, {"Space"});
+    RunUntilIdle({"RO.VQD"}, {});
     EXPECT_EQ(MessageBoxText(), told);
     // By File Another, from a file that may be written.
     StartUpUnits();
-    RunUntilIdle({"MINE.VQD"}, {"Space", "Enter", "RO.VQD", "Enter"});
+    RunUntilIdle({"MINE.VQD"}, {"Enter", "RO.VQD", "Enter"});
     EXPECT_EQ(MessageBoxText(), told);
     EXPECT_TRUE(IsStoreReadOnly());
   });
@@ -494,7 +498,7 @@ TEST_F(CardFileChoiceTest, FileDirectoryMovesToThePickedFilesDirectoryAndKeepsTh
   CloseStore();
   std::filesystem::create_directory("trip");
   WriteFileBytes("trip/x.vqd", "");
-  RunUntilIdle({"HOME.VQD"}, {"Space", "Down", "Enter", "trip/x.vqd", "Enter"});
+  RunUntilIdle({"HOME.VQD"}, {"Down", "Enter", "trip/x.vqd", "Enter"});
   EXPECT_EQ(std::filesystem::current_path(), tempDir / "trip");
   EXPECT_EQ(StoreFileName(), (tempDir / "HOME.VQD").string());
   EXPECT_EQ(CardCount(), 1u);

@@ -41,16 +41,21 @@ class PhotoKeyTest : public AppTest {
   WatchingConsole watching;
 };
 
+// F1 too: in the picture it is a key like any other, not Edit's help.
 TEST_F(PhotoKeyTest, AltVShowsThePhotographAndAnyKeyPutsTheCardBack) {
-  // The screens waited on: Alt-V, the key that ends the picture, F10.
-  Edit({"A-v", "Enter", "F10"});
-  ASSERT_EQ(watching.seen.size(), 3u);
-  EXPECT_FALSE(ShowsPicture(watching.seen[0], "IMG_0001.jpg"));
-  EXPECT_TRUE(ShowsPicture(watching.seen[1], "IMG_0001.jpg"));
-  EXPECT_TRUE(SameScreen(watching.seen[0], watching.seen[2]));
-  // The key that put the card back did nothing else: no bell, nothing typed.
-  EXPECT_EQ(watching.bells, 0);
-  EXPECT_EQ(FieldText(1, CardsOnFile("P.VQD")[0]), "Meadow");
+  for (const char* key : {"Enter", "F1"}) {
+    SCOPED_TRACE(key);
+    watching.seen.clear();
+    // The screens waited on: Alt-V, the key that ends the picture, F10.
+    Edit({"A-v", key, "F10"});
+    ASSERT_EQ(watching.seen.size(), 3u);
+    EXPECT_FALSE(ShowsPicture(watching.seen[0], "IMG_0001.jpg"));
+    EXPECT_TRUE(ShowsPicture(watching.seen[1], "IMG_0001.jpg"));
+    EXPECT_TRUE(SameScreen(watching.seen[0], watching.seen[2]));
+    // The key that put the card back did nothing else: no bell, nothing typed.
+    EXPECT_EQ(watching.bells, 0);
+    EXPECT_EQ(FieldText(1, CardsOnFile("P.VQD")[0]), "Meadow");
+  }
 }
 
 // The Cat/Neg # being typed is the one looked for, before it is stored.

@@ -7,58 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "core/app/command_fixture.h"
 #include "core/card_store.h"
-#include "core/app/main_loop.h"
-#include "fields/dialog_settings.h"
-#include "core/app/app_fixture.h"
-#include "platform/printer.h"
 
 namespace {
 
-class PromptCancelTest : public AppTest {
+class PromptCancelTest : public CommandTest {
  protected:
-  struct Outcome {
-    std::string file;
-    uint16_t current = 0;
-    std::string printed;
-    size_t keysLeft = 0;
-    bool waitedForMore = false;  // the command wanted keys it was not given
-    bool operator==(const Outcome&) const = default;
-  };
-
-  // Five cards, the last made today and the others long ago; cards 1 and 3 flagged.
-  static std::vector<CardRecord> Cards() {
-    std::vector<CardRecord> cards;
-    for (const char* title : {"sunset", "harbour", "sunset again", "bridge"}) cards.push_back(Card(title));
-    cards.push_back(Card("market", Today()));
-    SetCardFlag(cards[1]);
-    SetCardFlag(cards[3]);
-    return cards;
-  }
-
-  std::string Printed() const { return ReadFileBytes(tempDir / "printer.txt"); }
-
   Outcome Run(uint8_t mainPick, uint8_t subPick, const std::vector<std::string_view>& before,
               std::string_view cancel, const std::vector<std::string_view>& after, const std::string& printer) {
-    StartUpUnits();
-    AdjustDialogSettings();
-    platform::SetPrinterDestination(printer.empty() ? (tempDir / "printer.txt").string() : printer);
-    std::filesystem::remove(tempDir / "printer.txt");
-    OpenCards("CARDS.VQD", Cards());
-    CurrentCardNo = 2;
+    StartCommand(printer);
     for (auto k : before) console.Type(k);
     console.Type(cancel);
     for (auto k : after) console.Type(k);
-    bool waited = false;
-    try {
-      RunCommand(mainPick, subPick);
-    } catch (const platform::KeysExhausted&) {
-      waited = true;
-    }
-    Outcome o{FileBytesAfterFlush("CARDS.VQD"), CurrentCardNo, Printed(), console.KeysLeft(), waited};
-    console.ClearKeys();
-    CloseStore();
-    return o;
+    return RunTyped(mainPick, subPick);
   }
 };
 

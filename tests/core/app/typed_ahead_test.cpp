@@ -81,7 +81,6 @@ class TypedAheadTest : public AppTest {
     PresentCheckingConsole keyboard;
     keyboard.startBytes = ReadFileBytes(watchedPath);
     keyboard.typeAhead = typeAhead;
-    keyboard.Type("Space");
     for (std::string_view k : keys) keyboard.Type(k);
     platform::InstallConsole(&keyboard);
     EXPECT_THROW(RunKelvane({"BURST.VQD"}), platform::KeysExhausted);

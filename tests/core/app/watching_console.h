@@ -1,6 +1,6 @@
 // A headless console that looks at the screen each time the program waits
 // for a key: what the user sees at that moment, kept in order, and handed to
-// a check of the test's own.
+// a check of the test's own (which also sees the screen of a timed wait).
 #pragma once
 #include <functional>
 #include <vector>
@@ -14,6 +14,11 @@ class WatchingConsole : public platform::HeadlessConsole {
     seen.push_back(platform::Video());
     if (onKeyWait) onKeyWait(platform::Video());
     return HeadlessConsole::ReadKey();
+  }
+  // A timed wait (the title's) shows the screen too, without reading a key.
+  bool WaitForKey(int ms) override {
+    if (onKeyWait) onKeyWait(platform::Video());
+    return HeadlessConsole::WaitForKey(ms);
   }
 
   // Every screen the program waited on, the last one included (the wait for

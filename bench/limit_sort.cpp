@@ -1,0 +1,163 @@
+// Sort's limit. Each card's whole key is made once, the fields of the priority
+// list one after the other: a text in capitals with a 0 after it, the value
+// and the date as big-endian numbers that order like them, and last the record
+// number, so that equal cards keep their order and no two keys are the same.
+// The keys are compared with memcmp, the card file is read through a mapping,
+// and the sorted file is written with the syncs of the replacing commands.
+// On several threads the keys are made and sorted in as many parts, which are
+// then merged.
+//
+// The keys order like the cards as long as no text holds a code 0, which no
+// text that can be typed does.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "limit_commands.h"
+#include "limit_files.h"
+
+using namespace cards;
+
+namespace limit {
+
+namespace {
+
+// What a character of a text counts as in the order: letters a to z as their
+// capitals, every other code as itself.
+constexpr std::array<uint8_t, 256> OrderOfCharacter = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return t;
+}();
+
+// Enough for the longest key: nine texts with their 0, six bytes of value,
+// two of date and two of record number.
+constexpr size_t MostKeyBytes = 480;
+
+size_t MakeKey(const uint8_t* card, const uint8_t order[11], size_t n, uint8_t* out) {
+  uint8_t* p = out;
+  for (int k = 0; k < FieldCount; ++k) {
+    const int f = order[k];
+    if (f == ValueField) {
+      const uint64_t v = RealOrderKey(card + FieldOffset[f]);
+      for (int shift = 40; shift >= 0; shift -= 8) *p++ = static_cast<uint8_t>(v >> shift);
+    } else if (f == DateField) {
+      *p++ = card[FieldOffset[f] + 1];
+      *p++ = card[FieldOffset[f]];
+    } else {
+      size_t length = 0;
+      const uint8_t* text = TextOf(card, f, length);
+      for (size_t i = 0; i < length; ++i) *p++ = OrderOfCharacter[text[i]];
+      *p++ = 0;
+    }
+  }
+  *p++ = static_cast<uint8_t>(n >> 8);
+  *p++ = static_cast<uint8_t>(n);
+  return static_cast<size_t>(p - out);
+}
+
+// A card to sort: the first eight bytes of its key as a number, for the most
+// comparisons to end without a call, then the whole key.
+struct Entry {
+  uint64_t head;
+  const uint8_t* key;
+  uint16_t length;
+  uint16_t n;  // the record number
+};
+
+bool Before(const Entry& a, const Entry& b) {
+  if (a.head != b.head) return a.head < b.head;
+  const int c = std::memcmp(a.key + 8, b.key + 8, std::min(a.length, b.length) - 8u);
+  return c != 0 ? c < 0 : a.length < b.length;
+}
+
+uint64_t Head(const uint8_t* key) {
+  uint64_t h = 0;
+  for (int i = 0; i < 8; ++i) h = h << 8 | key[i];
+  return h;
+}
+
+// The keys of cards first..end-1 that are not blank, sorted.
+struct Part {
+  size_t first = 0, end = 0;
+  std::unique_ptr<uint8_t[]> keys;
+  std::vector<Entry> entries;
+  void Make(const MappedFile& file, const uint8_t order[11]) {
+    keys.reset(new uint8_t[(end - first) * MostKeyBytes]);
+    entries.reserve(end - first);
+    uint8_t* at = keys.get();
+    for (size_t n = first; n < end; ++n) {
+      const uint8_t* card = file.Card(n);
+      if (IsBlank(card)) continue;
+      const size_t length = MakeKey(card, order, n, at);
+      entries.push_back({Head(at), at, static_cast<uint16_t>(length), static_cast<uint16_t>(n)});
+      at += length;
+    }
+    std::sort(entries.begin(), entries.end(), Before);
+  }
+};
+
+// The sorted parts merged into one order, pairs of runs at a time on as many
+// threads as there are pairs.
+std::vector<Entry> Merged(std::vector<Part>& parts, size_t threads) {
+  std::vector<Entry> all;
+  std::vector<size_t> starts = {0};
+  for (const Part& p : parts) {
+    all.insert(all.end(), p.entries.begin(), p.entries.end());
+    starts.push_back(all.size());
+  }
+  std::vector<Entry> other(all.size());
+  while (starts.size() > 2) {
+    std::vector<size_t> joined = {0};
+    const size_t pairs = (starts.size() - 1) / 2;
+    InParallel(pairs, threads, [&](size_t i) {
+      const size_t a = starts[2 * i], b = starts[2 * i + 1], c = starts[2 * i + 2];
+      std::merge(all.begin() + a, all.begin() + b, all.begin() + b, all.begin() + c, other.begin() + a, Before);
+    });
+    for (size_t i = 0; i < pairs; ++i) joined.push_back(starts[2 * i + 2]);
+    if ((starts.size() - 1) % 2) {  // a run without a pair moves as it is
+      std::copy(all.begin() + starts[starts.size() - 2], all.end(), other.begin() + starts[starts.size() - 2]);
+      joined.push_back(starts.back());
+    }
+    all.swap(other);
+    starts.swap(joined);
+  }
+  return all;
+}
+
+}  // namespace
+
+// The cards that are not blank sorted into the places they take; blank
+// cards keep theirs.
+void Sort(const std::string& name, const char* specification, size_t threads) {
+  uint8_t order[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  if (specification) {
+    FILE* spec = std::fopen(specification, "rb");
+    if (!spec || std::fread(order, 1, 11, spec) != 11) Fail(std::string("reading ") + specification);
+    std::fclose(spec);
+  }
+  const MappedFile file(name);
+  const size_t count = file.Cards();
+  const size_t partCount = std::max<size_t>(1, std::min(threads, count / 1024));
+  std::vector<Part> parts(partCount);
+  for (size_t i = 0; i < partCount; ++i) {
+    parts[i].first = count * i / partCount;
+    parts[i].end = count * (i + 1) / partCount;
+  }
+  InParallel(partCount, threads, [&](size_t i) { parts[i].Make(file, order); });
+  const std::vector<Entry> sorted = partCount == 1 ? std::move(parts[0].entries) : Merged(parts, threads);
+
+  // Already in order: the file stays as it is.
+  if (std::is_sorted(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.n < b.n; })) return;
+  NewFile out(name, true);
+  size_t next = 0;
+  for (size_t n = 0; n < count; ++n) {
+    const uint8_t* card = file.Card(n);
+    out.Append(IsBlank(card) ? card : file.Card(sorted[next++].n));
+  }
+  out.Commit();
+}
+
+}  // namespace limit
