@@ -5,6 +5,7 @@
 #include "fields/field_engine_state.h"
 #include "screen/fw.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/screenio.h"
 
@@ -43,16 +44,6 @@ std::string TakesText(int field) {
   }
 }
 
-// F1 in the box shows its keys; the key is then no key at all to the field.
-void PromptKeyHook(int& key, uint8_t& field, uint8_t&) {
-  if (key != keycode::F1) return;
-  // The field's kind tells which help: the prompt's field 1 was defined from it.
-  const InputField& f = Current_Field_Table()->Fields[field];
-  const int cardField = f.Kind == InputReal ? 6 : f.Kind == InputDate ? 8 : 1;
-  ShowHelpWindow(CardValueHelpPage(cardField));
-  key = keycode::None;
-}
-
 }  // namespace
 
 bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& card) {
@@ -80,8 +71,9 @@ bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& car
     default: Define_String_Field(1, text, CardMask[field]); break;
   }
   PutDefaults(dialogs);
-  Assign_Key_Hook(PromptKeyHook);
   Set_Esc_Allowed(true);
+  const HelpPage help = CardValueHelpPage(field);
+  const KeyHelpFor keys(help);
   Process_Input(1);
   const bool taken = !keycode::IsCancelKey(LastFieldKey);
   // The field is bound to this call's variables: it is made anew, unbound,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
@@ -81,6 +82,7 @@ int NextLineOfLetter(const ScrollingList& list, const ScrollPosition& at, int ke
 
 int Pick_From_Scrolling_List(const ScrollingList& list, ScrollPosition& at) {
   if (list.count < 1 || list.rows < 1) return 0;
+  const KeyHelpFor help(list.help);
   KeepInView(list, at);
   const SideCells side = TakeSideCells(list);
   DrawView(list, at, side);
@@ -89,10 +91,6 @@ int Pick_From_Scrolling_List(const ScrollingList& list, ScrollPosition& at) {
     const int key = ReadKeyCode();
     if (keycode::IsCancelKey(key)) return 0;
     if (key == keycode::Enter || key == keycode::LeftButton) return at.line;
-    if (key == keycode::F1) {
-      ShowHelpWindow(list.help);
-      continue;
-    }
     const ScrollPosition was = at;
     if (key == keycode::Up || key == keycode::MouseUp)
       --at.line;

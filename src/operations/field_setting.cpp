@@ -49,7 +49,7 @@ std::string FieldOfCards(int field, uint32_t cards, const char* which) {
 bool ChooseFieldAndValue(uint32_t flagged, int& field, CardRecord& model) {
   SaveScreenSlot(2);
   field = Pick_Card_Field(20, 2, 3, 18, "Set which field of the " + CountOf(flagged, "flagged card", "flagged cards") + "?",
-                          1, 1);
+                          1, 1, HelpPlace::SetFieldList);
   RestoreScreenSlot(2);
   if (field == 0) return false;
   const bool taken = Read_Card_Value(field, PromptRow, "Set " + FieldOfCards(field, flagged, "flagged"), model);
@@ -93,7 +93,7 @@ void Set_Field_Of_Flagged() {
       IsEmptyValue(field, model) ? "Empty " + FieldOfCards(field, flagged, "flagged") + "? (Y/N)"
                                  : "Set " + FieldOfCards(field, flagged, "flagged") + " to " + QuotedValue(field, model) +
                                        "? (Y/N)";
-  if (AskYesNo(question) != Answer::Yes) return;
+  if (AskYesNo(question, HelpPlace::SetFieldQuestion) != Answer::Yes) return;
 
   CardFileReplacement replacement;
   if (!BeginCardFileReplacement(replacement)) return;

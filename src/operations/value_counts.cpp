@@ -75,7 +75,7 @@ std::string FlagCardsOfLine(int field, const TallyLine& line, bool clear) {
 void Count_Values() {
   if (CardCount() == 0) return ClosingNoCards("count");
   SaveScreenSlot(2);
-  const int field = Pick_Card_Field(20, 2, 3, 18, "Count the values of which field?", 1, 1);
+  const int field = Pick_Card_Field(20, 2, 3, 18, "Count the values of which field?", 1, 1, HelpPlace::CountFieldList);
   RestoreScreenSlot(2);
   if (field == 0) return;
   const ValueTally tally = Tally_Field_Values(field);
@@ -104,7 +104,8 @@ void Count_Values() {
     }
     Answer clear = Answer::No;
     if (const uint32_t others = tally.flagged - line.flagged; others != 0) {
-      clear = AskYesNo("Unflag the " + CountOf(others, "other flagged card", "other flagged cards") + " first? (Y/N)");
+      clear = AskYesNo("Unflag the " + CountOf(others, "other flagged card", "other flagged cards") + " first? (Y/N)",
+                       HelpPlace::UnflagOthersQuestion);
       if (clear == Answer::Cancel) continue;
     }
     RestoreScreenSlot(2);
@@ -127,5 +128,5 @@ HelpPage ValueCountsHelpPage() {
               {"Esc", "leave: no flag is changed"},
               {"F1", "this help"},
           }},
-          "Case does not count: Harbour and harbour are one line. Dates by year, Values by ranges."};
+          "Harbour and harbour are one line; a Date counts by year, a Value by range."};
 }
