@@ -27,7 +27,7 @@ constexpr int CountWidth = 7;  // "65,535" and a blank
 constexpr int NameAt = CountWidth + 2;
 
 std::string LineText(const TallyLine& line) {
-  return AlignRight(GroupedCount(line.cards), CountWidth, ' ') + "  " + line.shown;
+  return AlignRight(GroupedCount(line.cards), CountWidth, ' ') + "  " + std::string(line.shown);
 }
 
 void DrawWindow(const ValueTally& t) {

@@ -1,17 +1,18 @@
 #include "operations/value_tally.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <limits>
-#include <string_view>
-#include <unordered_map>
 
 #include "core/card_store.h"
 #include "operations/csv_rows.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/text_utils.h"
-#include "support/decimal_text.h"
 #include "support/dates.h"
+#include "support/decimal_text.h"
 
 namespace {
 
@@ -38,15 +39,22 @@ std::string_view WithoutEndBlanks(std::string_view text) {
   return text;
 }
 
-void FoldInto(std::string& out, std::string_view text) {
-  out.resize(text.size());
+// The text folded into `out`, which has room for a field's text.
+std::string_view FoldInto(char* out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(TallyFold(static_cast<unsigned char>(text[i])));
+  return {out, text.size()};
 }
 
 // The amount in cents as the card shows it ("12.50" is 1250), so that a line
 // holds exactly the amounts whose shown text lies in it. Beyond what int64
-// holds, the largest.
+// holds, the largest. An amount that lies clearly between two half cents is
+// rounded as its text would be; only one near a half cent is made the text.
 int64_t ShownCents(int field, const CardRecord& card) {
+  const double hundredfold = FieldReal(field, card) * 100.0;
+  if (std::fabs(hundredfold) < 1e15) {
+    const double nearest = std::nearbyint(hundredfold);
+    if (std::fabs(std::fabs(hundredfold - nearest) - 0.5) > 1e-6) return static_cast<int64_t>(nearest);
+  }
   char text[FieldTextRoom];
   const size_t length = FieldTextInto(field, card, text);
   int64_t cents = 0;
@@ -86,39 +94,95 @@ size_t AmountRangeOf(int64_t cents) {
   return std::size(AmountRanges) - 1;
 }
 
-// The cards of one folded text, with each of its spellings.
-struct TextGroup {
+// The cards of the folded texts, in a table of open addressing over the
+// groups: a card whose text was met before costs one hash, one compare and
+// no allocation.
+class TextGroups {
+ public:
   struct Spelling {
-    std::string text;
+    std::string_view text;
     uint32_t cards = 0;
+    uint32_t next = 0;  // the next spelling of the group, from 1; 0 none
   };
-  std::string folded;
-  std::vector<Spelling> spellings;
-  uint32_t cards = 0, flagged = 0;
+  struct Group {
+    std::string_view folded;
+    size_t hash = 0;
+    uint32_t cards = 0, flagged = 0;
+    uint32_t firstSpelling = 0;  // from 1
+  };
 
-  void Add(std::string_view spelling, bool isFlagged) {
-    ++cards;
-    flagged += isFlagged ? 1 : 0;
-    for (Spelling& s : spellings)
+  // Room for as many texts as there are cards, made only as it is used,
+  // and slots for them all, so that the table never grows on the way.
+  TextGroups(TallyTexts& texts, uint32_t cards) : texts_(texts), slots_(std::bit_ceil(2 * size_t{cards} + 2), 0) {
+    groups_.reserve(cards);
+    spellings_.reserve(cards);
+  }
+
+  void Add(std::string_view folded, std::string_view spelling, bool isFlagged) {
+    Group& g = GroupOf(folded);
+    ++g.cards;
+    g.flagged += isFlagged ? 1 : 0;
+    uint32_t last = 0;
+    for (uint32_t at = g.firstSpelling; at != 0; at = spellings_[at - 1].next) {
+      Spelling& s = spellings_[at - 1];
       if (s.text == spelling) {
         ++s.cards;
         return;
       }
-    spellings.push_back({std::string(spelling), 1});
+      last = at;
+    }
+    spellings_.push_back({spelling == folded ? g.folded : texts_.Keep(spelling), 1, 0});
+    const auto added = static_cast<uint32_t>(spellings_.size());
+    (last == 0 ? g.firstSpelling : spellings_[last - 1].next) = added;
   }
-  // The spelling most of its cards have; of those, the first one met.
-  const std::string& MostCommon() const {
-    const Spelling* best = &spellings.front();
-    for (const Spelling& s : spellings)
-      if (s.cards > best->cards) best = &s;
-    return best->text;
+
+  // The spelling most of the group's cards have; of those, the first one met.
+  std::string_view MostCommon(const Group& g) const {
+    const Spelling* best = nullptr;
+    for (uint32_t at = g.firstSpelling; at != 0; at = spellings_[at - 1].next) {
+      const Spelling& s = spellings_[at - 1];
+      if (!best || s.cards > best->cards) best = &s;
+    }
+    return best ? best->text : std::string_view();
   }
+
+  const std::vector<Group>& Groups() const { return groups_; }
+
+ private:
+  Group& GroupOf(std::string_view folded) {
+    const size_t hash = std::hash<std::string_view>{}(folded);
+    size_t at = hash & (slots_.size() - 1);
+    for (; slots_[at] != 0; at = (at + 1) & (slots_.size() - 1)) {
+      Group& g = groups_[slots_[at] - 1];
+      if (g.hash == hash && g.folded == folded) return g;
+    }
+    groups_.push_back({texts_.Keep(folded), hash});
+    slots_[at] = static_cast<uint32_t>(groups_.size());
+    if (groups_.size() * 2 > slots_.size()) Grow();
+    return groups_.back();
+  }
+
+  void Grow() {
+    std::vector<uint32_t> slots(slots_.size() * 2, 0);
+    for (uint32_t i = 0; i < groups_.size(); ++i) {
+      size_t at = groups_[i].hash & (slots.size() - 1);
+      while (slots[at] != 0) at = (at + 1) & (slots.size() - 1);
+      slots[at] = i + 1;
+    }
+    slots_ = std::move(slots);
+  }
+
+  TallyTexts& texts_;
+  std::vector<uint32_t> slots_;  // group numbers from 1; 0 free
+  std::vector<Group> groups_;
+  std::vector<Spelling> spellings_;
 };
 
 // The lines of one field, made card by card in one pass over the file.
 class Tallier {
  public:
-  explicit Tallier(int field) : field_(field), kind_(FieldKindOf[field]) {
+  Tallier(int field, uint32_t cards, TallyTexts& texts)
+      : field_(field), kind_(FieldKindOf[field]), texts_(texts), groups_(texts, kind_ == KindText ? cards : 0) {
     if (kind_ == KindDate) onDay_.assign(65536, 0), flaggedOnDay_.assign(65536, 0);
   }
 
@@ -138,13 +202,7 @@ class Tallier {
       }
       default: {
         const std::string_view text = WithoutEndBlanks(StoredText(field_, card));
-        FoldInto(folded_, text);
-        auto at = groupOf_.find(folded_);
-        if (at == groupOf_.end()) {
-          at = groupOf_.emplace(folded_, groups_.size()).first;
-          groups_.push_back({.folded = folded_});
-        }
-        groups_[at->second].Add(text, isFlagged);
+        groups_.Add(FoldInto(folded_, text), text, isFlagged);
         break;
       }
     }
@@ -160,8 +218,9 @@ class Tallier {
 
  private:
   void PutTexts(std::vector<TallyLine>& lines) const {
-    for (const TextGroup& g : groups_)
-      lines.push_back({.shown = g.folded.empty() ? std::string("(empty)") : g.MostCommon(),
+    lines.reserve(groups_.Groups().size());
+    for (const TextGroups::Group& g : groups_.Groups())
+      lines.push_back({.shown = g.folded.empty() ? std::string_view("(empty)") : groups_.MostCommon(g),
                        .folded = g.folded,
                        .cards = g.cards,
                        .flagged = g.flagged});
@@ -174,7 +233,9 @@ class Tallier {
       if (onDay_[day] == 0) continue;
       const std::string thisYear = day == 0 ? std::string() : DayToDateText(static_cast<JulianDay>(day), 2).substr(6);
       if (day == 0 || lines.empty() || lines.back().low == 0 || thisYear != year) {
-        lines.push_back({.shown = day == 0 ? std::string("(no date)") : thisYear, .low = day, .high = day});
+        lines.push_back({.shown = day == 0 ? std::string_view("(no date)") : texts_.Keep(thisYear),
+                         .low = day,
+                         .high = day});
         year = thisYear;
       }
       TallyLine& line = lines.back();
@@ -196,14 +257,75 @@ class Tallier {
 
   int field_;
   uint8_t kind_;
-  std::unordered_map<std::string, size_t> groupOf_;
-  std::vector<TextGroup> groups_;
-  std::string folded_;
+  TallyTexts& texts_;
+  TextGroups groups_;
+  char folded_[256] = {};
   std::vector<uint32_t> onDay_, flaggedOnDay_;
   uint32_t inRange_[std::size(AmountRanges)] = {}, flaggedInRange_[std::size(AmountRanges)] = {};
 };
 
+// Most cards first; then texts in the order of their folded bytes, years and
+// amounts in theirs. For texts, the count and a text's first twelve bytes
+// make two numbers that decide most comparisons of a file of many values,
+// and the lines are then put in that order in place.
+void SortLines(std::vector<TallyLine>& lines, bool byText) {
+  if (!byText) {
+    std::sort(lines.begin(), lines.end(), [](const TallyLine& a, const TallyLine& b) {
+      return a.cards != b.cards ? a.cards > b.cards : a.low < b.low;
+    });
+    return;
+  }
+  struct Key {
+    uint64_t order;  // fewer cards, then the first four folded bytes
+    uint64_t next;   // the eight bytes after them
+    uint32_t line;
+  };
+  const auto bytesAt = [](std::string_view f, size_t from, size_t n) {
+    uint64_t v = 0;
+    for (size_t k = from; k < from + n; ++k) v = v << 8 | (k < f.size() ? static_cast<uint8_t>(f[k]) : 0u);
+    return v;
+  };
+  std::vector<Key> keys(lines.size());
+  for (uint32_t i = 0; i < lines.size(); ++i) {
+    const std::string_view f = lines[i].folded;
+    keys[i] = {uint64_t{~lines[i].cards} << 32 | bytesAt(f, 0, 4), bytesAt(f, 4, 8), i};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.next != b.next) return a.next < b.next;
+    return lines[a.line].folded < lines[b.line].folded;
+  });
+  // Each line to its place, cycle by cycle: keys[k].line is the line that
+  // belongs at k.
+  std::vector<bool> placed(lines.size(), false);
+  for (size_t start = 0; start < lines.size(); ++start) {
+    if (placed[start]) continue;
+    const TallyLine first = lines[start];
+    size_t at = start;
+    while (keys[at].line != start) {
+      lines[at] = lines[keys[at].line];
+      placed[at] = true;
+      at = keys[at].line;
+    }
+    lines[at] = first;
+    placed[at] = true;
+  }
+}
+
 }  // namespace
+
+std::string_view TallyTexts::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > room_ - used_) {
+    room_ = std::max<size_t>(64 * 1024, text.size());
+    blocks_.push_back(std::make_unique<char[]>(room_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return {at, text.size()};
+}
 
 unsigned char TallyFold(unsigned char c) { return UpperCaseChar(c); }
 
@@ -214,7 +336,7 @@ ValueTally Tally_Field_Values(int field) {
   const int amount = AmountField();
   const uint32_t count = CardCount();
   t.cards = count;
-  Tallier tallier(field);
+  Tallier tallier(field, count, t.texts);
   // One pass over the cards where the store holds them: none is copied.
   for (uint32_t n = 0; n < count;) {
     uint32_t run = 0;
@@ -237,11 +359,7 @@ ValueTally Tally_Field_Values(int field) {
     platform::PresentThrottled();
   }
   tallier.PutLines(t.lines);
-  const bool byText = FieldKindOf[field] == KindText;
-  std::stable_sort(t.lines.begin(), t.lines.end(), [byText](const TallyLine& a, const TallyLine& b) {
-    if (a.cards != b.cards) return a.cards > b.cards;
-    return byText ? a.folded < b.folded : a.low < b.low;
-  });
+  SortLines(t.lines, FieldKindOf[field] == KindText);
   return t;
 }
 
@@ -268,10 +386,11 @@ bool CardIsInLine(int field, const TallyLine& line, const CardRecord& card) {
 
 std::string LineDescription(int field, const TallyLine& line) {
   const std::string name = CsvColumnName(field);
+  const std::string shown(line.shown);
   switch (FieldKindOf[field]) {
-    case KindDate: return line.low == 0 ? "no " + name : name + " in " + line.shown;
-    case KindReal: return line.low == 0 && line.high == 0 ? "no " + name : name + " " + line.shown;
-    default: return line.folded.empty() ? "no " + name : name + " \"" + platform::Cp437ToUtf8(line.shown) + "\"";
+    case KindDate: return line.low == 0 ? "no " + name : name + " in " + shown;
+    case KindReal: return line.low == 0 && line.high == 0 ? "no " + name : name + " " + shown;
+    default: return line.folded.empty() ? "no " + name : name + " \"" + platform::Cp437ToUtf8(shown) + "\"";
   }
 }
 

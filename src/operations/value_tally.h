@@ -16,14 +16,28 @@
 // or amounts.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card_record.h"
 
+// The bytes of a tally's texts, kept in blocks that never move, so that the
+// lines can point into them however the tally is moved.
+class TallyTexts {
+ public:
+  std::string_view Keep(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0, room_ = 0;
+};
+
+// One line of a tally; its texts stay valid as long as the tally they are of.
 struct TallyLine {
-  std::string shown;     // what the line shows
-  std::string folded;    // a text field: the folded text of its cards
+  std::string_view shown;     // what the line shows
+  std::string_view folded;    // a text field: the folded text of its cards
   int64_t low = 0, high = 0;  // the Date: days; the Value: cents; both ends held
   uint32_t cards = 0;
   uint32_t flagged = 0;  // of them
@@ -36,6 +50,7 @@ struct ValueTally {
   // The Value of all the cards and of the flagged ones, in cents, as the
   // cards show it.
   int64_t valueCents = 0, flaggedCents = 0;
+  TallyTexts texts;  // what the lines' texts point into
 };
 
 // A letter as the tally compares it: a to z as A to Z, the others as they are.

@@ -38,7 +38,7 @@ class ValueTallyTest : public CardOpsTest {
   };
   static std::vector<Line> LinesOf(const ValueTally& t) {
     std::vector<Line> lines;
-    for (const TallyLine& l : t.lines) lines.push_back({l.shown, l.cards, l.flagged});
+    for (const TallyLine& l : t.lines) lines.push_back({std::string(l.shown), l.cards, l.flagged});
     return lines;
   }
 };
