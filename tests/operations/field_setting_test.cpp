@@ -42,19 +42,7 @@ class FieldSettingTest : public CardOpsTest {
     cards[0].bytes[475] = 0x12;  // a reserved byte, carried along
     return cards;
   }
-  // Runs the command with the keys, which it must use up; its closing line.
-  std::string Run(std::initializer_list<std::string_view> keys) {
-    Type(keys);
-    std::string line = ClosingLineOf(Set_Field_Of_Flagged);
-    EXPECT_EQ(console.KeysLeft(), 0u) << "the command ended before its last key";
-    console.ClearKeys();
-    return line;
-  }
-  bool Asked(const std::string& question) const {
-    for (const auto& m : MessagesShown())
-      if (m == question) return true;
-    return false;
-  }
+  std::string Run(std::initializer_list<std::string_view> keys) { return RunOverKeys(Set_Field_Of_Flagged, keys); }
 };
 
 // Down from Title to the field in the field list.
@@ -95,7 +83,7 @@ TEST_F(FieldSettingTest, EveryFlaggedCardGetsTheValueInThatFieldAndTheOldFileIsT
     for (auto k : keys) console.Type(k);
     const std::string line = ClosingLineOf(Set_Field_Of_Flagged);
     EXPECT_EQ(console.KeysLeft(), 0u);
-    EXPECT_TRUE(Asked(c.question)) << testing::PrintToString(MessagesShown());
+    EXPECT_TRUE(MessageShown(c.question)) << testing::PrintToString(MessagesShown());
     EXPECT_EQ(line, std::string(c.done) + "; the previous cards are kept in CARDS.VQD~");
     EXPECT_EQ(CardsOnFile(), expected);
     EXPECT_TRUE(ReadFileBytes(Backup()) == before) << "the backup is not the old file byte for byte";

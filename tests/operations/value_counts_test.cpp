@@ -28,21 +28,10 @@ class ValueCountsTest : public CardOpsTest {
             Card({.title = "d", .subject = "Harbour"}),
             Card({.title = "e", .subject = "Bridge", .value = 100, .flagged = true}), Card({.blank = true})};
   }
-  std::string Run(std::initializer_list<std::string_view> keys) {
-    Type(keys);
-    std::string line = ClosingLineOf(Count_Values);
-    EXPECT_EQ(console.KeysLeft(), 0u) << "the command ended before its last key";
-    console.ClearKeys();
-    return line;
-  }
+  std::string Run(std::initializer_list<std::string_view> keys) { return RunOverKeys(Count_Values, keys); }
   // The rows of the screen the last key was read on, trimmed.
   std::string Shown(int row) const {
     return TrimChar('B', ' ', RowOf(console.screens.at(console.screens.size() - 1), row, 3, 78));
-  }
-  bool Asked(const std::string& question) const {
-    for (const auto& m : MessagesShown())
-      if (m == question) return true;
-    return false;
   }
 };
 
@@ -95,7 +84,7 @@ TEST_F(ValueCountsTest, EnterFlagsTheCardsOfTheLineAskingFirstAboutTheOthers) {
 TEST_F(ValueCountsTest, TheQuestionNamesTheOtherFlaggedCardsAndComesOnlyWhenThereAreSome) {
   OpenCards(FiveCards());
   Run({"Down", "Enter", "Enter", "n"});
-  EXPECT_TRUE(Asked("Unflag the 1 other flagged card first? (Y/N)")) << testing::PrintToString(MessagesShown());
+  EXPECT_TRUE(MessageShown("Unflag the 1 other flagged card first? (Y/N)")) << testing::PrintToString(MessagesShown());
   // Only cards of the line flagged: nothing to ask.
   std::vector<CardRecord> cards = FiveCards();
   ClearCardFlag(cards[4]);
