@@ -41,8 +41,8 @@ std::string QuotedValue(int field, const CardRecord& card) {
 }
 
 // "Equipment of 212 flagged cards"
-std::string FieldOfCards(int field, uint32_t cards, const char* which) {
-  return CsvColumnName(field) + " of " + GroupedCount(cards) + " " + which + (cards == 1 ? " card" : " cards");
+std::string FieldOfFlagged(int field, uint32_t flagged) {
+  return CsvColumnName(field) + " of " + CountOf(flagged, "flagged card", "flagged cards");
 }
 
 // Asks for the field and its value: false when the user gave up.
@@ -51,8 +51,7 @@ bool ChooseFieldAndValue(uint32_t flagged, int& field, CardRecord& model) {
   field = Pick_Card_Field(20, 2, 3, 18, "Set which field of the " + CountOf(flagged, "flagged card", "flagged cards") + "?",
                           1, 1, HelpPlace::SetFieldList);
   RestoreScreenSlot(2);
-  if (field == 0) return false;
-  const bool taken = Read_Card_Value(field, PromptRow, "Set " + FieldOfCards(field, flagged, "flagged"), model);
+  const bool taken = field != 0 && Read_Card_Value(field, PromptRow, "Set " + FieldOfFlagged(field, flagged), model);
   RestoreScreenSlot(2);
   DisposeScreenSlot(2);
   return taken;
@@ -90,8 +89,8 @@ void Set_Field_Of_Flagged() {
   CardRecord model;
   if (!ChooseFieldAndValue(flagged, field, model)) return;
   const std::string question =
-      IsEmptyValue(field, model) ? "Empty " + FieldOfCards(field, flagged, "flagged") + "? (Y/N)"
-                                 : "Set " + FieldOfCards(field, flagged, "flagged") + " to " + QuotedValue(field, model) +
+      IsEmptyValue(field, model) ? "Empty " + FieldOfFlagged(field, flagged) + "? (Y/N)"
+                                 : "Set " + FieldOfFlagged(field, flagged) + " to " + QuotedValue(field, model) +
                                        "? (Y/N)";
   if (AskYesNo(question, HelpPlace::SetFieldQuestion) != Answer::Yes) return;
 
