@@ -50,7 +50,9 @@ bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& car
   if (field < 1 || field > CardFieldCount) return false;
   FramedWindow(Left, y, Right, y + 3, 2);
   FullScreenWindow();
-  const std::string top = " " + title.substr(0, static_cast<size_t>(Right - Left - 3)) + " ";
+  std::string top(1, ' ');
+  top.append(title, 0, static_cast<size_t>(Right - Left - 3));
+  top += ' ';
   FWWrite(top, y, Left + (Right - Left + 1 - static_cast<int>(top.size())) / 2, AccentColour);
   FWWrite("To:", y + 1, Left + 2, TextColour);
   FWWrite(TakesText(field) + "   Enter: take it  Esc: give up  F1: help", y + 2, Left + 2, FrameAttribute);

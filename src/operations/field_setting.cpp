@@ -37,7 +37,10 @@ bool IsEmptyValue(int field, const CardRecord& card) {
 
 // The value as a message shows it: quoted, its letters as the card holds them.
 std::string QuotedValue(int field, const CardRecord& card) {
-  return "\"" + platform::Cp437ToUtf8(FieldText(field, card)) + "\"";
+  std::string quoted(1, '"');
+  quoted += platform::Cp437ToUtf8(FieldText(field, card));
+  quoted += '"';
+  return quoted;
 }
 
 // "Equipment of 212 flagged cards"
