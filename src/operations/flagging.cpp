@@ -85,6 +85,8 @@ std::string CaseNote(const std::string& key, bool caseSensitive) {
   return caseSensitive && !key.empty() ? ", matching case" : "";
 }
 
+}  // namespace
+
 // How many cards of the file are flagged; the cards are looked at where the
 // store holds them.
 uint32_t FlaggedCards() {
@@ -100,8 +102,6 @@ uint32_t FlaggedCards() {
   }
   return flagged;
 }
-
-}  // namespace
 
 bool Confirm_Card(uint16_t n) {
   ShowCard(n);

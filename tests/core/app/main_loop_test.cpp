@@ -213,7 +213,7 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
   EXPECT_EQ(FieldText(1, CardsOnFile("D.VQD")[1]), "two!");
   // Pairs the table does not list do nothing.
   RunCommand(1, 9);
-  RunCommand(9, 1);
+  RunCommand(10, 1);
   RunCommand(4, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
