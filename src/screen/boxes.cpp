@@ -89,6 +89,12 @@ void WriteWithLetters(const std::string& line, int row, int column, uint8_t attr
   }
 }
 
+// The cells a line of InCells takes: the highlight switches take none.
+int CellWidth(const std::string& cells) {
+  return static_cast<int>(std::count_if(cells.begin(), cells.end(),
+                                        [](char c) { return c != ColourOnChar && c != ColourOffChar; }));
+}
+
 // The message in lines of at most MaxMessageLength characters, each broken
 // at the last blank that fits (a word longer than a line where the line is
 // full). A line that ends in the highlight starts the next one in it again.
@@ -149,6 +155,18 @@ void ShowMessageBox(const std::string& message, bool wait) {
     ReadKeyWithScan();
     RestoreWholeScreen();
   }
+}
+
+int MessageWidth(const std::string& message) { return CellWidth(InCells(message)); }
+
+bool ShowMessageRow(const std::string& message, int row) {
+  constexpr uint8_t RowColour = 112;
+  const std::string cells = InCells(message);
+  const int width = CellWidth(cells);
+  if (width > platform::ScreenColumns) return false;
+  FWWrite(std::string(platform::ScreenColumns, ' '), row, 1, TextColour);
+  WriteWithLetters(cells, row, 1, RowColour);
+  return true;
 }
 
 // The message, which names the keys, stays until R (true: try again) or Esc

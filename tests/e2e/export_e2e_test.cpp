@@ -60,6 +60,7 @@ TEST(ExportInATerminal, ExportOverAFileAsksFirstAndKeepsTheFileItReplaces) {
   tmux.SendKeys({"y"});
   ASSERT_TRUE(tmux.WaitForText("Exported 2 cards to /")) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("other.VQD~"), std::string::npos) << "the backup is named: " << tmux.Capture();
+  // Too wide for the bottom row, the line waits in its box for a key.
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("Exported 2 cards")) << tmux.Capture();
 
