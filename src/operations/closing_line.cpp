@@ -29,20 +29,20 @@ void ShowPendingClosingLine() {
   if (ClosingLine.pending.empty()) return;
   std::string line = std::exchange(ClosingLine.pending, {});
   ClosingLine.standing.clear();
-  if (ShowMessageRow(line, ClosingRow))
+  if (ShowMessageRows(line, ClosingRow, ClosingRows))
     ClosingLine.standing = std::move(line);
   else
     ShowMessageBox(line, true);
 }
 
 void RedrawStandingClosingLine() {
-  if (!ClosingLine.standing.empty()) ShowMessageRow(ClosingLine.standing, ClosingRow);
+  if (!ClosingLine.standing.empty()) ShowMessageRows(ClosingLine.standing, ClosingRow, ClosingRows);
 }
 
 bool TakeAwayClosingLine() {
   if (ClosingLine.standing.empty()) return false;
   ClosingLine.standing.clear();
-  ShowMessageRow("", ClosingRow);
+  ShowMessageRows("", ClosingRow, ClosingRows);
   return true;
 }
 

@@ -34,8 +34,10 @@ struct ClosingLineState {
 };
 extern ClosingLineState ClosingLine;
 
-// The row a closing line stands on.
+// The row a closing line stands on, and how many rows up from it a line too
+// long for one may take (the card screens leave the row above it empty).
 constexpr int ClosingRow = 24;
+constexpr int ClosingRows = 2;
 
 // No line pending, none standing, none kept.
 void ClosingLineStartUp();

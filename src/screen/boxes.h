@@ -20,6 +20,9 @@ int MessageWidth(const std::string& message);
 // monochrome), the rest of the row blank; no key is awaited and the cursor
 // stays where it is. False, and nothing written, when it is wider than a row.
 bool ShowMessageRow(const std::string& message, int row);
+// The same over up to rows rows ending at lastRow (the rows above the message
+// blanked), broken at blanks: false, with nothing drawn, when it needs more.
+bool ShowMessageRows(const std::string& message, int lastRow, int rows);
 // With wait, F1 shows the keys of a message; without, the caller reads the keys.
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);

@@ -53,16 +53,13 @@ void StartSorting(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitForText("Choose the fields to sort by...")) << tmux.Capture();
 }
 
-// Esc on the menu bar ends the program. A closing line that fits the bottom
-// row but one stands there under the menu and needs no key; a wider one
-// waits in its box at the top for a key first.
+// Esc on the menu bar ends the program. The closing line stands under the
+// menu and needs no key: on the bottom row, or, when wider, from the row above.
 void EndAfterClosingLine(TmuxSession& tmux, bool wide) {
-  if (wide) {
-    tmux.SendKeys({"Space"});
-    ASSERT_TRUE(tmux.WaitForTextGone("Sorted 4 cards"));
-  } else {
+  if (wide)
+    EXPECT_EQ(tmux.TextAt(1, 23, 14), "Sorted 4 cards") << tmux.Capture();
+  else
     EXPECT_EQ(tmux.TextAt(1, 24, 14), "Sorted 4 cards") << tmux.Capture();
-  }
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }

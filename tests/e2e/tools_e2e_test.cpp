@@ -43,7 +43,6 @@ TEST(ToolsInATerminal, SetAFieldOfTheFlaggedCardsThenFlagTheCardsOfAValue) {
   ASSERT_TRUE(tmux.WaitForText("Set Equipment of 2 cards to \"Leica M6\"; the previous cards are kept in"))
       << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("CARDS.VQD~"), std::string::npos);
-  tmux.SendKeys({"Space"});
 
   // The menu comes back at Tools, Set Field of Flagged: C runs Count Values.
   ASSERT_TRUE(tmux.WaitForText("Count Values")) << tmux.Capture();
@@ -57,8 +56,6 @@ TEST(ToolsInATerminal, SetAFieldOfTheFlaggedCardsThenFlagTheCardsOfAValue) {
   ASSERT_TRUE(tmux.WaitForText("Unflag the 2 other flagged cards first? (Y/N)")) << tmux.Capture();
   tmux.SendText("y");
   ASSERT_TRUE(tmux.WaitForText("Flagged 1 of 3 cards (Subject \"Snow\"); unflagged 2 other cards")) << tmux.Capture();
-  tmux.SendKeys({"Space"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Flagged 1 of 3"));
   // Esc closes the drop-down, Esc on the bar ends the program.
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone("Count Values"));

@@ -151,6 +151,28 @@ TEST_F(BoxesTest, AMessageRowStandsOnItsRowAloneAndAWiderOneIsNotWritten) {
   EXPECT_TRUE(SameScreen(Snapshot(), shown));
 }
 
+// Over two rows a message too long for one is broken at the last blank that
+// fits and ends on the lower row; one that fits one row leaves the upper row
+// blank; one that needs a third row, or has no blank to break at, is not written.
+TEST_F(BoxesTest, AMessageTooLongForItsRowTakesTheRowAboveBrokenAtABlank) {
+  const std::string first = std::string(70, 'a') + " " + std::string(8, 'b');
+  ASSERT_TRUE(ShowMessageRows(first + "  " + std::string(30, 'c'), 24, 2));
+  EXPECT_EQ(RowText(23), first + std::string(1, ' '));
+  EXPECT_EQ(RowText(24), std::string(30, 'c') + std::string(50, ' '));
+  EXPECT_EQ(AttrAt(1, 23), 112);
+  EXPECT_EQ(AttrAt(1, 24), 112);
+
+  ASSERT_TRUE(ShowMessageRows("short", 24, 2));
+  EXPECT_EQ(RowText(23), std::string(80, ' '));
+  EXPECT_EQ(AttrAt(1, 23), 7);
+  EXPECT_EQ(RowText(24).substr(0, 6), "short ");
+
+  const auto shown = Snapshot();
+  EXPECT_FALSE(ShowMessageRows(std::string(79, 'a') + " " + std::string(79, 'b') + " c", 24, 2));
+  EXPECT_FALSE(ShowMessageRows(std::string(90, 'w'), 24, 2));
+  EXPECT_TRUE(SameScreen(Snapshot(), shown));
+}
+
 struct EditCase {
   const char* what;
   std::string left, right;

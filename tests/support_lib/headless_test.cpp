@@ -92,9 +92,14 @@ std::string ClosingRowTextOf(const platform::TextScreen& screen) {
   constexpr int Row = 24;
   constexpr uint8_t LineColour = 112;
   if (screen.cells[Row - 1][0].attr != LineColour) return {};
-  std::string text = RowOf(screen, Row);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  const auto trimmed = [&](int row) {
+    std::string text = RowOf(screen, row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  // A line too long for one row begins on the row above, broken at a blank.
+  if (screen.cells[Row - 2][0].attr == LineColour) return trimmed(Row - 1) + " " + trimmed(Row);
+  return trimmed(Row);
 }
 
 std::string HeadlessTest::ClosingRowText() { return ClosingRowTextOf(platform::Video()); }

@@ -73,7 +73,7 @@ std::string MessageBoxTextOf(const platform::TextScreen& screen);
 
 // The closing line standing on row 24 of a screen: the row's characters,
 // its trailing blanks cut, when it is drawn in a closing line's colour ("" when
-// none stands there).
+// none stands there); a line on rows 23 and 24 is joined with a blank.
 std::string ClosingRowTextOf(const platform::TextScreen& screen);
 
 // Runs body as an ordinary user when the tests run as root, since root may

@@ -88,7 +88,7 @@ struct Row {
   // The closing line, from the cards before and after the command.
   std::function<std::string(const Cards& before, const Cards& after)> closing;
   uint16_t current = 4;  // the current card when the command starts
-  bool tooWide = false;  // the line is wider than row 24, so its box waits for a key
+  bool twoRows = false;  // the line is wider than row 24, so it begins on row 23
 };
 
 TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
@@ -215,38 +215,29 @@ TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
     ShowCard(CurrentCardNo);
     console.screens.clear();
     for (auto k : row.keys) console.Type(k);
-    if (row.tooWide) console.Type("Space");  // the key its box waits for
     RunCommand(row.mainPick, row.subPick);
     EXPECT_EQ(console.KeysLeft(), 0u);
     const Cards after = CardsOnFile("CARDS.VQD");
     const std::string closing = row.closing(fixture, after);
-    EXPECT_EQ(closing.size() > platform::ScreenColumns, row.tooWide) << closing;
+    EXPECT_EQ(closing.size() > platform::ScreenColumns, row.twoRows) << closing;
     const platform::TextScreen shown = platform::Video();
     ShowCard(CurrentCardNo);
     const platform::TextScreen card = platform::Video();
 
-    if (row.tooWide) {
-      // The box waited over the card screen; after its key the card screen
-      // is as drawn, with no line on row 24.
-      ASSERT_FALSE(console.screens.empty());
-      const platform::TextScreen& box = console.screens.back();
-      EXPECT_EQ(MessageBoxTextOf(box), closing);
-      for (int y = BoxBottom(box) + 1; y <= platform::ScreenRows; ++y)
-        EXPECT_EQ(RowOf(box, y), RowOf(card, y)) << "row " << y;
-      EXPECT_TRUE(SameCells(shown, card));
-    } else {
-      // On row 24 in the message colour, over the card screen drawn afresh,
-      // and no key waited for.
-      for (const auto& screen : console.screens) EXPECT_NE(MessageBoxTextOf(screen), closing);
-      EXPECT_EQ(ClosingRowTextOf(shown), closing);
+    // On row 24 (and 23 for a long line) in the message colour, over the
+    // card screen drawn afresh, and no key waited for.
+    const int firstRow = row.twoRows ? ClosingRow - 1 : ClosingRow;
+    for (const auto& screen : console.screens) EXPECT_NE(MessageBoxTextOf(screen), closing);
+    EXPECT_EQ(ClosingRowTextOf(shown), closing);
+    if (!row.twoRows) {
       for (int x = 1; x <= platform::ScreenColumns; ++x) {
         const uint8_t attr = shown.cells[ClosingRow - 1][x - 1].attr;
         EXPECT_EQ(attr, x <= static_cast<int>(closing.size()) ? 112 : 7) << "column " << x;
       }
-      for (int y = 1; y <= platform::ScreenRows; ++y) {
-        if (y == ClosingRow) continue;
-        EXPECT_EQ(RowOf(shown, y), RowOf(card, y)) << "row " << y;
-      }
+    }
+    for (int y = 1; y <= platform::ScreenRows; ++y) {
+      if (y >= firstRow && y <= ClosingRow) continue;
+      EXPECT_EQ(RowOf(shown, y), RowOf(card, y)) << "row " << y;
     }
     EXPECT_EQ(RowOf(shown, 25, 14, 29),
               AlignLeft(std::to_string(CurrentCardNo) + " of " + std::to_string(after.size()) + " ", 16, ' '));
@@ -293,8 +284,8 @@ TEST_F(ClosingLinesTest, TheKeyAfterAClosingLineActsOnTheMenu) {
 
 // In Edit a closing line stands in the help line's place over the card it
 // leaves; the next key acts as always (here typed into the Title), and the
-// help line comes back with it. A line too wide for the row waits in its box,
-// and its key does nothing else.
+// help line comes back with it. A line too wide for the row begins on the row
+// above, and the next key acts just the same.
 TEST_F(ClosingLinesTest, InEditALineStandsInTheHelpLinesPlaceUntilTheNextKey) {
   OpenCards("CARDS.VQD", {Card("harbour"), Card(""), Card("bridge")});
   ShowHelpLine();
@@ -303,11 +294,11 @@ TEST_F(ClosingLinesTest, InEditALineStandsInTheHelpLinesPlaceUntilTheNextKey) {
   const std::string notFound = "No card holds \"" + sought + "\" in Title";
   ASSERT_GT(notFound.size(), 80u);
   // Find Blank: card 1; then x into its Title; then a search that finds none.
-  console.Type({"A-l", "Down", "Enter", "x", "A-l", "Enter", "Enter", sought, "Enter", "Space", "F10"});
+  console.Type({"A-l", "Down", "Enter", "x", "A-l", "Enter", "Enter", sought, "Enter", "y", "F10"});
   RunCommand(2, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(CurrentCardNo, 1);
-  EXPECT_EQ(Title(CardsOnFile("CARDS.VQD")[1]), "x") << "the key after the line was typed into the card";
+  EXPECT_EQ(Title(CardsOnFile("CARDS.VQD")[1]), "xy") << "the keys after the lines were typed into the card";
 
   const auto& screens = console.screens;
   const auto standing = std::find_if(screens.begin(), screens.end(),
@@ -319,15 +310,14 @@ TEST_F(ClosingLinesTest, InEditALineStandsInTheHelpLinesPlaceUntilTheNextKey) {
   EXPECT_EQ(RowOf(*(standing + 1), ClosingRow), helpLine) << "the help line is back at the next key";
   EXPECT_EQ(RowOf(*(standing + 1), 6, 15, 15), "x");
 
-  const auto boxed = std::find_if(screens.begin(), screens.end(),
-                                  [&](const auto& screen) { return MessageBoxTextOf(screen) == notFound; });
-  ASSERT_NE(boxed, screens.end());
-  EXPECT_EQ(ClosingRowTextOf(*boxed), "");
-  ASSERT_NE(boxed + 1, screens.end());
-  EXPECT_EQ(MessageBoxTextOf(*(boxed + 1)), "");
-  EXPECT_EQ(RowOf(*(boxed + 1), ClosingRow), helpLine);
-  EXPECT_EQ(RowOf(*(boxed + 1), 6, 15, 16), "x" + std::string(1, RowOf(*standing, 6, 16, 16)[0]))
-      << "the box's key was not typed into the card";
+  const auto twoRows = std::find_if(screens.begin(), screens.end(),
+                                    [&](const auto& screen) { return ClosingRowTextOf(screen) == notFound; });
+  ASSERT_NE(twoRows, screens.end());
+  EXPECT_EQ(MessageBoxTextOf(*twoRows), "");
+  ASSERT_NE(twoRows + 1, screens.end());
+  EXPECT_EQ(RowOf(*(twoRows + 1), ClosingRow), helpLine);
+  EXPECT_EQ(RowOf(*(twoRows + 1), ClosingRow - 1), std::string(80, ' '));
+  EXPECT_EQ(RowOf(*(twoRows + 1), 6, 15, 16), "xy");
 }
 
 }  // namespace
