@@ -168,9 +168,15 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
   // Flag Search: field Subject (under All fields), the key, not
   // case-sensitive, no asking, no clearing, any key to begin. Locate Search:
   // field Subject, the key; in all fields, the key and the pattern.
+  const std::vector<std::string> flagSearch =
+      Script(5, 1, {"Down", "Down", "Enter", FlagKey, "Enter", "n", "n", "n", "Space"});
+  // Count Values of Subject: the list of its values with their counts, most
+  // cards first, then Esc; sqlite3 makes the same list.
+  const std::string countValues = "SELECT upper(trim(subject)) AS k, count(*) AS c FROM cards WHERE NOT (" +
+                                  BlankTest() + ") GROUP BY k ORDER BY c DESC, k;";
   return {
       {.name = "Flag Search",
-       .keys = Script(5, 1, {"Down", "Down", "Enter", FlagKey, "Enter", "n", "n", "n", "Space"}),
+       .keys = flagSearch,
        .limit = {"flag-search", "2", FlagKey},
        .peers = Sqlite(std::string("UPDATE cards SET flags = 1 WHERE subject LIKE '%") + FlagKey + "%';"),
        .goals = Usual},
@@ -189,6 +195,12 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
        .limit = {"toggle-flags"},
        .peers = Sqlite("UPDATE cards SET flags = (flags | 1) - (flags & 1);"),
        .goals = Usual},
+      {.name = "Count Values",
+       .keys = Script(9, 2, {"Down", "Enter", "Esc"}),
+       .limit = {"count-values", "2"},
+       .peers = {{"sqlite3", {"sqlite3", "cards.db", countValues}, {Input::Database}, "values-sql.txt"},
+                 {.column = "Flag Search", .keys = flagSearch}},
+       .goals = {{"limit", 1.5}, {"sqlite3", 1, true}, {"Flag Search", 1}}},
       {.name = "Locate Search",
        .keys = Script(8, 1, {"Down", "Down", "Enter", MissingKey, "Enter"}),
        .limit = {"locate-search", "2", MissingKey},

@@ -49,6 +49,10 @@ struct Peer {
   std::vector<Input> inputs;
   std::string output;              // a file in the run directory its standard output goes to ("" none)
   int nothingFound = 0;            // an exit status besides 0 that is no failure (grep's 1: no line matched)
+  // Not empty: the side is Kelvane itself in the real terminal, on the job's
+  // cards, led by this key script instead of argv: another command of
+  // Kelvane's that this one is held to.
+  std::vector<std::string> keys;
 };
 
 // Kelvane's time is under (or at most, when !strict) factor times the other

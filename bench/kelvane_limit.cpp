@@ -19,6 +19,7 @@
 //   kelvane_limit locate-search CARDFILE FIELD KEY   (prints the card found; field 0: any)
 //   kelvane_limit locate-pattern CARDFILE PATTERN    (in any field, caseless; prints the card found)
 //   kelvane_limit locate-blank CARDFILE
+//   kelvane_limit count-values CARDFILE FIELD        (a text field's values counted, in order)
 //   kelvane_limit blank-all CARDFILE
 //   kelvane_limit delete-flagged CARDFILE
 //   kelvane_limit delete-range CARDFILE FROM TO
@@ -53,6 +54,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "card_format.h"
@@ -252,6 +254,44 @@ void BlankAll(const std::string& name) {
   Close(fd, name);
 }
 
+void Capitals(std::string& s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
+// A text field's value as Count Values tells values apart: blanks at either
+// end left out, letters a to z without regard to case.
+std::string CountedValue(const uint8_t* card, int field) {
+  size_t length = 0;
+  const uint8_t* text = TextOf(card, field, length);
+  size_t first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  while (length > first && text[length - 1] == ' ') --length;
+  std::string value(reinterpret_cast<const char*>(text + first), length - first);
+  Capitals(value);
+  return value;
+}
+
+// The values of a text field counted (blank cards hold none) and put in the
+// order of the list, most cards first, then by their bytes; how many there
+// are is printed. The card file is left as it is.
+void CountValues(const std::string& name, int field) {
+  std::unordered_map<std::string, uint32_t> counts;
+  const int fd = Open(name, O_RDONLY);
+  EachCard(fd, CardsIn(fd, name), name, [&](size_t, const uint8_t* card) {
+    if (!IsBlank(card)) ++counts[CountedValue(card, field)];
+    return true;
+  });
+  Close(fd, name);
+  std::vector<std::pair<uint32_t, const std::string*>> lines;
+  lines.reserve(counts.size());
+  for (const auto& [value, cards] : counts) lines.push_back({cards, &value});
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : *a.second < *b.second;
+  });
+  std::printf("%zu values\n", lines.size());
+}
+
 template <class Found>
 void Locate(const std::string& name, Found found) {
   const int fd = Open(name, O_RDONLY);
@@ -355,6 +395,7 @@ int main(int argc, char** argv) {
     Locate(name, [&](const uint8_t* card) { return AnyFieldMatches(card, pattern); });
     regfree(&pattern);
   } else if (command == "locate-blank" && extra == 0) Locate(name, [](const uint8_t* card) { return IsBlank(card); });
+  else if (command == "count-values" && extra == 1) CountValues(name, FieldArgument(argv[3]));
   else if (command == "blank-all" && extra == 0) BlankAll(name);
   else if (command == "delete-flagged" && extra == 0)
     KeepOnly(name, [](size_t, const uint8_t* card) { return (Word(card + FlagsOffset) & 1) == 0; });

@@ -96,6 +96,8 @@ void ShowSearchedUpTo(uint32_t n) {
   platform::CrtWriteLn("Record Number: " + std::to_string(n) + "  ");
 }
 
+}  // namespace
+
 // How many cards of the file are flagged; the cards are looked at where the
 // store holds them.
 uint32_t FlaggedCards() {
@@ -112,8 +114,6 @@ uint32_t FlaggedCards() {
   return flagged;
 }
 
-}  // namespace
-
 bool Confirm_Card(uint16_t n) {
   ShowCard(n);
   return AreYouSure(HelpPlace::FlagThisCard);
@@ -123,7 +123,7 @@ void Flag_Search() {
   if (CardCount() == 0) return ClosingNoCards("search");
   if (RefusedAsReadOnly("no card was flagged")) return;
   SaveScreenSlot(2);
-  const int field = Pick_Card_Field(20, 2, 3, 18, "Search in which field", 1, 1);
+  const int field = Pick_Search_Field(20, 2, 3, 18, "Search in which field", 1, 1);
   RestoreScreenSlot(2);
   if (field == NoFieldPicked) return;
 

@@ -149,7 +149,7 @@ uint16_t Locate_Search() {
     return 0;
   }
   SaveScreenSlot(2);
-  const int field = Pick_Card_Field(10, 5, 2, 20, "Search in Which Field", 4, 10);
+  const int field = Pick_Search_Field(10, 5, 2, 20, "Search in Which Field", 4, 10);
   RestoreScreenSlot(2);
   if (field == NoFieldPicked) return 0;
   CardSearch search{field, LastSearch.key, false};

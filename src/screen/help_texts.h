@@ -37,6 +37,10 @@ enum class HelpPlace {
   SearchKey,
   PatternError,  // the pop-up of a search pattern that does not compile
   PrinterWait,
+  SetFieldList,
+  SetFieldQuestion,
+  CountFieldList,
+  UnflagOthersQuestion,
   ReplaceQuestion,
   TypedName,
   NoFilesName,

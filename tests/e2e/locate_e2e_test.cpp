@@ -46,9 +46,8 @@ TEST(LocateInATerminal, AltLFindsMunchenInAllFieldsAndEditsTheFieldThatHoldsIt) 
   ASSERT_TRUE(tmux.WaitForText("Search Key:")) << tmux.Capture();
   tmux.SendText("munchen");
   tmux.SendKeys({"Enter"});
+  // The closing line stands in the help line's place until the next key.
   ASSERT_TRUE(tmux.WaitForText("Card 2 holds \"munchen\" in Subject (all fields searched)")) << tmux.Capture();
-  tmux.SendKeys({"Space"});
-  ASSERT_TRUE(tmux.WaitForTextGone("all fields searched")) << tmux.Capture();
 
   // On card 2, with the cursor in Subject (row 7, from column 15).
   EXPECT_TRUE(tmux.WaitForText("2 of 3")) << tmux.Capture();

@@ -54,24 +54,32 @@ TEST_F(FieldPickTest, EachSearchShowsAllFieldsAndTheElevenLabelsUnderItsQuestion
   }
 }
 
+// The searches' list gives all fields, a field or nothing; the plain list of
+// the other commands a field or nothing.
 TEST_F(FieldPickTest, PickingGivesTheFieldOrNothing) {
   struct Case {
     std::initializer_list<std::string_view> keys;
-    int field;
+    int search, plain;  // what each list gives
   } cases[] = {
-      {{"Enter"}, AllFields},
-      {{"Down", "Enter"}, 1},
-      {{"Up", "Enter"}, 11},
-      {{"Down", "Down", "Down", "Enter"}, 3},
-      {{"Down", "Esc"}, NoFieldPicked},
-      {{"Down", "F1", "Esc", "Enter"}, 1},  // F1 shows the list's keys and picks nothing
+      {{"Enter"}, AllFields, 1},
+      {{"Down", "Enter"}, 1, 2},
+      {{"Up", "Enter"}, 11, 11},
+      {{"Down", "Down", "Down", "Enter"}, 3, 4},
+      {{"Down", "Esc"}, NoFieldPicked, 0},
+      {{"Down", "F1", "Esc", "Enter"}, 1, 2},  // F1 shows the list's keys and picks nothing
   };
   for (const Case& c : cases) {
     console.ClearKeys();
     Type(c.keys);
-    EXPECT_EQ(Pick_Card_Field(10, 5, 2, 20, "Which?", 4, 10), c.field) << c.keys.size() << " keys";
+    EXPECT_EQ(Pick_Search_Field(10, 5, 2, 20, "Which?", 4, 10), c.search) << c.keys.size() << " keys";
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    Type(c.keys);
+    EXPECT_EQ(Pick_Card_Field(10, 5, 2, 20, "Which?", 4, 10), c.plain) << c.keys.size() << " keys";
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
+  // The plain list holds the eleven labels alone.
+  EXPECT_EQ(RowText(6, 11, 23), FieldLabel[1]);
+  EXPECT_EQ(CharAt(10, 17), 200);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ namespace {
 constexpr uint8_t CatNegField = 5;
 constexpr uint8_t ValueField = 6;
 constexpr uint8_t DateField = 8;
-constexpr int HelpRow = 24;
+constexpr int HelpRow = ClosingRow;  // a closing line stands in its place
 
 // The record the hooks work on: the card being edited.
 uint16_t HookRecord = 0;
@@ -398,7 +398,7 @@ void BrowseAndEdit(uint16_t& n) {
   LoadCardForm();
   Display_All_Fields();
   // The closing line of a command run from here (Sort, Zap, Locate), over
-  // the card it leaves.
+  // the card it leaves, in the help line's place until the next key.
   ShowPendingClosingLine();
   Set_Esc_Allowed(true);
   // A card a text locate found is edited from the field that holds its key.
@@ -442,6 +442,9 @@ void BrowseAndEdit(uint16_t& n) {
 // The card keys, seen before the field engine handles them. (F1 never
 // reaches them: the key reader shows the edit loop's help.)
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
+  // A closing line has stood in the help line's place until this key, which
+  // goes on to act as any other.
+  if (TakeAwayClosingLine()) ShowHelpLine();
   if (RefusedOnReadOnlyFile(key)) {
     key = keycode::None;
     return;
@@ -450,7 +453,7 @@ void CardKeyHook(int& key, uint8_t& field, uint8_t& action) {
   if (command && command->OnCard) {
     command->OnCard(field, action);
     if (command->UsesUpKey) key = keycode::None;
-    ShowPendingClosingLine();  // Alt-P's, over the card as it stands
+    ShowPendingClosingLine();  // Alt-P's, over the card as it stands, until the next key
     return;
   }
   if (!command && key != keycode::PgUp && key != keycode::PgDn) return;
@@ -491,6 +494,11 @@ HelpPage EditHelpPage() {
     if (command.OtherKeyName) keys += std::string(", ") + command.OtherKeyName;
     altKeys.push_back({keys, AlignLeft(command.Word, static_cast<int>(wordWidth) + 1, ' ') + command.Help});
   }
+  // Where the closing line of a command run from here stands.
+  altKeys.insert(altKeys.end(), {{"", ""},
+                                 {"help line", "shows what Sort, Zap,"},
+                                 {"", "Locate or Print did,"},
+                                 {"", "until the next key"}});
   return {"Keys in Edit",
           {TypingKeys, altKeys},
           "Leaving a card saves it (not Alt-A); a new card is kept once typed into."};

@@ -38,13 +38,14 @@ HelpPage MenuHelpPage() {
               {"Up", "the pick above in the drop-down"},
               {"Home, End", "the first or the last pick"},
               {"Enter", "open the drop-down, or run the pick"},
+              {"", "(Edit and Sort have no drop-down: Enter runs them)"},
               {"letter", "the capital letter of a pick: on the bar it"},
               {"", "opens the drop-down, in a drop-down it runs"},
               {"Esc", "close the drop-down; on the bar,"},
               {"", "leave Kelvane as File Quit does"},
               {"F1", "this help"},
           }},
-          "Edit and Sort have no drop-down: Enter runs them."};
+          "What the last command did stands over the status line until the next one."};
 }
 
 // Opens the card file when it exists, creates it when it does not; a file
@@ -65,6 +66,8 @@ void MainLoop() {
   static const HelpPage menuHelp = MenuHelpPage();
   for (;;) {
     ShowCard(CurrentCardNo);
+    // The last command's line stays in view under the menu.
+    RedrawStandingClosingLine();
     {
       const KeyHelpFor help(menuHelp);
       Run_Menu(MenuDefinition, MainPick, SubPick);
@@ -77,8 +80,11 @@ void MainLoop() {
 // from the table, and a pair it does not hold does nothing. The command's
 // closing line is shown over the card screen as the command left it: its
 // windows gone, the current card (the one a Locate found) and the new count.
+// The line of the command before is over once another is picked: it is
+// taken away, so that no window of this one stands over an old report.
 void RunCommand(uint8_t mainPick, uint8_t subPick) {
   if (mainPick == 0) QuitProgram();
+  TakeAwayClosingLine();
   {
     ClosingLineAfterRedraw later;
     if (const MenuCommand* command = FindMenuCommand(mainPick, subPick)) command->Run();

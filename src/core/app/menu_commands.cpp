@@ -8,12 +8,14 @@
 #include "core/app/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
+#include "operations/field_setting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"
 #include "operations/locating.h"
 #include "operations/photo_commands.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
+#include "operations/value_counts.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ const MenuCommand Commands[] = {
     {8, 1, "Locate", "Search", [] { CurrentCardNo = Locate_Search(); }},
     {8, 2, "Locate", "Blank", [] { CurrentCardNo = Locate_Blank(); }},
     {8, 3, "Locate", "Next", [] { CurrentCardNo = Locate_Next(); }},
+    {9, 1, "Tools", "Set Field of Flagged", Set_Field_Of_Flagged},
+    {9, 2, "Tools", "Count Values", Count_Values},
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Every command of the menu ends with a line that says what it did. Each row
 // runs one command as the menu runs it over a file of 1,200 cards, and the
 // counts its line gives are worked out from the card file before and after.
-// The line stands over the card screen as the command left it: below the box,
-// the screen is the card screen drawn afresh for the current card (its new
-// count, no row of the command's own windows), and the same as the screen the
-// menu comes back over once the key is pressed.
+// The line stands over the card screen as the command left it (drawn afresh
+// for the current card, its new count, no row of the command's own windows):
+// on row 24, with no key awaited, and still there when the menu comes back;
+// a line too wide for the row is shown in the message box until a key.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -14,8 +14,10 @@
 #include "core/app/app_fixture.h"
 #include "core/app/main_loop.h"
 #include "core/card_screen/card_screen.h"
+#include "core/app/edit_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
+#include "operations/closing_line.h"
 #include "platform/printer.h"
 #include "screen/text_utils.h"
 #include "support/decimal_text.h"
@@ -86,6 +88,7 @@ struct Row {
   // The closing line, from the cards before and after the command.
   std::function<std::string(const Cards& before, const Cards& after)> closing;
   uint16_t current = 4;  // the current card when the command starts
+  bool twoRows = false;  // the line is wider than row 24, so it begins on row 23
 };
 
 TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
@@ -108,7 +111,8 @@ TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
          EXPECT_EQ(after, before);
          return std::string("No card was made on or before 01/01/1990; Flag Older than looks at the day a card "
                             "was made, not its Date");
-       }},
+       },
+       4, true},
       {"Flag Current", 5, 4, {},
        [](const Cards&, const Cards& after) {
          EXPECT_TRUE(Flagged(after[4]));
@@ -211,34 +215,109 @@ TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
     ShowCard(CurrentCardNo);
     console.screens.clear();
     for (auto k : row.keys) console.Type(k);
-    console.Type("Space");  // the closing line
     RunCommand(row.mainPick, row.subPick);
     EXPECT_EQ(console.KeysLeft(), 0u);
     const Cards after = CardsOnFile("CARDS.VQD");
-    ASSERT_FALSE(console.screens.empty());
-    const platform::TextScreen under = console.screens.back();
-    EXPECT_EQ(MessageBoxTextOf(under), row.closing(fixture, after));
-
-    // Below the box: the card screen of the current card, drawn afresh.
-    const int below = BoxBottom(under) + 1;
-    ASSERT_GT(below, 3);
+    const std::string closing = row.closing(fixture, after);
+    EXPECT_EQ(closing.size() > platform::ScreenColumns, row.twoRows) << closing;
+    const platform::TextScreen shown = platform::Video();
     ShowCard(CurrentCardNo);
     const platform::TextScreen card = platform::Video();
-    for (int y = below; y <= platform::ScreenRows; ++y) EXPECT_EQ(RowOf(under, y), RowOf(card, y)) << "row " << y;
-    EXPECT_EQ(RowOf(under, 25, 14, 29),
+
+    // On row 24 (and 23 for a long line) in the message colour, over the
+    // card screen drawn afresh, and no key waited for.
+    const int firstRow = row.twoRows ? ClosingRow - 1 : ClosingRow;
+    for (const auto& screen : console.screens) EXPECT_NE(MessageBoxTextOf(screen), closing);
+    EXPECT_EQ(ClosingRowTextOf(shown), closing);
+    if (!row.twoRows) {
+      for (int x = 1; x <= platform::ScreenColumns; ++x) {
+        const uint8_t attr = shown.cells[ClosingRow - 1][x - 1].attr;
+        EXPECT_EQ(attr, x <= static_cast<int>(closing.size()) ? 112 : 7) << "column " << x;
+      }
+    }
+    for (int y = 1; y <= platform::ScreenRows; ++y) {
+      if (y >= firstRow && y <= ClosingRow) continue;
+      EXPECT_EQ(RowOf(shown, y), RowOf(card, y)) << "row " << y;
+    }
+    EXPECT_EQ(RowOf(shown, 25, 14, 29),
               AlignLeft(std::to_string(CurrentCardNo) + " of " + std::to_string(after.size()) + " ", 16, ' '));
 
-    // The menu comes back over the same screen once the key is pressed,
+    // The menu comes back over the same screen, the line still on row 24,
     // open at the command's own pick.
     MainPick = row.mainPick;
     SubPick = row.subPick;
     EXPECT_THROW(MainLoop(), platform::KeysExhausted);
     const platform::TextScreen menu = console.screens.back();
-    const int dropDown = DropDownBottom(menu);
-    for (int y = std::max(below, dropDown + 1); y <= platform::ScreenRows; ++y)
-      EXPECT_EQ(RowOf(menu, y), RowOf(under, y)) << "row " << y;
+    for (int y = DropDownBottom(menu) + 1; y <= platform::ScreenRows; ++y)
+      EXPECT_EQ(RowOf(menu, y), RowOf(shown, y)) << "row " << y;
     CloseStore();
   }
+}
+
+// The key typed right after a closing line acts on the menu: no key is lost
+// to the line. The line stands while the menu is open and is gone once the
+// next command starts, which ends with its own.
+TEST_F(ClosingLinesTest, TheKeyAfterAClosingLineActsOnTheMenu) {
+  Cards cards = {Card("harbour"), Card("sunset"), Card("bridge")};
+  OpenCards("CARDS.VQD", cards);
+  CloseStore();
+  // To Flag, Current and run it; at once Down to Unflag All, run it, answer Y.
+  console.Type({"Right", "Right", "Right", "Right", "Down", "Down", "Down", "Enter", "Down", "Enter", "Enter"});
+  EXPECT_THROW(RunKelvane({"CARDS.VQD"}), platform::KeysExhausted);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(CountIf(CardsOnFile("CARDS.VQD"), Flagged), 0u);
+  EXPECT_EQ(ClosingLinesShown(), (std::vector<std::string>{"Flagged card 0", "Unflagged 1 card"}));
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
+  // Under the question of Unflag All row 24 is blank again.
+  const auto asking = std::find_if(console.screens.begin(), console.screens.end(), [](const auto& screen) {
+    for (int y = 1; y <= platform::ScreenRows; ++y)
+      if (RowOf(screen, y).find("Are You Sure?") != std::string::npos) return true;
+    return false;
+  });
+  ASSERT_NE(asking, console.screens.end());
+  EXPECT_EQ(RowOf(*asking, ClosingRow), std::string(80, ' '));
+  // The menu waits open at Unflag All, the line under it.
+  EXPECT_EQ(ClosingRowText(), "Unflagged 1 card");
+  EXPECT_EQ(MainPick, 5);
+  EXPECT_EQ(SubPick, 5);
+}
+
+// In Edit a closing line stands in the help line's place over the card it
+// leaves; the next key acts as always (here typed into the Title), and the
+// help line comes back with it. A line too wide for the row begins on the row
+// above, and the next key acts just the same.
+TEST_F(ClosingLinesTest, InEditALineStandsInTheHelpLinesPlaceUntilTheNextKey) {
+  OpenCards("CARDS.VQD", {Card("harbour"), Card(""), Card("bridge")});
+  ShowHelpLine();
+  const std::string helpLine = RowText(ClosingRow);
+  const std::string sought(60, 'Z');
+  const std::string notFound = "No card holds \"" + sought + "\" in Title";
+  ASSERT_GT(notFound.size(), 80u);
+  // Find Blank: card 1; then x into its Title; then a search that finds none.
+  console.Type({"A-l", "Down", "Enter", "x", "A-l", "Enter", "Down", "Enter", sought, "Enter", "y", "F10"});
+  RunCommand(2, 0);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(CurrentCardNo, 1);
+  EXPECT_EQ(Title(CardsOnFile("CARDS.VQD")[1]), "xy") << "the keys after the lines were typed into the card";
+
+  const auto& screens = console.screens;
+  const auto standing = std::find_if(screens.begin(), screens.end(),
+                                     [](const auto& screen) { return ClosingRowTextOf(screen) == "Card 1 is blank"; });
+  ASSERT_NE(standing, screens.end());
+  EXPECT_EQ(MessageBoxTextOf(*standing), "");
+  EXPECT_EQ(RowOf(*standing, 25, 14, 29), "1 of 3          ");
+  ASSERT_NE(standing + 1, screens.end());
+  EXPECT_EQ(RowOf(*(standing + 1), ClosingRow), helpLine) << "the help line is back at the next key";
+  EXPECT_EQ(RowOf(*(standing + 1), 6, 15, 15), "x");
+
+  const auto twoRows = std::find_if(screens.begin(), screens.end(),
+                                    [&](const auto& screen) { return ClosingRowTextOf(screen) == notFound; });
+  ASSERT_NE(twoRows, screens.end());
+  EXPECT_EQ(MessageBoxTextOf(*twoRows), "");
+  ASSERT_NE(twoRows + 1, screens.end());
+  EXPECT_EQ(RowOf(*(twoRows + 1), ClosingRow), helpLine);
+  EXPECT_EQ(RowOf(*(twoRows + 1), ClosingRow - 1), std::string(80, ' '));
+  EXPECT_EQ(RowOf(*(twoRows + 1), 6, 15, 16), "xy");
 }
 
 }  // namespace

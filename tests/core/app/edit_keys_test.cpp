@@ -13,8 +13,10 @@
 #include "core/app/edit_loop.h"
 #include "core/app/main_loop.h"
 #include "core/card_store.h"
+#include "fields/card_value_prompt.h"
 #include "fields/dialog_settings.h"
 #include "operations/sort_order_choice.h"
+#include "operations/value_counts.h"
 #include "platform/console.h"
 #include "screen/help_texts.h"
 #include "screen/key_codes.h"
@@ -105,7 +107,8 @@ TEST_F(EditKeysTest, EveryCommandOfTheTableHasItsOwnKeyAndIsNamedInTheHelp) {
 
 // Edit's, the menu's, the sort fields' and every other place's.
 TEST_F(EditKeysTest, EveryHelpPageFitsAboveTheHelpAndStatusLines) {
-  std::vector<HelpPage> pages = {EditHelpPage(), MenuHelpPage(), SortFieldsHelpPage()};
+  std::vector<HelpPage> pages = {EditHelpPage(), MenuHelpPage(), SortFieldsHelpPage(), ValueCountsHelpPage()};
+  for (int field = 1; field <= CardFieldCount; ++field) pages.push_back(CardValueHelpPage(field));
   for (const PlaceHelp& row : PlaceHelps()) pages.push_back(HelpOf(row.Place));
   for (const HelpPage& page : pages) {
     const HelpBox box = HelpBoxOf(page);

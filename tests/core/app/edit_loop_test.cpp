@@ -83,18 +83,21 @@ TEST_F(EditLoopTest, AnEmptyCardPastTheEndIsWrittenOnlyOnceSomethingIsDoneToIt) 
 TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
   OpenCards("L.VQD", Cards(3));
   console.keepScreens = true;
-  // Each locate's closing line waits for a key over the card it leaves.
-  Edit(0, {"A-l", "Enter", "Down", "Enter", "card", "Enter", "Space",  // Search, Title: card 0
-           "A-l", "Down", "Down", "Enter", "Space",            // Next: card 1
-           "A-l", "Down", "Down", "Enter", "Space",            // Next: card 2
-           "A-l", "Down", "Down", "Enter", "Space",            // Next: none
-           "A-l", "Down", "Down", "Enter", "Space", "F10"});   // and again
+  // Each locate's closing line stands over the card it leaves, in the help
+  // line's place, and the next Alt-L acts at once.
+  Edit(0, {"A-l", "Enter", "Down", "Enter", "card", "Enter",  // Search, Title: card 0
+           "A-l", "Down", "Down", "Enter",                    // Next: card 1
+           "A-l", "Down", "Down", "Enter",                    // Next: card 2
+           "A-l", "Down", "Down", "Enter",                    // Next: none
+           "A-l", "Down", "Down", "Enter", "F10"});           // and again
   EXPECT_EQ(CurrentCardNo, 2);
   EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
   EXPECT_EQ(CardsOnFile("L.VQD").size(), 3u);
   const std::string none = "No card after card 2 holds \"card\" in Title";
-  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Card 0 holds \"card\" in Title", "Card 1 holds \"card\" in Title",
-                                                       "Card 2 holds \"card\" in Title", none, none}));
+  EXPECT_EQ(ClosingLinesShown(), (std::vector<std::string>{"Card 0 holds \"card\" in Title",
+                                                           "Card 1 holds \"card\" in Title",
+                                                           "Card 2 holds \"card\" in Title", none, none}));
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
 }
 
 // A card found in all fields is edited from the first field that holds the
@@ -103,7 +106,7 @@ TEST_F(EditLoopTest, ACardLocatedInAllFieldsIsEditedFromTheFieldThatHoldsTheKey)
   auto cards = Cards(3);
   PutFieldText(9, "Leica M6", cards[2]);
   OpenCards("F.VQD", cards);
-  Edit(0, {"A-l", "Enter", "Enter", "leica", "Enter", "Space", "A-d", "Rolleiflex", "PgDn", "A-d", "x", "F10"});
+  Edit(0, {"A-l", "Enter", "Enter", "leica", "Enter", "A-d", "Rolleiflex", "PgDn", "A-d", "x", "F10"});
   const auto now = CardsOnFile("F.VQD");
   EXPECT_EQ(FieldText(9, now[2]), "Rolleiflex");
   EXPECT_EQ(FieldText(1, now[2]), "card 2");
@@ -676,9 +679,9 @@ TEST_F(EditLoopTest, AltPPrintsTheCardWithWhatIsBeingTyped) {
   unsetenv("KELVANE_PRINTER");
   OpenCards("P.VQD", {Card("Gull")});
   console.keepScreens = true;
-  Edit(0, {" on a post", "A-p", "Space", "A-a"});
+  Edit(0, {" on a post", "A-p", "A-a"});
   EXPECT_NE(ReadFileBytes(printed).find("Gull on a post"), std::string::npos) << ReadFileBytes(printed);
-  EXPECT_EQ(MessagesShown(), std::vector<std::string>{"Printed the card to " + printed});
+  EXPECT_EQ(ClosingLinesShown(), std::vector<std::string>{"Printed the card to " + printed});
   EXPECT_EQ(FieldText(1, CardsOnFile("P.VQD")[0]), "Gull");
 }
 

@@ -132,6 +132,14 @@ TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
       {"File Another: the prompt of an empty list", 1, 1, {"A-c", "nothing/*.VQD", "Enter"}, {"Esc", "Esc"},
        TitleOf(HelpPlace::NoFilesName)},
       {"File Photos: the folder", 1, 6, {}, {"Esc"}, TitleOf(HelpPlace::PhotoFolder)},
+      {"Set Field of Flagged: the field list", 9, 1, {}, {"Down", "Esc"}, TitleOf(HelpPlace::SetFieldList)},
+      {"Set Field of Flagged: the value", 9, 1, {"Enter", "x"}, {"Esc"}, "Keys of the value"},
+      {"Set Field of Flagged: the question", 9, 1, {"Enter", "x", "Enter"}, {"n"},
+       TitleOf(HelpPlace::SetFieldQuestion)},
+      {"Count Values: the field list", 9, 2, {}, {"Esc"}, TitleOf(HelpPlace::CountFieldList)},
+      {"Count Values: the list of values", 9, 2, {"Enter", "Down"}, {"Esc"}, "Keys of the values"},
+      {"Count Values: unflag the others?", 9, 2, {"Enter", "Enter"}, {"Esc", "Esc"},
+       TitleOf(HelpPlace::UnflagOthersQuestion)},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.where);

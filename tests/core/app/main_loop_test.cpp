@@ -166,16 +166,17 @@ TEST_F(MainLoopTest, FileAnotherCancelledKeepsTheFileAndTheCard) {
 }
 
 // Enter on the menu's Delete, Current, and Enter again to answer: each delete
-// ends with a line that takes the next Enter, so repeated Enters delete one
-// card at a time, and the backup holds the cards as they were before the last.
+// ends with a line that needs no key, so the next Enter runs Delete Current
+// again and asks again; repeated Enters delete one card for every two, and
+// the backup holds the cards as they were before the last.
 TEST_F(MainLoopTest, EnterAfterEnterOnDeleteCurrentGoesOneStepAtATimeAndTheBackupIsOneStepBack) {
   struct Case {
     int enters;
     std::vector<std::string> left, backup;  // titles
   };
   const Case cases[] = {
-      {4, {"b", "c"}, {"a", "b", "c"}},
-      {7, {"c"}, {"b", "c"}},
+      {3, {"b", "c"}, {"a", "b", "c"}},
+      {5, {"c"}, {"b", "c"}},
   };
   const auto titles = [](const std::vector<CardRecord>& cards) {
     std::vector<std::string> out;
@@ -198,9 +199,10 @@ TEST_F(MainLoopTest, EnterAfterEnterOnDeleteCurrentGoesOneStepAtATimeAndTheBacku
     EXPECT_NE(ScreenText().find("Are You Sure?"), std::string::npos) << "waits at the next confirmation";
     EXPECT_EQ(titles(CardsOnFile("C.VQD")), c.left);
     EXPECT_EQ(titles(CardsOnFile("C.VQD~")), c.backup);
-    const auto shown = MessagesShown();
+    const auto shown = ClosingLinesShown();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Deleted 1 card; the previous cards are kept in C.VQD~"),
               static_cast<long>(3 - c.left.size()));
+    EXPECT_EQ(MessagesShown(), std::vector<std::string>{}) << "no closing line waited in a box";
     CloseStore();
   }
 }
@@ -213,7 +215,7 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
   EXPECT_EQ(FieldText(1, CardsOnFile("D.VQD")[1]), "two!");
   // Pairs the table does not list do nothing.
   RunCommand(1, 9);
-  RunCommand(9, 1);
+  RunCommand(10, 1);
   RunCommand(4, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
@@ -221,10 +223,8 @@ TEST_F(MainLoopTest, DispatchRunsTheEditCommandFromTheCurrentCard) {
 TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
   OpenCards("C.VQD", {Card("one"), Card("two"), Card("three")});
   CurrentCardNo = 1;
-  console.Type("Space");  // the closing line of the blanking
-  RunCommand(6, 5);       // Blank, Current
-  console.Type("Space");  // and of the flagging
-  RunCommand(5, 4);       // Flag, Current
+  RunCommand(6, 5);  // Blank, Current
+  RunCommand(5, 4);  // Flag, Current
   const std::vector<CardRecord> cards = CardsOnFile("C.VQD");
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_TRUE(IsCardFlagged(cards[1]));
@@ -239,13 +239,10 @@ TEST_F(MainLoopTest, TheCurrentCommandsOfTheMenuActOnTheCurrentCard) {
 TEST_F(MainLoopTest, LocateMakesTheFoundCardTheCurrentCard) {
   OpenCards("L.VQD", {Card("one"), Card(""), Card("three")});
   // The closing line stands over the card found, which the screen shows.
-  console.keepScreens = true;
-  console.Type("Space");
   RunCommand(8, 2);  // Locate, Blank
   EXPECT_EQ(CurrentCardNo, 1);
-  ASSERT_EQ(console.screens.size(), 1u);
-  EXPECT_EQ(MessageBoxTextOf(console.screens[0]), "Card 1 is blank");
-  EXPECT_EQ(RowOf(console.screens[0], 25, 14, 29), "1 of 3          ");
+  EXPECT_EQ(ClosingRowText(), "Card 1 is blank");
+  EXPECT_EQ(RowText(25, 14, 29), "1 of 3          ");
 }
 
 // A command that leaves fewer cards than the current card's number brings
@@ -256,7 +253,7 @@ TEST_F(MainLoopTest, AfterOptimizeTheCurrentCardIsNotPastTheEnd) {
   for (int i = 0; i < 25; ++i) cards.push_back(i % 2 == 0 ? Card("Photo " + std::to_string(i)) : Card(""));
   OpenCards("O.VQD", cards);
   CurrentCardNo = 24;
-  Type({"Enter", "Space"});  // Erase Blank Cards: yes; the closing line
+  Type({"Enter"});  // Erase Blank Cards: yes
   RunCommand(1, 5);
   EXPECT_EQ(CardCount(), 13u);
   EXPECT_EQ(CurrentCardNo, 13);
@@ -487,8 +484,9 @@ TEST_F(CardFileChoiceTest, ACardFileThatMayOnlyBeReadSaysSoWhenOpened) {
     EXPECT_EQ(MessageBoxText(), told);
     // By File Another, from a file that may be written.
     StartUpUnits();
+    // There it is the command's closing line, standing under the menu.
     RunUntilIdle({"MINE.VQD"}, {"Enter", "RO.VQD", "Enter"});
-    EXPECT_EQ(MessageBoxText(), told);
+    EXPECT_EQ(ClosingRowText(), told);
     EXPECT_TRUE(IsStoreReadOnly());
   });
 }

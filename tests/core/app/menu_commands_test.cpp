@@ -96,7 +96,7 @@ TEST(MenuCommandsTest, AMainPickWithoutASubMenuRunsItsCommandWhateverTheSubPick)
   }
   EXPECT_EQ(FindMenuCommand(4, 0), nullptr);  // Print has a sub-menu
   EXPECT_EQ(FindMenuCommand(4, 6), nullptr);
-  EXPECT_EQ(FindMenuCommand(9, 1), nullptr);
+  EXPECT_EQ(FindMenuCommand(10, 1), nullptr);
 }
 
 }  // namespace

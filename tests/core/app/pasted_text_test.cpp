@@ -107,14 +107,14 @@ TEST_F(PastedTextTest, APromptTakesAPasteIntoItsText) {
   CurrentCardNo = 0;
   console.Type("Enter");
   console.Paste("harbour\n");
-  console.Type({"Enter", "Space"});  // the key, then the closing line
+  console.Type("Enter");
   RunCommand(8, 1);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(CurrentCardNo, 2);
 
   console.Type("Enter");
   console.Paste("mill");
-  console.Type({"Enter", "n", "n", "n", "Space", "Space"});  // the last for the closing line
+  console.Type({"Enter", "n", "n", "n", "Space"});
   RunCommand(5, 1);
   EXPECT_EQ(console.KeysLeft(), 0u);
   const auto flagged = CardsOnFile("CARDS.VQD");

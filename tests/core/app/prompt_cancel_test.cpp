@@ -62,8 +62,8 @@ TEST_F(PromptCancelTest, TheRightButtonCancelsWhereverEscDoes) {
       {"Sort: Keep this order for next time? (Y/N)", 3, 0, {"Enter", "d", "Enter", "F10"}, {}, ""},
       {"Sort: Keep it as", 3, 0, {"Enter", "d", "Enter", "F10", "y"}, {}, ""},
       {"Sort: replace it? (Y/N)", 3, 0, {"Enter", "d", "Enter", "F10", "y", "ORDER", "Enter"}, {}, ""},
-      // Given up, the print ends with a line that says so.
-      {"Print Current: the printer is not ready", 4, 5, {}, {"Space"}, "|cat >/dev/null; echo off >&2; exit 1"},
+      // Given up, the print ends with a line that says so, which needs no key.
+      {"Print Current: the printer is not ready", 4, 5, {}, {}, "|cat >/dev/null; echo off >&2; exit 1"},
   };
   // So that the sort's picker lists a file rather than asking for a name.
   WriteFileBytes("ORDER.QXS", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 11));

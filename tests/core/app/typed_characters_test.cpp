@@ -99,7 +99,7 @@ TEST_F(TypedCharactersTest, AccentedWordsAreSavedByteForByte) {
 TEST_F(TypedCharactersTest, SearchTextsTakeLettersOfOtherLanguages) {
   const std::vector<CardRecord> cards = {Card("harbour"), Card("M\x84" "dchen am Meer"), Card("Ni\xa4o")};
   OpenCards("CARDS.VQD", cards);
-  keys.Type({"Enter", "\x84" "dchen", "Enter", "n", "n", "n", "Space", "Space"});  // the last for the closing line
+  keys.Type({"Enter", "\x84" "dchen", "Enter", "n", "n", "n", "Space"});
   RunCommand(5, 1);
   EXPECT_EQ(keys.KeysLeft(), 0u);
   const auto flagged = CardsOnFile("CARDS.VQD");
@@ -107,7 +107,7 @@ TEST_F(TypedCharactersTest, SearchTextsTakeLettersOfOtherLanguages) {
   EXPECT_TRUE(IsCardFlagged(flagged[1]));
   EXPECT_FALSE(IsCardFlagged(flagged[2]));
 
-  keys.Type({"Enter", "\xa4o", "Enter", "Space"});
+  keys.Type({"Enter", "\xa4o", "Enter"});
   RunCommand(8, 1);
   EXPECT_EQ(keys.KeysLeft(), 0u);
   EXPECT_EQ(CurrentCardNo, 2);
