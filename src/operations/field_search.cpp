@@ -90,8 +90,10 @@ int Rarity(uint8_t code) {
 // whose letters stands there. When no place has few enough, nothing is known.
 void FindRequiredCodes(const KeyLetters& k, CardSearch& search) {
   search.anyOfCount = 0;
+  search.anyOfPlace = -1;
   int rarest = -2;
-  for (const auto& accepts : k.accepts) {
+  for (size_t place = 0; place < k.accepts.size(); ++place) {
+    const auto& accepts = k.accepts[place];
     std::array<uint8_t, 256> codes{};
     size_t count = 0;
     int rarity = 0;
@@ -106,7 +108,19 @@ void FindRequiredCodes(const KeyLetters& k, CardSearch& search) {
     rarest = rarity;
     std::copy_n(codes.begin(), count, search.anyOf.begin());
     search.anyOfCount = static_cast<uint8_t>(count);
+    search.anyOfPlace = static_cast<int>(place);
   }
+}
+
+// Whether the codes beside one of a plain key's rarest place, at `at` of a
+// text, could stand at the places beside it. A two-letter code may stand for
+// anything there: written out, its letters shift the places.
+bool NeighboursFit(const KeyLetters& k, size_t place, const uint8_t* text, size_t length, size_t at) {
+  const auto fits = [&](size_t p, uint8_t c) { return k.accepts[p][c] || LetterFolds[c].length == 2; };
+  if (LetterFolds[text[at]].length == 2) return true;
+  if (place + 1 < k.accepts.size() && (at + 1 >= length || !fits(place + 1, text[at + 1]))) return false;
+  if (place > 0 && (at == 0 || !fits(place - 1, text[at - 1]))) return false;
+  return true;
 }
 
 bool IsNumberCode(uint8_t c) { return NumberCodes.find(static_cast<char>(c)) != std::string_view::npos; }
@@ -136,7 +150,9 @@ uint16_t TextFieldsHoldingAnyOf(const CardSearch& search, const CardRecord& card
       const int field = fieldAt.field[at];
       const size_t start = FieldOffset[field];
       const size_t length = std::min<size_t>(bytes[start], FieldSize[field] - 1u);
-      if (FieldKindOf[field] == KindText && at > start && at <= start + length) {
+      const bool inText = FieldKindOf[field] == KindText && at > start && at <= start + length;
+      if (inText && (search.anyOfPlace < 0 || NeighboursFit(*search.letters, static_cast<size_t>(search.anyOfPlace),
+                                                            bytes + start + 1, length, at - start - 1))) {
         fields |= static_cast<uint16_t>(1u << field);
         from = start + FieldSize[field];  // on with the next field
       } else {
@@ -225,6 +241,7 @@ bool PrepareCardSearch(CardSearch& search, PatternProblem& problem) {
   search.pattern.reset();
   search.numbersCount = true;
   search.anyOfCount = 0;
+  search.anyOfPlace = -1;
   if (IsPatternKey(search.key)) {
     const std::string_view inside = std::string_view(search.key).substr(1, search.key.size() - 2);
     search.pattern = CompileTextPattern(platform::Cp437ToUtf8(inside), !search.caseSensitive, problem);

@@ -47,6 +47,7 @@ struct CardSearch {
   // not 0): a card that holds none of them anywhere has it in no text field.
   std::array<uint8_t, 3> anyOf{};
   uint8_t anyOfCount = 0;
+  int anyOfPlace = -1;  // the place of a plain key they stand for (-1: a pattern's)
 };
 
 // Makes the search ready. False, with the library's problem, for a pattern

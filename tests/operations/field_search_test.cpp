@@ -202,6 +202,20 @@ TEST_F(FieldSearchTest, AgreesWithThePlainRuleOnRandomCards) {
         << "round " << round << " field " << search.field << " key '" << search.key << "' text '"
         << FieldText(search.field, card) << "'";
     found += expected;
+
+    // In all fields: the first field that one field at a time finds.
+    CardSearch all = search;
+    all.field = AllFields;
+    ASSERT_TRUE(PrepareCardSearch(all, problem));
+    SearchScratch allScratch(all);
+    int first = 0;
+    for (int f = 1; f <= CardFieldCount && first == 0; ++f) {
+      CardSearch one = all;
+      one.field = f;
+      SearchScratch oneScratch(one);
+      if (SearchCard(one, oneScratch, card).match == PatternMatch::Yes) first = f;
+    }
+    ASSERT_EQ(SearchCard(all, allScratch, card).field, first) << "round " << round << " key '" << all.key << "'";
   }
   EXPECT_GT(found, 600) << "too few keys found for the test to mean much";
 }
