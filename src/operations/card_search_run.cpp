@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 #include "core/card_store.h"
 #include "platform/clock.h"
@@ -37,8 +39,12 @@ void LowerTo(std::atomic<uint32_t>& value, uint32_t n) {
   }
 }
 
+// The test of a card on one worker, made for it (with its own scratch).
+using CardTest = std::function<CardHit(const CardRecord&)>;
+using MakeCardTest = std::function<CardTest()>;
+
 struct SharedRun {
-  const CardSearch& search;
+  const MakeCardTest& makeTest;
   uint32_t from, count;
   bool firstOnly;
   std::vector<uint8_t>* matched;  // every card's match, or null
@@ -48,8 +54,8 @@ struct SharedRun {
   std::atomic<bool> stopped{false};
   std::atomic<int> readError{0};
 
-  SharedRun(const CardSearch& s, uint32_t f, uint32_t c, bool first, std::vector<uint8_t>* m)
-      : search(s), from(f), count(c), firstOnly(first), matched(m), cutoff(c) {}
+  SharedRun(const MakeCardTest& t, uint32_t f, uint32_t c, bool first, std::vector<uint8_t>* m)
+      : makeTest(t), from(f), count(c), firstOnly(first), matched(m), cutoff(c) {}
 };
 
 // This thread's watch between blocks: Esc, a signal (acted on once the
@@ -63,7 +69,7 @@ void Watch(SharedRun& run, const SearchProgress* progress, uint32_t card) {
 }
 
 void Work(SharedRun& run, bool here, const SearchProgress* progress) {
-  SearchScratch scratch(run.search);
+  const CardTest test = run.makeTest();
   std::vector<CardRecord> cards(BlockCards);
   const uint32_t blocks = (run.count - run.from + BlockCards - 1) / BlockCards;
   for (;;) {
@@ -82,7 +88,7 @@ void Work(SharedRun& run, bool here, const SearchProgress* progress) {
     for (uint32_t i = 0; i < size && !run.stopped; ++i) {
       const uint32_t n = first + i;
       if (n >= run.cutoff.load(std::memory_order_relaxed)) break;
-      const CardHit hit = SearchCard(run.search, scratch, cards[i]);
+      const CardHit hit = test(cards[i]);
       if (hit.match == PatternMatch::No) continue;
       if (hit.match == PatternMatch::TooLong || run.firstOnly) {
         LowerTo(run.cutoff, n);
@@ -99,13 +105,13 @@ void Work(SharedRun& run, bool here, const SearchProgress* progress) {
   }
 }
 
-SearchRun Run(const CardSearch& search, uint32_t from, bool firstOnly, std::vector<uint8_t>* matched,
+SearchRun Run(const MakeCardTest& makeTest, uint32_t from, bool firstOnly, std::vector<uint8_t>* matched,
               const SearchProgress* progress) {
   FlushStore();  // the file holds every card for the workers to read
   const uint32_t count = CardCount();
   if (matched) matched->assign(count, 0);
   if (from >= count) return {SearchRun::Finished, count, 0};
-  SharedRun run(search, from, count, firstOnly, matched);
+  SharedRun run(makeTest, from, count, firstOnly, matched);
   const uint32_t blocks = (count - from + BlockCards - 1) / BlockCards;
   const size_t workers = std::min<size_t>(platform::ParallelWorkers(), blocks);
   run.busy = static_cast<uint32_t>(workers);
@@ -121,8 +127,7 @@ SearchRun Run(const CardSearch& search, uint32_t from, bool firstOnly, std::vect
   // The card that ended the search, looked at again here: what it gave.
   CardRecord card;
   ReadCard(static_cast<uint16_t>(end), card);
-  SearchScratch scratch(search);
-  const CardHit hit = SearchCard(search, scratch, card);
+  const CardHit hit = makeTest()(card);
   if (hit.match == PatternMatch::TooLong) {
     if (matched) matched->assign(count, 0);
     return {SearchRun::TooLong, end, hit.field};
@@ -130,10 +135,27 @@ SearchRun Run(const CardSearch& search, uint32_t from, bool firstOnly, std::vect
   return {SearchRun::Finished, end, hit.field};
 }
 
+// The search's test, with a scratch of the worker's own.
+MakeCardTest TestsOf(const CardSearch& search) {
+  return [&search] {
+    auto scratch = std::make_shared<SearchScratch>(search);
+    return CardTest([&search, scratch](const CardRecord& card) { return SearchCard(search, *scratch, card); });
+  };
+}
+
 }  // namespace
 
-SearchRun FindFirstCard(const CardSearch& search, uint32_t from) { return Run(search, from, true, nullptr, nullptr); }
+SearchRun FindFirstCard(const CardSearch& search, uint32_t from) {
+  return Run(TestsOf(search), from, true, nullptr, nullptr);
+}
 
 SearchRun FindEveryCard(const CardSearch& search, std::vector<uint8_t>& matched, const SearchProgress& progress) {
-  return Run(search, 0, false, &matched, &progress);
+  return Run(TestsOf(search), 0, false, &matched, &progress);
+}
+
+SearchRun FindFirstBlankCard(uint32_t from) {
+  const MakeCardTest blank = [] {
+    return CardTest([](const CardRecord& card) { return IsBlankCard(card) ? CardHit{PatternMatch::Yes, 0} : CardHit{}; });
+  };
+  return Run(blank, from, true, nullptr, nullptr);
 }

@@ -1,7 +1,7 @@
 // A search over the cards of the file, on every core at once, ending as a
 // search card by card in ascending order would: at the first card that
-// holds the key (when only that one is wanted) or the first card a pattern
-// ran too long on. Esc typed ahead of a long search stops it. The cards are
+// holds the key, or is blank (when only that one is wanted), or the first
+// card a pattern ran too long on. Esc typed ahead of a long search stops it. The cards are
 // read from the file as FlushStore leaves it; the search changes nothing.
 #pragma once
 #include <cstdint>
@@ -32,3 +32,5 @@ SearchRun FindFirstCard(const CardSearch& search, uint32_t from);
 // Every card: matched[n] is 1 where card n holds the key, 0 where it does
 // not (and for the cards not searched when the search did not finish).
 SearchRun FindEveryCard(const CardSearch& search, std::vector<uint8_t>& matched, const SearchProgress& progress);
+// The first blank card (IsBlankCard) from `from` on.
+SearchRun FindFirstBlankCard(uint32_t from);

@@ -5,7 +5,6 @@
 // keep the current card, so that a search never leads to a card nobody made.
 #include "operations/locating.h"
 
-#include <algorithm>
 
 #include "core/card_record.h"
 #include "core/card_store.h"
@@ -16,7 +15,6 @@
 #include "operations/current_card.h"
 #include "operations/field_pick.h"
 #include "operations/search_key.h"
-#include "platform/console.h"
 #include "screen/screen_services.h"
 
 namespace {
@@ -80,24 +78,6 @@ uint16_t Located(uint16_t start, const SearchRun& run) {
   return found ? static_cast<uint16_t>(n) : CurrentCard();
 }
 
-// The first card from start on that is blank, or the first number not below
-// CardCount; the cards are looked at where the store holds them.
-uint32_t FirstBlankFrom(uint32_t start) {
-  const uint32_t count = CardCount();
-  uint32_t n = start;
-  while (n < count) {
-    uint32_t run = 0;
-    const CardRecord* cards = PeekCards(static_cast<uint16_t>(n), run);
-    if (!cards) break;
-    run = std::min(run, count - n);
-    for (uint32_t i = 0; i < run; ++i)
-      if (IsBlankCard(cards[i])) return n + i;
-    n += run;
-    platform::PresentThrottled();
-  }
-  return std::max(n, count);
-}
-
 // Runs the text search from start and remembers where it stopped.
 SearchRun FindWith(uint16_t start) {
   const SearchRun run = FindFirstCard(LastSearch, start);
@@ -109,6 +89,15 @@ SearchRun FindWith(uint16_t start) {
   } else {
     FoundForEditing = false;
   }
+  return run;
+}
+
+// Runs the blank search from start and remembers where it stopped.
+SearchRun FindBlankWith(uint16_t start) {
+  const SearchRun run = FindFirstBlankCard(start);
+  LastLocateKind = 2;
+  FoundForEditing = false;
+  if (run.end == SearchRun::Finished) RememberStop(start, run.card);
   return run;
 }
 
@@ -135,11 +124,8 @@ uint16_t Find_Text(uint16_t start, int field, const std::string& key) {
 }
 
 uint16_t Find_Blank(uint16_t start) {
-  const uint32_t n = FirstBlankFrom(start);
-  RememberStop(start, n);
-  LastLocateKind = 2;
-  FoundForEditing = false;
-  return LastFound;
+  const SearchRun run = FindBlankWith(start);
+  return run.end == SearchRun::Finished ? LastFound : CardCount();
 }
 
 uint16_t Locate_Search() {
@@ -169,15 +155,14 @@ uint16_t Locate_Blank() {
     ClosingNoCards("search");
     return 0;
   }
-  const uint32_t n = Find_Blank(0);
-  return Located(0, {SearchRun::Finished, n, 0});
+  return Located(0, FindBlankWith(0));
 }
 
 uint16_t Locate_Next() {
   const uint16_t start = NextFrom;
   switch (LastLocateKind) {
     case 1: return Located(start, FindWith(start));
-    case 2: return Located(start, {SearchRun::Finished, Find_Blank(start), 0});
+    case 2: return Located(start, FindBlankWith(start));
     default:
       ShowClosingLine("Nothing was located yet: Next goes on from Locate Search or Blank");
       return 0;
