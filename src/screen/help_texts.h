@@ -35,6 +35,7 @@ enum class HelpPlace {
   OlderDate,
   YoungerDate,
   SearchKey,
+  PatternError,  // the pop-up of a search pattern that does not compile
   PrinterWait,
   SetFieldList,
   SetFieldQuestion,

@@ -37,7 +37,7 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_TRUE(tmux.WaitForText("Younger than")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Search in which field")) << tmux.Capture();
-  tmux.SendKeys({"Down", "Enter"});
+  tmux.SendKeys({"Down", "Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Search for What String")) << tmux.Capture();
   tmux.SendText("sunset");
   tmux.SendKeys({"Enter"});

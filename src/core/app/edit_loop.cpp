@@ -19,6 +19,7 @@
 #include "fields/value_prompts.h"
 #include "operations/closing_line.h"
 #include "operations/deleting.h"
+#include "operations/locating.h"
 #include "operations/printing.h"
 #include "operations/sorting.h"
 #include "photos/photo_window.h"
@@ -400,7 +401,9 @@ void BrowseAndEdit(uint16_t& n) {
   // the card it leaves, in the help line's place until the next key.
   ShowPendingClosingLine();
   Set_Esc_Allowed(true);
-  uint8_t startField = 1;
+  // A card a text locate found is edited from the field that holds its key.
+  const int located = TakeLocatedField(n);
+  uint8_t startField = located >= 1 ? static_cast<uint8_t>(located) : 1;
   for (;;) {
     HookRecord = n;
     PassRunning = true;

@@ -94,7 +94,7 @@ struct Row {
 TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
   const std::string kept = "; the previous cards are kept in CARDS.VQD~";
   const Row rows[] = {
-      {"Flag Search", 5, 1, {"Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space"},
+      {"Flag Search", 5, 1, {"Down", "Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space"},
        [](const Cards& before, const Cards& after) {
          EXPECT_EQ(CountIf(after, Flagged), CountIf(before, [](auto& c) { return Flagged(c) || HoldsSunset(c); }));
          return "Flagged " + N(CountIf(before, HoldsSunset)) + " of " + N(before.size()) +
@@ -129,15 +129,15 @@ TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
          return "Toggled the flags of " + N(after.size()) + " cards: " + N(CountIf(after, Flagged)) +
                 " are flagged now";
        }},
-      {"Locate Search finding a card", 8, 1, {"Enter", "Card 0018", "Enter"},
+      {"Locate Search finding a card", 8, 1, {"Down", "Enter", "Card 0018", "Enter"},
        [](const Cards&, const Cards&) {
          EXPECT_EQ(CurrentCardNo, Count - 1 - 18);
-         return "Card " + std::to_string(Count - 1 - 18) + " holds \"CARD 0018\" in Title";
+         return "Card " + std::to_string(Count - 1 - 18) + " holds \"Card 0018\" in Title";
        }},
-      {"Locate Search finding none", 8, 1, {"Enter", "zebra", "Enter"},
+      {"Locate Search finding none", 8, 1, {"Down", "Enter", "zebra", "Enter"},
        [](const Cards&, const Cards&) {
          EXPECT_EQ(CurrentCardNo, 4);
-         return std::string("No card holds \"ZEBRA\" in Title");
+         return std::string("No card holds \"zebra\" in Title");
        }},
       {"Locate Blank", 8, 2, {},
        [](const Cards&, const Cards&) {
@@ -294,7 +294,7 @@ TEST_F(ClosingLinesTest, InEditALineStandsInTheHelpLinesPlaceUntilTheNextKey) {
   const std::string notFound = "No card holds \"" + sought + "\" in Title";
   ASSERT_GT(notFound.size(), 80u);
   // Find Blank: card 1; then x into its Title; then a search that finds none.
-  console.Type({"A-l", "Down", "Enter", "x", "A-l", "Enter", "Enter", sought, "Enter", "y", "F10"});
+  console.Type({"A-l", "Down", "Enter", "x", "A-l", "Enter", "Down", "Enter", sought, "Enter", "y", "F10"});
   RunCommand(2, 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(CurrentCardNo, 1);

@@ -140,9 +140,9 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     EXPECT_EQ(CurrentCardNo, Cards - 1);
     ExpectSameCards(OnFile(), file.bytes, "paging through");
 
-    // A search in every field changes flags only.
-    for (int f = 1; f <= CardFieldCount; ++f) {
-      for (int i = 1; i < f; ++i) Type({"Down"});
+    // A search in each field, and in all of them, changes flags only.
+    for (int f = 0; f <= CardFieldCount; ++f) {
+      for (int i = 0; i < f; ++i) Type({"Down"});
       Type({"Enter", "1", "Enter", "n", "n", "n", "Space", "Space"});  // the last for the closing line
       Flag_Search();
       EXPECT_EQ(console.KeysLeft(), 0u);
@@ -151,8 +151,8 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
 
     // Each locate finds a card or says it found none (a Space for each
     // message, the keys left over dropped) and never leads past the end.
-    for (int f = 1; f <= CardFieldCount; ++f) {
-      for (int i = 1; i < f; ++i) Type({"Down"});
+    for (int f = 0; f <= CardFieldCount; ++f) {
+      for (int i = 0; i < f; ++i) Type({"Down"});
       Type({"Enter", "a", "Enter", "Space"});
       EXPECT_LT(Locate_Search(), Cards);
       Type({"Space"});

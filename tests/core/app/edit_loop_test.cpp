@@ -85,19 +85,32 @@ TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
   console.keepScreens = true;
   // Each locate's closing line stands over the card it leaves, in the help
   // line's place, and the next Alt-L acts at once.
-  Edit(0, {"A-l", "Enter", "Enter", "card", "Enter",  // Search, Title: card 0
-           "A-l", "Down", "Down", "Enter",            // Next: card 1
-           "A-l", "Down", "Down", "Enter",            // Next: card 2
-           "A-l", "Down", "Down", "Enter",            // Next: none
-           "A-l", "Down", "Down", "Enter", "F10"});   // and again
+  Edit(0, {"A-l", "Enter", "Down", "Enter", "card", "Enter",  // Search, Title: card 0
+           "A-l", "Down", "Down", "Enter",                    // Next: card 1
+           "A-l", "Down", "Down", "Enter",                    // Next: card 2
+           "A-l", "Down", "Down", "Enter",                    // Next: none
+           "A-l", "Down", "Down", "Enter", "F10"});           // and again
   EXPECT_EQ(CurrentCardNo, 2);
   EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
   EXPECT_EQ(CardsOnFile("L.VQD").size(), 3u);
-  const std::string none = "No card after card 2 holds \"CARD\" in Title";
-  EXPECT_EQ(ClosingLinesShown(), (std::vector<std::string>{"Card 0 holds \"CARD\" in Title",
-                                                           "Card 1 holds \"CARD\" in Title",
-                                                           "Card 2 holds \"CARD\" in Title", none, none}));
+  const std::string none = "No card after card 2 holds \"card\" in Title";
+  EXPECT_EQ(ClosingLinesShown(), (std::vector<std::string>{"Card 0 holds \"card\" in Title",
+                                                           "Card 1 holds \"card\" in Title",
+                                                           "Card 2 holds \"card\" in Title", none, none}));
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
+}
+
+// A card found in all fields is edited from the first field that holds the
+// key: what is typed next goes there. The passes after it start in Title.
+TEST_F(EditLoopTest, ACardLocatedInAllFieldsIsEditedFromTheFieldThatHoldsTheKey) {
+  auto cards = Cards(3);
+  PutFieldText(9, "Leica M6", cards[2]);
+  OpenCards("F.VQD", cards);
+  Edit(0, {"A-l", "Enter", "Enter", "leica", "Enter", "A-d", "Rolleiflex", "PgDn", "A-d", "x", "F10"});
+  const auto now = CardsOnFile("F.VQD");
+  EXPECT_EQ(FieldText(9, now[2]), "Rolleiflex");
+  EXPECT_EQ(FieldText(1, now[2]), "card 2");
+  EXPECT_EQ(FieldText(1, now[1]), "x");
 }
 
 TEST_F(EditLoopTest, JumpPastTheEndTypeAndPageBackFillsTheGapWithBlankCards) {

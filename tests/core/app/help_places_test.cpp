@@ -72,7 +72,7 @@ struct Place {
 std::string TitleOf(HelpPlace place) { return HelpOf(place).Title; }
 
 TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
-  const std::vector<std::string_view> sun = {"Enter", "sun", "Enter"};  // Flag Search in Title for "sun"
+  const std::vector<std::string_view> sun = {"Enter", "sun", "Enter"};  // Flag Search in all fields for "sun"
   auto then = [](std::vector<std::string_view> keys, std::initializer_list<std::string_view> more) {
     keys.insert(keys.end(), more);
     return keys;
@@ -109,6 +109,10 @@ TEST_F(HelpPlacesTest, F1AtEveryPlaceAKeyIsReadShowsItsKeysAndCancelsNothing) {
       {"Locate Search: the field list", 8, 1, {"Down"}, {"Up", "Enter", "bridge", "Enter"},
        TitleOf(HelpPlace::FieldList)},
       {"Locate Search: Search Key", 8, 1, {"Enter", "bri"}, {"dge", "Enter"}, TitleOf(HelpPlace::SearchKey)},
+      {"Locate Search: a pattern that does not compile", 8, 1, {"Enter", "/(/", "Enter"}, {"Space", "Esc"},
+       TitleOf(HelpPlace::PatternError)},
+      {"Flag Search: a pattern that does not compile", 5, 1, {"Enter", "/(/", "Enter"}, {"Space", "Esc"},
+       TitleOf(HelpPlace::PatternError)},
       {"Blank Range: From", 6, 2, {}, {"4", "Enter", "4", "Enter"}, TitleOf(HelpPlace::Range)},
       {"Delete Range: To", 7, 2, {"4", "Enter"}, {"4", "Enter", "n"}, TitleOf(HelpPlace::Range)},
       {"Delete Current: Are You Sure?", 7, 5, {}, {"n"}, TitleOf(HelpPlace::Sure)},
