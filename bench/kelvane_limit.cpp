@@ -254,21 +254,19 @@ void BlankAll(const std::string& name) {
   Close(fd, name);
 }
 
-void Capitals(std::string& s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-}
-
 // A text field's value as Count Values tells values apart: blanks at either
-// end left out, letters a to z without regard to case.
+// end left out, letters without regard to case and accents (the letter table).
 std::string CountedValue(const uint8_t* card, int field) {
   size_t length = 0;
   const uint8_t* text = TextOf(card, field, length);
   size_t first = 0;
   while (first < length && text[first] == ' ') ++first;
   while (length > first && text[length - 1] == ' ') --length;
-  std::string value(reinterpret_cast<const char*>(text + first), length - first);
-  Capitals(value);
+  std::string value;
+  for (size_t i = first; i < length; ++i) {
+    const LetterFold& f = LetterFolds[text[i]];
+    for (uint8_t k = 0; k < f.length; ++k) value += static_cast<char>(f.folded[k]);
+  }
   return value;
 }
 

@@ -10,6 +10,7 @@
 #include "operations/csv_rows.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "screen/letter_folds.h"
 #include "screen/text_utils.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
@@ -39,10 +40,9 @@ std::string_view WithoutEndBlanks(std::string_view text) {
   return text;
 }
 
-// The text folded into `out`, which has room for a field's text.
+// The text folded into `out`, which has room for a field's text folded.
 std::string_view FoldInto(char* out, std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(TallyFold(static_cast<unsigned char>(text[i])));
-  return {out, text.size()};
+  return {out, ::FoldInto(text, reinterpret_cast<uint8_t*>(out))};
 }
 
 // The amount in cents as the card shows it ("12.50" is 1250), so that a line
@@ -259,7 +259,7 @@ class Tallier {
   uint8_t kind_;
   TallyTexts& texts_;
   TextGroups groups_;
-  char folded_[256] = {};
+  char folded_[FoldedRoom(256)] = {};
   std::vector<uint32_t> onDay_, flaggedOnDay_;
   uint32_t inRange_[std::size(AmountRanges)] = {}, flaggedInRange_[std::size(AmountRanges)] = {};
 };
@@ -327,7 +327,6 @@ std::string_view TallyTexts::Keep(std::string_view text) {
   return {at, text.size()};
 }
 
-unsigned char TallyFold(unsigned char c) { return UpperCaseChar(c); }
 
 ValueTally Tally_Field_Values(int field) {
   ValueTally t;
@@ -376,10 +375,7 @@ bool CardIsInLine(int field, const TallyLine& line, const CardRecord& card) {
     }
     default: {
       const std::string_view text = WithoutEndBlanks(StoredText(field, card));
-      if (text.size() != line.folded.size()) return false;
-      for (size_t i = 0; i < text.size(); ++i)
-        if (TallyFold(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(line.folded[i])) return false;
-      return true;
+      return CompareFolded(text, line.folded) == 0;
     }
   }
 }

@@ -3,7 +3,7 @@
 // the whole file. Blank cards hold nothing and are counted apart.
 //
 // How the cards fall into lines:
-// - a text: by its letters whatever their case (TallyFold), blanks at either
+// - a text: by its letters whatever their case and accents (LetterFolds), blanks at either
 //   end left out, so "Harbour", "harbour " and "HARBOUR" are one line, shown
 //   as the spelling most of its cards have (the first one met of those most
 //   have); an empty text is the line "(empty)";
@@ -52,9 +52,6 @@ struct ValueTally {
   int64_t valueCents = 0, flaggedCents = 0;
   TallyTexts texts;  // what the lines' texts point into
 };
-
-// A letter as the tally compares it: a to z as A to Z, the others as they are.
-unsigned char TallyFold(unsigned char c);
 
 // The tally of field 1 to 11 over every card of the open file.
 ValueTally Tally_Field_Values(int field);

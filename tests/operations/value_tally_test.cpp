@@ -74,6 +74,21 @@ TEST_F(ValueTallyTest, EachKindFallsIntoItsLinesMostCardsFirst) {
   }
 }
 
+// A text is one line whatever its accents too, by the letter table the
+// searches use: ü is u, ß is SS.
+TEST_F(ValueTallyTest, TextsThatDifferOnlyByTheirAccentsAreOneLine) {
+  const std::vector<CardRecord> cards = {
+      Card({.title = "a", .subject = "M\x81nchen"}), Card({.title = "b", .subject = "MUNCHEN"}),
+      Card({.title = "c", .subject = "Stra\xE1" "e"}), Card({.title = "d", .subject = "munchen"}),
+      Card({.title = "e", .subject = "STRASSE"})};
+  OpenCards(cards);
+  const ValueTally t = Tally_Field_Values(SubjectField);
+  EXPECT_EQ(LinesOf(t), (std::vector<Line>{{"M\x81nchen", 3, 0}, {"Stra\xE1" "e", 2, 0}}));
+  for (const CardRecord& card : cards)
+    EXPECT_EQ(CardIsInLine(SubjectField, t.lines[Title(card) == "c" || Title(card) == "e" ? 1 : 0], card), true)
+        << Title(card);
+}
+
 // Every card that is not blank is in exactly one line, the one that counts
 // it; so flagging the cards of a line flags as many as it shows.
 TEST_F(ValueTallyTest, EveryCardButTheBlankOnesIsInTheOneLineThatCountsIt) {
