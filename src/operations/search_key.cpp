@@ -2,10 +2,16 @@
 
 #include "fields/value_prompts.h"
 #include "operations/csv_rows.h"
+#include "platform/cp437.h"
 
 namespace {
 
 constexpr size_t ScreenWidth = 80;
+
+// The key as a message shows it: messages are UTF-8, the key is typed in code
+// page 437, whose codes 129 and 130 (ü, é) a message would take for its
+// highlight switches.
+std::string ShownKey(const CardSearch& search) { return platform::Cp437ToUtf8(search.key); }
 
 }  // namespace
 
@@ -29,8 +35,8 @@ std::string PatternProblemText(const PatternProblem& problem) {
 }
 
 std::string SoughtText(const CardSearch& search) {
-  if (IsPatternKey(search.key)) return search.key;
-  return search.key.empty() ? std::string("any text") : "\"" + search.key + "\"";
+  if (IsPatternKey(search.key)) return ShownKey(search);
+  return search.key.empty() ? std::string("any text") : "\"" + ShownKey(search) + "\"";
 }
 
 std::string HoldsWord(const CardSearch& search) { return IsPatternKey(search.key) ? "matches" : "holds"; }
@@ -40,7 +46,7 @@ std::string SearchedFieldName(const CardSearch& search) {
 }
 
 std::string TooLongLine(const CardSearch& search, uint32_t card, int field, const std::string& notDone) {
-  return "The pattern " + search.key + " ran past its match limit on card " + std::to_string(card) + " in " +
+  return "The pattern " + ShownKey(search) + " ran past its match limit on card " + std::to_string(card) + " in " +
          CsvColumnName(field) + "; " + notDone;
 }
 

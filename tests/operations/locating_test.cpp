@@ -72,6 +72,9 @@ TEST_F(LocatingTest, ALocateThatFindsNothingSaysSoAndKeepsTheCurrentCard) {
 
   EXPECT_EQ(Search(2, "gull"), 4);
   EXPECT_EQ(closing, "No card holds \"gull\" in Subject");
+  // A key of other letters is named in them: ü and é are no highlight switches.
+  EXPECT_EQ(Search(2, "M\x81hle caf\x82"), 4);  // typed in code page 437
+  EXPECT_EQ(closing, "No card holds \"M\xc3\xbchle caf\xc3\xa9\" in Subject");
   OpenCards({Card("full"), Card("fuller")});
   currentCard = 1;
   EXPECT_EQ(Located(Locate_Blank), 1);
