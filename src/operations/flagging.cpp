@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/card_record.h"
-#include "core/card_screen/card_screen.h"
-#include "core/card_screen/confirmations.h"
+#include "card_screen/card_screen.h"
+#include "card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
 #include "operations/closing_line.h"

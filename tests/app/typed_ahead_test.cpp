@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/card_screen/card_screen.h"
+#include "app/app_fixture.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "platform/console.h"

@@ -5,11 +5,11 @@
 // the program needs none of their code.
 #pragma once
 #include "browser/file_picker.h"
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
+#include "app/edit_loop.h"
+#include "app/main_loop.h"
 #include "core/card_record.h"
-#include "core/card_screen/card_screen.h"
-#include "core/card_screen/confirmations.h"
+#include "card_screen/card_screen.h"
+#include "card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "fields/card_form.h"
 #include "fields/field_engine.h"

@@ -1,6 +1,6 @@
 // The Locate pop-up of the edit loop (Alt-L): Search, Find Blank or Next.
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
+#include "app/edit_loop.h"
+#include "app/main_loop.h"
 #include "menus/pick_list.h"
 #include "operations/locating.h"
 #include "screen/fw.h"

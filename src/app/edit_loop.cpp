@@ -4,16 +4,16 @@
 // writes the card back; moving past the last card shows an empty card, which
 // becomes a card when it is written. The Alt keys are one table (Commands):
 // the key hook, the loop, the help line and the F1 help all read it.
-#include "core/app/edit_loop.h"
+#include "app/edit_loop.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <string_view>
 
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "fields/card_form.h"
 #include "fields/field_engine.h"
 #include "fields/value_prompts.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/app/app_fixture.h"
-#include "core/app/edit_loop.h"
+#include "app/app_fixture.h"
+#include "app/edit_loop.h"
 #include "core/card_store.h"
 #include "made_images.h"
 #include "platform/console.h"

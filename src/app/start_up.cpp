@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "browser/file_picker.h"
-#include "core/app/main_loop.h"
-#include "core/app/start_up_steps.h"
-#include "core/card_screen/card_screen.h"
+#include "app/main_loop.h"
+#include "app/start_up_steps.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "photos/photo_links.h"

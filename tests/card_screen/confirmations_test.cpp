@@ -1,6 +1,6 @@
 // The confirmations and the range prompt: their answers, and the screen and
 // cursor they leave behind.
-#include "core/card_screen/confirmations.h"
+#include "card_screen/confirmations.h"
 
 #include "core/core_fixture.h"
 #include "platform/headless_console.h"

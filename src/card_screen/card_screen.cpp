@@ -3,7 +3,7 @@
 // row 25: file name at column 1, "n of m " at 14, the Blank marker at 30, the
 // Flagged marker at 40 and the stamp at 53. The edit loop adds its help line
 // on row 24.
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 
 #include "browser/file_list.h"
 #include "core/card_store.h"

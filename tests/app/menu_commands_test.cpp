@@ -1,4 +1,4 @@
-#include "core/app/menu_commands.h"
+#include "app/menu_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/edit_loop.h"
+#include "app/edit_loop.h"
 #include "menus/menu_table.h"
 
 namespace {

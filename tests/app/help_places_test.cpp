@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/command_fixture.h"
-#include "core/card_screen/card_screen.h"
+#include "app/command_fixture.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "screen/help_texts.h"
 

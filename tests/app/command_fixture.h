@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/app/main_loop.h"
+#include "app/app_fixture.h"
+#include "app/main_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "platform/printer.h"

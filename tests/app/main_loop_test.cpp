@@ -1,5 +1,5 @@
 // Start-up, the main loop's menu turns and the ends of the program.
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "fields/dialog_settings.h"
 
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/app/app_fixture.h"
+#include "app/app_fixture.h"
 #include "no_file_handle_left.h"
 #include "platform/headless_console.h"
 #include "platform/crt.h"

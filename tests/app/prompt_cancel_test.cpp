@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/command_fixture.h"
+#include "app/command_fixture.h"
 #include "core/card_store.h"
 
 namespace {

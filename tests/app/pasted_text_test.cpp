@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/app/main_loop.h"
-#include "core/card_screen/card_screen.h"
-#include "core/card_screen/confirmations.h"
+#include "app/app_fixture.h"
+#include "app/main_loop.h"
+#include "card_screen/card_screen.h"
+#include "card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "menus/menu_table.h"
 #include "menus/pick_list.h"

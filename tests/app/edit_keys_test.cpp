@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
+#include "app/app_fixture.h"
+#include "app/edit_loop.h"
+#include "app/main_loop.h"
 #include "core/card_store.h"
 #include "fields/card_value_prompt.h"
 #include "fields/dialog_settings.h"

@@ -1,15 +1,15 @@
 // The browse-and-edit loop: what reaches the card file for each way of
 // paging, typing and leaving, and what the screen shows.
-#include "core/app/edit_loop.h"
+#include "app/edit_loop.h"
 
 #include <csignal>
 #include <cstdlib>
 
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "fields/dialog_settings.h"
-#include "core/app/app_fixture.h"
+#include "app/app_fixture.h"
 #include "fields/card_form.h"
 #include "operations/closing_line.h"
 #include "platform/files.h"

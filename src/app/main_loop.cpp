@@ -1,12 +1,12 @@
 // The main loop: the card screen of CurrentCardNo under the menu, the
 // command of each (main pick, sub pick) run from the menu's command table,
 // and the menu's keys, which F1 shows on the menu.
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 
 #include "browser/file_picker.h"
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/app/menu_commands.h"
+#include "app/menu_commands.h"
 #include "menus/menu_table.h"
 #include "menus/pull_down_menu.h"
 #include "operations/closing_line.h"

@@ -1,7 +1,7 @@
 // The confirmations of the commands that change or print many cards, and the
 // From-To range prompt. Each saves the whole screen in slot 3 and puts it
 // back, cursor included, before it returns.
-#include "core/card_screen/confirmations.h"
+#include "card_screen/confirmations.h"
 
 #include "core/card_store.h"
 #include "fields/value_prompts.h"

@@ -12,8 +12,8 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/app/main_loop.h"
-#include "core/app/app_fixture.h"
+#include "app/main_loop.h"
+#include "app/app_fixture.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/app/main_loop.h"
-#include "core/card_screen/card_screen.h"
-#include "core/app/edit_loop.h"
+#include "app/app_fixture.h"
+#include "app/main_loop.h"
+#include "card_screen/card_screen.h"
+#include "app/edit_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "operations/closing_line.h"

@@ -1,11 +1,11 @@
 // Each entry names its menu lines as the menu definition has them, so that a
 // test can hold the table to the menu: a moved line cannot run its neighbour.
-#include "core/app/menu_commands.h"
+#include "app/menu_commands.h"
 
 #include <iterator>
 
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
+#include "app/edit_loop.h"
+#include "app/main_loop.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
 #include "operations/field_setting.h"

@@ -1,5 +1,5 @@
 // The card screen: what ShowCard draws for a card, and the help line.
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 
 #include "core/card_store.h"
 #include "core/core_fixture.h"

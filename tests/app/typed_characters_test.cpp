@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "browser/file_picker.h"
-#include "core/card_screen/card_screen.h"
+#include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "core/card_screen/confirmations.h"
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
+#include "card_screen/confirmations.h"
+#include "app/edit_loop.h"
+#include "app/main_loop.h"
 #include "fields/dialog_settings.h"
-#include "core/app/app_fixture.h"
+#include "app/app_fixture.h"
 #include "menus/pick_list.h"
 #include "menus/pull_down_menu.h"
 #include "menus/menu_table.h"

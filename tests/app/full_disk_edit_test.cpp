@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_fixture.h"
-#include "core/app/edit_loop.h"
+#include "app/app_fixture.h"
+#include "app/edit_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "small_disk.h"
