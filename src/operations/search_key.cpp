@@ -36,7 +36,11 @@ std::string PatternProblemText(const PatternProblem& problem) {
 
 std::string SoughtText(const CardSearch& search) {
   if (IsPatternKey(search.key)) return ShownKey(search);
-  return search.key.empty() ? std::string("any text") : "\"" + ShownKey(search) + "\"";
+  if (search.key.empty()) return "any text";
+  std::string quoted = "\"";
+  quoted += ShownKey(search);
+  quoted += '"';
+  return quoted;
 }
 
 std::string HoldsWord(const CardSearch& search) { return IsPatternKey(search.key) ? "matches" : "holds"; }
