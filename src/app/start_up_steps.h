@@ -52,10 +52,7 @@ void StartUpThrough() {
     FilePickerStartUp();
     PickListStartUp();
   }
-  if constexpr (Top >= CardStore) {
-    ComputeFieldOffsets();
-    StoreStartUp();
-  }
+  if constexpr (Top >= CardStore) StoreStartUp();
   if constexpr (Top >= Program) SetStoreFatalErrorHook(FatalError);
   if constexpr (Top >= CardScreen) CardScreenStartUp();
   if constexpr (Top >= Fields) Init_Card_Form();

@@ -25,7 +25,6 @@ using e2e::TmuxSession;
 std::string Shown(uint8_t b) { return platform::Cp437GlyphUtf8(b); }
 
 TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
-  ComputeFieldOffsets();
   // The title carries a title-setting, a screen-clearing and a colour sequence;
   // the other text fields every byte value in order.
   const std::string title = "\x1b]0;PWNED\x07\x1b[2J\x1b[31;46mRED\x1b" "c\x9b" "1m";

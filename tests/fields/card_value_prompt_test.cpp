@@ -19,7 +19,6 @@ class CardValuePromptTest : public FieldEngineTest {
     FieldEngineTest::SetUp();
     ScreenioStartUp();
     FWStartUp();
-    ComputeFieldOffsets();
     CardFormValues = CardFormValuesRecord{};
     Init_Card_Form();
     AdjustDialogSettings();
@@ -123,7 +122,7 @@ TEST_F(CardValuePromptTest, TheCardFormAndTheDialogDefaultsAreLeftAsTheyWere) {
   ASSERT_EQ(Current_Field_Table(), &form);
   EXPECT_EQ(form.FieldCount, 11);
   EXPECT_EQ(form.Fields[1].Value, "Harbour");
-  EXPECT_EQ(form.Fields[9].Mask, CardMask[9]);
+  EXPECT_EQ(form.Fields[9].Mask, FieldOf(9).Mask);
 
   Activate_Table(3);
   std::string text;

@@ -19,7 +19,6 @@ namespace {
 class CsvRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ComputeFieldOffsets();
     platform::SetFixedToday(2026, 12, 22);
   }
   void TearDown() override { platform::ClearFixedToday(); }
