@@ -72,7 +72,7 @@ TEST_F(CardValuePromptTest, EachKindIsStoredInItsFieldAlone) {
     Type(c.keys);
     ASSERT_TRUE(Ask(c.field, card));
     EXPECT_EQ(FieldText(c.field, card), c.shown);
-    const int from = FieldOffset[c.field], to = from + FieldSize[c.field];
+    const int from = FieldOf(c.field).Offset, to = from + FieldOf(c.field).Size;
     for (int i = 0; i < CardRecordSize; ++i) {
       if (i >= from && i < to) continue;
       ASSERT_EQ(card.bytes[i], start.bytes[i]) << "byte " << i;
