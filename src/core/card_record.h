@@ -26,45 +26,50 @@ struct CardRecord {
 };
 
 // Field by field as the card holds it, read in place (field 1 to 11 of the
-// kind named).
+// kind named), from a CardRecord or from the 477 bytes of a record wherever
+// they lie (a file read or mapped whole).
 
 // A text field's characters. A length byte above the field's capacity (a
 // damaged record) reads as the capacity.
-inline std::string_view FieldTextView(int field, const CardRecord& card) {
-  const uint8_t* stored = card.bytes.data() + FieldOf(field).Offset;
+inline std::string_view FieldTextView(int field, const uint8_t* record) {
+  const uint8_t* stored = record + FieldOf(field).Offset;
   return {reinterpret_cast<const char*>(stored + 1), std::min<size_t>(stored[0], FieldCapacity(field))};
 }
 
 // The number of a date, word or byte field.
-inline uint16_t FieldNumber(int field, const CardRecord& card) {
-  const uint8_t* stored = card.bytes.data() + FieldOf(field).Offset;
+inline uint16_t FieldNumber(int field, const uint8_t* record) {
+  const uint8_t* stored = record + FieldOf(field).Offset;
   return FieldOf(field).Kind == KindByte ? stored[0] : static_cast<uint16_t>(stored[0] | (stored[1] << 8));
 }
+
+// All the bytes of a field, whatever its kind: for comparing fields as
+// stored (a real's 6 bytes, in file order).
+inline const uint8_t* FieldBytes(int field, const uint8_t* record) { return record + FieldOf(field).Offset; }
+
+inline std::string_view FieldTextView(int field, const CardRecord& card) {
+  return FieldTextView(field, card.bytes.data());
+}
+inline uint16_t FieldNumber(int field, const CardRecord& card) { return FieldNumber(field, card.bytes.data()); }
+inline const uint8_t* FieldBytes(int field, const CardRecord& card) { return FieldBytes(field, card.bytes.data()); }
 
 // The 6 bytes of a real field.
 inline Real48 FieldReal48(int field, const CardRecord& card) {
   Real48 r{};
-  std::memcpy(r.data(), card.bytes.data() + FieldOf(field).Offset, r.size());
+  std::memcpy(r.data(), FieldBytes(field, card), r.size());
   return r;
-}
-
-// All the bytes of a field, whatever its kind: for comparing fields as stored.
-inline const uint8_t* FieldBytes(int field, const CardRecord& card) {
-  return card.bytes.data() + FieldOf(field).Offset;
 }
 
 // Whether each text field's length byte fits its field, as in every card the
 // program writes: the first bytes of a file that is no card file fail it.
 inline bool TextLengthsFit(const CardRecord& card) {
   for (int field = 1; field <= CardFieldCount; ++field)
-    if (FieldOf(field).Kind == KindText && card.bytes[FieldOf(field).Offset] > FieldCapacity(field)) return false;
+    if (FieldOf(field).Kind == KindText && FieldBytes(field, card)[0] > FieldCapacity(field)) return false;
   return true;
 }
 
 // The field's bytes of one card copied into another, exactly as stored.
 inline void CopyField(int field, const CardRecord& source, CardRecord& target) {
-  std::memcpy(target.bytes.data() + FieldOf(field).Offset, source.bytes.data() + FieldOf(field).Offset,
-              FieldOf(field).Size);
+  std::memcpy(target.bytes.data() + FieldOf(field).Offset, FieldBytes(field, source), FieldOf(field).Size);
 }
 
 void BlankCard(CardRecord& card);
