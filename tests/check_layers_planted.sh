@@ -73,6 +73,20 @@ fresh_copy
 plant_include fields/field_table.cpp '#include <sys/stat.h>'
 expect_failure "a system header under sys/ in the fields" "kv_fields (fields/field_table.cpp) includes <sys/stat.h>"
 
+fresh_copy
+plant_include core/card_store.cpp '#include "screen/boxes.h"'
+expect_failure "the card store including a screen header" \
+  "kv_core (core/card_store.cpp) includes screen/boxes.h of kv_screen"
+
+fresh_copy
+plant_call core $'#include <string>\nvoid ShowMessageBox(const std::string& message, bool wait);\nvoid PlantedTell() { ShowMessageBox("planted", true); }'
+expect_failure "the card store's layer drawing a message box" "kv_core (planted.o) uses ShowMessageBox("
+
+fresh_copy
+plant_include support/dates.cpp '#include "screen/text_utils.h"'
+expect_failure "the dates using the screen's text utilities" \
+  "kv_support (support/dates.cpp) includes screen/text_utils.h of kv_screen"
+
 if ((failures > 0)); then
   echo "$failures planted fault(s) not caught"
   exit 1

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/program_end.h"
 #include "screen/screen_services.h"
-#include "screen/text_utils.h"
+#include "support/number_text.h"
 
 FieldEngineState Engine;
 int LastFieldKey = 0;
