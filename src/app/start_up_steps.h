@@ -52,7 +52,10 @@ void StartUpThrough() {
     FilePickerStartUp();
     PickListStartUp();
   }
-  if constexpr (Top >= CardStore) StoreStartUp();
+  if constexpr (Top >= CardStore) {
+    StoreStartUp();
+    SetStoreNoticeHook(ShowMessageAndWait);
+  }
   if constexpr (Top >= Program) SetStoreFatalErrorHook(FatalError);
   if constexpr (Top >= CardScreen) CardScreenStartUp();
   if constexpr (Top >= Fields) Init_Card_Form();

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/real48.h"
-#include "screen/text_utils.h"
+#include "support/number_text.h"
 
 namespace {
 
