@@ -13,9 +13,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
-#include "screen/key_codes.h"
-#include "screen/key_help.h"
-#include "screen/screenio.h"
 #include "support/decimal_text.h"
 #include "support/file_utils.h"
 
@@ -230,19 +227,7 @@ bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
     ShowProblem(r, why + "; nothing was changed");
     return false;
   }
-  ShowMessageBox(why + ". Go on without one? (Y/N)", false);
-  const KeyHelpFor help(HelpOf(HelpPlace::Question));
-  bool goOn = false;
-  for (;;) {
-    const uint8_t key = ReadKeyWithScan();
-    if (key == 'Y' || key == 'y') {
-      goOn = true;
-      break;
-    }
-    if (key == 'N' || key == 'n' || key == keycode::Esc) break;
-  }
-  RestoreWholeScreen();
-  return goOn;
+  return AskYesNo(why + ". Go on without one? (Y/N)") == Answer::Yes;
 }
 
 // The card file's directory could not be synced after the new cards took its

@@ -192,45 +192,35 @@ bool ShowMessageRows(const std::string& message, int lastRow, int rows) {
   return true;
 }
 
-// The message, which names the keys, stays until R (true: try again) or Esc
-// (false); the screen then comes back as it was.
-bool ShowRetryBox(const std::string& message) {
-  ShowMessageBox(message, false);
-  const KeyHelpFor help(HelpOf(HelpPlace::Retry));
-  bool retry;
-  for (;;) {
-    const uint8_t ch = ReadKeyWithScan();
-    if (ch == 'R' || ch == 'r') {
-      retry = true;
-      break;
-    }
-    if (ch == keycode::Esc) {
-      retry = false;
-      break;
-    }
-  }
-  RestoreWholeScreen();
-  return retry;
-}
-
-Answer AskYesNo(const std::string& question, HelpPlace place) {
+int AskByKeys(const std::string& question, std::string_view answers, HelpPlace place) {
   ShowMessageBox(question, false);
   const KeyHelpFor help(HelpOf(place));
-  Answer answer = Answer::Cancel;
+  int answer = QuestionCancelled;
   for (;;) {
     const uint8_t ch = ReadKeyWithScan();
-    if (ch == 'Y' || ch == 'y') {
-      answer = Answer::Yes;
-      break;
-    }
-    if (ch == 'N' || ch == 'n') {
-      answer = Answer::No;
-      break;
-    }
     if (ch == keycode::Esc) break;
+    const char upper = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
+    const size_t at = ch != 0 ? answers.find(upper) : std::string_view::npos;
+    if (at != std::string_view::npos) {
+      answer = static_cast<int>(at);
+      break;
+    }
   }
   RestoreWholeScreen();
   return answer;
+}
+
+bool ShowRetryBox(const std::string& message) { return AskByKeys(message, "R", HelpPlace::Retry) == 0; }
+
+Answer AskYesNo(const std::string& question, HelpPlace place) {
+  switch (AskByKeys(question, "YN", place)) {
+    case 0:
+      return Answer::Yes;
+    case 1:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
 }
 
 void InputBox(int x, int y, int width, const std::string& prompt, std::string& text, HelpPlace place) {

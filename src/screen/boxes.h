@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "screen/help_texts.h"
 
@@ -24,6 +25,13 @@ bool ShowMessageRow(const std::string& message, int row);
 // blanked), broken at blanks: false, with nothing drawn, when it needs more.
 bool ShowMessageRows(const std::string& message, int lastRow, int rows);
 // With wait, F1 shows the keys of a message; without, the caller reads the keys.
+// A question in the message box answered by one key of a set: the index in
+// answers of the letter pressed (capitals, each taken in either case), or
+// QuestionCancelled for Esc or the right mouse button; other keys are passed
+// over. The screen is put back before it returns; F1 shows the keys of the
+// place.
+constexpr int QuestionCancelled = -1;
+int AskByKeys(const std::string& question, std::string_view answers, HelpPlace place);
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);
 enum class Answer { Yes, No, Cancel };

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/crt.h"
@@ -319,3 +321,30 @@ TEST_F(BoxesTest, ChangeDirectoryForms) {
 }
 
 }  // namespace
+
+TEST_F(BoxesTest, AQuestionIsAnsweredByOneKeyOfItsSetInEitherCase) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* answers;
+    int answer;
+    size_t left;
+  };
+  const Case cases[] = {
+      {{"y"}, "YN", 0, 0},
+      {{"N"}, "YN", 1, 0},
+      {{"x", "Enter", "Down", "M-Up", "n"}, "YN", 1, 0},
+      {{"Esc", "y"}, "YN", QuestionCancelled, 1},
+      {{"M-RButton", "y"}, "YN", QuestionCancelled, 1},
+      {{"y", "r"}, "R", 0, 0},
+      {{"k", "K"}, "RK", 1, 1},
+  };
+  for (const auto& c : cases) {
+    const auto before = Snapshot();
+    console.ClearKeys();
+    for (const auto& k : c.keys) console.Type(k);
+    EXPECT_EQ(AskByKeys("Go on? (Y/N)", c.answers, HelpPlace::Question), c.answer) << c.keys.front();
+    EXPECT_EQ(console.KeysLeft(), c.left) << c.keys.front();
+    EXPECT_EQ(WaitRow(2, 6, 17), "Go on? (Y/N)");
+    EXPECT_TRUE(SameScreen(Snapshot(), before)) << "the screen is put back";
+  }
+}
