@@ -106,7 +106,7 @@ ShellPhotoResult ImportPhotosFromShell(const std::string& folder, const std::str
     OpenStore(cardFile);
     if (!IsStoreOpen()) {
       const std::string reason = StoreOpenProblem();
-      return Failed(reason.empty() ? "Cannot open " + ShortenedName(cardFile) : reason);
+      return Failed(reason.empty() ? "Cannot open " + ShownFileName(cardFile) : reason);
     }
     PhotoImportSummary summary;
     PhotoImportProblem problem;

@@ -124,7 +124,7 @@ void Send(PrintRun& run, const char* text, size_t size) {
     if (const std::string cards = CardFilePrintedOnto(); !cards.empty()) {
       run.result.ok = false;
       run.result.reason = platform::PrinterDestination() + " is the card file " +
-                          ShortenedName(PathPart(2, cards) + PathPart(3, cards)) +
+                          ShownFileName(cards) +
                           ": printing there would spoil its cards";
       return;
     }

@@ -23,7 +23,7 @@ constexpr int NameColumn = 5, NameRow = 2, NameWidth = 40, LongestName = 255;
 // A file's name as a message shows it: without its directory, in the
 // screen's characters, a long one shortened in the middle.
 std::string ShownName(const std::string& path) {
-  return ShortenedName(DisplayName(PathPart(2, path) + PathPart(3, path)));
+  return DisplayName(ShownFileName(path));
 }
 
 // What the file at path is, when the order cannot be kept there: empty when
