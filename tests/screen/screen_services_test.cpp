@@ -150,26 +150,20 @@ TEST_F(ScreenServicesTest, WritesAtTheCursorMoveIt) {
 
 TEST_F(ScreenServicesTest, SlotElevenAndEmptySlotsChangeNothing) {
   WriteWithAttribute(1, 1, 7, "before");
-  SaveScreenSlot(11);
-  EXPECT_EQ(ScreenSlotError, 1);
+  EXPECT_EQ(SaveScreenSlot(11), 1);
   WriteWithAttribute(1, 1, 7, "after!");
-  RestoreScreenSlot(11);
-  EXPECT_EQ(ScreenSlotError, 1);
-  RestoreScreenSlot(4);
-  EXPECT_EQ(ScreenSlotError, 7);
+  EXPECT_EQ(RestoreScreenSlot(11), 1);
+  EXPECT_EQ(RestoreScreenSlot(4), 7);
   EXPECT_EQ(RowText(1, 1, 6), "after!");
-  DisposeScreenSlot(4);
-  EXPECT_EQ(ScreenSlotError, 6);
-  SaveScreenSlot(0);
-  EXPECT_EQ(ScreenSlotError, 1);
+  EXPECT_EQ(DisposeScreenSlot(4), 6);
+  EXPECT_EQ(SaveScreenSlot(0), 1);
 }
 
 TEST_F(ScreenServicesTest, SlotsGiveBackCellsAndCursor) {
   WriteWithAttribute(1, 1, 0x1F, "saved screen");
   SetCursorAt(7, 9);
   CursorHalfBlock();
-  SaveScreenSlot(3);
-  EXPECT_EQ(ScreenSlotError, 0);
+  EXPECT_EQ(SaveScreenSlot(3), 0);
   const auto saved = Snapshot();
 
   for (int i = 0; i < 2; ++i) {
@@ -180,12 +174,10 @@ TEST_F(ScreenServicesTest, SlotsGiveBackCellsAndCursor) {
     EXPECT_TRUE(SameScreen(Snapshot(), saved)) << "restore " << i + 1;
   }
 
-  DisposeScreenSlot(3);
-  EXPECT_EQ(ScreenSlotError, 0);
+  EXPECT_EQ(DisposeScreenSlot(3), 0);
   BlankArea(1, 1, 80, 1, 7, 0);
   const auto blanked = Snapshot();
-  RestoreScreenSlot(3);
-  EXPECT_EQ(ScreenSlotError, 7);
+  EXPECT_EQ(RestoreScreenSlot(3), 7);
   EXPECT_TRUE(SameScreen(Snapshot(), blanked));
 }
 
