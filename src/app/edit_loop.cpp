@@ -101,8 +101,6 @@ void PageOverTypedAhead(uint16_t& n, int16_t status) {
     const int key = KeyCodeOf(*next);
     if (key != keycode::PgUp && key != keycode::PgDn) return;
     platform::ReadBiosKey();
-    LastFieldKey = key;
-    LastEditKey = key;
     PageOn(n, key);
     status = FetchCard(n);
   }
@@ -408,10 +406,9 @@ void BrowseAndEdit(uint16_t& n) {
     HookRecord = n;
     PassRunning = true;
     ReadOnlyTold = false;
-    Process_Input(startField);
+    const int key = Process_Input(startField);
     PassRunning = false;
     startField = 1;
-    const int key = LastFieldKey;
     if (!WriteBackCard(n, key)) {
       // Back to the card as it was typed, in the field the pass ended in.
       if (const FieldTable* table = Current_Field_Table()) startField = table->CurrentField;

@@ -12,8 +12,6 @@
 #include "screen/text_utils.h"
 
 FieldEngineState Engine;
-int LastFieldKey = 0;
-bool FirstKeyPending = false;
 
 namespace {
 
@@ -76,8 +74,6 @@ FieldTable::FieldTable()
 
 void FieldEngineStartUp() {
   Engine = FieldEngineState{};
-  LastFieldKey = 0;
-  FirstKeyPending = false;
 }
 
 FieldTable* Current_Field_Table() { return Engine.Tables[Engine.CurrentTable].get(); }
