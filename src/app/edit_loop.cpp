@@ -31,7 +31,6 @@
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
-int LastEditKey = 0;
 
 namespace {
 
@@ -342,7 +341,6 @@ std::string KeepEditsAndClose() {
 }  // namespace
 
 void EditLoopStartUp() {
-  LastEditKey = 0;
   HookRecord = 0;
   PassRunning = false;
   ReadOnlyTold = false;
@@ -370,16 +368,16 @@ const EditCommand* FindEditCommand(int key) {
 void EditCards() {
   for (;;) {
     uint16_t n = CurrentCardNo;
-    BrowseAndEdit(n);
+    const int key = BrowseAndEdit(n);
     CurrentCardNo = n;
-    const EditCommand* command = FindEditCommand(LastEditKey);
+    const EditCommand* command = FindEditCommand(key);
     if (!command || !command->AfterLeaving) return;
     command->AfterLeaving();
     KeepCurrentCardInFile();
   }
 }
 
-void BrowseAndEdit(uint16_t& n) {
+int BrowseAndEdit(uint16_t& n) {
   static const HelpPage editHelp = EditHelpPage();
   const KeyHelpFor help(editHelp);
   Assign_Key_Hook(CardKeyHook);
@@ -414,7 +412,6 @@ void BrowseAndEdit(uint16_t& n) {
       if (const FieldTable* table = Current_Field_Table()) startField = table->CurrentField;
       continue;
     }
-    LastEditKey = key;
     const EditCommand* command = FindEditCommand(key);
     const bool paging = key == keycode::PgUp || key == keycode::PgDn;
     if (paging) {
@@ -422,7 +419,7 @@ void BrowseAndEdit(uint16_t& n) {
     } else if (command && command->BeforeNextCard) {
       command->BeforeNextCard(n);
     } else if (EndsEditing(key)) {
-      return;
+      return key;
     }
     const int16_t status = FetchCard(n);
     if (paging) PageOverTypedAhead(n, status);
