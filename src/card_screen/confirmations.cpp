@@ -15,8 +15,7 @@ namespace {
 // "Are You Sure?" with Y offered; a prompt left with Esc answers no.
 bool AskSure(HelpPlace place) {
   bool answer = true;
-  Read_Yes_No(5, 5, "Are You Sure?", 1, answer, place);
-  return answer && !Prompt_Cancelled();
+  return !Read_Yes_No(5, 5, "Are You Sure?", 1, answer, place).cancelled && answer;
 }
 
 void PutScreenBack() {
@@ -50,15 +49,13 @@ bool AreYouSureAbout(const std::string& title) {
 void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to) {
   SaveScreenSlot(3);
   RangeCancelled = false;
-  Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber, HelpPlace::Range);
-  if (Prompt_Cancelled()) {
+  if (Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber, HelpPlace::Range).cancelled) {
     RangeCancelled = true;
   } else {
     // The To prompt may be shorter than the From prompt: clear the first
     // frame so that none of it is left beside the second.
     RestoreScreenSlot(3);
-    Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber, HelpPlace::Range);
-    if (Prompt_Cancelled()) RangeCancelled = true;
+    if (Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber, HelpPlace::Range).cancelled) RangeCancelled = true;
   }
   PutScreenBack();
 }

@@ -100,9 +100,10 @@ bool Offer_To_Keep_Sort_Order(const uint8_t order[11], std::string& keptAs) {
   for (;;) {
     ScreenCopy covered;
     covered.TakeWholeScreen();
-    Read_String(NameColumn, NameRow, NameWidth, "Keep it as: ", 1, typed, LongestName, HelpPlace::KeepSortName);
+    const PromptEnd end =
+        Read_String(NameColumn, NameRow, NameWidth, "Keep it as: ", 1, typed, LongestName, HelpPlace::KeepSortName);
     covered.PutBack();
-    if (Prompt_Cancelled()) return false;
+    if (end.cancelled) return false;
     const std::string name = TrimChar('B', ' ', typed);
     if (name.empty()) return true;
     const std::string asked = SortFilePathOf(name);
