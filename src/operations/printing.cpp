@@ -335,8 +335,7 @@ void Print_Range() {
   const uint16_t count = CardCount();
   if (count == 0) return ClosingNoCards("print");
   uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
-  AskRange("Print From", "Print To", from, to);
-  if (RangeCancelled) return;
+  if (!AskRange("Print From", "Print To", from, to)) return;
   PrintCards(from, to, "", [](const CardRecord&) { return true; });
 }
 

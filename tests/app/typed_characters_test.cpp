@@ -130,6 +130,7 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
 
   bool answer = true;
   uint16_t from = 7, to = 9;
+  bool rangeGiven = true;
   uint8_t mainPick = 0, subPick = 0;
   int picked = -1;
   const Place places[] = {
@@ -142,10 +143,10 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
        [&] { return mainPick == 0; }},
       {"Are You Sure?", {}, [&] { answer = AreYouSure(); }, [&] { return !answer; }},
       {"Delete Flagged, Are You Sure?", {}, [&] { RunCommand(7, 3); }, fileUnchanged},
-      {"the range prompt", {}, [&] { AskRange("Delete From", "Delete To", from, to); },
-       [&] { return RangeCancelled && from == 7 && to == 9; }},
-      {"the range prompt's second number", {"Enter"}, [&] { AskRange("Delete From", "Delete To", from, to); },
-       [&] { return RangeCancelled && from == 7 && to == 9; }},
+      {"the range prompt", {}, [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
+       [&] { return !rangeGiven && from == 7 && to == 9; }},
+      {"the range prompt's second number", {"Enter"}, [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
+       [&] { return !rangeGiven && from == 7 && to == 9; }},
       {"the Locate pop-up's pick list", {}, [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
        [&] { return picked == 0; }},
       {"Flag Search's questions", {"Enter", "sun", "Enter"}, [&] { RunCommand(5, 1); }, fileUnchanged},
