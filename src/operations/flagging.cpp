@@ -130,8 +130,9 @@ void Flag_Search() {
   // refused, Esc in it gives the search up.
   CardSearch search{field, {}, false};
   if (!AskSearchKey(search, KeyRow + 2, MaxKeyLength, [](std::string& key, bool again) {
-        InputBox(KeyColumn, KeyRow, KeyWidth, "Search for What String", key, HelpPlace::SearchString);
-        return !(again && LineLastKey == keycode::Esc);
+        const uint16_t ended =
+            InputBox(KeyColumn, KeyRow, KeyWidth, "Search for What String", key, HelpPlace::SearchString);
+        return !(again && ended == keycode::Esc);
       }))
     return;
 

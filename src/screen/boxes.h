@@ -8,7 +8,6 @@
 
 #include "screen/help_texts.h"
 
-extern uint16_t LineLastKey;
 // Key characters and extended-key scan codes that end EditTextLine.
 extern std::bitset<256> LineExitKeys;       // Enter, Esc
 extern std::bitset<256> LineExitScanCodes;  // none
@@ -39,10 +38,13 @@ enum class Answer { Yes, No, Cancel };
 // either case, Esc cancels, and other keys are passed over. The screen is
 // put back before it returns. F1 shows the keys of the place.
 Answer AskYesNo(const std::string& question, HelpPlace place = HelpPlace::Question);
-void InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
-              HelpPlace place = HelpPlace::InputBox);
-void InputLine(int x, int y, int maxLength, std::string& text);
-void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
+// The line editor and the boxes built on it give the key that ended the edit:
+// the character of a key of LineExitKeys, or the scan code times 256 of an
+// extended key of LineExitScanCodes.
+uint16_t InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
+                  HelpPlace place = HelpPlace::InputBox);
+uint16_t InputLine(int x, int y, int maxLength, std::string& text);
+uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
 int CountSwitchChars(const std::string& text);
 void SaveWholeScreen();
 void RestoreWholeScreen();

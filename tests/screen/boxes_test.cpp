@@ -221,11 +221,10 @@ TEST_F(BoxesTest, LineEditorKeys) {
 TEST_F(BoxesTest, LineEditorWipesTheCellBehindAShorterText) {
   Type({"BS", "BS", "Enter"});
   std::string text = "abcd";
-  InputLine(10, 5, 10, text);
+  EXPECT_EQ(InputLine(10, 5, 10, text), 13);
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(RowText(5, 10, 14), "ab   ");
   EXPECT_EQ(AttrAt(10, 5), TextColour);
-  EXPECT_EQ(LineLastKey, 13);
 }
 
 TEST_F(BoxesTest, InputBoxShowsSwitchedTextInGreen) {
@@ -271,9 +270,8 @@ TEST_F(BoxesTest, CursorAfterSwitchedWord) {
 TEST_F(BoxesTest, EscapeInTheInputBoxKeepsTheText) {
   Type({"typed", "Esc"});
   std::string text = "was ";
-  InputBox(10, 10, 60, "Find", text);
+  EXPECT_EQ(InputBox(10, 10, 60, "Find", text), 27);
   EXPECT_EQ(text, "was typed");
-  EXPECT_EQ(LineLastKey, 27);
 }
 
 TEST_F(BoxesTest, CountSwitchChars) {
