@@ -95,9 +95,9 @@ bool StartFieldTakesAnyCard() {
 // leaves in CardBuffer.
 void PageOverTypedAhead(uint16_t& n, int16_t status) {
   while (status == StoreOk && StartFieldTakesAnyCard()) {
-    const platform::BiosKey* next = platform::TypedAheadKey();
+    const platform::Key* next = platform::TypedAheadKey();
     if (!next) return;
-    const int key = KeyCodeOf(*next);
+    const int key = next->Code();
     if (key != keycode::PgUp && key != keycode::PgDn) return;
     platform::ReadBiosKey();
     PageOn(n, key);

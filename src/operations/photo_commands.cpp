@@ -57,9 +57,9 @@ std::string AskPhotoFolder() {
 // shows what Esc does here, the import waiting meanwhile.
 bool EscTyped() {
   const KeyHelpFor help(HelpOf(HelpPlace::PhotoImportWait));
-  while (const platform::BiosKey* key = platform::TheConsole().TypedAheadKey()) {
+  while (const platform::Key* key = platform::TheConsole().TypedAheadKey()) {
     const bool esc = key->mouse == 0 && key->ch == keycode::Esc;
-    const int code = KeyCodeOf(*key);
+    const int code = key->Code();
     platform::ReadBiosKey();
     if (esc) return true;
     ShowKeyHelpFor(code);

@@ -91,7 +91,7 @@ bool WaitForPrinter(int waitedMs) {
   }
   const KeyHelpFor help(HelpOf(HelpPlace::PrinterWait));
   while (platform::KeyPressed()) {
-    const int key = KeyCodeOf(platform::ReadBiosKey());
+    const int key = platform::ReadBiosKey().Code();
     if (ShowKeyHelpFor(key)) continue;
     if (keycode::IsCancelKey(key)) return false;
   }

@@ -195,7 +195,7 @@ int AskByKeys(const std::string& question, std::string_view answers, HelpPlace p
   const KeyHelpFor help(HelpOf(place));
   int answer = QuestionCancelled;
   for (;;) {
-    const uint8_t ch = ReadKeyWithScan();
+    const uint8_t ch = ReadKeyWithScan().ch;
     if (ch == keycode::Esc) break;
     const char upper = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
     const size_t at = ch != 0 ? answers.find(upper) : std::string_view::npos;
@@ -272,8 +272,8 @@ uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::strin
     CursorOn();
 
     std::string pasted;
-    const uint8_t key = ReadKeyWithScanOrPaste(pasted);
-    const uint8_t scan = LastScanCode;
+    const platform::Key read = ReadKeyWithScanOrPaste(pasted);
+    const uint8_t key = read.ch, scan = read.scan;
     if (!pasted.empty()) {
       // A paste goes in at the cursor as letters, as far as the line has room
       // without pushing out what stands after the cursor; the rest rings.

@@ -220,7 +220,7 @@ int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text
 
 int ReadKeyCodeOrPaste(std::string& pasted) {
   for (;;) {
-    const int code = KeyCodeOf(platform::ReadBiosKey());
+    const int code = platform::ReadBiosKey().Code();
     pasted = code == keycode::Paste ? platform::PastedText() : std::string();
     if (ShowKeyHelpFor(code)) continue;
     if (code >= 0) return code;

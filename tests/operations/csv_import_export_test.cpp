@@ -31,7 +31,7 @@ namespace {
 class MessageConsole : public platform::HeadlessConsole {
  public:
   std::vector<std::string> messages;
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     messages.push_back(MessageBoxTextOf(platform::Video()));
     return HeadlessConsole::ReadKey();
   }
