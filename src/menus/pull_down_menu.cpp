@@ -44,7 +44,6 @@ struct MenuRun {
   int F() const { return s.FrameStyle != 0 ? 1 : 0; }
   int W() const { return menu.BarWidth; }
   MainEntry& Current() { return menu.Main[mainPick]; }
-  bool HasSubs() { return Current().SubCount > 0; }
   uint8_t Attr(int fore, int back) const { return ColourAttribute(fore, back); }
 
   void PutJunction(int x, int y, uint8_t ch) const {

@@ -44,7 +44,6 @@ std::string ExpandHome(const std::string& path);
 bool IsDirectory(const std::string& path);
 // True for any directory entry of that name, a dangling link included.
 bool EntryExists(const std::string& path);
-bool IsSymbolicLink(const std::string& path);
 
 // The absolute form of a path relative to the current directory, "." and ".."
 // taken out and the directory part resolved by the system (so that ".." after
