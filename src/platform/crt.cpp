@@ -66,11 +66,6 @@ void CrtClrScr() {
   Video().cursor.y = window.y1;
 }
 
-void CrtClrEol() {
-  const auto& c = Video().cursor;
-  for (int x = c.x; x <= window.x2; ++x) CellAt(x, c.y) = Cell{' ', textAttr};
-}
-
 void CrtWrite(const std::string& text) {
   auto& c = Video().cursor;
   // Keep the cursor inside the window even if something moved it out.

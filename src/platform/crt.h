@@ -1,7 +1,7 @@
 // The runtime's ordinary screen output, emulated on the screen buffer: a text
 // window, the current text attribute, write and write-line at the cursor with
-// wrapping at the window's right edge and scrolling at its last row, clear
-// screen and clear to end of line. Coordinates given to CrtGotoXY and returned
+// wrapping at the window's right edge and scrolling at its last row, and
+// clear screen. Coordinates given to CrtGotoXY and returned
 // by CrtWhereX/Y are relative to the window, as on the PC.
 #pragma once
 #include <cstdint>
@@ -23,7 +23,6 @@ void CrtGotoXY(int x, int y);
 int CrtWhereX();
 int CrtWhereY();
 void CrtClrScr();  // the window in the text attribute; cursor to its top-left
-void CrtClrEol();
 void CrtWrite(const std::string& text);
 void CrtWriteLn(const std::string& text = {});
 

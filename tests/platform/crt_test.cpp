@@ -73,9 +73,6 @@ TEST_F(CrtOutput, ClearScreenClearsTheWindowInTheTextAttribute) {
   EXPECT_EQ(platform::CrtWhereY(), 1);
   EXPECT_EQ(Cursor().x, 10);
   EXPECT_EQ(Cursor().y, 5);
-  platform::CrtGotoXY(29, 2);
-  platform::CrtClrEol();
-  EXPECT_EQ(RowText(6, 38, 41), "   *");
 }
 
 TEST_F(CrtOutput, ResetGivesTheWholeScreenAndAttributeSeven) {
