@@ -28,7 +28,7 @@ std::string FitOrOverflowMark(const std::string& text, const InputField& f) {
 // a message line (the default upper limit 1.7E37) is written as mantissa and
 // power of ten.
 std::string LimitText(double limit, uint8_t decimals) {
-  const std::string fixed = RealToText(limit, decimals);
+  std::string fixed = RealToText(limit, decimals);
   if (fixed.size() <= 16 || limit == 0) return fixed;
   int exponent = static_cast<int>(std::floor(std::log10(std::fabs(limit))));
   double mantissa = limit / std::pow(10.0, exponent);

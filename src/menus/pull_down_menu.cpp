@@ -297,8 +297,7 @@ void MenuStartUp() {
 
 void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t& subPick) {
   MenuRun run{.mainPick = mainPick, .subPick = subPick};
-  const MenuDefinitionLines working = definition;
-  Parse_Menu(working, run.menu);
+  Parse_Menu(definition, run.menu);
 
   if (!run.saved.TakeWholeScreen()) Menu_Error(8);
 
