@@ -2,8 +2,8 @@
 // (Format_Field), checking a Value when the user leaves a field or finishes
 // (Validate_Field, with its three error pop-ups), and converting a Value back
 // into the variable (Store_Field, Store_All_Fields).
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "fields/field_engine.h"
 #include "fields/field_engine_state.h"
@@ -108,7 +108,7 @@ void Load_Field_Value(uint8_t id) {
   InputField& f = Checked_Field(id);
   if (f.Kind == InputReal && f.RealVariable) {
     const double value = *f.RealVariable;
-    if (!f.FormatKnown || std::memcmp(&value, &f.FormattedReal, sizeof value) != 0) {
+    if (!f.FormatKnown || std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(f.FormattedReal)) {
       f.FormattedValue = Format_Field(id);
       f.FormattedReal = value;
       f.FormatKnown = true;

@@ -61,8 +61,8 @@ PrinterResult GaveUp() {
 // off as it comes, so that a command that writes without end (one that
 // echoes forever) cannot fill the memory the capture lives in. The command
 // goes on writing past the cut, into a hole that takes no memory.
-constexpr off_t CaptureKeptBytes = 64 * 1024;
-constexpr off_t CaptureCutAbove = 1024 * 1024;
+constexpr off_t CaptureKeptBytes = off_t{64} * 1024;
+constexpr off_t CaptureCutAbove = off_t{1024} * 1024;
 
 void TrimCapture() {
   struct stat st {};
