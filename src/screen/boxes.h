@@ -14,6 +14,8 @@ extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
+// The message box, waited for: how the card store's notices are told.
+void ShowMessageAndWait(const std::string& message);
 // The message over up to rows rows ending at lastRow, from column 1, black on
 // light grey (reverse video in monochrome), the rest of its rows and the rows
 // above it blank, broken at blanks; no key is awaited and the cursor stays
