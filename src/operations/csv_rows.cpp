@@ -305,7 +305,7 @@ void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
   out.append(row, WriteCardAsCsvRow(card, row));
 }
 
-bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason) {
+bool ReadCsvHeader(std::span<const std::string_view> cells, CsvColumnMap& map, std::string& reason) {
   const char separator = map.separator;
   map = CsvColumnMap{};
   map.separator = separator;
@@ -346,10 +346,10 @@ void AddCsvCardChanges(CsvCardChanges& total, const CsvCardChanges& later) {
   AddChangedRows(total.replacedRows, later.replacedRows);
 }
 
-std::optional<int> ColumnNamesIn(std::span<const std::string> cells) {
+std::optional<int> ColumnNamesIn(std::span<const std::string_view> cells) {
   if (IsEmptyCsvRow(cells)) return std::nullopt;
   return static_cast<int>(
-      std::count_if(cells.begin(), cells.end(), [](const std::string& cell) { return ColumnNamed(cell) != 0; }));
+      std::count_if(cells.begin(), cells.end(), [](std::string_view cell) { return ColumnNamed(cell) != 0; }));
 }
 
 std::string SeparatorName(char separator) {
@@ -360,11 +360,11 @@ std::string SeparatorName(char separator) {
   }
 }
 
-bool IsEmptyCsvRow(std::span<const std::string> cells) {
-  return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
+bool IsEmptyCsvRow(std::span<const std::string_view> cells) {
+  return std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return Trimmed(c).empty(); });
 }
 
-bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
+bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
                   CardRecord& card, CsvCardChanges& changes, std::string& reason) {
   for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
     if (!Trimmed(cells[cell]).empty()) {
@@ -382,7 +382,7 @@ bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMa
   const uint32_t cutBefore = changes.textsCut, replacedBefore = changes.charactersReplaced;
   const auto cellText = [&](int column) -> std::string_view {
     const int cell = map.cellOf[column];
-    return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? std::string_view(cells[cell]) : std::string_view();
+    return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? cells[cell] : std::string_view();
   };
   for (int field = 1; field <= CardFieldCount; ++field) {
     const std::string_view cell = cellText(field);

@@ -542,15 +542,16 @@ TEST_F(CsvImportExportTest, RowsAreReadFromANamedPipeToItsEnd) {
     }
     ::close(fd);
   });
-  std::vector<CardRecord> cards;
-  std::vector<uint32_t> lines;
+  OpenCards({});
   CsvImportSummary summary;
   CsvProblem problem;
-  const bool read = ReadCsvFileCards(fifo.string(), cards, lines, summary, problem);
+  const bool read = ImportCsvIntoStore(fifo.string(), summary, problem);
   writer.join();
   ASSERT_TRUE(read) << problem.text;
-  ASSERT_EQ(cards.size(), 5000u);
-  EXPECT_EQ(FieldText(1, cards[4999]), "Card 4999");
+  ASSERT_EQ(CardCount(), 5000);
+  CardRecord last;
+  ReadCard(4999, last);
+  EXPECT_EQ(FieldText(1, last), "Card 4999");
 }
 
 // A source that is not text (a picture, /dev/zero, which never ends) is

@@ -12,7 +12,7 @@
 
 #include "core/real48.h"
 #include "platform/clock.h"
-#include "support/csv_codec.h"
+#include "support/csv_reader.h"
 
 namespace {
 
@@ -24,24 +24,25 @@ class CsvRowsTest : public ::testing::Test {
   }
   void TearDown() override { platform::ClearFixedToday(); }
 
-  // The cells of one CSV line.
-  static std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    CsvReadProblem problem;
-    EXPECT_TRUE(ReadCsvText(
-        line,
-        [&](std::span<const std::string> c, uint32_t) {
-          cells.assign(c.begin(), c.end());
-          return std::string();
-        },
-        problem));
-    return cells;
+  // The cells of one CSV line, kept as long as the row is (the scanner's
+  // last only until it reads on); moving the row moves no text.
+  struct Row {
+    std::vector<std::string> texts;
+    std::vector<std::string_view> cells;
+  };
+  static Row Cells(const std::string& line) {
+    Row row;
+    CsvRowScanner scanner(line);
+    EXPECT_TRUE(scanner.Next()) << line;
+    row.texts.assign(scanner.Cells().begin(), scanner.Cells().end());
+    row.cells.assign(row.texts.begin(), row.texts.end());
+    return row;
   }
 
   static CsvColumnMap Header(const std::string& line) {
     CsvColumnMap map;
     std::string reason;
-    EXPECT_TRUE(ReadCsvHeader(Cells(line), map, reason)) << reason;
+    EXPECT_TRUE(ReadCsvHeader(Cells(line).cells, map, reason)) << reason;
     return map;
   }
 
@@ -50,7 +51,7 @@ class CsvRowsTest : public ::testing::Test {
                       CsvCardChanges* changes = nullptr) {
     CsvColumnMap map = Header(header);
     CsvCardChanges ignored;
-    return CsvRowToCard(Cells(row), 2, map, TodayDay(), card, changes ? *changes : ignored, reason);
+    return CsvRowToCard(Cells(row).cells, 2, map, TodayDay(), card, changes ? *changes : ignored, reason);
   }
 
   static CardRecord CardWithValue(const Real48& value) {
@@ -100,7 +101,7 @@ TEST_F(CsvRowsTest, TheHeaderFindsColumnsByNameInAnyOrderAndCase) {
   for (const auto& c : refused) {
     CsvColumnMap m;
     std::string reason;
-    EXPECT_FALSE(ReadCsvHeader(Cells(c.header), m, reason)) << c.header;
+    EXPECT_FALSE(ReadCsvHeader(Cells(c.header).cells, m, reason)) << c.header;
     EXPECT_EQ(reason, c.reason) << c.header;
   }
 }
