@@ -119,9 +119,14 @@ bool HoldsControl(std::string_view text) {
 // code page 437 lacks becomes "?", and what is too long is cut (only what
 // the field keeps is counted). False for bytes that are not UTF-8.
 bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChanges& changes) {
+  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
+  char* const text = reinterpret_cast<char*>(bytes + 1);
+  const size_t capacity = FieldSize[field] - 1u;
+  platform::Cp437Prefix converted = platform::FileUtf8ToCp437(cell, text, capacity);
+  // A character below the blank always becomes "?": a text read whole
+  // without one needs no blanks put in.
   std::string flat;
-  std::string_view text = cell;
-  if (HoldsControl(cell)) {
+  if ((converted.replaced > 0 || converted.cut) && HoldsControl(cell)) {
     flat.reserve(cell.size());
     for (size_t i = 0; i < cell.size(); ++i) {
       const char c = cell[i];
@@ -133,11 +138,8 @@ bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
         flat += c;
       }
     }
-    text = flat;
+    converted = platform::FileUtf8ToCp437(flat, text, capacity);
   }
-  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
-  const size_t capacity = FieldSize[field] - 1u;
-  const platform::Cp437Prefix converted = platform::FileUtf8ToCp437(text, reinterpret_cast<char*>(bytes + 1), capacity);
   if (converted.notUtf8) return false;
   bytes[0] = static_cast<uint8_t>(converted.codes);
   changes.charactersReplaced += static_cast<uint32_t>(converted.replaced);

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int FirstYear = 1900;
 constexpr long LastDay = 65535;  // 6 June 2079
+constexpr const char* NotADate = "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)";
 
 // Days from 1 January 1900 to the date (proleptic Gregorian calendar; 1900
 // is not a leap year).
@@ -49,11 +50,47 @@ bool TakeChar(std::string_view& text, char c) {
   return true;
 }
 
+// The number of the digits text[from, from + count), or -1 when one is no digit.
+int DigitsAt(std::string_view text, size_t from, size_t count) {
+  int value = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The date of a text written YYYY-MM-DD with every digit there, as most
+// files write them, read at once: false for any other text.
+bool ReadFullIsoDate(std::string_view text, int& year, int& month, int& day) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  year = DigitsAt(text, 0, 4);
+  month = DigitsAt(text, 5, 2);
+  day = DigitsAt(text, 8, 2);
+  return year >= 0 && month >= 0 && day >= 0;
+}
+
 void WriteDigits(char* at, int value, int width) {
   for (int i = width - 1; i >= 0; --i) {
     at[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
+}
+
+// The day of a date whose three numbers were read: false with the reason
+// for one that is no date, or none the cards can hold.
+bool DayOfDate(int year, int month, int dayOfMonth, JulianDay& day, std::string& reason) {
+  if (month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > DaysInMonth(year, month)) {
+    reason = NotADate;
+    return false;
+  }
+  const long n = year < FirstYear ? -1 : DaysSince1900(year, month, dayOfMonth);
+  if (n < 0 || n > LastDay) {
+    reason = "is outside 1900-01-01 to 2079-06-06";
+    return false;
+  }
+  day = static_cast<JulianDay>(n);
+  return true;
 }
 
 }  // namespace
@@ -86,6 +123,8 @@ size_t WriteIsoDate(JulianDay day, char* out) {
 
 bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
   std::string_view rest = Trimmed(text);
+  int year = 0, month = 0, dayOfMonth = 0;
+  if (ReadFullIsoDate(rest, year, month, dayOfMonth)) return DayOfDate(year, month, dayOfMonth, day, reason);
   // Three numbers set apart by the same mark, "-" or "/".
   const size_t firstLength = std::min(rest.find_first_not_of("0123456789"), rest.size());
   const char mark = firstLength < rest.size() ? rest[firstLength] : '\0';
@@ -97,7 +136,6 @@ bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
     thirdLength = std::min(rest.find_first_not_of("0123456789"), rest.size());
     read = TakeNumber(rest, 1, 4, third) && rest.empty();
   }
-  int year = 0, month = 0, dayOfMonth = 0;
   if (read && firstLength == 4) {
     year = first;
     month = second;
@@ -113,15 +151,10 @@ bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
   } else {
     read = false;
   }
-  if (!read || month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > DaysInMonth(year, month)) {
-    reason = "is not a date (YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY)";
+  if (!read) {
+    reason = NotADate;
     return false;
   }
-  const long n = year < FirstYear ? -1 : DaysSince1900(year, month, dayOfMonth);
-  if (n < 0 || n > LastDay) {
-    reason = "is outside 1900-01-01 to 2079-06-06";
-    return false;
-  }
-  day = static_cast<JulianDay>(n);
-  return true;
+  return DayOfDate(year, month, dayOfMonth, day, reason);
 }
+
