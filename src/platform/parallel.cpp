@@ -11,8 +11,9 @@ constexpr size_t MostWorkers = 8;
 }  // namespace
 
 size_t ParallelWorkers() {
-  const size_t cores = std::thread::hardware_concurrency();
-  return std::clamp<size_t>(cores, 1, MostWorkers);
+  // The system is asked once: it reads a file of its own to tell.
+  static const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MostWorkers);
+  return workers;
 }
 
 void RunInParallel(size_t count, const std::function<void(size_t)>& job) {
@@ -32,6 +33,77 @@ void RunInParallel(size_t count, const std::function<void(size_t)>& job) {
 }  // namespace platform
 
 namespace platform {
+
+WorkerTeam::WorkerTeam(size_t size) {
+  try {
+    for (size_t i = 1; i < size; ++i) threads.emplace_back(&WorkerTeam::Serve, this);
+  } catch (const std::system_error&) {
+    // Fewer threads: the steps go on with those there are.
+  }
+}
+
+WorkerTeam::~WorkerTeam() {
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    stopping = true;
+  }
+  started.notify_all();
+  for (auto& t : threads) t.join();
+}
+
+void WorkerTeam::Begin(size_t jobs, const std::function<void(size_t)>& work) {
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    job = &work;
+    count = jobs;
+    next = 0;
+    busy = threads.size();
+    ++step;
+  }
+  started.notify_all();
+}
+
+void WorkerTeam::TakeJobs() {
+  for (size_t k; (k = next++) < count;) (*job)(k);
+}
+
+void WorkerTeam::Finish() {
+  std::unique_lock<std::mutex> hold(lock);
+  ended.wait(hold, [&] { return busy == 0; });
+  job = nullptr;
+}
+
+void WorkerTeam::Run(size_t jobs, const std::function<void(size_t)>& work) {
+  Begin(jobs, work);
+  TakeJobs();
+  Finish();
+}
+
+void WorkerTeam::RunBeside(size_t jobs, const std::function<void(size_t)>& work,
+                           const std::function<void()>& alongside) {
+  if (threads.empty()) {
+    for (size_t k = 0; k < jobs; ++k) work(k);
+    alongside();
+    return;
+  }
+  Begin(jobs, work);
+  alongside();
+  Finish();
+}
+
+void WorkerTeam::Serve() {
+  uint64_t seen = 0;
+  std::unique_lock<std::mutex> hold(lock);
+  for (;;) {
+    started.wait(hold, [&] { return stopping || step != seen; });
+    if (stopping) return;
+    seen = step;
+    hold.unlock();
+    TakeJobs();
+    hold.lock();
+    if (--busy == 0) ended.notify_all();
+  }
+}
 
 WorkerCrew::WorkerCrew(size_t count, size_t slots, std::function<void(size_t)> job)
     : work(std::move(job)), done(slots, true) {

@@ -1,8 +1,10 @@
 // Work spread over the processor's cores, for a long command whose pieces
 // share nothing but what they only read.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <queue>
@@ -18,6 +20,46 @@ size_t ParallelWorkers();
 // threads (the calling one among them), and returns when all have ended.
 // A job must not reach the screen, the keyboard or the card store.
 void RunInParallel(size_t count, const std::function<void(size_t)>& job);
+
+// Threads kept for the steps of one long command, so that each step runs on
+// every core without making threads of its own. Like those of RunInParallel,
+// a job must not reach the screen, the keyboard or the card store.
+class WorkerTeam {
+ public:
+  // As many threads as, with the calling one, make `threads` (none when no
+  // thread is to be had: the calling thread then does every job itself).
+  explicit WorkerTeam(size_t threads);
+  ~WorkerTeam();
+  WorkerTeam(const WorkerTeam&) = delete;
+  WorkerTeam& operator=(const WorkerTeam&) = delete;
+
+  // Runs job(0) .. job(count - 1), each once, on the team and the calling
+  // thread, and returns when all have ended.
+  void Run(size_t count, const std::function<void(size_t)>& job);
+  // Runs the jobs on the team's threads while the calling thread runs
+  // alongside() (which may take what the jobs hand it), and returns when
+  // both have ended. With no thread in the team the jobs run first, on the
+  // calling thread, so neither may wait for the other to go on.
+  void RunBeside(size_t count, const std::function<void(size_t)>& job, const std::function<void()>& alongside);
+  // The threads of the team, the calling one aside.
+  size_t Threads() const { return threads.size(); }
+
+ private:
+  void Begin(size_t count, const std::function<void(size_t)>& job);
+  void TakeJobs();
+  void Finish();
+  void Serve();
+
+  std::mutex lock;
+  std::condition_variable started, ended;
+  const std::function<void(size_t)>* job = nullptr;  // the step under way
+  size_t count = 0;
+  std::atomic<size_t> next{0};  // the next job to take
+  size_t busy = 0;              // threads of the team still in the step
+  uint64_t step = 0;            // steps begun
+  bool stopping = false;
+  std::vector<std::thread> threads;
+};
 
 // Threads that work on slots the calling thread hands them, while it goes on
 // with its own work (reading what the next slots need, writing out what the
