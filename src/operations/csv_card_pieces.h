@@ -24,6 +24,7 @@
 
 #include "core/card_record.h"
 #include "operations/csv_rows.h"
+#include "platform/parallel.h"
 #include "support/csv_reader.h"
 #include "support/dates.h"
 
@@ -37,24 +38,22 @@ struct CsvBody {
 };
 
 // A piece of the body, from where a row begins to where the next piece
-// begins, and the cards its rows make (empty rows make none). A piece whose
-// reading stopped at a row that cannot be read has the problem, and the
-// cards of the rows before it.
+// begins, and the cards its rows make (empty rows make none) when they can
+// all be read.
 struct CsvPiece {
   size_t begin = 0, end = 0;
   uint32_t line = 1;
   uint32_t cards = 0;
-  CsvReadProblem problem;  // line 0: none
 };
 
-// The body cut into at most `pieces` pieces (on as many threads), and the
-// cards of each counted. An empty body has none.
-std::vector<CsvPiece> CountCsvPieces(const CsvBody& body, size_t pieces);
+// The body cut into `pieces` pieces, and the cards of each counted, on the
+// team. An empty body has none.
+std::vector<CsvPiece> CountCsvPieces(const CsvBody& body, size_t pieces, platform::WorkerTeam& team);
 
 // Where the cards go: count cards that are the new cards number first to
 // first + count - 1, with the lines their rows begin on. Called on the
-// workers, for other places at the same time. 0, or the error number of a
-// failure, which stops the making.
+// calling thread or on the workers, for other places at the same time. 0,
+// or the error number of a failure, after which nothing more is placed.
 using CsvCardPlacer =
     std::function<int(uint32_t first, const CardRecord* cards, const uint32_t* lines, uint32_t count)>;
 
@@ -69,9 +68,10 @@ struct CsvCardsMade {
   int placeError = 0;  // the first failure of the placer
 };
 
-// Makes the cards of the pieces counted, at most room of them, on as many
-// threads as there are pieces, and hands them to place. False when a row
-// could not be taken or a card would pass the room (problem), or the placer
-// failed (placeError).
+// Makes the cards of the pieces counted, at most room of them, each piece a
+// job of the team, and hands them to place, a batch at a time, mostly on the
+// calling thread while the workers make the next. False when a row could
+// not be taken or a card would pass the room (problem), or the placer failed
+// (placeError).
 bool MakeCsvCards(const CsvBody& body, const std::vector<CsvPiece>& pieces, uint32_t room, JulianDay today,
-                  const CsvCardPlacer& place, CsvCardsMade& made);
+                  const CsvCardPlacer& place, CsvCardsMade& made, platform::WorkerTeam& team);

@@ -1,21 +1,17 @@
 #include "operations/csv_source.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/files.h"
 #include "platform/link_rule.h"
-#include "platform/parallel.h"
 #include "support/utf16_text.h"
 
 namespace {
 
 constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
 constexpr size_t TextCheckBytes = size_t{1} << 20;    // a source shows it is text within this many bytes
-constexpr size_t SmallestStretch = size_t{1} << 20;   // less of a file than this is read on one core
 
 const char* const TooLarge = "it is too large to be a card file's rows";
 
@@ -80,52 +76,28 @@ bool ReadStream(int fd, std::string& text, std::string& reason, const std::funct
   return checkText();
 }
 
-// Reads a file of UTF-8 whose size is known straight into bytes, its first
-// megabyte first (to see that it is text), the rest in stretches on every
-// core. Done is false when the file turned out to need reading as a stream:
-// UTF-16, or a file that changed its size while it was read.
-bool ReadFileWhole(int fd, size_t size, std::unique_ptr<char[]>& bytes, std::string& reason, bool& done) {
-  done = false;
-  bytes = std::make_unique_for_overwrite<char[]>(size);
-  const size_t head = std::min(size, TextCheckBytes);
-  const int64_t got = platform::ReadAt(fd, bytes.get(), head, 0);
-  if (got < 0) {
+// Maps a file whose size is known, when its first bytes show it is UTF-8
+// text. Mapped is false for a file to read as a stream (UTF-16).
+bool MapText(int fd, size_t size, platform::ReadMapping& mapping, std::string& reason, bool& mapped) {
+  mapped = false;
+  if (!mapping.Map(fd, size)) {
     reason = std::strerror(errno);
     return false;
   }
-  const std::string_view first(bytes.get(), static_cast<size_t>(got));
-  if (static_cast<size_t>(got) < head || EncodingOfByteOrderMark(first) != TextEncoding::Utf8) return true;
+  const std::string_view first(mapping.Data(), std::min(size, TextCheckBytes));
+  if (EncodingOfByteOrderMark(first) != TextEncoding::Utf8) {
+    mapping.Unmap();
+    return true;
+  }
   reason = NotTextReason(first, 0, TextEncoding::Utf8);
-  if (!reason.empty()) return false;
-
-  const size_t rest = size - head;
-  const size_t stretches = std::clamp<size_t>(rest / SmallestStretch, 1, platform::ParallelWorkers());
-  std::atomic<int> error{0};
-  std::atomic<bool> changed{false};
-  platform::RunInParallel(rest == 0 ? 0 : stretches, [&](size_t k) {
-    const size_t begin = head + rest * k / stretches, end = head + rest * (k + 1) / stretches;
-    const int64_t read = platform::ReadAt(fd, bytes.get() + begin, end - begin, static_cast<int64_t>(begin));
-    if (read < 0) error = errno;
-    else if (static_cast<size_t>(read) < end - begin) changed = true;
-  });
-  if (error != 0) {
-    reason = std::strerror(error);
-    return false;
-  }
-  char more = 0;
-  const int64_t past = platform::ReadAt(fd, &more, 1, static_cast<int64_t>(size));
-  if (past < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  done = !changed && past == 0;
-  return true;
+  mapped = reason.empty();
+  return mapped;
 }
 
 }  // namespace
 
 void CsvSource::Clear() {
-  bytes_.reset();
+  mapped_.Unmap();
   std::string().swap(decoded_);
   text_ = {};
 }
@@ -149,7 +121,7 @@ bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reas
   }
   bool ok = stream || platform::IsRegularFile(fd);
   if (!ok) reason = "it is not a file";
-  bool whole = false;
+  bool mapped = false;
   if (ok && !stream) {
     // A file of the system's that tells no size (under /proc) is read as far as it goes.
     const int64_t size = platform::FileSizeOf(fd);
@@ -157,13 +129,12 @@ bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reas
       reason = TooLarge;
       ok = false;
     } else if (size > 0) {
-      ok = ReadFileWhole(fd, static_cast<size_t>(size), source.bytes_, reason, whole);
-      if (whole) source.text_ = std::string_view(source.bytes_.get(), static_cast<size_t>(size));
+      ok = MapText(fd, static_cast<size_t>(size), source.mapped_, reason, mapped);
+      if (mapped) source.text_ = std::string_view(source.mapped_.Data(), source.mapped_.Size());
     }
   }
-  if (ok && !whole) {
+  if (ok && !mapped) {
     // Nothing has moved the file's position: the stream is read from its start.
-    source.bytes_.reset();
     ok = ReadStream(fd, source.decoded_, reason, goOn);
     source.text_ = source.decoded_;
   }

@@ -1,15 +1,16 @@
 // The text of a CSV file to import, read whole: a file, or a pipe or device
 // (a shell's "<(...)", /dev/stdin), read as it comes. UTF-16 with its
 // byte-order mark is made UTF-8 as it is read; any other text is taken as it
-// is. A file of UTF-8 is read on every core, each a stretch of its own,
-// straight into the memory the text is read from. A source that is not text
-// (a NUL byte within its first megabyte) is refused, and so is one too large
-// to be rows of cards.
+// is. A file of UTF-8 is mapped, not copied: its text is the system's cache
+// of the file, read by the workers that read its rows, as they go. A source
+// that is not text (a NUL byte within its first megabyte) is refused, and so
+// is one too large to be rows of cards.
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 class CsvSource {
  public:
@@ -24,8 +25,8 @@ class CsvSource {
 
   friend bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reason,
                             const std::function<bool()>& goOn);
-  std::unique_ptr<char[]> bytes_;  // a file read whole, as it is
-  std::string decoded_;            // a stream, or a text made UTF-8
+  platform::ReadMapping mapped_;  // a file of UTF-8, as it is
+  std::string decoded_;           // a stream, or a text made UTF-8
   std::string_view text_;
 };
 

@@ -233,7 +233,9 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
   summary = CsvImportSummary{};
   CsvBody body;
   if (!ReadCsvBody(text, body, problem)) return false;
-  const std::vector<CsvPiece> found = CountCsvPieces(body, PiecesFor(text.size() - body.begin, pieces));
+  const size_t count = PiecesFor(text.size() - body.begin, pieces);
+  platform::WorkerTeam team(count);
+  const std::vector<CsvPiece> found = CountCsvPieces(body, count, team);
   const uint32_t places = std::min(CardsCounted(found), room);
   cards.resize(places);
   lines.resize(places);
@@ -243,7 +245,7 @@ bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>&
     std::copy(batchLines, batchLines + count, lines.begin() + first);
     return 0;
   };
-  if (!MakeCsvCards(body, found, room, TodayDay(), place, made)) {
+  if (!MakeCsvCards(body, found, room, TodayDay(), place, made, team)) {
     cards.clear();
     lines.clear();
     return NotMade(made, problem);
@@ -334,12 +336,16 @@ bool ReadCsvFileRows(const std::string& name, CsvFileRows& rows, CsvProblem& pro
   }
   const std::string_view text = rows.source.Text();
   if (!ReadCsvBody(text, rows.body, problem)) return false;
-  rows.pieces = CountCsvPieces(rows.body, PiecesFor(text.size() - rows.body.begin, pieces));
+  const size_t count = PiecesFor(text.size() - rows.body.begin, pieces);
+  rows.team = std::make_unique<platform::WorkerTeam>(count);
+  rows.pieces = CountCsvPieces(rows.body, count, *rows.team);
   rows.cards = CardsCounted(rows.pieces);
   if (rows.cards == 0) {
-    // No card before the first row that cannot be read: that row is the reason.
-    for (const CsvPiece& piece : rows.pieces)
-      if (piece.problem.line != 0) return Refused(problem, piece.problem.line, piece.problem.reason);
+    // A row that cannot be read is the reason, when there is one.
+    CsvCardsMade made;
+    const auto none = [](uint32_t, const CardRecord*, const uint32_t*, uint32_t) { return 0; };
+    if (!MakeCsvCards(rows.body, rows.pieces, MaxCardCount, TodayDay(), none, made, *rows.team))
+      return NotMade(made, problem);
     // An import that could only say "Imported 0 cards" was given the wrong file.
     problem = CsvProblem{0, ShownFileName(name) + " holds no rows of cards; nothing was imported"};
     return false;
@@ -372,7 +378,7 @@ bool AppendCsvRowsToStore(const CsvFileRows& rows, CsvImportSummary& summary, Cs
     return WriteReservedReplacementCards(r, first + n, cards, count);
   };
   CsvCardsMade made;
-  if (!MakeCsvCards(rows.body, rows.pieces, room, TodayDay(), place, made)) {
+  if (!MakeCsvCards(rows.body, rows.pieces, room, TodayDay(), place, made, *rows.team)) {
     if (made.placeError == 0) {
       AbandonCardFileReplacement(r);
       return NotMade(made, problem);

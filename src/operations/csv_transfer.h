@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,7 @@ struct CsvFileRows {
   CsvBody body;
   std::vector<CsvPiece> pieces;
   uint32_t cards = 0;
+  std::unique_ptr<platform::WorkerTeam> team;  // the threads that read the pieces
 };
 
 // Reads a CSV file's rows, cut into `pieces` pieces (0: as many as the cores

@@ -43,7 +43,7 @@ class CsvRowScanner {
   // none): true with its cells and the line it begins on. False at the end
   // of the text, or at a row that cannot be read, which Failed tells.
   bool Next();
-  std::span<const std::string_view> Cells() const { return views_; }
+  std::span<const std::string_view> Cells() const { return {views_.data(), cells_}; }
   uint32_t Line() const { return rowLine_; }
   // Where the row after the one read begins in the text given, and its line.
   size_t Offset() const { return skipped_ + at_; }
@@ -56,6 +56,11 @@ class CsvRowScanner {
     size_t begin, size;
     bool copied;  // in copies_ (a quoted cell with a quote written twice), else in the text
   };
+  void AddCell(size_t begin, size_t size, bool copied) {
+    if (cells_ == spans_.size()) spans_.resize(2 * cells_ + 16);
+    spans_[cells_++] = CellSpan{begin, size, copied};
+  }
+  size_t UnquotedCellEnd(size_t at) const;
   bool ReadQuotedCell(size_t openingQuote);
   void SkipLineBreak();
   bool Fail(uint32_t line, const char* reason);
@@ -71,6 +76,9 @@ class CsvRowScanner {
   CsvReadProblem problem_;
   bool endsCell_[256] = {};  // what ends an unquoted cell: the separator, a quote, CR, LF
   bool blank_[256] = {};     // a blank or a tab that is not the separator
+  // The cells of the row read: spans_ and views_ grow to the most cells a
+  // row had, and hold cells_ of them.
+  size_t cells_ = 0;
   std::vector<CellSpan> spans_;
   std::string copies_;
   std::vector<std::string_view> views_;
@@ -109,6 +117,12 @@ CsvStretchCounts CountCsvStretch(std::string_view text, size_t begin, size_t end
 // odd number of quotes stands before `from` (counted from a place where a
 // row began). lineBreaks gets the line breaks between `from` and that place.
 size_t CsvRowStartFrom(std::string_view text, size_t from, bool insideQuotes, uint32_t& lineBreaks);
+
+// The rows of a text (one that begins where a row begins) that hold
+// something besides blanks and tabs: of every text that CsvRowScanner reads
+// to its end, as many rows as it reads that do, found without splitting
+// the rows into cells.
+uint32_t CountCsvRowsWithText(std::string_view text, char separator);
 
 // The number of line breaks in a text: CR LF, CR and LF each count once.
 uint32_t CountLineBreaks(std::string_view text);

@@ -370,6 +370,31 @@ TEST(CsvReader, ATextReadInPiecesGivesTheRowsAndTheFirstProblemOfTheWhole) {
   }
 }
 
+// The rows that hold something are counted without splitting them into
+// cells, as many as the scanner reads, whatever quotes, blanks and line
+// breaks they hold, in every text it reads to its end.
+TEST(CsvReader, RowsWithTextAreCountedAsTheScannerReadsThem) {
+  std::mt19937 random(2718);
+  int read = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = RandomCsvText(random, 24);
+    for (const char separator : CsvSeparators) {
+      CsvReadProblem problem;
+      const std::vector<Row> rows = ReadAll(text, &problem, separator, 2);
+      if (problem.line != 0) continue;
+      ++read;
+      const auto blank = [](const std::string& cell) {
+        return cell.find_first_not_of(" \t") == std::string::npos;
+      };
+      const auto withText = std::count_if(rows.begin(), rows.end(), [&](const Row& row) {
+        return !std::all_of(row.cells.begin(), row.cells.end(), blank);
+      });
+      ASSERT_EQ(CountCsvRowsWithText(text, separator), withText) << "separator " << int(separator) << " in\n" << text;
+    }
+  }
+  EXPECT_GT(read, 5000) << "enough of the texts read to their end";
+}
+
 TEST(CsvReader, LineBreaksCountCrLfOnce) {
   EXPECT_EQ(CountLineBreaks(""), 0u);
   EXPECT_EQ(CountLineBreaks("a\r\nb\nc\rd"), 3u);
