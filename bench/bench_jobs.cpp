@@ -121,6 +121,19 @@ std::vector<Peer> Sqlite(const std::string& sql, bool vacuum = false) {
 // The goals of most commands: at most 1.5 times the limit and faster than sqlite3.
 const std::vector<Goal> Usual = {{"limit", 1.5}, {"sqlite3", 1, true}};
 
+// A search in all fields: sqlite3 with the test on each of the eleven
+// columns, joined by OR (the texts in small letters, for a search without
+// case); ripgrep counting the lines of the cards as CSV that match, without
+// case.
+std::vector<Peer> AllFieldsPeers(const std::string& test, const std::string& rgPattern) {
+  std::string where;
+  for (int f = 1; f <= cards::FieldCount; ++f)
+    where += std::string(f > 1 ? " OR " : "") + "lower(" + cards::SqlColumn[f] + ") " + test;
+  return {{"sqlite3", {"sqlite3", "cards.db", "SELECT min(id) FROM cards WHERE " + where + ";"}, {Input::Database}},
+          {"rg", {"rg", "-i", "-c", rgPattern, InputName(Input::CardsCsv)}, {Input::CardsCsv}, "", 1}};
+}
+const std::vector<Goal> AllFieldsGoals = {{"limit", 1.5}, {"sqlite3", 1, true}, {"rg", 1.5}};
+
 }  // namespace
 
 std::string Job::GoalText() const {
@@ -152,11 +165,18 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
   const std::string deleteRange = "DELETE FROM cards WHERE id BETWEEN " + from + " AND " + to + ";";
   const std::string optimize = "DELETE FROM cards WHERE " + BlankTest() + ";";
 
-  // Flag Search: field Subject, the key, not case-sensitive, no asking, no
-  // clearing, any key to begin. Locate Search: field Subject, the key.
+  // Flag Search: field Subject (under All fields), the key, not
+  // case-sensitive, no asking, no clearing, any key to begin. Locate Search:
+  // field Subject, the key; in all fields, the key and the pattern.
+  const std::vector<std::string> flagSearch =
+      Script(5, 1, {"Down", "Down", "Enter", FlagKey, "Enter", "n", "n", "n", "Space"});
+  // Count Values of Subject: the list of its values with their counts, most
+  // cards first, then Esc; sqlite3 makes the same list.
+  const std::string countValues = "SELECT upper(trim(subject)) AS k, count(*) AS c FROM cards WHERE NOT (" +
+                                  BlankTest() + ") GROUP BY k ORDER BY c DESC, k;";
   return {
       {.name = "Flag Search",
-       .keys = Script(5, 1, {"Down", "Enter", FlagKey, "Enter", "n", "n", "n", "Space"}),
+       .keys = flagSearch,
        .limit = {"flag-search", "2", FlagKey},
        .peers = Sqlite(std::string("UPDATE cards SET flags = 1 WHERE subject LIKE '%") + FlagKey + "%';"),
        .goals = Usual},
@@ -175,12 +195,32 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
        .limit = {"toggle-flags"},
        .peers = Sqlite("UPDATE cards SET flags = (flags | 1) - (flags & 1);"),
        .goals = Usual},
+      {.name = "Count Values",
+       .keys = Script(9, 2, {"Down", "Enter", "Esc"}),
+       .limit = {"count-values", "2"},
+       .peers = {{"sqlite3", {"sqlite3", "cards.db", countValues}, {Input::Database}, "values-sql.txt"},
+                 {.column = "Flag Search", .keys = flagSearch}},
+       .goals = {{"limit", 1.5}, {"sqlite3", 1, true}, {"Flag Search", 1}}},
       {.name = "Locate Search",
-       .keys = Script(8, 1, {"Down", "Enter", MissingKey, "Enter"}),
+       .keys = Script(8, 1, {"Down", "Down", "Enter", MissingKey, "Enter"}),
        .limit = {"locate-search", "2", MissingKey},
        .result = Result::Reported,
        .peers = Sqlite(std::string("SELECT min(id) FROM cards WHERE subject LIKE '%") + MissingKey + "%';"),
        .goals = Usual},
+      {.name = "Locate in all fields",
+       .inputs = {Input::CardsCsv},
+       .keys = Script(8, 1, {"Enter", MissingKey, "Enter"}),
+       .limit = {"locate-search", "0", MissingKey},
+       .result = Result::Reported,
+       .peers = AllFieldsPeers("LIKE '%" + std::string(MissingKey) + "%'", MissingKey),
+       .goals = AllFieldsGoals},
+      {.name = "Locate a pattern",
+       .inputs = {Input::CardsCsv},
+       .keys = Script(8, 1, {"Enter", "/" + std::string(MissingPattern) + "/", "Enter"}),
+       .limit = {"locate-pattern", MissingPattern},
+       .result = Result::Reported,
+       .peers = AllFieldsPeers("REGEXP '" + std::string(MissingPattern) + "'", MissingPattern),
+       .goals = AllFieldsGoals},
       {.name = "Locate Blank",
        .source = Source::NoBlanks,
        .keys = Script(8, 2, {}),

@@ -48,6 +48,11 @@ struct Peer {
   std::vector<std::string> argv;   // run in the run directory
   std::vector<Input> inputs;
   std::string output;              // a file in the run directory its standard output goes to ("" none)
+  int nothingFound = 0;            // an exit status besides 0 that is no failure (grep's 1: no line matched)
+  // Not empty: the side is Kelvane itself in the real terminal, on the job's
+  // cards, led by this key script instead of argv: another command of
+  // Kelvane's that this one is held to.
+  std::vector<std::string> keys;
 };
 
 // Kelvane's time is under (or at most, when !strict) factor times the other
@@ -85,6 +90,7 @@ const char* InputName(Input input);
 // The search keys of the jobs, for the card sets to be made with them in view.
 inline constexpr const char* FlagKey = "sun";       // a syllable of the words, in some subjects
 inline constexpr const char* MissingKey = "qqzx";   // in no card
+inline constexpr const char* MissingPattern = "qq[a-z]+zx";  // a regular expression no card matches
 
 // Every job, for a collection of `count` cards, `today` being the day number
 // Blank All stamps its blank cards with.

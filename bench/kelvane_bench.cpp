@@ -316,12 +316,13 @@ ProcessResult RunKelvane(const Bench& b, cards::Shape shape, const Job& job) {
 
 ProcessResult RunPlain(const Bench& b, cards::Shape shape, const Job& job, const std::string& side,
                        const std::vector<Input>& inputs, const std::vector<std::string>& argv,
-                       const std::string& output = "") {
+                       const std::string& output = "", int nothingFound = 0) {
   Prepare(b, shape, job, inputs);
   ProcessRun p = InRun(b, argv);
   p.env = {"KELVANE_PRINTER=printed.txt"};
   if (!output.empty()) p.stdoutPath = (b.run / output).string();
-  const ProcessResult r = RunTimed(p);
+  ProcessResult r = RunTimed(p);
+  if (nothingFound != 0 && r.status == nothingFound && r.problem.empty()) r.ok = true;
   CheckRan(job, side, r, p);
   return r;
 }
@@ -411,9 +412,20 @@ void MeasureJob(const Bench& b, cards::Shape shape, Measured& m, bool checkOnly)
                      }});
   sides.push_back({"cp", [&] { return RunPlain(b, shape, job, "cp", KelvaneInputs(job), {"cp", job.cpOf, "COPY"}); }});
   if (job.floor != Floor::None) sides.push_back({"floor", [&] { return RunFloor(b, shape, job); }});
-  if (b.haveSqlite)
-    for (const Peer& peer : job.peers)
-      sides.push_back({peer.column, [&] { return RunPlain(b, shape, job, peer.column, peer.inputs, peer.argv, peer.output); }});
+  for (const Peer& peer : job.peers) {
+    if (!peer.keys.empty()) {
+      sides.push_back({peer.column, [&] {
+                         Job other = job;
+                         other.keys = peer.keys;
+                         return RunKelvane(b, shape, other);
+                       }});
+    } else if (b.haveSqlite) {
+      sides.push_back({peer.column, [&] {
+                         return RunPlain(b, shape, job, peer.column, peer.inputs, peer.argv, peer.output,
+                                         peer.nothingFound);
+                       }});
+    }
+  }
   for (const Side& s : sides) m.columns.push_back(s.column);
   for (int r = 0; r < b.runs; ++r) {
     for (size_t k = 0; k < sides.size(); ++k) {

@@ -11,12 +11,15 @@
 // --threads lets sort, print-all and export-csv work on N threads (1 by
 // default), to be measured against a command that works on as many.
 //
-//   kelvane_limit flag-search CARDFILE FIELD KEY     (case-insensitive; sets flags)
+//   kelvane_limit flag-search CARDFILE FIELD KEY     (blind to case and accents; sets flags;
+//                                                     field 0: any field)
 //   kelvane_limit flag-older CARDFILE MM/DD/YYYY
 //   kelvane_limit unflag-all CARDFILE
 //   kelvane_limit toggle-flags CARDFILE
-//   kelvane_limit locate-search CARDFILE FIELD KEY   (prints the card found)
+//   kelvane_limit locate-search CARDFILE FIELD KEY   (prints the card found; field 0: any)
+//   kelvane_limit locate-pattern CARDFILE PATTERN    (in any field, caseless; prints the card found)
 //   kelvane_limit locate-blank CARDFILE
+//   kelvane_limit count-values CARDFILE FIELD        (a text field's values counted, in order)
 //   kelvane_limit blank-all CARDFILE
 //   kelvane_limit delete-flagged CARDFILE
 //   kelvane_limit delete-range CARDFILE FROM TO
@@ -35,6 +38,7 @@
 // one renamed over it, and the directory synced again. Export renames without
 // a sync and printing appends without one, as the commands do.
 #include <fcntl.h>
+#include <regex.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,46 +54,102 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "card_format.h"
 #include "limit_commands.h"
 #include "limit_files.h"
+#include "screen/letter_folds.h"
 
 using namespace cards;
 using namespace limit;
 
 namespace {
 
-void Capitals(std::string& s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+// A key as the searches find it, by the letter table that Kelvane's own
+// searches use: for each place of the key, which codes may stand there. A
+// letter typed with its accent finds that accent only; ß, æ and Æ fold to two
+// letters, and a text holding one is searched with the two written out.
+struct Key {
+  std::vector<std::array<bool, 256>> places;
+  bool twoLetters = false;  // a place for S, A or E: ß, æ and Æ may count
+};
+
+Key KeyOf(std::string_view typed) {
+  Key key;
+  for (const char ch : typed) {
+    const LetterFold& f = LetterFolds[static_cast<uint8_t>(ch)];
+    for (int i = 0; i < (f.accented ? 1 : f.length); ++i) {
+      std::array<bool, 256> place{};
+      for (int c = 0; c < 256; ++c)
+        place[c] = f.accented ? LetterFolds[c].capital == f.capital
+                              : LetterFolds[c].length == 1 && LetterFolds[c].folded[0] == f.folded[i];
+      key.places.push_back(place);
+      key.twoLetters = key.twoLetters || (!f.accented && (f.folded[i] == 'S' || f.folded[i] == 'A' || f.folded[i] == 'E'));
+    }
+  }
+  return key;
 }
 
-inline uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+bool TextHolds(const uint8_t* text, size_t length, const Key& key) {
+  uint8_t spelled[2 * 64];
+  if (key.twoLetters && std::any_of(text, text + length, [](uint8_t c) { return LetterFolds[c].length == 2; })) {
+    size_t n = 0;
+    for (size_t i = 0; i < length; ++i) {
+      const LetterFold& f = LetterFolds[text[i]];
+      if (f.length == 2) {
+        spelled[n++] = f.folded[0];
+        spelled[n++] = f.folded[1];
+      } else {
+        spelled[n++] = text[i];
+      }
+    }
+    text = spelled;
+    length = n;
+  }
+  const size_t m = key.places.size();
+  if (m == 0) return length > 0;
+  for (size_t i = 0; i + m <= length; ++i) {
+    size_t j = 0;
+    while (j < m && key.places[j][text[i + j]]) ++j;
+    if (j == m) return true;
+  }
+  return false;
+}
 
-// Whether the field's shown text holds the key (in capitals), letters a to z
-// without regard to case; an empty key matches any text that is not empty.
-bool FieldHolds(const uint8_t* card, int field, std::string_view key) {
+// Whether the field's shown text holds the key, without regard to case and
+// accents; an empty key matches any text that is not empty. Field 0: any field.
+bool FieldHolds(const uint8_t* card, int field, const Key& key) {
+  if (field == 0) {
+    for (int f = 1; f <= FieldCount; ++f)
+      if (FieldHolds(card, f, key)) return true;
+    return false;
+  }
   char shown[64];
   size_t length = 0;
   const uint8_t* text = ShownChars(card, field, shown, length);
-  if (key.empty()) return length > 0;
-  if (key.size() > length) return false;
-  const auto first = static_cast<uint8_t>(key[0]);
-  for (size_t i = 0; i + key.size() <= length; ++i) {
-    if (Capital(text[i]) != first) continue;
-    size_t j = 1;
-    while (j < key.size() && Capital(text[i + j]) == static_cast<uint8_t>(key[j])) ++j;
-    if (j == key.size()) return true;
+  return TextHolds(text, length, key);
+}
+
+// Whether any field's shown text matches the extended regular expression,
+// without regard to case.
+bool AnyFieldMatches(const uint8_t* card, const regex_t& pattern) {
+  for (int f = 1; f <= FieldCount; ++f) {
+    char shown[64], text[80];
+    size_t length = 0;
+    const uint8_t* chars = ShownChars(card, f, shown, length);
+    std::memcpy(text, chars, length);
+    text[length] = 0;
+    if (regexec(&pattern, text, 0, nullptr, 0) == 0) return true;
   }
   return false;
 }
 
 int FieldArgument(const char* text) {
   const int f = std::atoi(text);
-  if (f < 1 || f > FieldCount) {
-    std::fprintf(stderr, "kelvane_limit: a field number is 1 to 11\n");
+  if (f < 0 || f > FieldCount) {
+    std::fprintf(stderr, "kelvane_limit: a field number is 1 to 11, or 0 for all\n");
     std::exit(2);
   }
   return f;
@@ -152,8 +212,8 @@ bool SetFlag(uint8_t* card) {
   return true;
 }
 
-void FlagSearch(const std::string& name, int field, std::string key) {
-  Capitals(key);
+void FlagSearch(const std::string& name, int field, const std::string& typed) {
+  const Key key = KeyOf(typed);
   ChangeInPlace(name, [&](uint8_t* card) { return FieldHolds(card, field, key) && SetFlag(card); });
 }
 
@@ -192,6 +252,42 @@ void BlankAll(const std::string& name) {
   if (changed) blanked.Commit();
   else blanked.Abandon();
   Close(fd, name);
+}
+
+// A text field's value as Count Values tells values apart: blanks at either
+// end left out, letters without regard to case and accents (the letter table).
+std::string CountedValue(const uint8_t* card, int field) {
+  size_t length = 0;
+  const uint8_t* text = TextOf(card, field, length);
+  size_t first = 0;
+  while (first < length && text[first] == ' ') ++first;
+  while (length > first && text[length - 1] == ' ') --length;
+  std::string value;
+  for (size_t i = first; i < length; ++i) {
+    const LetterFold& f = LetterFolds[text[i]];
+    for (uint8_t k = 0; k < f.length; ++k) value += static_cast<char>(f.folded[k]);
+  }
+  return value;
+}
+
+// The values of a text field counted (blank cards hold none) and put in the
+// order of the list, most cards first, then by their bytes; how many there
+// are is printed. The card file is left as it is.
+void CountValues(const std::string& name, int field) {
+  std::unordered_map<std::string, uint32_t> counts;
+  const int fd = Open(name, O_RDONLY);
+  EachCard(fd, CardsIn(fd, name), name, [&](size_t, const uint8_t* card) {
+    if (!IsBlank(card)) ++counts[CountedValue(card, field)];
+    return true;
+  });
+  Close(fd, name);
+  std::vector<std::pair<uint32_t, const std::string*>> lines;
+  lines.reserve(counts.size());
+  for (const auto& [value, cards] : counts) lines.push_back({cards, &value});
+  std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : *a.second < *b.second;
+  });
+  std::printf("%zu values\n", lines.size());
 }
 
 template <class Found>
@@ -288,11 +384,16 @@ int main(int argc, char** argv) {
   else if (command == "unflag-all" && extra == 0) UnflagAll(name);
   else if (command == "toggle-flags" && extra == 0) ToggleFlags(name);
   else if (command == "locate-search" && extra == 2) {
-    std::string key = argv[4];
-    Capitals(key);
+    const Key key = KeyOf(argv[4]);
     const int field = FieldArgument(argv[3]);
     Locate(name, [&](const uint8_t* card) { return FieldHolds(card, field, key); });
+  } else if (command == "locate-pattern" && extra == 1) {
+    regex_t pattern;
+    if (regcomp(&pattern, argv[3], REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return Usage();
+    Locate(name, [&](const uint8_t* card) { return AnyFieldMatches(card, pattern); });
+    regfree(&pattern);
   } else if (command == "locate-blank" && extra == 0) Locate(name, [](const uint8_t* card) { return IsBlank(card); });
+  else if (command == "count-values" && extra == 1) CountValues(name, FieldArgument(argv[3]));
   else if (command == "blank-all" && extra == 0) BlankAll(name);
   else if (command == "delete-flagged" && extra == 0)
     KeepOnly(name, [](size_t, const uint8_t* card) { return (Word(card + FlagsOffset) & 1) == 0; });

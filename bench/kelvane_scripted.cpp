@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "platform/console.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"

@@ -1,14 +1,13 @@
-// Sort's limit. Each card's whole key is made once, the fields of the priority
-// list one after the other: a text in capitals with a 0 after it, the value
-// and the date as big-endian numbers that order like them, and last the record
-// number, so that equal cards keep their order and no two keys are the same.
-// The keys are compared with memcmp, the card file is read through a mapping,
-// and the sorted file is written with the syncs of the replacing commands.
-// On several threads the keys are made and sorted in as many parts, which are
+// Sort's limit. Each card's key is made once, the fields of the priority list
+// one after the other: a text folded by the letter table Kelvane's own sort
+// uses, with a 0 after it (no code folds to 0), the value and the date as
+// big-endian numbers that order like them. The keys are compared with memcmp;
+// cards whose keys are the same are then ordered by their own bytes, field by
+// field (a text as it is, the shorter first), and last by record number, so
+// that equal cards keep their order. The card file is read through a mapping,
+// and the sorted file is written with the syncs of the replacing commands. On
+// several threads the keys are made and sorted in as many parts, which are
 // then merged.
-//
-// The keys order like the cards as long as no text holds a code 0, which no
-// text that can be typed does.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "limit_commands.h"
 #include "limit_files.h"
+#include "screen/letter_folds.h"
 
 using namespace cards;
 
@@ -24,19 +24,12 @@ namespace limit {
 
 namespace {
 
-// What a character of a text counts as in the order: letters a to z as their
-// capitals, every other code as itself.
-constexpr std::array<uint8_t, 256> OrderOfCharacter = [] {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return t;
-}();
+// Enough for the longest key: nine texts folded (each code at most two
+// letters) with their 0, six bytes of value and two of date.
+constexpr size_t MostTextCodes = 40 + 60 + 60 + 60 + 14 + 40 + 60 + 60 + 60;
+constexpr size_t MostKeyBytes = 2 * MostTextCodes + 9 + 6 + 2;
 
-// Enough for the longest key: nine texts with their 0, six bytes of value,
-// two of date and two of record number.
-constexpr size_t MostKeyBytes = 480;
-
-size_t MakeKey(const uint8_t* card, const uint8_t order[11], size_t n, uint8_t* out) {
+size_t MakeKey(const uint8_t* card, const uint8_t order[11], uint8_t* out) {
   uint8_t* p = out;
   for (int k = 0; k < FieldCount; ++k) {
     const int f = order[k];
@@ -49,12 +42,14 @@ size_t MakeKey(const uint8_t* card, const uint8_t order[11], size_t n, uint8_t* 
     } else {
       size_t length = 0;
       const uint8_t* text = TextOf(card, f, length);
-      for (size_t i = 0; i < length; ++i) *p++ = OrderOfCharacter[text[i]];
+      for (size_t i = 0; i < length; ++i) {
+        const LetterFold& fold = LetterFolds[text[i]];
+        *p++ = fold.folded[0];
+        if (fold.length == 2) *p++ = fold.folded[1];
+      }
       *p++ = 0;
     }
   }
-  *p++ = static_cast<uint8_t>(n >> 8);
-  *p++ = static_cast<uint8_t>(n);
   return static_cast<size_t>(p - out);
 }
 
@@ -67,11 +62,37 @@ struct Entry {
   uint16_t n;  // the record number
 };
 
-bool Before(const Entry& a, const Entry& b) {
-  if (a.head != b.head) return a.head < b.head;
-  const int c = std::memcmp(a.key + 8, b.key + 8, std::min(a.length, b.length) - 8u);
-  return c != 0 ? c < 0 : a.length < b.length;
-}
+// The order of the entries: their keys, then the cards' own bytes, then the
+// record numbers.
+struct Before {
+  const MappedFile* file;
+  const uint8_t* order;
+  bool operator()(const Entry& a, const Entry& b) const {
+    if (a.head != b.head) return a.head < b.head;
+    const int c = std::memcmp(a.key + 8, b.key + 8, std::min(a.length, b.length) - 8u);
+    if (c != 0) return c < 0;
+    if (a.length != b.length) return a.length < b.length;
+    const int own = OwnBytes(file->Card(a.n), file->Card(b.n));
+    return own != 0 ? own < 0 : a.n < b.n;
+  }
+  int OwnBytes(const uint8_t* x, const uint8_t* y) const {
+    for (int k = 0; k < FieldCount; ++k) {
+      const int f = order[k];
+      int c;
+      if (IsTextField(f)) {
+        size_t lx = 0, ly = 0;
+        const uint8_t* tx = TextOf(x, f, lx);
+        const uint8_t* ty = TextOf(y, f, ly);
+        c = std::memcmp(tx, ty, std::min(lx, ly));
+        if (c == 0) c = lx < ly ? -1 : (lx > ly ? 1 : 0);
+      } else {
+        c = std::memcmp(x + FieldOffset[f], y + FieldOffset[f], FieldSize[f]);
+      }
+      if (c != 0) return c;
+    }
+    return 0;
+  }
+};
 
 uint64_t Head(const uint8_t* key) {
   uint64_t h = 0;
@@ -84,24 +105,24 @@ struct Part {
   size_t first = 0, end = 0;
   std::unique_ptr<uint8_t[]> keys;
   std::vector<Entry> entries;
-  void Make(const MappedFile& file, const uint8_t order[11]) {
+  void Make(const MappedFile& file, const uint8_t order[11], const Before& before) {
     keys.reset(new uint8_t[(end - first) * MostKeyBytes]);
     entries.reserve(end - first);
     uint8_t* at = keys.get();
     for (size_t n = first; n < end; ++n) {
       const uint8_t* card = file.Card(n);
       if (IsBlank(card)) continue;
-      const size_t length = MakeKey(card, order, n, at);
+      const size_t length = MakeKey(card, order, at);
       entries.push_back({Head(at), at, static_cast<uint16_t>(length), static_cast<uint16_t>(n)});
       at += length;
     }
-    std::sort(entries.begin(), entries.end(), Before);
+    std::sort(entries.begin(), entries.end(), before);
   }
 };
 
 // The sorted parts merged into one order, pairs of runs at a time on as many
 // threads as there are pairs.
-std::vector<Entry> Merged(std::vector<Part>& parts, size_t threads) {
+std::vector<Entry> Merged(std::vector<Part>& parts, size_t threads, const Before& before) {
   std::vector<Entry> all;
   std::vector<size_t> starts = {0};
   for (const Part& p : parts) {
@@ -114,7 +135,7 @@ std::vector<Entry> Merged(std::vector<Part>& parts, size_t threads) {
     const size_t pairs = (starts.size() - 1) / 2;
     InParallel(pairs, threads, [&](size_t i) {
       const size_t a = starts[2 * i], b = starts[2 * i + 1], c = starts[2 * i + 2];
-      std::merge(all.begin() + a, all.begin() + b, all.begin() + b, all.begin() + c, other.begin() + a, Before);
+      std::merge(all.begin() + a, all.begin() + b, all.begin() + b, all.begin() + c, other.begin() + a, before);
     });
     for (size_t i = 0; i < pairs; ++i) joined.push_back(starts[2 * i + 2]);
     if ((starts.size() - 1) % 2) {  // a run without a pair moves as it is
@@ -146,8 +167,10 @@ void Sort(const std::string& name, const char* specification, size_t threads) {
     parts[i].first = count * i / partCount;
     parts[i].end = count * (i + 1) / partCount;
   }
-  InParallel(partCount, threads, [&](size_t i) { parts[i].Make(file, order); });
-  const std::vector<Entry> sorted = partCount == 1 ? std::move(parts[0].entries) : Merged(parts, threads);
+  const Before before{&file, order};
+  InParallel(partCount, threads, [&](size_t i) { parts[i].Make(file, order, before); });
+  const std::vector<Entry> sorted =
+      partCount == 1 ? std::move(parts[0].entries) : Merged(parts, threads, before);
 
   // Already in order: the file stays as it is.
   if (std::is_sorted(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.n < b.n; })) return;

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "platform/console.h"
 #include "platform/headless_console.h"
 #include "platform/program_end.h"

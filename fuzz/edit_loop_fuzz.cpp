@@ -9,8 +9,8 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/app/edit_loop.h"
-#include "core/app/main_loop.h"
+#include "app/edit_loop.h"
+#include "app/main_loop.h"
 #include "fields/dialog_settings.h"
 #include "fuzz_support.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/crt.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "operations/csv_commands.h"
 #include "operations/csv_transfer.h"
 #include "operations/photo_commands.h"

@@ -105,6 +105,11 @@ struct FieldTable {
 void FieldEngineStartUp();
 
 void Create_Tables(uint8_t n);
+// Makes table n (1 to MaxFieldTables) the one every operation works on, so
+// that a dialog can lay out fields of its own without touching the card
+// form's table; a table Create_Tables did not make is made now, with the
+// defaults. Error 12 before any table exists, Error 13 for n out of range.
+void Activate_Table(uint8_t n);
 void Create_Fields(uint8_t n);
 void Add_Field(uint8_t id, uint8_t up, uint8_t down, uint8_t left, uint8_t right, uint8_t x, uint8_t y);
 void Add_Message(uint8_t id, uint8_t x, uint8_t y, const std::string& text);

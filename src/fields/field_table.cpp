@@ -108,6 +108,17 @@ void Create_Tables(uint8_t n) {
   Engine.TablesCreated = true;
 }
 
+void Activate_Table(uint8_t n) {
+  if (!Engine.TablesCreated) Field_Error(12, 0);
+  if (n < 1 || n > MaxFieldTables) Field_Error(13, n);
+  if (!Engine.Tables[n]) {
+    std::unique_ptr<FieldTable> table(new (std::nothrow) FieldTable());
+    if (!table) Field_Error(2, sizeof(FieldTable));
+    Engine.Tables[n] = std::move(table);
+  }
+  Engine.CurrentTable = n;
+}
+
 void Create_Fields(uint8_t n) {
   if (Current_Field_Table() == nullptr) Create_Tables(1);
   if (n < 1 || n > MaxInputFields) Field_Error(1, n);

@@ -48,13 +48,6 @@ void ShowEditCursor(bool insert) {
     CursorUnderline();
 }
 
-// Beeps and shows a one-line error centred on the error row until a key;
-// returns that key.
-int NumberErrorPopup(int row, const std::string& message) {
-  Warn();
-  const std::string text = AlignCentre(message.substr(0, MaxPromptLength), 80, ' ');
-  return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text, HelpPlace::NumberError);
-}
 
 // The decimal value of a text of digits; false when it holds anything else.
 // Values beyond 65535 saturate, so that they fail the range check.
@@ -121,6 +114,12 @@ void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int
     x = x + 1;
   else
     x = framed ? x + 1 + length : x + length;
+}
+
+int Show_Prompt_Error(int row, const std::string& message, HelpPlace place) {
+  Warn();
+  const std::string text = AlignCentre(message.substr(0, MaxPromptLength), 80, ' ');
+  return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text, place);
 }
 
 void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest) {
@@ -314,11 +313,12 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
     uint32_t value = 0;
     int popupKey;
     if (!DigitsValue(work, value)) {
-      popupKey = NumberErrorPopup(errorRow, "Invalid number - press any key to resume");
+      popupKey = Show_Prompt_Error(errorRow, "Invalid number - press any key to resume", HelpPlace::NumberError);
     } else if (value < minimum || value > maximum || value > 65535) {
-      popupKey = NumberErrorPopup(errorRow, "Error value must be in the range " + std::to_string(minimum) +
-                                                " to " + std::to_string(maximum) +
-                                                " - press any key to resume");
+      popupKey = Show_Prompt_Error(errorRow, "Error value must be in the range " + std::to_string(minimum) +
+                                                 " to " + std::to_string(maximum) +
+                                                 " - press any key to resume",
+                                       HelpPlace::NumberError);
     } else {
       number = static_cast<uint16_t>(value);
       return;

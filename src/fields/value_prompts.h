@@ -34,6 +34,12 @@ void ValuePromptsStartUp();
 // mouse button): its caller acts on nothing.
 bool Prompt_Cancelled();
 
+// Beeps and shows a one-line error, cut to 80 characters and centred, on the
+// row in the error colours until a key, then puts the row back; returns that
+// key. A prompt that refuses what was typed says why so, next to its box;
+// F1 there shows the help of the place.
+int Show_Prompt_Error(int row, const std::string& message, HelpPlace place);
+
 // longest: how many characters the text may hold when that is more than the
 // box shows (0: as many as it shows); the box then scrolls with the cursor.
 // place: whose keys F1 shows while the prompt reads them.

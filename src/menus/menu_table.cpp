@@ -24,9 +24,10 @@ constexpr const char* MenuTable[] = {
     "Current",  "\\Flag",  "Search",    "Older than", "Younger than", "Current",    "Unflag All",
     "Toggle Flags",        "\\Blank",   "All",        "Range",        "Flagged",    "UnFlagged",
     "Current",  "\\Delete", "Blank",    "Range",      "Flagged",      "UnFlagged",  "Current",
-    "\\Locate", "Search",  "Blank",     "Next",       "\\\\",
+    "\\Locate", "Search",  "Blank",     "Next",       "\\Tools",      "Set Field of Flagged",
+    "Count Values",        "\\\\",
 };
-static_assert(std::size(MenuTable) == 40);
+static_assert(std::size(MenuTable) == 43);
 
 const char* MenuErrorMessage(int code) {
   switch (code) {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/card_record.h"
-#include "core/card_screen/confirmations.h"
+#include "card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "operations/closing_line.h"

@@ -1,5 +1,7 @@
 #include "operations/closing_line.h"
 
+#include <utility>
+
 #include "core/card_store.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
@@ -15,8 +17,9 @@ void ShowClosingLine(const std::string& line) {
     ShowMessageBox(line, true);
     return;
   }
-  // A command says one line; should one say two, the first is not lost.
-  ShowPendingClosingLine();
+  // A command says one line; should one say two, the first waits for a key,
+  // so that the second does not take it off the screen unread.
+  if (!ClosingLine.pending.empty()) ShowMessageBox(std::exchange(ClosingLine.pending, {}), true);
   ClosingLine.pending = line;
 }
 
@@ -24,9 +27,23 @@ bool ClosingLinePending() { return !ClosingLine.pending.empty(); }
 
 void ShowPendingClosingLine() {
   if (ClosingLine.pending.empty()) return;
-  const std::string line = std::move(ClosingLine.pending);
-  ClosingLine.pending.clear();
-  ShowMessageBox(line, true);
+  std::string line = std::exchange(ClosingLine.pending, {});
+  ClosingLine.standing.clear();
+  if (ShowMessageRows(line, ClosingRow, ClosingRows))
+    ClosingLine.standing = std::move(line);
+  else
+    ShowMessageBox(line, true);
+}
+
+void RedrawStandingClosingLine() {
+  if (!ClosingLine.standing.empty()) ShowMessageRows(ClosingLine.standing, ClosingRow, ClosingRows);
+}
+
+bool TakeAwayClosingLine() {
+  if (ClosingLine.standing.empty()) return false;
+  ClosingLine.standing.clear();
+  ShowMessageRows("", ClosingRow, ClosingRows);
+  return true;
 }
 
 std::string ShownStoreName() {

@@ -7,11 +7,14 @@
 // windows the command drew. While a loop runs a command (a ClosingLineAfter
 // Redraw is alive), the line is kept; the loop draws its screen again (the
 // card screen with its new card and the status line's new count) and then
-// shows it with ShowPendingClosingLine. A command run on its own shows its
-// line at once. Either way the line is a message box that waits for a key,
-// since what comes next (the menu over the top rows, a key typed into a
-// field) would hide it or act on the card under it. Without a screen (a
-// command run from the shell) nothing is shown: the caller prints its own.
+// shows it with ShowPendingClosingLine. There it stands on the closing row,
+// row 24, which is empty under the menu and holds Edit's help line: no key
+// is awaited, and the next key acts as it would have anyway. The loop keeps
+// it in view until the next command starts (the menu) or the next key
+// (Edit), and then takes it away. Only a line wider than the row is shown in the message
+// box at the top, until a key, as is a line of a command run on its own (no
+// loop to keep it in view). Without a screen (a command run from the shell)
+// nothing is shown: the caller prints its own.
 //
 // Use, in a command:
 //   ShowClosingLine("Unflagged " + CountOf(n, "card", "cards"));
@@ -25,20 +28,32 @@
 
 // The closing line of the command that runs now.
 struct ClosingLineState {
-  std::string pending;  // kept for the loop to show after its redraw
-  int deferring = 0;    // loops running a command that keep the line
+  std::string pending;   // kept for the loop to show after its redraw
+  std::string standing;  // on the closing row now, until the loop forgets it
+  int deferring = 0;     // loops running a command that keep the line
 };
 extern ClosingLineState ClosingLine;
 
-// No line pending, none kept.
+// The row a closing line stands on, and how many rows up from it a line too
+// long for one may take (the card screens leave the row above it empty).
+constexpr int ClosingRow = 24;
+constexpr int ClosingRows = 2;
+
+// No line pending, none standing, none kept.
 void ClosingLineStartUp();
 
 // Ends the command with this line (shown now, or kept for the loop).
 void ShowClosingLine(const std::string& line);
 // Whether a line waits for the loop's redraw.
 bool ClosingLinePending();
-// Shows the line kept, if any, over the screen as it is now, until a key.
+// Shows the line kept, if any, over the screen as it is now: standing on the
+// closing row when it fits there, else in the message box until a key.
 void ShowPendingClosingLine();
+// Writes the standing line, if any, again over a screen drawn afresh.
+void RedrawStandingClosingLine();
+// The line's time is over: a line standing on the closing row is blanked
+// out and not drawn again. True when one stood there.
+bool TakeAwayClosingLine();
 
 // While alive, closing lines are kept for the loop's redraw.
 class ClosingLineAfterRedraw {

@@ -8,7 +8,7 @@
 
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "core/card_screen/confirmations.h"
+#include "card_screen/confirmations.h"
 #include "operations/card_file_replacement.h"
 #include "operations/closing_line.h"
 #include "platform/console.h"

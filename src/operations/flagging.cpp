@@ -4,28 +4,34 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/card_record.h"
-#include "core/card_screen/card_screen.h"
-#include "core/card_screen/confirmations.h"
+#include "card_screen/card_screen.h"
+#include "card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
 #include "operations/closing_line.h"
 #include "operations/csv_rows.h"
 #include "operations/current_card.h"
 #include "operations/field_pick.h"
-#include "operations/field_search.h"
+#include "operations/card_search_run.h"
+#include "operations/search_key.h"
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "screen/boxes.h"
 #include "screen/fw.h"
 #include "screen/screen_services.h"
 #include "screen/screenio.h"
-#include "screen/text_utils.h"
+#include "screen/key_codes.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
 
 namespace {
+
+// Where the search key is asked for.
+constexpr size_t MaxKeyLength = 60;
+constexpr int KeyColumn = 10, KeyRow = 10, KeyWidth = 60;
 
 // Asks for a date until a valid one is given. False when the prompt was left
 // with Esc: the command is then given up.
@@ -79,11 +85,18 @@ void FlagByStamp(const std::string& prompt, HelpPlace place, const char* made, c
                     " " + day);
 }
 
-// What a text search looked for, as its closing line says it.
-std::string QuotedKey(const std::string& key) { return key.empty() ? "any text" : "\"" + key + "\""; }
-std::string CaseNote(const std::string& key, bool caseSensitive) {
-  return caseSensitive && !key.empty() ? ", matching case" : "";
+// ", matching case" after what a case-sensitive search looked for.
+std::string CaseNote(const CardSearch& search) {
+  return search.caseSensitive && !search.key.empty() ? ", matching case" : "";
 }
+
+// The line of the search's progress at the top of the screen.
+void ShowSearchedUpTo(uint32_t n) {
+  SetCursorAt(1, 1);
+  platform::CrtWriteLn("Record Number: " + std::to_string(n) + "  ");
+}
+
+}  // namespace
 
 // How many cards of the file are flagged; the cards are looked at where the
 // store holds them.
@@ -101,8 +114,6 @@ uint32_t FlaggedCards() {
   return flagged;
 }
 
-}  // namespace
-
 bool Confirm_Card(uint16_t n) {
   ShowCard(n);
   return AreYouSure(HelpPlace::FlagThisCard);
@@ -112,12 +123,18 @@ void Flag_Search() {
   if (CardCount() == 0) return ClosingNoCards("search");
   if (RefusedAsReadOnly("no card was flagged")) return;
   SaveScreenSlot(2);
-  const int field = Pick_Card_Field(20, 2, 3, 18, "Search in which field", 1, 1);
+  const int field = Pick_Search_Field(20, 2, 3, 18, "Search in which field", 1, 1);
   RestoreScreenSlot(2);
-  if (field == 0) return;
+  if (field == NoFieldPicked) return;
 
-  std::string key;
-  InputBox(10, 10, 60, "Search for What String", key, HelpPlace::SearchString);
+  // The box gives its text back however it is left; once a pattern was
+  // refused, Esc in it gives the search up.
+  CardSearch search{field, {}, false};
+  if (!AskSearchKey(search, KeyRow + 2, MaxKeyLength, [](std::string& key, bool again) {
+        InputBox(KeyColumn, KeyRow, KeyWidth, "Search for What String", key, HelpPlace::SearchString);
+        return !(again && LineLastKey == keycode::Esc);
+      }))
+    return;
 
   const Answer sensitive = AskYesNo("Case Sensitive (Y/N)", HelpPlace::CaseQuestion);
   if (sensitive == Answer::Cancel) return;
@@ -125,50 +142,53 @@ void Flag_Search() {
   if (ask == Answer::Cancel) return;
   const Answer clear = AskYesNo("Clear Flags before searching? (Y/N)", HelpPlace::ClearQuestion);
   if (clear == Answer::Cancel) return;
-  if (clear == Answer::Yes) {
-    CardRecord card;
-    ClearAllFlags(card);
-  }
+  search.caseSensitive = sensitive == Answer::Yes;
+  PatternProblem problem;
+  if (!PrepareCardSearch(search, problem)) return ShowClosingLine(PatternProblemText(problem));
 
   ShowMessageBox("Press any key to begin searching", true);
 
-  const bool caseSensitive = sensitive == Answer::Yes;
-  const bool asking = ask == Answer::Yes;
-  FieldSearch search{field, caseSensitive ? key : UpperCaseText(key), caseSensitive, {}};
-  CardRecord card;
+  // The cards that hold the key are found first, with the card file as it
+  // was: a search stopped, or one a pattern ran too long in, changes nothing.
   const uint16_t count = CardCount();
+  std::vector<uint8_t> holds;
+  const SearchRun run = FindEveryCard(search, holds, ShowSearchedUpTo);
+  if (run.end != SearchRun::Finished) {
+    RestoreScreenSlot(2);
+    const std::string nothing = "no flag was changed";
+    return ShowClosingLine(run.end == SearchRun::TooLong ? TooLongLine(search, run.card, run.field, nothing)
+                                                         : StoppedLine(nothing));
+  }
+  const bool asking = ask == Answer::Yes;
+  if (!asking) ShowSearchedUpTo(count - 1u);
+  CardRecord card;
+  if (clear == Answer::Yes) ClearAllFlags(card);
   uint32_t matched = 0, flagged = 0;
   for (uint32_t i = 0; i < count; ++i) {
+    if (!holds[i]) continue;
     const auto n = static_cast<uint16_t>(i);
+    ++matched;
+    if (asking && !Confirm_Card(n)) {
+      ShowSearchedUpTo(i);
+      continue;
+    }
+    ++flagged;
     ReadCard(n, card);
-    bool changed = false;
-    if (FieldHoldsKey(search, card)) {
-      ++matched;
-      if (!asking || Confirm_Card(n)) {
-        ++flagged;
-        const CardRecord before = card;
-        SetCardFlag(card);
-        changed = card != before;
-      }
-    }
+    const CardRecord before = card;
+    SetCardFlag(card);
     // A card whose flag did not change holds the same bytes: it is not written again.
-    if (changed) WriteCard(n, card);
-    // The count is drawn only when the screen is next shown (and for the
-    // last card), since the lines in between would never be seen; while
-    // asking, every card shows its own.
-    if (asking || i + 1 == count || platform::PresentDue()) {
-      SetCursorAt(1, 1);
-      platform::CrtWriteLn("Record Number: " + std::to_string(i) + "  ");
-    }
+    if (card != before) WriteCard(n, card);
+    if (asking) ShowSearchedUpTo(i);
     platform::PresentThrottled();
   }
   RestoreScreenSlot(2);
-  const std::string name = CsvColumnName(field), note = CaseNote(key, caseSensitive);
+  const std::string sought = SoughtText(search) + CaseNote(search);
   if (matched == 0)
-    ShowClosingLine("No card holds " + QuotedKey(key) + " in " + name + note + "; no card was flagged");
+    ShowClosingLine("No card " + HoldsWord(search) + " " + sought + " in " + SearchedFieldName(search) +
+                    "; no card was flagged");
   else
-    ShowClosingLine("Flagged " + GroupedCount(flagged) + " of " + CountOf(count, "card", "cards") + " (" + name +
-                    " holds " + QuotedKey(key) + note + ")");
+    ShowClosingLine("Flagged " + GroupedCount(flagged) + " of " + CountOf(count, "card", "cards") + " (" +
+                    SearchedFieldName(search) + " " + HoldsWord(search) + " " + sought + ")");
 }
 
 void Flag_Older_Than() {

@@ -7,3 +7,5 @@ void Flag_Current();
 void Unflag_All();
 void Toggle_Flags();
 bool Confirm_Card(uint16_t n);
+// How many cards of the open card file are flagged.
+uint32_t FlaggedCards();

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/card_screen/confirmations.h"
+#include "card_screen/confirmations.h"
 #include "core/card_store.h"
 #include "operations/closing_line.h"
 #include "operations/current_card.h"

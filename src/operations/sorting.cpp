@@ -1,8 +1,16 @@
 // Sorting the card file. The cards are read once, ordered in memory by the
-// priority list (text fields in capitals by character code, the date by day
-// number with no date first, the value as a number), and the sorted file is put
-// in the card file's place in one atomic step. Blank cards keep their places;
-// the other cards fill the other places in ascending order.
+// priority list (text fields as a dictionary orders them, through the letter
+// table: case and accents aside, ß as ss; the date by day number with no date
+// first; the value as a number), and the sorted file is put in the card
+// file's place in one atomic step. Cards equal on every field so are then
+// ordered by their own bytes, field by field of the list, so the order is
+// the same on every run. Blank cards keep their places; the other cards fill
+// the other places in ascending order.
+//
+// The order is that of a key per card compared byte by byte: for each field
+// of the list its folded text followed by a 0 (no code folds to 0), or its
+// value or day as a number, most significant byte first; then for each field
+// its own text followed by a 0, or its stored bytes.
 #include "operations/sorting.h"
 
 #include <algorithm>
@@ -10,6 +18,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "browser/file_picker.h"
@@ -22,6 +31,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "screen/screen_services.h"
+#include "screen/letter_folds.h"
 #include "screen/text_utils.h"
 #include "support/file_utils.h"
 
@@ -49,23 +59,34 @@ int CompareValues(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Two stored texts in capitals, character by character by code; a text that
-// is the start of the other comes first. Works on the record bytes, so that
-// sorting many cards makes no copies.
+// A text field of a card where the card holds it.
+std::string_view StoredText(const CardRecord& card, int field) {
+  const uint8_t* stored = card.bytes.data() + FieldOffset[field];
+  const size_t length = std::min<size_t>(stored[0], FieldSize[field] - 1u);
+  return {reinterpret_cast<const char*>(stored + 1), length};
+}
+
+// Two stored texts by their folds; a text that is the start of the other
+// comes first. Works on the record bytes, so that sorting many cards makes
+// no copies.
 int CompareStoredTexts(const CardRecord& a, const CardRecord& b, int field) {
-  const int offset = FieldOffset[field];
-  const int capacity = FieldSize[field] - 1;
-  const int la = std::min<int>(a.bytes[offset], capacity);
-  const int lb = std::min<int>(b.bytes[offset], capacity);
-  const uint8_t* pa = a.bytes.data() + offset + 1;
-  const uint8_t* pb = b.bytes.data() + offset + 1;
-  const int n = std::min(la, lb);
-  for (int i = 0; i < n; ++i) {
-    const unsigned char ca = UpperCaseChar(pa[i]);
-    const unsigned char cb = UpperCaseChar(pb[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
+  return CompareFolded(StoredText(a, field), StoredText(b, field));
+}
+
+// Two cards equal on every field by the order, by their own bytes: each
+// field's text code by code (the shorter first), or its stored bytes.
+int CompareOwnBytes(const CardRecord& a, const CardRecord& b) {
+  for (int k = 0; k < 11; ++k) {
+    const int field = SortOrder[k];
+    int c;
+    if (FieldKindOf[field] == KindText) {
+      c = StoredText(a, field).compare(StoredText(b, field));
+    } else {
+      c = std::memcmp(a.bytes.data() + FieldOffset[field], b.bytes.data() + FieldOffset[field], FieldSize[field]);
+    }
+    if (c != 0) return c < 0 ? -1 : 1;
   }
-  return CompareValues(la, lb);
+  return 0;
 }
 
 // The cards compared field after field of the priority list.
@@ -79,8 +100,8 @@ int CompareByOrder(const CardRecord& a, const CardRecord& b) {
 
 // A card to sort: the first bits of its place in the order, and its record
 // number. Cards whose keys differ are in the order of their keys; cards of
-// equal keys are compared in full, and equal cards keep the order of their
-// record numbers.
+// equal keys are compared in full, and cards the same in every byte keep the
+// order of their record numbers.
 struct SortEntry {
   uint64_t key;
   uint32_t n;
@@ -88,8 +109,8 @@ struct SortEntry {
 
 // The key: the fields of the priority list as numbers that order like them,
 // one after the other from the top bit, as far as 64 bits go. A text takes
-// what is left, a byte a character in capitals and zeros after its end, so a
-// text cut short of its end orders no differently from the whole.
+// what is left, a byte for each byte of its fold and zeros after its end, so
+// a text cut short of its end orders no differently from the whole.
 uint64_t SortKey(const CardRecord& card) {
   uint64_t key = 0;
   int left = 64;
@@ -100,8 +121,10 @@ uint64_t SortKey(const CardRecord& card) {
     int width;
     if (FieldKindOf[field] == KindText) {
       const int length = std::min<int>(stored[0], FieldSize[field] - 1);
-      for (int i = 0; left >= 8; ++i, left -= 8)
-        if (i < length) key |= uint64_t{UpperCaseChar(stored[1 + i])} << (left - 8);
+      for (int i = 0; i < length && left >= 8; ++i) {
+        const LetterFold& f = LetterFolds[stored[1 + i]];
+        for (int j = 0; j < f.length && left >= 8; ++j, left -= 8) key |= uint64_t{f.folded[j]} << (left - 8);
+      }
       break;
     }
     if (FieldKindOf[field] == KindReal) {
@@ -230,7 +253,8 @@ void Sort_Records() {
   }
   std::sort(entries.begin(), entries.end(), [cards](const SortEntry& a, const SortEntry& b) {
     if (a.key != b.key) return a.key < b.key;
-    const int c = CompareByOrder(cards[a.n], cards[b.n]);
+    int c = CompareByOrder(cards[a.n], cards[b.n]);
+    if (c == 0) c = CompareOwnBytes(cards[a.n], cards[b.n]);
     return c != 0 ? c < 0 : a.n < b.n;
   });
   // Already in order: the file stays as it is.

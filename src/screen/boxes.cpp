@@ -89,6 +89,12 @@ void WriteWithLetters(const std::string& line, int row, int column, uint8_t attr
   }
 }
 
+// The cells a line of InCells takes: the highlight switches take none.
+int CellWidth(const std::string& cells) {
+  return static_cast<int>(std::count_if(cells.begin(), cells.end(),
+                                        [](char c) { return c != ColourOnChar && c != ColourOffChar; }));
+}
+
 // The message in lines of at most MaxMessageLength characters, each broken
 // at the last blank that fits (a word longer than a line where the line is
 // full). A line that ends in the highlight starts the next one in it again.
@@ -149,6 +155,41 @@ void ShowMessageBox(const std::string& message, bool wait) {
     ReadKeyWithScan();
     RestoreWholeScreen();
   }
+}
+
+int MessageWidth(const std::string& message) { return CellWidth(InCells(message)); }
+
+bool ShowMessageRow(const std::string& message, int row) { return ShowMessageRows(message, row, 1); }
+
+// The cells of a message in rows of the screen's width, each broken at the
+// last blank that fits: empty when it needs more than rows of them.
+std::vector<std::string> RowsOfCells(std::string cells, int rows) {
+  std::vector<std::string> lines;
+  while (CellWidth(cells) > platform::ScreenColumns) {
+    if (static_cast<int>(lines.size()) + 1 >= rows) return {};
+    size_t cut = std::string::npos;
+    int width = 0;
+    for (size_t i = 0; i < cells.size() && width <= platform::ScreenColumns; ++i) {
+      if (cells[i] == ' ') cut = i;
+      if (cells[i] != ColourOnChar && cells[i] != ColourOffChar) ++width;
+    }
+    if (cut == std::string::npos || cut == 0) return {};
+    lines.push_back(cells.substr(0, cut));
+    cells.erase(0, cells.find_first_not_of(' ', cut));
+  }
+  lines.push_back(cells);
+  return lines;
+}
+
+bool ShowMessageRows(const std::string& message, int lastRow, int rows) {
+  constexpr uint8_t RowColour = 112;
+  const std::vector<std::string> lines = RowsOfCells(InCells(message), rows);
+  if (lines.empty()) return false;
+  for (int row = lastRow - rows + 1; row <= lastRow; ++row)
+    FWWrite(std::string(platform::ScreenColumns, ' '), row, 1, TextColour);
+  const int first = lastRow - static_cast<int>(lines.size()) + 1;
+  for (size_t i = 0; i < lines.size(); ++i) WriteWithLetters(lines[i], first + static_cast<int>(i), 1, RowColour);
+  return true;
 }
 
 // The message, which names the keys, stays until R (true: try again) or Esc

@@ -14,6 +14,15 @@ extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
+// The cells of a row the message takes, as a message box or row shows it.
+int MessageWidth(const std::string& message);
+// The message on one row from column 1, black on light grey (reverse video in
+// monochrome), the rest of the row blank; no key is awaited and the cursor
+// stays where it is. False, and nothing written, when it is wider than a row.
+bool ShowMessageRow(const std::string& message, int row);
+// The same over up to rows rows ending at lastRow (the rows above the message
+// blanked), broken at blanks: false, with nothing drawn, when it needs more.
+bool ShowMessageRows(const std::string& message, int lastRow, int rows);
 // With wait, F1 shows the keys of a message; without, the caller reads the keys.
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);

@@ -35,7 +35,12 @@ enum class HelpPlace {
   OlderDate,
   YoungerDate,
   SearchKey,
+  PatternError,  // the pop-up of a search pattern that does not compile
   PrinterWait,
+  SetFieldList,
+  SetFieldQuestion,
+  CountFieldList,
+  UnflagOthersQuestion,
   ReplaceQuestion,
   TypedName,
   NoFilesName,

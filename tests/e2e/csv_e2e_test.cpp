@@ -77,10 +77,10 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   ASSERT_TRUE(tmux.WaitForText("Matching files:")) << tmux.Capture();
   tmux.SendText("Cards.csv");
   tmux.SendKeys({"Enter"});
+  // Its closing line stands on the bottom row but one, under the menu.
   ASSERT_TRUE(tmux.WaitForText("Exported 1 card to ")) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(1, 24, 19), "Exported 1 card to ") << tmux.Capture();
   EXPECT_EQ(ReadFileBytes(tmux.Dir() / "Cards.csv"), Header + RowOf("Caf\u00E9 at dawn", true));
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Exported 1 card to ")) << tmux.Capture();
 
   // While it is open here, a second Kelvane from the shell is turned away.
   const auto busy = RunProgram(
@@ -94,8 +94,7 @@ TEST(CsvInATerminal, FileExportAndFileImportOfACsvFile) {
   tmux.SendText("More.csv");
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Imported 2 cards")) << tmux.Capture();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Imported 2 cards")) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(1, 24, 16), "Imported 2 cards") << tmux.Capture();
   ASSERT_TRUE(tmux.WaitForText("0 of 3")) << tmux.Capture();
   tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);

@@ -60,16 +60,14 @@ TEST(ExportInATerminal, ExportOverAFileAsksFirstAndKeepsTheFileItReplaces) {
   tmux.SendKeys({"y"});
   ASSERT_TRUE(tmux.WaitForText("Exported 2 cards to /")) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("other.VQD~"), std::string::npos) << "the backup is named: " << tmux.Capture();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Exported 2 cards")) << tmux.Capture();
+  // Too wide for the bottom row, the line stands on the two rows above the
+  // status line under the menu, and no key is needed.
 
   // A spreadsheet's file likewise, by its size.
   ExportTo(tmux, "keep.csv");
   ASSERT_TRUE(tmux.WaitForText("keep.csv exists (12,345 bytes); replace it? (Y/N)")) << tmux.Capture();
   tmux.SendKeys({"y"});
   ASSERT_TRUE(tmux.WaitForText("Exported 2 cards to /")) << tmux.Capture();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Exported 2 cards")) << tmux.Capture();
   tmux.SendKeys({"Escape", "Escape"});  // the drop-down closed, then the bar left
   ASSERT_EQ(tmux.WaitForExit(), 0);
 

@@ -37,7 +37,7 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_TRUE(tmux.WaitForText("Younger than")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Search in which field")) << tmux.Capture();
-  tmux.SendKeys({"Down", "Enter"});
+  tmux.SendKeys({"Down", "Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Search for What String")) << tmux.Capture();
   tmux.SendText("sunset");
   tmux.SendKeys({"Enter"});
@@ -50,18 +50,20 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   ASSERT_TRUE(tmux.WaitForText("Press any key to begin searching")) << tmux.Capture();
   tmux.SendKeys({"Space"});
   ASSERT_TRUE(tmux.WaitForTextGone("Press any key to begin searching")) << tmux.Capture();
-  // The closing line says what the search flagged, over the card screen.
-  ASSERT_TRUE(tmux.WaitForText("Flagged 3 of 4 cards (Subject holds \"sunset\")")) << tmux.Capture();
-  tmux.SendKeys({"Space"});
+  // The closing line says what the search flagged, over the card screen on
+  // its bottom row but one, and the menu comes back at Flag with no key.
+  const std::string flagged = "Flagged 3 of 4 cards (Subject holds \"sunset\")";
+  ASSERT_TRUE(tmux.WaitForText(flagged)) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(1, 24, static_cast<int>(flagged.size())), flagged) << tmux.Capture();
 
-  // The menu comes back at Flag; Print, Flagged.
+  // Print, Flagged.
   ASSERT_TRUE(tmux.WaitForText("Younger than")) << tmux.Capture();
   tmux.SendKeys({"Left"});
   ASSERT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();
   tmux.SendKeys({"Down", "Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("Printed 3 cards (1 page) to")) << tmux.Capture();
-  tmux.SendKeys({"Space"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Printed 3 cards")) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(1, 24, 27), "Printed 3 cards (1 page) to") << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find(flagged), std::string::npos) << "the line before is gone";
   tmux.SendKeys({"Escape", "Escape"});
   ASSERT_EQ(tmux.WaitForExit(), 0);
 

@@ -35,14 +35,14 @@ TEST(MenuInATerminal, ArrowsMoveAlongTheBarEscClosesTheDropDownAndQuitsOnTheBar)
   tmux.SendKeys({"Right", "Right"});  // Sort, then Print opens at its first pick
   ASSERT_TRUE(tmux.WaitForText("UnFlagged"));
   EXPECT_EQ(tmux.TextAt(21, 4, 3), "All");
-  tmux.SendKeys({"Left", "Left", "Left", "Left"});  // back past File to Locate
-  ASSERT_TRUE(tmux.WaitForText("Next"));
-  // Esc closes the drop-down; the bar stays, Locate still its current pick.
+  tmux.SendKeys({"Left", "Left", "Left", "Left"});  // back past File to Tools, the last
+  ASSERT_TRUE(tmux.WaitForText("Set Field of Flagged"));
+  // Esc closes the drop-down; the bar stays, Tools still its current pick.
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Next")) << tmux.Capture();
-  EXPECT_EQ(tmux.TextAt(50, 2, 6), "Locate");
+  ASSERT_TRUE(tmux.WaitForTextGone("Set Field of Flagged")) << tmux.Capture();
+  EXPECT_EQ(tmux.TextAt(58, 2, 5), "Tools");
   EXPECT_FALSE(tmux.WaitForExit(300)) << "Esc in a drop-down left the program";
-  tmux.SendKeys({"Down"});
+  tmux.SendKeys({"Left", "Down"});
   ASSERT_TRUE(tmux.WaitForText("Next")) << tmux.Capture();
   // Esc on the bar leaves.
   tmux.SendKeys({"Escape", "Escape"});

@@ -53,10 +53,13 @@ void StartSorting(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitForText("Choose the fields to sort by...")) << tmux.Capture();
 }
 
-// A key ends the closing line, Esc on the menu bar the program.
-void EndAfterClosingLine(TmuxSession& tmux) {
-  tmux.SendKeys({"Space"});
-  ASSERT_TRUE(tmux.WaitForTextGone("Sorted 4 cards"));
+// Esc on the menu bar ends the program. The closing line stands under the
+// menu and needs no key: on the bottom row, or, when wider, from the row above.
+void EndAfterClosingLine(TmuxSession& tmux, bool wide) {
+  if (wide)
+    EXPECT_EQ(tmux.TextAt(1, 23, 14), "Sorted 4 cards") << tmux.Capture();
+  else
+    EXPECT_EQ(tmux.TextAt(1, 24, 14), "Sorted 4 cards") << tmux.Capture();
   tmux.SendKeys({"Escape"});
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
@@ -81,7 +84,7 @@ TEST(SortInATerminal, ByDateThenTitleChosenFromTheLabelsKeptAndUsedAgain) {
     ASSERT_TRUE(tmux.WaitForText("BYDATE.QXS")) << tmux.Capture();
     tmux.SendKeys({"Enter"});
     ASSERT_TRUE(tmux.WaitForText("Sorted 4 cards in the order Date, Title (saved as BYDATE.QXS)")) << tmux.Capture();
-    ASSERT_NO_FATAL_FAILURE(EndAfterClosingLine(tmux));
+    ASSERT_NO_FATAL_FAILURE(EndAfterClosingLine(tmux, true));
     EXPECT_EQ(TitlesOf(tmux.Dir() / "CARDS.VQD"), byDateTitle);
     EXPECT_EQ(FileBytes(tmux.Dir() / "BYDATE.QXS"), std::string({8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11}));
   }
@@ -94,7 +97,7 @@ TEST(SortInATerminal, ByDateThenTitleChosenFromTheLabelsKeptAndUsedAgain) {
     ASSERT_TRUE(tmux.WaitForText("BYDATE.QXS")) << tmux.Capture();
     tmux.SendKeys({"Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(tmux.WaitForText("Sorted 4 cards")) << tmux.Capture();
-    ASSERT_NO_FATAL_FAILURE(EndAfterClosingLine(tmux));
+    ASSERT_NO_FATAL_FAILURE(EndAfterClosingLine(tmux, false));
     EXPECT_EQ(TitlesOf(tmux.Dir() / "CARDS.VQD"), byDateTitle);
   }
 }

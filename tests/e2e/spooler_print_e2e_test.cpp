@@ -60,11 +60,12 @@ class SpoolerPrinting : public ::testing::Test {
     return spooler.Printed(queue);
   }
 
-  // The print's closing line shows the text; a key takes it away.
+  // The print's closing line shows the text on the bottom row but one, under
+  // the menu, which is back at Print with no key pressed.
   static void EndClosingLine(TmuxSession& tmux, const std::string& text) {
     ASSERT_TRUE(tmux.WaitForText(text)) << tmux.Capture();
-    tmux.SendKeys({"Space"});
-    ASSERT_TRUE(tmux.WaitForTextGone(text)) << tmux.Capture();
+    EXPECT_EQ(tmux.TextAt(1, 24, static_cast<int>(text.size())), text) << tmux.Capture();
+    EXPECT_TRUE(tmux.WaitForText("UnFlagged")) << tmux.Capture();
   }
 
   static void Quit(TmuxSession& tmux) {

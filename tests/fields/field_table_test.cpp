@@ -266,4 +266,31 @@ TEST_F(FieldTableTest, DefinitionTakesTheVariablesValue) {
   EXPECT_EQ(Field(3).InputCount, 8);
 }
 
+// A dialog's fields live on a table of their own: the form on table 1 keeps
+// its fields, values and links while another table is worked on.
+TEST_F(FieldTableTest, AnotherTableLeavesTheFirstAsItWas) {
+  std::string title = "Sunset", other = "x";
+  Create_Tables(1);
+  Create_Fields(2);
+  Add_Field(1, 2, 2, 2, 2, 10, 5);
+  Define_String_Field(1, title, "**********");
+  Activate_Table(2);
+  EXPECT_FALSE(Current_Field_Table()->FieldsCreated);
+  Create_Fields(1);
+  Add_Field(1, 0, 0, 0, 0, 20, 9);
+  Define_String_Field(1, other, "***");
+  EXPECT_EQ(Current_Field_Table()->FieldCount, 1);
+  Activate_Table(1);
+  EXPECT_EQ(Current_Field_Table()->FieldCount, 2);
+  EXPECT_EQ(Field(1).Value, "Sunset");
+  EXPECT_EQ(Field(1).X, 10);
+  EXPECT_EQ(Field(1).Down, 2);
+  Activate_Table(2);
+  EXPECT_EQ(Field(1).Value, "x");
+
+  EXPECT_EQ(FatalMessageOf([] { Activate_Table(11); }), "Error 13 : Cannot Activate_Table - Table outside range");
+  FieldEngineStartUp();
+  EXPECT_EQ(FatalMessageOf([] { Activate_Table(1); }), "Error 12 : Use Create_Tables before Activate_Table");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -45,15 +46,16 @@ class MenuTableTest : public HeadlessTest {
 TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
   ParsedMenu menu;
   Parse_Menu(MenuDefinition, menu);
-  ASSERT_EQ(menu.MainCount, 8);
+  ASSERT_EQ(menu.MainCount, 9);
   struct Expected {
     const char* text;
     int subs;
     int width;
   };
   const Expected expected[] = {{"File", 7, 9},  {"Edit", 0, 0},  {"Sort", 0, 0},   {"Print", 5, 9},
-                               {"Flag", 6, 12}, {"Blank", 5, 9}, {"Delete", 5, 9}, {"Locate", 3, 6}};
-  for (int a = 1; a <= 8; ++a) {
+                               {"Flag", 6, 12}, {"Blank", 5, 9}, {"Delete", 5, 9}, {"Locate", 3, 6},
+                               {"Tools", 2, 20}};
+  for (int a = 1; a <= 9; ++a) {
     SCOPED_TRACE(a);
     EXPECT_EQ(menu.Main[a].Text, expected[a - 1].text);
     EXPECT_EQ(menu.Main[a].SubCount, expected[a - 1].subs);
@@ -62,16 +64,20 @@ TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
   EXPECT_EQ(menu.Main[1].Sub[7], "Quit");
   EXPECT_EQ(menu.Main[5].Sub[3], "Younger than");
   EXPECT_EQ(menu.Main[8].Sub[3], "Next");
-  for (int line = 41; line <= MenuLines; ++line) EXPECT_TRUE(MenuDefinition[line - 1].empty());
+  EXPECT_EQ(menu.Main[9].Sub[1], "Set Field of Flagged");
+  EXPECT_EQ(menu.Main[9].Sub[2], "Count Values");
+  for (int line = 44; line <= MenuLines; ++line) EXPECT_TRUE(MenuDefinition[line - 1].empty());
 }
 
 TEST_F(MenuTableTest, EmptyLinesAnywhereAreIgnored) {
   ParsedMenu plain;
   Parse_Menu(MenuDefinition, plain);
-  // 20 empty lines spread through the 40 lines fill all 60.
+  // Empty lines spread through the table's lines fill all 60.
+  const int used = static_cast<int>(
+      std::count_if(MenuDefinition.begin(), MenuDefinition.end(), [](const std::string& l) { return !l.empty(); }));
   std::vector<std::string> spread;
-  for (int i = 0; i < 40; ++i) {
-    if (i > 0 && i <= 20) spread.push_back("");
+  for (int i = 0; i < used; ++i) {
+    if (i > 0 && i <= MenuLines - used) spread.push_back("");
     spread.push_back(MenuDefinition[i]);
   }
   ASSERT_EQ(spread.size(), 60u);

@@ -55,18 +55,18 @@ TEST_F(PullDownMenuTest, BarShowsTheMainPicksInAFrame) {
   ASSERT_EQ(seen.size(), 1u);
   const platform::TextScreen& s = seen[0];
 
-  EXPECT_TRUE(FramedIn(s, 1, 1, 58, 3, SingleLineFrame));
-  for (int x = 2; x <= 57; ++x) EXPECT_EQ(At(s, x, 3), FrameAttr);
+  EXPECT_TRUE(FramedIn(s, 1, 1, 65, 3, SingleLineFrame));
+  for (int x = 2; x <= 64; ++x) EXPECT_EQ(At(s, x, 3), FrameAttr);
   EXPECT_EQ(At(s, 1, 1), FrameAttr);
   // Nothing beyond the frame is touched.
-  for (int y = 1; y <= 25; ++y) EXPECT_EQ(s.cells[y - 1][58], before.cells[y - 1][58]);
+  for (int y = 1; y <= 25; ++y) EXPECT_EQ(s.cells[y - 1][65], before.cells[y - 1][65]);
   for (int x = 1; x <= 80; ++x) EXPECT_EQ(s.cells[3][x - 1], before.cells[3][x - 1]);
 
   const struct {
     const char* text;
     int column;
   } picks[] = {{"File", 4},  {"Edit", 10},  {"Sort", 16},   {"Print", 22},
-               {"Flag", 29}, {"Blank", 35}, {"Delete", 42}, {"Locate", 50}};
+               {"Flag", 29}, {"Blank", 35}, {"Delete", 42}, {"Locate", 50}, {"Tools", 58}};
   for (const auto& p : picks) {
     SCOPED_TRACE(p.text);
     const int len = static_cast<int>(std::string(p.text).size());
@@ -154,9 +154,9 @@ TEST_F(PullDownMenuTest, KeysMoveAndChoose) {
   } cases[] = {
       {"enter on a main pick without subs", 2, 0, {"Enter"}, 2, 0},
       {"drop-down follows to Print at its first pick", 1, 1, {"Right", "Right", "Right", "Enter"}, 4, 1},
-      {"right wraps from Locate to File", 8, 0, {"Right", "Enter", "Enter"}, 1, 1},
-      {"left wraps from File to Locate", 1, 0, {"Left", "Enter", "Enter"}, 8, 1},
-      {"mouse right stops at Locate", 8, 0, {"M-Right", "Enter", "Enter"}, 8, 1},
+      {"right wraps from Tools to File", 9, 0, {"Right", "Enter", "Enter"}, 1, 1},
+      {"left wraps from File to Tools", 1, 0, {"Left", "Enter", "Enter"}, 9, 1},
+      {"mouse right stops at Tools", 9, 0, {"M-Right", "Enter", "Enter"}, 9, 1},
       {"mouse left stops at File", 1, 0, {"M-Left", "Enter", "Enter"}, 1, 1},
       {"up on the bar does nothing, down pulls down", 1, 0, {"Up", "Down", "Enter"}, 1, 1},
       {"mouse down pulls down", 4, 0, {"M-Down", "Enter"}, 4, 1},
@@ -167,10 +167,10 @@ TEST_F(PullDownMenuTest, KeysMoveAndChoose) {
       {"mouse up stops at the first sub pick", 1, 1, {"M-Up", "Enter"}, 1, 1},
       {"end and home in a drop-down", 5, 1, {"End", "Enter"}, 5, 6},
       {"home in a drop-down", 5, 4, {"Home", "Enter"}, 5, 1},
-      {"end on the bar", 1, 0, {"End", "Enter", "Enter"}, 8, 1},
+      {"end on the bar", 1, 0, {"End", "Enter", "Enter"}, 9, 1},
       {"home on the bar", 6, 0, {"Home", "Enter", "Enter"}, 1, 1},
       {"home on an open main without subs", 3, 1, {"Home", "Enter"}, 1, 1},
-      {"end on an open main without subs", 2, 1, {"End", "Enter"}, 8, 1},
+      {"end on an open main without subs", 2, 1, {"End", "Enter"}, 9, 1},
       {"F reaches File, never Flag", 3, 0, {"f", "q"}, 1, 7},
       {"a letter pulls down but does not choose", 1, 0, {"L", "n"}, 8, 3},
       {"a letter on a main without subs, then Enter", 1, 0, {"e", "Enter"}, 2, 0},
@@ -220,7 +220,7 @@ TEST_F(PullDownMenuTest, EscCanCloseOnlyTheDropDown) {
 
 TEST_F(PullDownMenuTest, ClosingADropDownPutsBackExactlyWhatWasUnderIt) {
   MenuSettings.EscLeavesAll = false;
-  for (int main : {1, 4, 5, 6, 7, 8}) {
+  for (int main : {1, 4, 5, 6, 7, 8, 9}) {
     SCOPED_TRACE(main);
     seen.clear();
     FillScreen();
@@ -243,8 +243,8 @@ TEST_F(PullDownMenuTest, ClosingADropDownPutsBackExactlyWhatWasUnderIt) {
     for (int y = 4; y <= 25; ++y)
       for (int x = 1; x <= 80; ++x) EXPECT_EQ(s.cells[y - 1][x - 1], before.cells[y - 1][x - 1]);
     EXPECT_EQ(Ch(s, 1, 3), 192);
-    for (int x = 2; x <= 57; ++x) EXPECT_EQ(Ch(s, x, 3), 196);
-    EXPECT_EQ(Ch(s, 58, 3), 217);
+    for (int x = 2; x <= 64; ++x) EXPECT_EQ(Ch(s, x, 3), 196);
+    EXPECT_EQ(Ch(s, 65, 3), 217);
   }
   EXPECT_EQ(At(seen[1], 10, 2), HiAttr);
   EXPECT_EQ(At(seen[2], 16, 2), HiAttr);
@@ -286,12 +286,12 @@ TEST_F(PullDownMenuTest, DropDownsJoinTheBarAtTheirRightEdge) {
 }
 
 TEST_F(PullDownMenuTest, BarMustEndByColumn80) {
-  MenuSettings.Column = 23;  // ends in column 80
+  MenuSettings.Column = 16;  // ends in column 80
   Run(1, 0, {"Enter", "Esc"});
   EXPECT_EQ(Ch(seen.at(0), 80, 1), 191);
-  EXPECT_EQ(RowOf(seen.at(0), 2, 26, 29), "File");
+  EXPECT_EQ(RowOf(seen.at(0), 2, 19, 22), "File");
 
-  MenuSettings.Column = 24;  // would end in column 81
+  MenuSettings.Column = 17;  // would end in column 81
   FillScreen();
   const platform::TextScreen before = platform::Video();
   Type({"Enter"});
@@ -303,17 +303,17 @@ TEST_F(PullDownMenuTest, BarMustEndByColumn80) {
 }
 
 TEST_F(PullDownMenuTest, DropDownPastColumn80MovesLeft) {
-  MenuDefinitionLines d = MenuDefinition;
-  const auto locateNext = std::find(std::find(d.begin(), d.end(), "\\Locate"), d.end(), "Next");
-  *locateNext = "Next Flagged";  // Locate's widest sub pick: 12
-  MenuSettings.Column = 23;
-  Run(8, 1, {"Esc"}, d);
+  // Tools, the last pick, on a bar that ends in column 80: its drop-down of
+  // 20 characters would end in column 93.
+  MenuSettings.Column = 16;
+  Run(9, 1, {"Esc"});
   const platform::TextScreen& s = seen.at(0);
-  EXPECT_EQ(Ch(s, 65, 3), 194);
+  EXPECT_EQ(Ch(s, 57, 3), 194);
   EXPECT_EQ(Ch(s, 80, 3), 180);
   EXPECT_EQ(Ch(s, 80, 4), 179);
-  EXPECT_EQ(Ch(s, 80, 7), 217);
-  EXPECT_EQ(RowOf(s, 6, 66, 79), " Next Flagged ");
+  EXPECT_EQ(Ch(s, 80, 6), 217);
+  EXPECT_EQ(RowOf(s, 5, 58, 79), " Count Values         ");
+  EXPECT_EQ(RowOf(s, 4, 59, 78), "Set Field of Flagged");
 }
 
 TEST_F(PullDownMenuTest, InvalidDefinitionStopsBeforeDrawing) {

@@ -22,6 +22,7 @@
 #include "operations/card_file_replacement.h"
 #include "operations/csv_commands.h"
 #include "operations/deleting.h"
+#include "operations/field_setting.h"
 #include "operations/import_export.h"
 #include "operations/sorting.h"
 #include "platform/console.h"
@@ -138,6 +139,8 @@ const std::vector<CommandCase>& ReplacingCommands() {
       {"Blank Flagged", {"Space"}, Blank_Flagged, "Blanked 2 cards" + Kept},
       {"Blank Unflagged", {"Space"}, Blank_Unflagged, "Blanked 4 cards" + Kept},
       {"Blank Current", {"Space"}, Blank_Current, "Blanked card 0" + Kept},
+      {"Set Field of Flagged", {"Enter", "x", "Enter", "y", "Space"}, Set_Field_Of_Flagged,
+       "Set Title of 2 cards to \"x\"" + Kept},
   };
   return cases;
 }

@@ -28,6 +28,18 @@ class CardOpsTest : public CardFileTest {
   // The record number the Current commands act on.
   static inline uint16_t currentCard = 0;
 
+  // Runs the command as the main loop runs it, over the keys, which it must
+  // use up; the closing line it left ("" none).
+  template <class F>
+  std::string RunOverKeys(F&& command, std::initializer_list<std::string_view> keys);
+  // Whether a message box showed exactly this text at a key wait (with
+  // console.keepScreens set).
+  bool MessageShown(const std::string& message) const {
+    for (const auto& m : MessagesShown())
+      if (m == message) return true;
+    return false;
+  }
+
   // True when a temporary file of a replacement (under its own name or one
   // with a random ending), or a version of a card file it kept, is left in
   // the test directory.
@@ -47,5 +59,14 @@ std::string ClosingLineOf(F&& command) {
   }
   std::string line = std::move(ClosingLine.pending);
   ClosingLine.pending.clear();
+  return line;
+}
+
+template <class F>
+std::string CardOpsTest::RunOverKeys(F&& command, std::initializer_list<std::string_view> keys) {
+  Type(keys);
+  std::string line = ClosingLineOf(command);
+  EXPECT_EQ(console.KeysLeft(), 0u) << "the command ended before its last key";
+  console.ClearKeys();
   return line;
 }

@@ -154,7 +154,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
   const std::vector<CardRecord> cards = TestCards();
   // Keys that pick the Title field in the field list and search for "sunset",
   // without case, without asking, keeping the other flags; then the closing line's.
-  const std::vector<std::string_view> flagSearch = {"Enter", "sunset", "Enter", "n", "n", "n", "Space", "Space"};
+  const std::vector<std::string_view> flagSearch = {"Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space", "Space"};
   const std::vector<KillCase> cases = {
       {"Optimize", FullFile, 0, {"Enter", "Space"}, Optimize_Cards, Outcome::Replaced, 6},
       {"Delete Range", FullFile, 0, {"100", "Enter", "30000", "Enter", "Enter", "Space"}, Delete_Range,

@@ -5,7 +5,9 @@
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
+#include "operations/field_search.h"
 #include "operations/flagging.h"
+#include "screen_checks.h"
 #include "support/dates.h"
 
 namespace {
@@ -30,9 +32,10 @@ class FlaggingTest : public CardOpsTest {
     OpenCards(original);
   }
 
-  // Keys that pick field f in the field list (the list starts on field 1).
+  // Keys that pick field f (AllFields: all of them) in the field list,
+  // which starts on all fields.
   void PickField(int f) {
-    for (int i = 1; i < f; ++i) Type({"Down"});
+    for (int i = 0; i < f; ++i) Type({"Down"});
     Type({"Enter"});
   }
 
@@ -74,6 +77,15 @@ TEST_F(FlaggingTest, SearchWithoutAskingFlagsTheMatchesAndKeepsOtherFlags) {
       {"empty text in the Date field: every card", 8, "", false, {0, 1, 2, 3, 4},
        "Flagged 5 of 5 cards (Date holds any text)"},
       {"no match", 2, "volcano", false, {3}, "No card holds \"volcano\" in Subject; no card was flagged"},
+      {"all fields", AllFields, "sunset", false, {0, 1, 2, 3}, "Flagged 3 of 5 cards (any field holds \"sunset\")"},
+      {"all fields, by the Value's text", AllFields, "1.25", false, {3}, "Flagged 1 of 5 cards (any field holds \"1.25\")"},
+      {"all fields, no match", AllFields, "volcano", false, {3},
+       "No card holds \"volcano\" in any field; no card was flagged"},
+      {"a pattern", 2, "/^sun/", false, {0, 2, 3}, "Flagged 2 of 5 cards (Subject matches /^sun/)"},
+      {"a case-sensitive pattern", 1, "/^SUN/", true, {1, 3},
+       "Flagged 1 of 5 cards (Title matches /^SUN/, matching case)"},
+      {"a pattern in all fields", AllFields, "/river|beach/", false, {1, 3, 4},
+       "Flagged 2 of 5 cards (any field matches /river|beach/)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,6 +133,48 @@ TEST_F(FlaggingTest, EscAtTheFieldListOrAnyQuestionChangesNothing) {
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(ReadFileBytes(CardFilePath()), before);
   }
+}
+
+// A pattern that does not compile is refused under the box and offered
+// again; once refused, Esc in the box gives the search up.
+TEST_F(FlaggingTest, APatternThatDoesNotCompileIsRefusedInItsBox) {
+  console.keepScreens = true;
+  PickField(2);
+  Type({"/sun(/", "Enter", "Space", "BS", "BS", "/", "Enter", "n", "n", "n", "Space"});
+  EXPECT_EQ(ClosingLineOf(Flag_Search), "Flagged 2 of 5 cards (Subject matches /sun/)");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  bool refused = false;
+  for (const auto& screen : console.screens)
+    refused = refused || RowOf(screen, 12).find("Pattern error at offset 4: missing closing parenthesis") !=
+                             std::string::npos;
+  EXPECT_TRUE(refused);
+
+  OpenCards(original);
+  PickField(2);
+  Type({"/(/", "Enter", "Space", "Esc"});
+  EXPECT_EQ(ClosingLineOf(Flag_Search), "");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(CardsOnFile(), original);
+}
+
+// A search a pattern runs away in, or one stopped with Esc, leaves every
+// flag as it was, even when the flags were to be cleared first.
+TEST_F(FlaggingTest, ARunawayPatternOrEscChangesNoFlag) {
+  original[4] = Card({.title = std::string(30, 'a') + "!"});
+  OpenCards(original);
+  PickField(1);
+  Type({"/(a+)+$/", "Enter", "n", "n", "y", "Space"});
+  EXPECT_EQ(ClosingLineOf(Flag_Search),
+            "The pattern /(a+)+$/ ran past its match limit on card 4 in Title; no flag was changed");
+  EXPECT_EQ(CardsOnFile(), original);
+
+  PickField(AllFields);
+  Type({"sunset", "Enter", "n", "n", "y", "Space"});
+  console.typeAhead = true;
+  Type({"Esc"});
+  EXPECT_EQ(ClosingLineOf(Flag_Search), "The search was stopped with Esc; no flag was changed");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(CardsOnFile(), original);
 }
 
 TEST_F(FlaggingTest, SearchVisitsEveryCardOfALargeFileAndKeepsItsLength) {

@@ -9,6 +9,7 @@
 #include "core/card_store.h"
 #include "operations/blanking.h"
 #include "operations/deleting.h"
+#include "operations/field_setting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"
 #include "operations/photo_commands.h"
@@ -47,6 +48,7 @@ TEST_F(ReadOnlyFileTest, EveryChangingCommandSaysSoBeforeAskingAnything) {
       {"Sort", Sort_Cards, "the cards were not sorted"},
       {"Import", Import_Cards, "nothing was imported"},
       {"Photos", Import_Photos, "no card was made"},
+      {"Set Field of Flagged", Set_Field_Of_Flagged, "no card was changed"},
   };
   std::vector<CardRecord> cards = {Card({.title = "b", .flagged = true}), Card({.blank = true}), Card("a")};
   OpenCards(cards);

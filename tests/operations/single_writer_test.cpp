@@ -15,7 +15,7 @@
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "core/app/main_loop.h"
+#include "app/main_loop.h"
 #include "fields/dialog_settings.h"
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"

@@ -14,6 +14,8 @@
 #include "card_file_test.h"
 #include "operations/sorting.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
+#include "screen/letter_folds.h"
 #include "screen/text_utils.h"
 
 namespace {
@@ -59,6 +61,22 @@ TEST_F(SortingTest, OrdersByThePriorityListWithBlankCardsInPlace) {
     SortRecords();
     EXPECT_EQ(TitlesOnFile(), c.titles) << c.what;
   }
+}
+
+// Titles with accents sort among their letters, as a reader expects; titles
+// the same but for their case and accents come in the order of their codes.
+TEST_F(SortingTest, AccentedTitlesSortAmongTheirLetters) {
+  const char* const titles[] = {"Zebra", "Öl", "Éclair", "apple", "Ärger", "eclat", "Strasse", "Straße",
+                                "straße", "Ölberg", "Ecke", "Oder", "Ñandú", "nube", "Æsop", "Adler", "Zürich"};
+  std::vector<CardRecord> cards;
+  for (const char* t : titles) cards.push_back(Card(platform::Utf8ToCp437(t, '?')));
+  OpenCards(cards);
+  SortRecords();
+  std::vector<std::string> sorted;
+  for (const auto& c : CardsOnFile()) sorted.push_back(platform::Cp437ToUtf8(FieldText(1, c)));
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Adler", "Æsop", "apple", "Ärger", "Ecke", "Éclair", "eclat",
+                                              "Ñandú", "nube", "Oder", "Öl", "Ölberg", "Strasse", "Straße",
+                                              "straße", "Zebra", "Zürich"}));
 }
 
 TEST_F(SortingTest, EqualTitlesAreOrderedByTheNextFields) {
@@ -206,16 +224,12 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
   }
 }
 
-// One field of two cards as the sort compares it: texts in capitals by
-// character code, the date and the value as numbers.
+// One field of two cards as the sort compares it: texts by their folds
+// (FoldedText), the date and the value as numbers.
 int ReferenceCompare(const CardRecord& a, const CardRecord& b, int field) {
   if (FieldKindOf[field] == KindText) {
-    const std::string ta = UpperCaseText(FieldText(field, a)), tb = UpperCaseText(FieldText(field, b));
-    const int c = std::lexicographical_compare(ta.begin(), ta.end(), tb.begin(), tb.end(),
-                                               [](char x, char y) {
-                                                 return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                               });
-    return c ? -1 : (ta == tb ? 0 : 1);
+    const std::string ta = FoldedText(FieldText(field, a)), tb = FoldedText(FieldText(field, b));
+    return ta < tb ? -1 : (ta == tb ? 0 : 1);
   }
   if (FieldKindOf[field] == KindReal) {
     const double x = FieldReal(field, a), y = FieldReal(field, b);
@@ -223,6 +237,15 @@ int ReferenceCompare(const CardRecord& a, const CardRecord& b, int field) {
   }
   const uint16_t x = FieldWord(field, a), y = FieldWord(field, b);
   return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// Cards equal on every field by their folds: their texts as they are.
+int ReferenceTieBreak(const CardRecord& a, const CardRecord& b) {
+  for (int k = 0; k < 11; ++k) {
+    const std::string ta = FieldText(SortOrder[k], a), tb = FieldText(SortOrder[k], b);
+    if (ta != tb) return ta < tb ? -1 : 1;
+  }
+  return 0;
 }
 
 // The straightforward exchange sort over the card file's records, as a
@@ -233,7 +256,9 @@ void ExchangeSort(std::vector<CardRecord>& cards) {
       if (IsBlankCard(cards[i]) || IsBlankCard(cards[j])) continue;
       int k = 0;
       while (k < 10 && ReferenceCompare(cards[i], cards[j], SortOrder[k]) == 0) ++k;
-      if (ReferenceCompare(cards[i], cards[j], SortOrder[k]) == 1) std::swap(cards[i], cards[j]);
+      int c = ReferenceCompare(cards[i], cards[j], SortOrder[k]);
+      if (c == 0) c = ReferenceTieBreak(cards[i], cards[j]);
+      if (c == 1) std::swap(cards[i], cards[j]);
     }
 }
 
@@ -242,7 +267,7 @@ std::vector<std::string> Contents(const std::vector<CardRecord>& cards) {
   std::vector<std::string> out;
   for (const auto& c : cards) {
     std::string s;
-    for (int f = 1; f <= CardFieldCount; ++f) s += UpperCaseText(FieldText(f, c)) + "|";
+    for (int f = 1; f <= CardFieldCount; ++f) s += FieldText(f, c) + "|";
     out.push_back(s);
   }
   return out;
@@ -251,9 +276,11 @@ std::vector<std::string> Contents(const std::vector<CardRecord>& cards) {
 TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
   std::mt19937 rng(1234);
   // Titles that agree in their first eight capitals or more, and one with a NUL.
+  // Accented ones and the codes that fold to two letters among them.
   const std::string words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b",
                                "Sunset over the bay", "SUNSET OVER the dunes", "sunset o",
-                               std::string("sunset\0", 7), "sunset\x81"};
+                               std::string("sunset\0", 7), "sunset\x81", "s\x81nset", "sunset ",
+                               "Stra\xe1" "e", "Strasse", "strasse", "\x91sop", "AEsop", "\x8e" "rger"};
   constexpr size_t Words = sizeof words / sizeof words[0];
   for (int round = 0; round < 4; ++round) {
     std::vector<CardRecord> cards;

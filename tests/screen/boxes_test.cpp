@@ -124,6 +124,55 @@ TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
   EXPECT_EQ(screenAtWait.cells[2][5 + 12].attr, 7);
 }
 
+// A message on a row of its own: from column 1 in black on light grey, its
+// highlight in green, the rest of the row blank, nothing else touched and no
+// key read; one wider than the row is left out whole.
+TEST_F(BoxesTest, AMessageRowStandsOnItsRowAloneAndAWiderOneIsNotWritten) {
+  const auto before = Snapshot();
+  ASSERT_TRUE(ShowMessageRow("Exported to \xc3\xa4rger.VQD " + On + "now" + Off + "!", 24));
+  EXPECT_EQ(RowText(24), "Exported to \x84rger.VQD now!" + std::string(54, ' '));
+  EXPECT_EQ(AttrAt(1, 24), 112);
+  EXPECT_EQ(AttrAt(23, 24), 10);
+  EXPECT_EQ(AttrAt(26, 24), 112);
+  EXPECT_EQ(AttrAt(27, 24), 7);
+  EXPECT_EQ(AttrAt(80, 24), 7);
+  for (int y : {23, 25}) EXPECT_EQ(RowText(y), RowOf(before, y)) << "row " << y;
+  EXPECT_EQ(Cursor(), before.cursor);
+
+  // The width counts cells, not bytes: 80 cells fit, though their bytes are more.
+  const std::string full = std::string(78, 'w') + "\xc3\xa4\xc3\xa4";
+  EXPECT_EQ(MessageWidth(full), 80);
+  EXPECT_EQ(MessageWidth(On + "ab" + Off), 2);
+  ASSERT_TRUE(ShowMessageRow(full, 24));
+  EXPECT_EQ(RowText(24), std::string(78, 'w') + "\x84\x84");
+
+  const auto shown = Snapshot();
+  EXPECT_FALSE(ShowMessageRow(std::string(81, 'w'), 24));
+  EXPECT_TRUE(SameScreen(Snapshot(), shown));
+}
+
+// Over two rows a message too long for one is broken at the last blank that
+// fits and ends on the lower row; one that fits one row leaves the upper row
+// blank; one that needs a third row, or has no blank to break at, is not written.
+TEST_F(BoxesTest, AMessageTooLongForItsRowTakesTheRowAboveBrokenAtABlank) {
+  const std::string first = std::string(70, 'a') + " " + std::string(8, 'b');
+  ASSERT_TRUE(ShowMessageRows(first + "  " + std::string(30, 'c'), 24, 2));
+  EXPECT_EQ(RowText(23), first + std::string(1, ' '));
+  EXPECT_EQ(RowText(24), std::string(30, 'c') + std::string(50, ' '));
+  EXPECT_EQ(AttrAt(1, 23), 112);
+  EXPECT_EQ(AttrAt(1, 24), 112);
+
+  ASSERT_TRUE(ShowMessageRows("short", 24, 2));
+  EXPECT_EQ(RowText(23), std::string(80, ' '));
+  EXPECT_EQ(AttrAt(1, 23), 7);
+  EXPECT_EQ(RowText(24).substr(0, 6), "short ");
+
+  const auto shown = Snapshot();
+  EXPECT_FALSE(ShowMessageRows(std::string(79, 'a') + " " + std::string(79, 'b') + " c", 24, 2));
+  EXPECT_FALSE(ShowMessageRows(std::string(90, 'w'), 24, 2));
+  EXPECT_TRUE(SameScreen(Snapshot(), shown));
+}
+
 struct EditCase {
   const char* what;
   std::string left, right;

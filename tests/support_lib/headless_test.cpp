@@ -66,13 +66,44 @@ std::string MessageBoxTextOf(const platform::TextScreen& screen) {
 
 std::string HeadlessTest::MessageBoxText() { return MessageBoxTextOf(platform::Video()); }
 
-std::vector<std::string> HeadlessTest::MessagesShown() const {
+namespace {
+
+// The text of each screen kept at a key wait, as read, one that stays over
+// several key waits once.
+std::vector<std::string> ShownOnScreens(const std::vector<platform::TextScreen>& screens,
+                                        std::string (*read)(const platform::TextScreen&)) {
   std::vector<std::string> shown;
-  std::string last;  // the box of the key wait before: a box that waits for several keys counts once
-  for (const auto& screen : console.screens) {
-    std::string text = MessageBoxTextOf(screen);
+  std::string last;
+  for (const auto& screen : screens) {
+    std::string text = read(screen);
     if (!text.empty() && text != last) shown.push_back(text);
     last = std::move(text);
   }
   return shown;
+}
+
+}  // namespace
+
+std::vector<std::string> HeadlessTest::MessagesShown() const {
+  return ShownOnScreens(console.screens, MessageBoxTextOf);
+}
+
+std::string ClosingRowTextOf(const platform::TextScreen& screen) {
+  constexpr int Row = 24;
+  constexpr uint8_t LineColour = 112;
+  if (screen.cells[Row - 1][0].attr != LineColour) return {};
+  const auto trimmed = [&](int row) {
+    std::string text = RowOf(screen, row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  // A line too long for one row begins on the row above, broken at a blank.
+  if (screen.cells[Row - 2][0].attr == LineColour) return trimmed(Row - 1) + " " + trimmed(Row);
+  return trimmed(Row);
+}
+
+std::string HeadlessTest::ClosingRowText() { return ClosingRowTextOf(platform::Video()); }
+
+std::vector<std::string> HeadlessTest::ClosingLinesShown() const {
+  return ShownOnScreens(console.screens, ClosingRowTextOf);
 }

@@ -44,6 +44,11 @@ class HeadlessTest : public ::testing::Test {
   // Every message box that showed at a key wait since console.keepScreens was
   // set (one that stays over several key waits once).
   std::vector<std::string> MessagesShown() const;
+  // The closing line standing on row 24 now ("" when none stands there).
+  static std::string ClosingRowText();
+  // Every closing line that stood on row 24 at a key wait since
+  // console.keepScreens was set (one that stands over several key waits once).
+  std::vector<std::string> ClosingLinesShown() const;
 
   // Runs f and returns the exit code of the program end it must reach.
   template <class F>
@@ -65,6 +70,11 @@ class HeadlessTest : public ::testing::Test {
 
 // The lines of the message box at the top of a screen, joined by a blank ("" when none shows).
 std::string MessageBoxTextOf(const platform::TextScreen& screen);
+
+// The closing line standing on row 24 of a screen: the row's characters,
+// its trailing blanks cut, when it is drawn in a closing line's colour ("" when
+// none stands there); a line on rows 23 and 24 is joined with a blank.
+std::string ClosingRowTextOf(const platform::TextScreen& screen);
 
 // Runs body as an ordinary user when the tests run as root, since root may
 // open any file for writing whatever its mode. The body's failures fail the test.

@@ -4,7 +4,7 @@
 // StartUpUnits runs the whole). The dialog settings, AdjustDialogSettings,
 // come after, where a fixture wants them.
 #pragma once
-#include "core/app/start_up_steps.h"
+#include "app/start_up_steps.h"
 
 inline void StartScreenUnits() { StartUpThrough<StartUpTop::Screen>(); }
 inline void StartBrowserUnits() { StartUpThrough<StartUpTop::Browser>(); }
