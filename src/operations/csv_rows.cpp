@@ -138,6 +138,8 @@ bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
         flat += c;
       }
     }
+    // What the first reading put past the shorter text goes.
+    std::memset(text, 0, converted.codes);
     converted = platform::FileUtf8ToCp437(flat, text, capacity);
   }
   if (converted.notUtf8) return false;

@@ -208,6 +208,16 @@ TEST_F(CsvRowsTest, WhatACardCannotHoldIsMadeToFitAndCounted) {
   EXPECT_EQ(CardStamp(card), TodayDay()) << "without a Stamp column a card is made today";
   EXPECT_EQ(card.bytes[475], 0);
   EXPECT_EQ(card.bytes[476], 0);
+  // Past the texts the fields hold zeros, as in a card typed with the same texts.
+  CardRecord typed;
+  BlankCard(typed);
+  PutFieldText(1, FieldText(1, card), typed);
+  PutFieldText(2, FieldText(2, card), typed);
+  PutFieldText(5, FieldText(5, card), typed);
+  for (const int field : {1, 2, 5})
+    EXPECT_EQ(std::string(card.bytes.begin() + FieldOffset[field], card.bytes.begin() + FieldOffset[field] + FieldSize[field]),
+              std::string(typed.bytes.begin() + FieldOffset[field], typed.bytes.begin() + FieldOffset[field] + FieldSize[field]))
+        << "field " << field;
 
   // With one, an empty Stamp is none.
   ASSERT_TRUE(RowCard("Title,Stamp\r\n", "x,\r\n", card, reason)) << reason;
