@@ -100,24 +100,56 @@ std::string DayToIsoText(JulianDay day) {
   return std::string(text, WriteIsoDate(day, text));
 }
 
+namespace {
+
+constexpr int LastYear = 2079;
+
+// The day each year from 1900 to 2080 begins on, and the first day of each
+// month of a year of 365 days and of one of 366, counted from 0.
+struct CalendarTables {
+  uint16_t yearStart[LastYear - FirstYear + 2];
+  uint16_t monthStart[2][13];
+};
+
+constexpr CalendarTables MakeCalendarTables() {
+  CalendarTables t{};
+  long start = 0;
+  for (int year = FirstYear; year <= LastYear + 1; ++year) {
+    t.yearStart[year - FirstYear] = static_cast<uint16_t>(start <= LastDay ? start : LastDay);
+    start += (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 366 : 365;
+  }
+  constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int leap = 0; leap < 2; ++leap)
+    for (int m = 0; m < 12; ++m)
+      t.monthStart[leap][m + 1] = static_cast<uint16_t>(t.monthStart[leap][m] + Days[m] + (m == 1 ? leap : 0));
+  return t;
+}
+
+constexpr CalendarTables Calendar = MakeCalendarTables();
+
+void WriteTwoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
 size_t WriteIsoDate(JulianDay day, char* out) {
   if (day == 0) return 0;
-  // Days from 1 March 2000 (a 400-year cycle starts there), then the
-  // civil date of the proleptic Gregorian calendar.
-  const long z = static_cast<long>(day) - DaysSince1900(2000, 3, 1);
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + 2000 + (m <= 2 ? 1 : 0));
-  WriteDigits(out, y, 4);
+  // A year is at least 365 days, so day / 365 is never before its year,
+  // and at most a year after it.
+  int year = day / 365;
+  if (Calendar.yearStart[year] > day) --year;
+  const int dayOfYear = day - Calendar.yearStart[year];
+  year += FirstYear;
+  const uint16_t* months = Calendar.monthStart[IsLeapYear(year) ? 1 : 0];
+  int month = 1;
+  while (months[month] <= dayOfYear) ++month;
+  WriteDigits(out, year, 4);
   out[4] = '-';
-  WriteDigits(out + 5, m, 2);
+  WriteTwoDigits(out + 5, month);
   out[7] = '-';
-  WriteDigits(out + 8, d, 2);
+  WriteTwoDigits(out + 8, dayOfYear - months[month - 1] + 1);
   return 10;
 }
 

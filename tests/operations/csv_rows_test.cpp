@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/real48.h"
 #include "platform/clock.h"
 #include "support/csv_reader.h"
+#include "support/decimal_text.h"
 
 namespace {
 
@@ -152,6 +154,40 @@ TEST_F(CsvRowsTest, EverySixByteValueComesBackAsTheSameBytes) {
     ASSERT_TRUE(RowCard(header, row, back, reason)) << row << ": " << reason;
     ASSERT_EQ(ValueOf(back), r) << row;
     EXPECT_EQ(row.find_first_of("eE"), std::string::npos) << "no exponent: " << row;
+  }
+}
+
+// The text of a Value is the fewest places, two at least, that read back as
+// its six bytes, whether it is a sum in cents, half a cent off one, or any
+// six bytes at all.
+TEST_F(CsvRowsTest, AValuesTextIsTheFewestPlacesThatGiveBackItsBytes) {
+  const auto fewestPlaces = [](const Real48& stored) {
+    const double value = Real48ToDouble(stored);
+    for (int places = 2; places <= 17; ++places) {
+      const std::string text = FixedDecimalText(value, places);
+      double back = 0;
+      std::from_chars(text.data(), text.data() + text.size(), back);
+      if (DoubleToReal48(back) == stored) return text;
+    }
+    return ShortestDecimalText(value);
+  };
+  std::mt19937_64 random(1250);
+  std::vector<Real48> values;
+  for (int i = 0; i < 100000; ++i) {
+    const double cents = static_cast<double>(static_cast<int64_t>(random() % 20000000000) - 10000000000);
+    values.push_back(DoubleToReal48(cents / 100));
+    Real48 near = DoubleToReal48((cents + 0.5) / 100);  // half a cent off, and the bytes beside it
+    values.push_back(near);
+    if (near[1] < 0xFF) ++near[1];
+    values.push_back(near);
+    Real48 r;
+    const uint64_t bits = random();
+    for (int b = 0; b < 6; ++b) r[b] = static_cast<uint8_t>(bits >> (8 * b));
+    if (r[0] != 0) values.push_back(r);
+  }
+  for (const Real48& r : values) {
+    if (r[0] == 0) continue;
+    ASSERT_EQ(ValueCellText(CardWithValue(r)), fewestPlaces(r)) << Real48ToDouble(r);
   }
 }
 
