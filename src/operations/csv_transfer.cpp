@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t BatchCards = 1024;            // cards a worker reads and turns into rows at a time
+constexpr uint32_t BatchCards = 512;             // cards a worker reads and turns into rows at a time
 constexpr size_t SmallestPieceBytes = 1 << 18;  // less CSV text than this is read on one core
 
 // Keeps the screen up to date during a long command, or with no screen (the
@@ -48,22 +48,22 @@ std::string InLines(const CsvChangedRows& rows) {
 std::string Plural(uint32_t n, const char* one, const char* many) { return CountOf(n, one, many); }
 
 // A batch of cards on its way to the CSV file: read from the card file and
-// turned into rows by a worker. Left uninitialised: only the pages the cards
-// and the rows reach are ever touched, and the batches are used again.
+// turned into rows by a worker, in memory of the export's that is used again
+// from batch to batch.
 struct CsvBatch {
   uint32_t first = 0, size = 0;
-  std::unique_ptr<CardRecord[]> cards = std::make_unique_for_overwrite<CardRecord[]>(BatchCards);
-  std::unique_ptr<char[]> rows = std::make_unique_for_overwrite<char[]>(size_t{BatchCards} * MaxCsvRowBytes);
+  CardRecord* cards = nullptr;  // room for BatchCards
+  char* rows = nullptr;         // room for BatchCards rows
   size_t used = 0;
   int readError = 0;
 
   void Make() {
     used = 0;
-    readError = CopyFiledCards(static_cast<uint16_t>(first), size, cards.get());
+    readError = CopyFiledCards(static_cast<uint16_t>(first), size, cards);
     if (readError != 0) return;
-    char* out = rows.get();
+    char* out = rows;
     for (uint32_t i = 0; i < size; ++i) out += WriteCardAsCsvRow(cards[i], out);
-    used = static_cast<size_t>(out - rows.get());
+    used = static_cast<size_t>(out - rows);
   }
 };
 
@@ -81,6 +81,15 @@ bool WriteStoreAsCsv(const std::function<bool(std::string_view)>& write) {
   if (batchCount == 0) return true;
   const size_t workers = std::min<size_t>(platform::ParallelWorkers(), batchCount);
   std::vector<CsvBatch> batches(std::min<size_t>(workers + 2, batchCount));
+  // One block for every batch, left uninitialised: only the pages the cards
+  // and the rows reach are ever touched, and it is given back at once.
+  constexpr size_t CardBytes = size_t{BatchCards} * sizeof(CardRecord), RowBytes = size_t{BatchCards} * MaxCsvRowBytes;
+  const auto memory = std::make_unique_for_overwrite<char[]>(batches.size() * (CardBytes + RowBytes));
+  for (size_t i = 0; i < batches.size(); ++i) {
+    char* at = memory.get() + i * (CardBytes + RowBytes);
+    batches[i].cards = reinterpret_cast<CardRecord*>(at);
+    batches[i].rows = at + CardBytes;
+  }
   platform::WorkerCrew crew(workers, batches.size(), [&](size_t slot) { batches[slot].Make(); });
   uint32_t handed = 0;
   for (uint32_t sent = 0; sent < batchCount; ++sent) {
@@ -89,11 +98,12 @@ bool WriteStoreAsCsv(const std::function<bool(std::string_view)>& write) {
       batch.first = handed * BatchCards;
       batch.size = std::min(BatchCards, count - batch.first);
       crew.Hand(handed % batches.size());
+      if (handed + 1 == batchCount) crew.NoMoreSlots();
     }
     const CsvBatch& batch = batches[sent % batches.size()];
     crew.WaitDone(sent % batches.size());
     if (batch.readError) CardFileReadFailed(batch.readError);
-    if (!write(std::string_view(batch.rows.get(), batch.used))) return false;
+    if (!write(std::string_view(batch.rows, batch.used))) return false;
     KeepGoing();
   }
   return true;
@@ -378,7 +388,10 @@ bool AppendCsvRowsToStore(const CsvFileRows& rows, CsvImportSummary& summary, Cs
     return WriteReservedReplacementCards(r, first + n, cards, count);
   };
   CsvCardsMade made;
-  if (!MakeCsvCards(rows.body, rows.pieces, room, TodayDay(), place, made, *rows.team)) {
+  const bool madeAll = MakeCsvCards(rows.body, rows.pieces, room, TodayDay(), place, made, *rows.team);
+  // The threads leave while the new file goes on the disk.
+  rows.team->Dismiss();
+  if (!madeAll) {
     if (made.placeError == 0) {
       AbandonCardFileReplacement(r);
       return NotMade(made, problem);

@@ -74,21 +74,21 @@ void WorkerTeam::Finish() {
 }
 
 void WorkerTeam::Run(size_t jobs, const std::function<void(size_t)>& work) {
+  if (stopping) {
+    for (size_t k = 0; k < jobs; ++k) work(k);
+    return;
+  }
   Begin(jobs, work);
   TakeJobs();
   Finish();
 }
 
-void WorkerTeam::RunBeside(size_t jobs, const std::function<void(size_t)>& work,
-                           const std::function<void()>& alongside) {
-  if (threads.empty()) {
-    for (size_t k = 0; k < jobs; ++k) work(k);
-    alongside();
-    return;
+void WorkerTeam::Dismiss() {
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    stopping = true;
   }
-  Begin(jobs, work);
-  alongside();
-  Finish();
+  started.notify_all();
 }
 
 void WorkerTeam::Serve() {
@@ -137,6 +137,14 @@ void WorkerCrew::Hand(size_t slot) {
   handed.notify_one();
 }
 
+void WorkerCrew::NoMoreSlots() {
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    closing = true;
+  }
+  handed.notify_all();
+}
+
 void WorkerCrew::WaitDone(size_t slot) {
   std::unique_lock<std::mutex> hold(lock);
   finished.wait(hold, [&] { return done[slot]; });
@@ -145,8 +153,8 @@ void WorkerCrew::WaitDone(size_t slot) {
 void WorkerCrew::Serve() {
   std::unique_lock<std::mutex> hold(lock);
   for (;;) {
-    handed.wait(hold, [&] { return stopping || !waiting.empty(); });
-    if (stopping) return;
+    handed.wait(hold, [&] { return stopping || closing || !waiting.empty(); });
+    if (stopping || waiting.empty()) return;
     const size_t slot = waiting.front();
     waiting.pop();
     hold.unlock();

@@ -36,13 +36,10 @@ class WorkerTeam {
   // Runs job(0) .. job(count - 1), each once, on the team and the calling
   // thread, and returns when all have ended.
   void Run(size_t count, const std::function<void(size_t)>& job);
-  // Runs the jobs on the team's threads while the calling thread runs
-  // alongside() (which may take what the jobs hand it), and returns when
-  // both have ended. With no thread in the team the jobs run first, on the
-  // calling thread, so neither may wait for the other to go on.
-  void RunBeside(size_t count, const std::function<void(size_t)>& job, const std::function<void()>& alongside);
-  // The threads of the team, the calling one aside.
-  size_t Threads() const { return threads.size(); }
+  // No step follows (or any runs on the calling thread alone): the threads
+  // leave now, while the calling thread goes on with other work, and the
+  // destructor finds them gone.
+  void Dismiss();
 
  private:
   void Begin(size_t count, const std::function<void(size_t)>& job);
@@ -79,6 +76,9 @@ class WorkerCrew {
 
   void Hand(size_t slot);
   void WaitDone(size_t slot);
+  // No slot will be handed again: each thread leaves once it finds none
+  // waiting, rather than waiting for the destructor to wake it.
+  void NoMoreSlots();
 
  private:
   void Serve();
@@ -89,6 +89,7 @@ class WorkerCrew {
   std::queue<size_t> waiting;  // slots handed, not yet begun
   std::vector<bool> done;      // per slot: its last work has ended
   bool stopping = false;
+  bool closing = false;        // no slot will be handed again
   std::vector<std::thread> threads;
 };
 
