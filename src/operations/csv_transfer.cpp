@@ -123,6 +123,34 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes the rows into a new file, setting its disk space aside ahead of
+// them (as much as the card file takes at a time, which most rows of cards
+// take less of), since the system then fills it faster than it sets space
+// aside page by page; the file is cut to what was written at the end.
+class NewCsvFile {
+ public:
+  NewCsvFile(int fd, int64_t step) : fd_(fd), step_(std::max<int64_t>(step, 1 << 16)) {}
+
+  bool Write(std::string_view bytes) {
+    while (reserving_ && written_ + static_cast<int64_t>(bytes.size()) > reserved_) {
+      if (platform::ReserveFileSpace(fd_, reserved_, step_) == 0) reserved_ += step_;
+      else reserving_ = false;
+    }
+    if (!WriteAllTo(fd_, bytes)) return false;
+    written_ += static_cast<int64_t>(bytes.size());
+    return true;
+  }
+
+  // The space set aside past the rows given back: false with errno.
+  bool Finish() { return reserved_ <= written_ || platform::TruncateFile(fd_, written_) == 0; }
+
+ private:
+  int fd_;
+  int64_t step_;
+  int64_t written_ = 0, reserved_ = 0;
+  bool reserving_ = true;
+};
+
 // The number of pieces a text of rows is read in: as asked, or as many as
 // the cores are worth for its size.
 size_t PiecesFor(size_t bytes, size_t pieces) {
@@ -314,7 +342,8 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
     problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
     return false;
   }
-  bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
+  NewCsvFile file(fd, int64_t{CardCount()} * CardRecordSize / 4);
+  bool ok = WriteStoreAsCsv([&](std::string_view chunk) { return file.Write(chunk); }) && file.Finish();
   int err = ok ? 0 : errno;
   if (platform::CloseFile(fd) < 0 && ok) {
     ok = false;

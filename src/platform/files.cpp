@@ -180,6 +180,10 @@ int TruncateFile(int fd, int64_t size) {
   return RetryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(size)); });
 }
 
+int ReserveFileSpace(int fd, int64_t offset, int64_t size) {
+  return RetryInterrupted([&] { return ::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(size)); });
+}
+
 void StartWriteBack(int fd, int64_t offset, int64_t size) {
   RetryInterrupted(
       [&] { return ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE); });

@@ -86,6 +86,12 @@ class ReadMapping {
 };
 
 int TruncateFile(int fd, int64_t size);
+// Sets aside the disk space of bytes offset..offset+size-1 of a file being
+// written, making it that long at least: the system then writes into space
+// it has already set aside, faster than setting it aside page by page. 0,
+// or -1 with errno (EOPNOTSUPP on a file system that cannot); a file set
+// aside longer than what is written into it is cut to its length after.
+int ReserveFileSpace(int fd, int64_t offset, int64_t size);
 // Has the system start putting the bytes from offset on the disk now, without
 // waiting, so that a later SyncFile finds little left to do. Nothing is
 // reported: it only hurries what the system would do anyway.
