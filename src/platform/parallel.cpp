@@ -1,6 +1,7 @@
 #include "platform/parallel.h"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -105,23 +106,29 @@ void WorkerTeam::Serve() {
   }
 }
 
-WorkerCrew::WorkerCrew(size_t count, size_t slots, std::function<void(size_t)> job)
-    : work(std::move(job)), done(slots, true) {
+WorkerCrew::WorkerCrew(size_t count, size_t slotCount, std::function<void(size_t)> job)
+    : work(std::move(job)),
+      slots(slotCount),
+      done(new std::atomic<uint8_t>[slotCount]),
+      order(new std::atomic<size_t>[slotCount]) {
+  for (size_t s = 0; s < slots; ++s) done[s].store(1, std::memory_order_relaxed);
   try {
     threads.reserve(count);
     for (size_t i = 0; i < count; ++i) threads.emplace_back(&WorkerCrew::Serve, this);
   } catch (const std::system_error&) {
-    // With no thread to be had the work is done in Hand, on the calling one.
+    // Fewer threads, or none: with none the work is done in Hand, on the calling one.
   }
 }
 
 WorkerCrew::~WorkerCrew() {
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    stopping = true;
-  }
-  handed.notify_all();
+  stopping = true;
+  WakeAll();
   for (auto& t : threads) t.join();
+}
+
+void WorkerCrew::WakeAll() {
+  ++calls;
+  calls.notify_all();
 }
 
 void WorkerCrew::Hand(size_t slot) {
@@ -129,39 +136,44 @@ void WorkerCrew::Hand(size_t slot) {
     work(slot);
     return;
   }
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    done[slot] = false;
-    waiting.push(slot);
-  }
-  handed.notify_one();
+  done[slot].store(0, std::memory_order_relaxed);
+  const uint64_t n = handed.load(std::memory_order_relaxed);
+  order[n % slots].store(slot, std::memory_order_relaxed);
+  handed.store(n + 1, std::memory_order_release);
+  ++calls;
+  calls.notify_one();
 }
 
 void WorkerCrew::NoMoreSlots() {
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    closing = true;
-  }
-  handed.notify_all();
+  closing = true;
+  WakeAll();
 }
 
 void WorkerCrew::WaitDone(size_t slot) {
-  std::unique_lock<std::mutex> hold(lock);
-  finished.wait(hold, [&] { return done[slot]; });
+  while (done[slot].load(std::memory_order_acquire) == 0) done[slot].wait(0, std::memory_order_acquire);
 }
 
 void WorkerCrew::Serve() {
-  std::unique_lock<std::mutex> hold(lock);
   for (;;) {
-    handed.wait(hold, [&] { return stopping || closing || !waiting.empty(); });
-    if (stopping || waiting.empty()) return;
-    const size_t slot = waiting.front();
-    waiting.pop();
-    hold.unlock();
-    work(slot);
-    hold.lock();
-    done[slot] = true;
-    finished.notify_all();
+    const uint32_t seen = calls.load();
+    if (stopping) return;
+    uint64_t next = begun.load();
+    if (next < handed.load(std::memory_order_acquire)) {
+      // The place of hand `next` is written again only by hand next + slots,
+      // which waits for this slot to be done: it still holds this hand's
+      // slot once the hand is taken.
+      const size_t slot = order[next % slots].load(std::memory_order_relaxed);
+      if (!begun.compare_exchange_weak(next, next + 1)) continue;
+      work(slot);
+      done[slot].store(1, std::memory_order_release);
+      done[slot].notify_all();
+      continue;
+    }
+    // The last slot is handed before the crew is closed: once closed, the
+    // hands as they now stand are all there are.
+    if (closing && begun.load() == handed.load(std::memory_order_acquire)) return;
+    // A hand or the end after `seen` was read changes calls: no wake is missed.
+    calls.wait(seen);
   }
 }
 

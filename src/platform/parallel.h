@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <queue>
 #include <thread>
 #include <vector>
 
@@ -67,6 +67,10 @@ class WorkerTeam {
 // The destructor lets the work under way end, drops what was handed but not
 // begun and joins the threads, so the slots may be freed after it (declare the
 // crew after them).
+//
+// The slots are begun in the order they were handed, by whichever thread is
+// free first; handing a slot and finding it done take no lock, so that the
+// calling thread is never held up by a worker's turn.
 class WorkerCrew {
  public:
   WorkerCrew(size_t threads, size_t slots, std::function<void(size_t)> work);
@@ -76,20 +80,25 @@ class WorkerCrew {
 
   void Hand(size_t slot);
   void WaitDone(size_t slot);
-  // No slot will be handed again: each thread leaves once it finds none
-  // waiting, rather than waiting for the destructor to wake it.
+  // No slot will be handed again: each thread leaves once none is left to
+  // begin, rather than waiting for the destructor to wake it.
   void NoMoreSlots();
 
  private:
   void Serve();
+  void WakeAll();
 
   std::function<void(size_t)> work;
-  std::mutex lock;
-  std::condition_variable handed, finished;
-  std::queue<size_t> waiting;  // slots handed, not yet begun
-  std::vector<bool> done;      // per slot: its last work has ended
-  bool stopping = false;
-  bool closing = false;        // no slot will be handed again
+  size_t slots;
+  std::unique_ptr<std::atomic<uint8_t>[]> done;  // per slot: its last work has ended
+  // The slots in the order they were handed, a ring of as many places as
+  // there are slots: hand n is at n % slots.
+  std::unique_ptr<std::atomic<size_t>[]> order;
+  std::atomic<uint64_t> handed{0};   // hands so far (moved by the calling thread)
+  std::atomic<uint64_t> begun{0};    // hands a thread has taken
+  std::atomic<uint32_t> calls{0};    // changed at each hand and at the end, to wake the threads
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> closing{false};  // no slot will be handed again
   std::vector<std::thread> threads;
 };
 
