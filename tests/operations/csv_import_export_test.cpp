@@ -433,10 +433,11 @@ TEST_F(CsvImportExportTest, SeveralCoresImportTheCardsOneCoreDoesByteForByte) {
     for (int i = 0; i < n; ++i) text += std::string(parts[random() % std::size(parts)]) + " ";
     return text + "\"";
   };
-  std::string csv = "Title;Description;Desc [2];Value;Date;Flagged\r\n";
+  // Stamped in the file, so that no card is stamped today, which may change between imports.
+  std::string csv = "Title;Description;Desc [2];Value;Date;Flagged;Stamp\r\n";
   for (int row = 0; row < 6000; ++row) {
     csv += words(3) + ";" + words(30) + "; " + words(8) + " ;" + std::to_string(row % 977) + "," +
-           std::to_string(row % 100) + ";2001-02-" + std::to_string(10 + row % 18) + ";" + (row % 3 ? "no" : "yes") + "\r\n";
+           std::to_string(row % 100) + ";2001-02-" + std::to_string(10 + row % 18) + ";" + (row % 3 ? "no" : "yes") + ";1999-12-31\r\n";
     if (row % 500 == 0) csv += ";;\r\n\r\n";  // empty rows
   }
   // Nearly every place the text may be cut at is inside quotes.
