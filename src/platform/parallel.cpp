@@ -9,6 +9,21 @@ namespace platform {
 
 namespace {
 constexpr size_t MostWorkers = 8;
+
+// Waits a little, without giving up the core, for an atomic to leave a
+// value: a crew's slots follow each other by tens of microseconds, so that
+// a thread which sleeps at once is woken (a system call on each side) for
+// nearly every one. True when it left in time.
+template <class T>
+bool SpinUntilChanged(const std::atomic<T>& value, T old) {
+  for (int i = 0; i < 2000; ++i) {
+    if (value.load(std::memory_order_acquire) != old) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
 }  // namespace
 
 size_t ParallelWorkers() {
@@ -150,6 +165,7 @@ void WorkerCrew::NoMoreSlots() {
 }
 
 void WorkerCrew::WaitDone(size_t slot) {
+  if (SpinUntilChanged<uint8_t>(done[slot], 0)) return;
   while (done[slot].load(std::memory_order_acquire) == 0) done[slot].wait(0, std::memory_order_acquire);
 }
 
@@ -173,7 +189,7 @@ void WorkerCrew::Serve() {
     // hands as they now stand are all there are.
     if (closing && begun.load() == handed.load(std::memory_order_acquire)) return;
     // A hand or the end after `seen` was read changes calls: no wake is missed.
-    calls.wait(seen);
+    if (!SpinUntilChanged(calls, seen)) calls.wait(seen);
   }
 }
 
