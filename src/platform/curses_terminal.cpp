@@ -120,23 +120,25 @@ bool Utf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-class CursesTerminal : public Console {
+class CursesTerminal final : public Console {
  public:
   CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* in, FILE* out);
   ~CursesTerminal() override;
 
-  BiosKey ReadKey() override;
+  Key ReadKey() override;
   const std::string& PastedText() const override { return pasted_; }
   bool KeyWaiting() override;
-  const BiosKey* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
+  const Key* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
   bool WaitForKey(int ms) override;
   void Present() override;
   void Bell() override;
   bool Monochrome() const override { return presenter_.Mode() == ColourMode::Monochrome; }
   bool MousePresent() const override { return mouse_; }
-  void Restore() override;
+  void Restore() override { GiveTerminalBack(); }
 
  private:
+  // Restore's work, which the destructor does too (without a virtual call).
+  void GiveTerminalBack();
   TermInput Fetch(int waitMs, bool endAtResize);
   int ReadChar(wint_t* wc);
   int TakeInput();
@@ -166,7 +168,7 @@ class CursesTerminal : public Console {
   // look for keys typed ahead leaves it to the next present.
   bool waiting_ = false;
   ExtraKeyCodes extra_;
-  std::deque<BiosKey> queue_;
+  std::deque<Key> queue_;
   std::deque<std::string> pastes_;  // the text of each paste in the queue, in order
   std::string pasted_;              // the text of the paste last read
   std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
@@ -232,11 +234,11 @@ void CursesTerminal::PasteMode(bool on) {
 }
 
 CursesTerminal::~CursesTerminal() {
-  Restore();
+  GiveTerminalBack();
   delscreen(screen_);
 }
 
-void CursesTerminal::Restore() {
+void CursesTerminal::GiveTerminalBack() {
   if (restored_) return;
   restored_ = true;
   cursesActive = false;
@@ -417,10 +419,10 @@ void CursesTerminal::ReadInput(int waitMs) {
 // Held keys are the program's only while the notice is not up.
 bool CursesTerminal::KeyReady() { return !queue_.empty() && !presenter_.TooSmall(); }
 
-BiosKey CursesTerminal::ReadKey() {
+Key CursesTerminal::ReadKey() {
   if (restored_) throw std::logic_error("a key was read after the terminal was given back");
   while (!KeyReady()) ReadInput(-1);
-  const BiosKey k = queue_.front();
+  const Key k = queue_.front();
   queue_.pop_front();
   if (k.paste) {
     pasted_ = std::move(pastes_.front());

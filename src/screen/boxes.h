@@ -4,10 +4,10 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "screen/help_texts.h"
 
-extern uint16_t LineLastKey;
 // Key characters and extended-key scan codes that end EditTextLine.
 extern std::bitset<256> LineExitKeys;       // Enter, Esc
 extern std::bitset<256> LineExitScanCodes;  // none
@@ -16,16 +16,19 @@ void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
 // The message box, waited for: how the card store's notices are told.
 void ShowMessageAndWait(const std::string& message);
-// The cells of a row the message takes, as a message box or row shows it.
-int MessageWidth(const std::string& message);
-// The message on one row from column 1, black on light grey (reverse video in
-// monochrome), the rest of the row blank; no key is awaited and the cursor
-// stays where it is. False, and nothing written, when it is wider than a row.
-bool ShowMessageRow(const std::string& message, int row);
-// The same over up to rows rows ending at lastRow (the rows above the message
-// blanked), broken at blanks: false, with nothing drawn, when it needs more.
+// The message over up to rows rows ending at lastRow, from column 1, black on
+// light grey (reverse video in monochrome), the rest of its rows and the rows
+// above it blank, broken at blanks; no key is awaited and the cursor stays
+// where it is. False, with nothing drawn, when it needs more rows.
 bool ShowMessageRows(const std::string& message, int lastRow, int rows);
 // With wait, F1 shows the keys of a message; without, the caller reads the keys.
+// A question in the message box answered by one key of a set: the index in
+// answers of the letter pressed (capitals, each taken in either case), or
+// QuestionCancelled for Esc or the right mouse button; other keys are passed
+// over. The screen is put back before it returns; F1 shows the keys of the
+// place.
+constexpr int QuestionCancelled = -1;
+int AskByKeys(const std::string& question, std::string_view answers, HelpPlace place);
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);
 enum class Answer { Yes, No, Cancel };
@@ -33,10 +36,13 @@ enum class Answer { Yes, No, Cancel };
 // either case, Esc cancels, and other keys are passed over. The screen is
 // put back before it returns. F1 shows the keys of the place.
 Answer AskYesNo(const std::string& question, HelpPlace place = HelpPlace::Question);
-void InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
-              HelpPlace place = HelpPlace::InputBox);
-void InputLine(int x, int y, int maxLength, std::string& text);
-void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
+// The line editor and the boxes built on it give the key that ended the edit:
+// the character of a key of LineExitKeys, or the scan code times 256 of an
+// extended key of LineExitScanCodes.
+uint16_t InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
+                  HelpPlace place = HelpPlace::InputBox);
+uint16_t InputLine(int x, int y, int maxLength, std::string& text);
+uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
 int CountSwitchChars(const std::string& text);
 void SaveWholeScreen();
 void RestoreWholeScreen();

@@ -93,15 +93,6 @@ bool DayOfDate(int year, int month, int dayOfMonth, JulianDay& day, std::string&
   return true;
 }
 
-}  // namespace
-
-std::string DayToIsoText(JulianDay day) {
-  char text[10];
-  return std::string(text, WriteIsoDate(day, text));
-}
-
-namespace {
-
 constexpr int LastYear = 2079;
 
 // The day each year from 1900 to 2080 begins on, and the first day of each
