@@ -67,6 +67,16 @@ inline bool TextLengthsFit(const CardRecord& card) {
   return true;
 }
 
+// A text field written in place: its characters, at most FieldCapacity of
+// them, go at FieldTextPlace; SetFieldTextLength then says how many (the
+// length byte never above the capacity).
+inline char* FieldTextPlace(int field, CardRecord& card) {
+  return reinterpret_cast<char*>(card.bytes.data() + FieldOf(field).Offset + 1);
+}
+inline void SetFieldTextLength(int field, size_t length, CardRecord& card) {
+  card.bytes[FieldOf(field).Offset] = static_cast<uint8_t>(std::min<size_t>(length, FieldCapacity(field)));
+}
+
 // The field's bytes of one card copied into another, exactly as stored.
 inline void CopyField(int field, const CardRecord& source, CardRecord& target) {
   std::memcpy(target.bytes.data() + FieldOf(field).Offset, FieldBytes(field, source), FieldOf(field).Size);
