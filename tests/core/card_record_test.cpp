@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/clock.h"
 
 namespace {
@@ -42,6 +44,13 @@ TEST_F(CardRecordTest, FieldsReadInPlace) {
   EXPECT_FALSE(TextLengthsFit(card));
   card.bytes[288] = 60;
   EXPECT_TRUE(TextLengthsFit(card));
+
+  // A text written in place never says it is longer than its field.
+  std::memcpy(FieldTextPlace(5, card), "12345678901234", 14);
+  SetFieldTextLength(5, 20, card);
+  EXPECT_EQ(card.bytes[224], 14);
+  EXPECT_EQ(FieldText(5, card), "12345678901234");
+  EXPECT_EQ(card.bytes[239], 0x84) << "the Value was overwritten";
 
   CardRecord other;
   other.bytes.fill(0x55);
