@@ -107,7 +107,7 @@ void PutFieldReal(int field, double value, CardRecord& card);
 void PutFieldWord(int field, uint16_t value, CardRecord& card);
 
 // The entries' sizes, kinds, offsets and labels by field number (entry 0
-// unused), for the sorting and CSV code that still reads them so.
+// unused), for the sorting code that still reads them so.
 namespace card_fields_detail {
 template <class T, class Member>
 constexpr std::array<T, CardFieldCount + 1> ByFieldNumber(Member member) {
