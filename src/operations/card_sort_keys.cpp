@@ -30,6 +30,57 @@ uint64_t HeadOf(const uint8_t* key) {
   return head;
 }
 
+// Each code's first letter of its fold, and whether it folds to two.
+struct FirstLetters {
+  uint8_t letter[256];
+  uint8_t two[256];
+};
+constexpr FirstLetters MakeFirstLetters() {
+  FirstLetters t{};
+  for (int c = 0; c < 256; ++c) {
+    t.letter[c] = LetterFolds[c].folded[0];
+    t.two[c] = LetterFolds[c].length == 2 ? 1 : 0;
+  }
+  return t;
+}
+constexpr FirstLetters Firsts = MakeFirstLetters();
+
+// The fold of n codes written at out: the end of what was written. Most
+// texts have no code that folds to two letters, and are folded a code to a
+// byte with nothing to wait for from one code to the next; the others are
+// folded again, each code after the one before it.
+uint8_t* FoldText(const uint8_t* text, size_t n, uint8_t* out) {
+  uint8_t two = 0;
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = Firsts.letter[text[i]];
+    two |= Firsts.two[text[i]];
+  }
+  if (!two) return out + n;
+  for (size_t i = 0; i < n; ++i) {
+    const LetterFold& fold = LetterFolds[text[i]];
+    out[0] = fold.folded[0];
+    out[1] = fold.folded[1];
+    out += fold.length;
+  }
+  return out;
+}
+
+// The place of the first byte in which x and y differ, n when none does.
+size_t Mismatch(const uint8_t* x, const uint8_t* y, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) {
+      if constexpr (std::endian::native == std::endian::little) return i + (std::countr_zero(a ^ b) >> 3);
+      return i + (std::countl_zero(a ^ b) >> 3);
+    }
+  }
+  while (i < n && x[i] == y[i]) ++i;
+  return i;
+}
+
 // Two cards of the same key by their own bytes, field by field of the list.
 int CompareOwnBytes(const uint8_t* a, const uint8_t* b, const uint8_t order[11]) {
   for (int k = 0; k < CardFieldCount; ++k) {
@@ -68,12 +119,7 @@ void CardSortKeys::Add(const uint8_t* record, uint16_t n) {
     switch (FieldKindOf[field]) {
       case KindText: {
         const size_t length = std::min<size_t>(stored[0], FieldSize[field] - 1u);
-        for (size_t i = 1; i <= length; ++i) {
-          const LetterFold& fold = LetterFolds[stored[i]];
-          p[0] = fold.folded[0];
-          p[1] = fold.folded[1];
-          p += fold.length;
-        }
+        p = FoldText(stored + 1, length, p);
         *p++ = 0;
         break;
       }
@@ -96,17 +142,54 @@ void CardSortKeys::Add(const uint8_t* record, uint16_t n) {
   used_ += length;
 }
 
-std::vector<uint16_t> CardSortKeys::Sorted(const uint8_t* records) {
+// The eight bytes of a key from byte depth on as a number, zeros past its end.
+uint64_t CardSortKeys::HeadAt(const Entry& e, size_t depth) const {
+  uint8_t bytes[8] = {};
+  std::memcpy(bytes, keys_.Data() + e.at + depth, std::min<size_t>(8, e.length - depth));
+  return HeadOf(bytes);
+}
+
+// Entries first..last-1, whose keys are the same in their first depth bytes
+// and whose heads hold the eight bytes after those, put in order: by their
+// heads; then each run of the same head from where its keys first differ,
+// so that keys that share a long start (the frames of a roll, the cards of
+// one subject) are not compared over it again and again; cards of the very
+// same key by their own bytes and record numbers.
+void CardSortKeys::SortRun(Entry* first, Entry* last, size_t depth, const uint8_t* records) {
+  std::sort(first, last, [](const Entry& a, const Entry& b) { return a.head < b.head; });
   const uint8_t* const keys = keys_.Data();
-  std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const int c = std::memcmp(keys + a.at + 8, keys + b.at + 8, std::min(a.length, b.length) - 8u);
-    if (c != 0) return c < 0;
-    if (a.length != b.length) return a.length < b.length;
-    const int own =
-        CompareOwnBytes(records + size_t{a.n} * CardRecordSize, records + size_t{b.n} * CardRecordSize, order_);
-    return own != 0 ? own < 0 : a.n < b.n;
-  });
+  for (Entry* run = first; run != last;) {
+    Entry* end = run + 1;
+    while (end != last && end->head == run->head) ++end;
+    if (end - run > 1) {
+      // A key is never the start of another: keys of the same head that end
+      // within it are the same key, and the others all go on past it.
+      const size_t from = depth + 8;
+      size_t common = 0;
+      bool same = run->length <= from;
+      if (!same) {
+        common = run->length - from;
+        for (const Entry* e = run + 1; e != end && common > 0; ++e)
+          common = Mismatch(keys + run->at + from, keys + e->at + from, std::min<size_t>(common, e->length - from));
+        same = from + common == run->length;
+      }
+      if (same) {
+        std::sort(run, end, [&](const Entry& a, const Entry& b) {
+          const int own = CompareOwnBytes(records + size_t{a.n} * CardRecordSize,
+                                          records + size_t{b.n} * CardRecordSize, order_);
+          return own != 0 ? own < 0 : a.n < b.n;
+        });
+      } else {
+        for (Entry* e = run; e != end; ++e) e->head = HeadAt(*e, from + common);
+        SortRun(run, end, from + common, records);
+      }
+    }
+    run = end;
+  }
+}
+
+std::vector<uint16_t> CardSortKeys::Sorted(const uint8_t* records) {
+  SortRun(entries_.data(), entries_.data() + entries_.size(), 0, records);
   std::vector<uint16_t> numbers;
   numbers.reserve(entries_.size());
   for (const Entry& e : entries_) numbers.push_back(e.n);

@@ -33,6 +33,9 @@ class CardSortKeys {
     uint16_t length;
     uint16_t n;
   };
+  uint64_t HeadAt(const Entry& e, size_t depth) const;
+  void SortRun(Entry* first, Entry* last, size_t depth, const uint8_t* records);
+
   uint8_t order_[11] = {};
   platform::PageBlock keys_;
   size_t used_ = 0;
