@@ -152,7 +152,7 @@ void SortRun(Entry* first, Entry* last, size_t depth, const Before& before) {
       const size_t from = depth + 8;
       size_t common = run->length > from ? run->length - from : 0;
       for (const Entry* e = run + 1; e != end && common > 0; ++e) {
-        const size_t n = std::min<size_t>(common, e->length - from);
+        const size_t n = std::min<size_t>(common, e->length > from ? e->length - from : 0);
         common = Mismatch(run->key + from, e->key + from, n);
       }
       if (from + common >= run->length) {

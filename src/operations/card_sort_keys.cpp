@@ -169,8 +169,10 @@ void CardSortKeys::SortRun(Entry* first, Entry* last, size_t depth, const uint8_
       bool same = run->length <= from;
       if (!same) {
         common = run->length - from;
-        for (const Entry* e = run + 1; e != end && common > 0; ++e)
-          common = Mismatch(keys + run->at + from, keys + e->at + from, std::min<size_t>(common, e->length - from));
+        for (const Entry* e = run + 1; e != end && common > 0; ++e) {
+          const size_t left = e->length > from ? e->length - from : 0;
+          common = Mismatch(keys + run->at + from, keys + e->at + from, std::min(common, left));
+        }
         same = from + common == run->length;
       }
       if (same) {
