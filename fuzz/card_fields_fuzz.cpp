@@ -6,7 +6,7 @@
 #include "core/card_record.h"
 #include "fuzz_support.h"
 #include "platform/program_end.h"
-#include "screen/text_utils.h"
+#include "support/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartedProgram();

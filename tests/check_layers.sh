@@ -2,9 +2,16 @@
 # Holds the program's libraries to their layers: fails, naming both libraries,
 # when a library uses a symbol that a library not below it defines, or when a
 # layer's source includes a header of a layer not below it (which catches
-# inline functions and constants, which leave no symbol behind).
+# inline functions and constants, which leave no symbol behind). Only the
+# lowest layer (the platform) talks to the system: a library above it that
+# calls the system (a system call, the C library's files, directories,
+# processes, signals or environment, std::filesystem) fails, and so does a
+# source above it that includes the system's headers for them.
 #
-#   check_layers.sh MANIFEST SRC_DIR
+#   check_layers.sh MANIFEST SRC_DIR [CXX]
+#
+# CXX (default c++) is the compiler whose <sys/syscall.h> names the system's
+# calls.
 #
 # MANIFEST has one line per layer, lowest first, as the build writes it:
 #   NAME FOLDER ARCHIVE [LAYER THAT NAME USES ...]
@@ -13,6 +20,7 @@
 set -euo pipefail
 manifest="$1"
 src="$2"
+cxx="${3:-c++}"
 
 declare -A folder archive below layerOfFolder
 order=()
@@ -64,6 +72,40 @@ while read -r symbol user object definer; do
   echo "kv_$user ($object) uses $(c++filt "$symbol") of kv_$definer, a library above it or beside it"
   failures=$((failures + 1))
 done <"$work/uses"
+
+# Calls of the system from above the platform: every name of a system call,
+# the C library's calls over them, and std::filesystem.
+{
+  echo '#include <sys/syscall.h>' | "$cxx" -E -dM -x c++ - | sed -n 's/^#define SYS_\([a-z0-9_]*\) .*/\1/p'
+  printf '%s\n' fopen freopen fdopen fclose fread fwrite fflush fgets fputs opendir fdopendir readdir closedir \
+    scandir popen pclose system posix_spawn posix_spawnp getpwuid getpwnam getpwuid_r getpwnam_r realpath remove \
+    tmpfile mkstemp mkdtemp isatty ttyname tcgetattr tcsetattr signal sigaction raise getenv setenv unsetenv \
+    sysconf localtime_r
+} | sed 'p; s/$/64/' | sort -u >"$work/syscalls"
+lowest="${order[0]}"
+for name in "${order[@]:1}"; do
+  while read -r object symbol; do
+    echo "kv_$name ($object) calls the system ($(c++filt "$symbol")), which only kv_$lowest does"
+    failures=$((failures + 1))
+  done < <(nm -g -P -A "${archive[$name]}" |
+    awk -v calls="$work/syscalls" '
+      BEGIN { while ((getline c < calls) > 0) call[c] = 1 }
+      $3 == "U" && ($2 in call || $2 ~ /^_ZN?K?St10filesystem/) {
+        member = $1; sub(/:$/, "", member); sub(/.*\[/, "", member); sub(/\]$/, "", member)
+        print member, $2 }' | sort -u)
+done
+
+# The system's headers for what only the platform does, included above it.
+systemHeaders='filesystem|fstream|cstdio|stdio\.h|unistd\.h|fcntl\.h|dirent\.h|poll\.h|pwd\.h|spawn\.h|csignal|signal\.h|termios\.h|n?curses(w/)?[a-z]*\.h|sys/.*'
+for name in "${order[@]:1}"; do
+  for file in "$src/${folder[$name]}"/*.h "$src/${folder[$name]}"/*.cpp; do
+    [[ -f "$file" ]] || continue
+    while IFS= read -r header; do
+      echo "kv_$name (${file#"$src"/}) includes <$header>, which only kv_$lowest may"
+      failures=$((failures + 1))
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file" | grep -E -x "$systemHeaders" || true)
+  done
+done
 
 # Includes of a header in another layer's folder.
 for name in "${order[@]}"; do

@@ -55,6 +55,7 @@ void StartUpThrough() {
   if constexpr (Top >= CardStore) {
     ComputeFieldOffsets();
     StoreStartUp();
+    SetStoreNoticeHook(ShowMessageAndWait);
   }
   if constexpr (Top >= Program) SetStoreFatalErrorHook(FatalError);
   if constexpr (Top >= CardScreen) CardScreenStartUp();

@@ -6,7 +6,6 @@
 #include "browser/picker_state.h"
 #include "screen/frames.h"
 #include "screen/screen_services.h"
-#include "screen/text_utils.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "browser/file_list.h"
 
-#include <filesystem>
 #include <new>
 
 #include "browser/browser_window.h"
 #include "browser/file_sort.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 #include "platform/file_mask.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
@@ -30,8 +30,8 @@ std::string AbsoluteFromCurrent(const std::string& path) {
   std::string p = platform::ExpandHome(path);
   if (p.empty() || p[0] != '/') p = AddSlash(Picker.CurrentDir) + p;
   const bool endsInSlash = p.back() == '/';
-  std::string normal = std::filesystem::path(p).lexically_normal().string();
-  // lexically_normal keeps a trailing "/" after a name, but turns "/a/.." into "/"
+  std::string normal = platform::LexicallyNormalPath(p);
+  // The normal form keeps a trailing "/" after a name, but turns "/a/.." into "/"
   // and "/a/." into "/a/": only the caller's own trailing "/" decides.
   if (normal.size() > 1 && normal.back() == '/' && !endsInSlash) normal.pop_back();
   if (endsInSlash) normal = AddSlash(normal);

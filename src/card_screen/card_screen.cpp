@@ -17,6 +17,7 @@
 #include "screen/text_utils.h"
 #include "support/dates.h"
 #include "support/file_utils.h"
+#include "support/number_text.h"
 
 CardRecord CardBuffer;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/real48.h"
-#include "screen/text_utils.h"
+#include "support/number_text.h"
 
 const uint16_t FieldSize[CardFieldCount + 1] = {0, 41, 61, 61, 61, 15, 6, 41, 2, 61, 61, 61};
 const uint8_t FieldKindOf[CardFieldCount + 1] = {0, KindText, KindText, KindText, KindText, KindText, KindReal,

@@ -47,7 +47,6 @@
 #include "platform/files.h"
 #include "platform/mapped_memory.h"
 #include "platform/link_rule.h"
-#include "screen/boxes.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -101,6 +100,7 @@ struct CardStoreState {
 
 CardStoreState CardStore;
 StoreFatalErrorHook fatalErrorHook = nullptr;
+StoreNoticeHook noticeHook = nullptr;
 
 int64_t RecordOffset(uint32_t n) { return int64_t{n} * CardRecordSize; }
 
@@ -184,7 +184,7 @@ std::string ShownName(const std::string& name) {
 
 // Tells the user on one line and waits for a key (when there is a screen).
 void TellUser(const std::string& text) {
-  if (platform::HasConsole()) ShowMessageBox(text, true);
+  if (noticeHook && platform::HasConsole()) noticeHook(text);
 }
 
 // No file handle was left for the card file: the fatal error the application
@@ -450,6 +450,8 @@ void StartOpening() {
 }  // namespace
 
 void SetStoreFatalErrorHook(StoreFatalErrorHook hook) { fatalErrorHook = hook; }
+
+void SetStoreNoticeHook(StoreNoticeHook hook) { noticeHook = hook; }
 
 void StoreStartUp() {
   if (CardStore.fd >= 0) platform::CloseFile(CardStore.fd);

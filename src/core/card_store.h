@@ -31,6 +31,14 @@ void StoreStartUp();
 // not return. Unset, the store ends the program with the runtime error.
 using StoreFatalErrorHook = void (*)(int code);
 void SetStoreFatalErrorHook(StoreFatalErrorHook hook);
+// How the store tells the user, when there is a screen, of what it meets on
+// its own: a file it cannot open or take, a file it opens only in part or
+// repairs, a write it refuses (once per command). The layer that owns the
+// screen sets it, to show the text on one line and wait for a key. Unset,
+// nobody is told; the same problems are still returned (StoreOpenProblem,
+// StoreOpenNotice, StoreStatus).
+using StoreNoticeHook = void (*)(const std::string& text);
+void SetStoreNoticeHook(StoreNoticeHook hook);
 void OpenStore(const std::string& name);
 void CreateStore(const std::string& name);
 void CloseStore();

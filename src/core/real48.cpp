@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 
-#include "screen/real48_rounding.h"
+#include "support/real48_rounding.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include "fields/field_engine.h"
 #include "fields/field_engine_state.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "platform/program_end.h"
 #include "screen/screen_services.h"
-#include "screen/text_utils.h"
+#include "support/number_text.h"
 
 FieldEngineState Engine;
 int LastFieldKey = 0;
@@ -40,10 +41,7 @@ std::string Cut80(const std::string& text) { return text.size() > 80 ? text.subs
 
 // The largest block the heap could give now, for the memory message.
 double LargestFreeBlock() {
-  const long pages = sysconf(_SC_AVPHYS_PAGES);
-  const long size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  return static_cast<double>(pages) * static_cast<double>(size);
+  return static_cast<double>(platform::AvailableMemoryBytes());
 }
 
 // The first definition of a field copies the engine defaults into it; a later

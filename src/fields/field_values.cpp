@@ -9,6 +9,7 @@
 #include "fields/field_engine_state.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
+#include "support/number_text.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include "core/card_store.h"
 #include "operations/closing_line.h"
@@ -341,8 +340,7 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   bool inPlace = platform::NamesOfFile(r.cardPath, r.backupPath) > 1;
   // An empty card file (one just made, say) has nothing to keep: the backup
   // of the cards before it, perhaps the only one left, stays.
-  std::error_code sizeError;
-  r.wasEmpty = !inPlace && std::filesystem::file_size(r.cardPath, sizeError) == 0 && !sizeError;
+  r.wasEmpty = !inPlace && platform::FileSizeAt(r.cardPath) == 0;
   if (!r.wasEmpty) {
     r.keptPath = platform::KeepVersion(r.cardPath, r.backupPath, scratch,
                                        inPlace ? platform::KeptVersion::Rewriting : platform::KeptVersion::Pending,

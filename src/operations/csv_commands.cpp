@@ -1,7 +1,6 @@
 #include "operations/csv_commands.h"
 
 #include <exception>
-#include <filesystem>
 
 #include "core/card_store.h"
 #include "operations/closing_line.h"
@@ -134,8 +133,7 @@ ShellCsvResult ImportCsvFromShell(const std::string& csvFile, const std::string&
       // A card file made for this import and left empty goes again.
       if (!existed) {
         CloseStore();
-        std::error_code ec;
-        if (std::filesystem::file_size(cardFile, ec) == 0 && !ec) platform::RemoveFile(cardFile);
+        if (platform::FileSizeAt(cardFile) == 0) platform::RemoveFile(cardFile);
       }
       return Failed(CsvProblemLine(problem, ShownFileName(csvFile)));
     }

@@ -1,8 +1,7 @@
 #include "operations/export_target.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <cstdint>
 
 #include "core/card_file_kind.h"
 #include "core/card_record.h"
@@ -28,7 +27,7 @@ std::string ShownName(const std::string& path) {
 
 // What the file holds, for the question: its cards when it is a card file
 // (of any name), else its size.
-std::string ContentsOf(const std::string& name, uintmax_t bytes) {
+std::string ContentsOf(const std::string& name, int64_t bytes) {
   if (!IsCsvFileName(name) && NotACardFileProblem(name).empty())
     return CountOf(bytes / CardRecordSize, "card", "cards");
   return CountOf(bytes, "byte", "bytes");
@@ -37,20 +36,16 @@ std::string ContentsOf(const std::string& name, uintmax_t bytes) {
 }  // namespace
 
 bool MayExportOver(const std::string& name) {
-  std::error_code ec;
   // A device or a named pipe is written through, never replaced; a directory
   // cannot be replaced and the export says so.
-  if (!std::filesystem::is_regular_file(name, ec)) return true;
-  const uintmax_t bytes = std::filesystem::file_size(name, ec);
-  if (ec) return true;
+  const int64_t bytes = platform::FileSizeAt(name);
+  if (bytes < 0) return true;
   return AskYesNo(ShownName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)", HelpPlace::ReplaceQuestion) == Answer::Yes;
 }
 
 bool KeepReplacedExportFile(const std::string& target, const std::string& name, ExportBackup& backup) {
   backup = ExportBackup{};
-  std::error_code ec;
-  const uintmax_t bytes = std::filesystem::file_size(target, ec);
-  if (ec || bytes == 0) return true;
+  if (platform::FileSizeAt(target) <= 0) return true;
   backup.path = platform::BackupPathOf(target);
   // A backup open as a card file, here or in another program, would lose its
   // name to the new backup, and that program every change it makes to it.

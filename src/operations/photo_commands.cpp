@@ -1,7 +1,6 @@
 #include "operations/photo_commands.h"
 
 #include <exception>
-#include <filesystem>
 #include <vector>
 
 #include "core/card_store.h"
@@ -114,8 +113,7 @@ ShellPhotoResult ImportPhotosFromShell(const std::string& folder, const std::str
     CloseStore();
     if (!done) {
       // A card file made for this import and left empty goes again.
-      std::error_code ec;
-      if (!existed && std::filesystem::file_size(cardFile, ec) == 0 && !ec) platform::RemoveFile(cardFile);
+      if (!existed && platform::FileSizeAt(cardFile) == 0) platform::RemoveFile(cardFile);
       return Failed(problem.text);
     }
     return ShellPhotoResult{0, Joined(PhotoImportReport(summary))};

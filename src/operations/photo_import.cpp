@@ -18,10 +18,10 @@
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/parallel.h"
+#include "screen/text_utils.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
 #include "support/file_utils.h"
-#include "screen/text_utils.h"
 
 namespace {
 

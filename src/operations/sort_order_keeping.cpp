@@ -1,14 +1,14 @@
 #include "operations/sort_order_keeping.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "browser/file_list.h"
 #include "fields/value_prompts.h"
 #include "operations/csv_rows.h"
 #include "operations/sort_specification.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
+#include "platform/files.h"
 #include "platform/link_rule.h"
 #include "screen/boxes.h"
 #include "screen/screen_copy.h"
@@ -29,12 +29,11 @@ std::string ShownName(const std::string& path) {
 // What the file at path is, when the order cannot be kept there: empty when
 // it can (a file, or no entry in a directory that is there).
 std::string WhyNotThere(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (std::filesystem::is_directory(status)) return "it is a directory";
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a file";
+  const platform::EntryKind kind = platform::KindOfEntry(path);
+  if (kind == platform::EntryKind::Directory) return "it is a directory";
+  if (kind == platform::EntryKind::Other) return "it is not a file";
   const std::string directory = PathPart(1, path);
-  if (!std::filesystem::exists(status) && !directory.empty() && !std::filesystem::is_directory(directory, ec))
+  if (kind == platform::EntryKind::Missing && !directory.empty() && !platform::IsDirectory(directory))
     return "there is no directory " + ShortenedName(DisplayName(directory));
   return {};
 }
@@ -46,8 +45,7 @@ enum class Replace { Yes, No, Cancel };
 // (nothing to write, and the order counts as kept), or the user says N.
 Replace MayKeepOver(const std::string& path, const uint8_t order[11], bool& same) {
   same = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return Replace::Yes;
+  if (platform::KindOfEntry(path) == platform::EntryKind::Missing) return Replace::Yes;
   uint8_t theirs[11];
   std::string error;
   std::string question;
@@ -61,8 +59,8 @@ Replace MayKeepOver(const std::string& path, const uint8_t order[11], bool& same
                (leading == 0 ? std::string("in the usual order") : "by " + SortOrderText(theirs, leading)) +
                "; replace it? (Y/N)";
   } else {
-    const uintmax_t bytes = std::filesystem::file_size(path, ec);
-    question = ShownName(path) + " is not a sort specification (" + CountOf(ec ? 0 : bytes, "byte", "bytes") +
+    const int64_t bytes = platform::FileSizeAt(path);
+    question = ShownName(path) + " is not a sort specification (" + CountOf(bytes < 0 ? 0 : bytes, "byte", "bytes") +
                "); replace it? (Y/N)";
   }
   switch (AskYesNo(question, HelpPlace::ReplaceSortFile)) {

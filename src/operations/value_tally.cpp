@@ -11,7 +11,6 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/letter_folds.h"
-#include "screen/text_utils.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
 

@@ -10,8 +10,8 @@
 #include "platform/file_replacement.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "support/file_utils.h"
 #include "screen/text_utils.h"
+#include "support/file_utils.h"
 
 PhotoSettingsRecord PhotoSettings;
 

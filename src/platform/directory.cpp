@@ -118,6 +118,14 @@ bool IsDirectory(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+EntryKind KindOfEntry(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || stat(path.c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
+  return EntryKind::Other;
+}
+
 bool EntryExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && lstat(path.c_str(), &st) == 0;
@@ -144,6 +152,10 @@ std::string AbsolutePath(const std::string& path) {
   std::string text = result.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
+}
+
+std::string LexicallyNormalPath(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
 }
 
 std::string ResolvedPath(const std::string& path) {

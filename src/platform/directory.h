@@ -42,6 +42,10 @@ std::string HomeDirectory();
 // other path is returned unchanged.
 std::string ExpandHome(const std::string& path);
 bool IsDirectory(const std::string& path);
+// What the path reaches, links followed; Missing also for a dangling link and
+// a path that cannot be looked at.
+enum class EntryKind { Missing, File, Directory, Other };
+EntryKind KindOfEntry(const std::string& path);
 // True for any directory entry of that name, a dangling link included.
 bool EntryExists(const std::string& path);
 bool IsSymbolicLink(const std::string& path);
@@ -52,6 +56,10 @@ bool IsSymbolicLink(const std::string& path);
 // given, and need not exist. No trailing "/" except for "/". When the current
 // directory cannot be read the path comes back as given.
 std::string AbsolutePath(const std::string& path);
+// The path with "." and ".." and doubled "/" taken out by its text alone (no
+// file is looked at, so ".." after a link goes back over the link's name). A
+// "/" after the last name is kept, and "/a/.." comes out as "/".
+std::string LexicallyNormalPath(const std::string& path);
 // The file a path reaches: absolute, every link followed as far as the names
 // exist. The path as given when it cannot be resolved.
 std::string ResolvedPath(const std::string& path);

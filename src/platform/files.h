@@ -32,6 +32,9 @@ int CloseFile(int fd);
 int64_t FileSizeOf(int fd);
 // True for a regular file (not a directory, device or pipe); false also on error.
 bool IsRegularFile(int fd);
+// The size in bytes of the regular file the path reaches (links followed), or
+// -1: nothing there, or a directory, device or pipe.
+int64_t FileSizeAt(const std::string& path);
 // Empty when fd is a file that can hold cards: a regular file that can be
 // positioned, on a file system that stores what is written to it. Otherwise
 // the reason, for a message ("it is not a file", "it is on the system's own

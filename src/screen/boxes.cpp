@@ -157,6 +157,8 @@ void ShowMessageBox(const std::string& message, bool wait) {
   }
 }
 
+void ShowMessageAndWait(const std::string& message) { ShowMessageBox(message, true); }
+
 int MessageWidth(const std::string& message) { return CellWidth(InCells(message)); }
 
 bool ShowMessageRow(const std::string& message, int row) { return ShowMessageRows(message, row, 1); }

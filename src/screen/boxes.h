@@ -14,6 +14,8 @@ extern std::bitset<256> LineExitScanCodes;  // none
 
 void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
+// The message box, waited for: how the card store's notices are told.
+void ShowMessageAndWait(const std::string& message);
 // The cells of a row the message takes, as a message box or row shows it.
 int MessageWidth(const std::string& message);
 // The message on one row from column 1, black on light grey (reverse video in

@@ -1,9 +1,8 @@
-// Text utilities shared by every layer. Texts are byte strings in code page
-// 437 of at most 255 characters; positions count from 1. Number conversions
-// never depend on the C locale.
+// Text utilities of the screen and the layers above it: alignment, capitals,
+// trimming, the place of a character. Texts are byte strings in code page 437
+// of at most 255 characters; positions count from 1. The conversions between
+// numbers and texts are support/number_text.h.
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 std::string AlignLeft(const std::string& text, int width, char fill);
@@ -18,18 +17,3 @@ const std::string& UpperCaseInto(std::string& buffer, const std::string& text);
 // where: L start, R end, B both ends, A everywhere (either case); other: unchanged.
 std::string TrimChar(char where, char ch, const std::string& text);
 int LastCharPos(char ch, const std::string& text);
-std::string LongToText(int32_t n);
-int16_t TextToInt(const std::string& text);
-int32_t TextToLong(const std::string& text);
-// Leading point gets a zero, "-." gets "-0.", one trailing point dropped; invalid gives 0.
-double TextToReal(const std::string& text);
-// Fixed-point text with places decimals (at most 11); places 255: 11 decimals,
-// trailing zeros and then a trailing point removed. Leading blanks removed.
-std::string RealToText(double value, int places);
-// The same written at out, which has room for RealTextRoom bytes, for a value
-// a 6-byte real can hold (whose text always fits): its length.
-constexpr size_t RealTextRoom = 64;
-size_t RealToChars(double value, int places, char* out);
-// The standard decimal conversion: leading blanks, optional sign, digits with an
-// optional point, optional exponent (E or e); the whole text must be used.
-bool ParseDecimal(const std::string& text, double& value);

@@ -7,7 +7,7 @@
 #include <charconv>
 
 #include "platform/clock.h"
-#include "screen/text_utils.h"
+#include "support/number_text.h"
 
 namespace {
 

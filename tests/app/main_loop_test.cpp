@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
+#include "operations/csv_commands.h"
+#include "operations/photo_commands.h"
 #include "app/app_fixture.h"
 #include "no_file_handle_left.h"
 #include "platform/headless_console.h"
@@ -467,6 +471,35 @@ TEST_F(CardFileChoiceTest, FileAnotherOnAFileThatIsNotACardFileKeepsTheCurrentFi
   EXPECT_TRUE(IsStoreOpen());
   EXPECT_EQ(StoreFileName(), (tempDir / "MINE.VQD").string());
   EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text);
+}
+
+// The commands run from the shell open their card file through the same
+// store as the menu's: a text named as it is refused with the store's reason
+// and left as it was, by every one of them, whatever else it read first.
+TEST_F(CardFileChoiceTest, EveryShellCommandRefusesATextFileAsItsCardFile) {
+  const std::string text = "hello world\n";
+  WriteFileBytes("notes.txt", text);
+  WriteFileBytes("rows.csv", "Title\nHarbour\n");
+  std::filesystem::create_directory(tempDir / "photos");
+  const struct {
+    const char* what;
+    std::function<std::pair<int, std::string>()> run;
+  } cases[] = {
+      {"--export-csv", [] { const auto r = ExportCsvFromShell("notes.txt", ""); return std::pair(r.status, r.message); }},
+      {"--export-csv -o", [] { const auto r = ExportCsvFromShell("notes.txt", "out.csv"); return std::pair(r.status, r.message); }},
+      {"--import-csv", [] { const auto r = ImportCsvFromShell("rows.csv", "notes.txt"); return std::pair(r.status, r.message); }},
+      {"--import-photos", [] { const auto r = ImportPhotosFromShell("photos", "notes.txt"); return std::pair(r.status, r.message); }},
+  };
+  for (const auto& c : cases) {
+    platform::InstallConsole(nullptr);  // the shell's commands run with no screen
+    const auto [status, message] = c.run();
+    platform::InstallConsole(&console);
+    EXPECT_EQ(status, 1) << c.what;
+    EXPECT_EQ(message, "notes.txt is not a card file") << c.what;
+    EXPECT_EQ(ReadFileBytes(tempDir / "notes.txt"), text) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "notes.txt~")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(tempDir / "out.csv")) << c.what;
+  }
 }
 
 TEST_F(CardFileChoiceTest, ACardFileThatMayOnlyBeReadSaysSoWhenOpened) {

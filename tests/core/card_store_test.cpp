@@ -17,6 +17,7 @@
 #include "no_file_handle_left.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "screen/boxes.h"
 #include "writer_lock.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ class CardStoreTest : public HeadlessTest {
     platform::InstallConsole(&keys);
     platform::SetFixedToday(1989, 12, 25);
     StoreStartUp();
+    SetStoreNoticeHook(ShowMessageAndWait);
   }
   void TearDown() override {
     StoreStartUp();
@@ -477,6 +479,26 @@ TEST_F(CardStoreTest, AFileThatIsNotACardFileIsNeverTaken) {
     EXPECT_TRUE(IsStoreOpen()) << name;
     EXPECT_EQ(StoreOpenProblem(), "") << name;
   }
+}
+
+// The store draws nothing itself: what it has to tell goes to the hook the
+// layer above sets, and without one is only returned.
+TEST_F(CardStoreTest, TheStoreTellsItsProblemsOnlyThroughItsNoticeHook) {
+  static std::vector<std::string> told;
+  told.clear();
+  WriteFileBytes("notes.txt", "Harbour photographs, 1989\n");
+  WriteFileBytes("many.vqd", std::string(size_t{MaxCardCount + 1} * CardRecordSize, '\0'));
+  SetStoreNoticeHook([](const std::string& text) { told.push_back(text); });
+  OpenStore("notes.txt");
+  OpenStore("many.vqd");
+  EXPECT_EQ(told, (std::vector<std::string>{"notes.txt is not a card file",
+                                            "many.vqd holds 65536 records; only the first 65535 can be shown, "
+                                            "and it will not be rebuilt"}));
+  SetStoreNoticeHook(nullptr);
+  OpenStore("notes.txt");
+  EXPECT_EQ(StoreOpenProblem(), "notes.txt is not a card file");
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_TRUE(keys.screens.empty()) << "no key was read for a message";
 }
 
 TEST_F(CardStoreTest, AFileInUseByAnotherProgramIsNotTaken) {

@@ -1,4 +1,4 @@
-#include "screen/real48_rounding.h"
+#include "support/real48_rounding.h"
 
 #include <bit>
 #include <cstdint>
