@@ -39,8 +39,8 @@ bool PictureShown() {
 
 class TimingConsole : public platform::HeadlessConsole {
  public:
-  platform::BiosKey ReadKey() override {
-    const platform::BiosKey key = HeadlessConsole::ReadKey();
+  platform::Key ReadKey() override {
+    const platform::Key key = HeadlessConsole::ReadKey();
     if (key == platform::AltKey('V')) altV = NowMs();
     return key;
   }

@@ -56,9 +56,9 @@ std::vector<uint8_t> Input::Bytes(size_t n) {
   return out;
 }
 
-platform::BiosKey KeyFrom(Input& in) {
+platform::Key KeyFrom(Input& in) {
   using namespace platform;
-  static const BiosKey named[] = {
+  static const Key named[] = {
       CharKey(13),           CharKey(27),           CharKey(8),           CharKey(9),
       ExtendedKey(scan::Tab), ExtendedKey(scan::F1), ExtendedKey(scan::F10), ExtendedKey(scan::Home),
       ExtendedKey(scan::Up), ExtendedKey(scan::PgUp), ExtendedKey(scan::Left), ExtendedKey(scan::Right),

@@ -17,7 +17,7 @@ namespace fuzz {
 class CheckingConsole : public platform::HeadlessConsole {
  public:
   std::function<void()> beforeKey;
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     if (beforeKey && KeysLeft() > 0) beforeKey();
     return HeadlessConsole::ReadKey();
   }
@@ -52,7 +52,7 @@ class Input {
 
 // One key from the input: mostly the keys an editor acts on (movement,
 // deleting, Enter, Esc, F10, Alt letters, mouse), else any character 0..255.
-platform::BiosKey KeyFrom(Input& in);
+platform::Key KeyFrom(Input& in);
 
 // Queues keys from the rest of the input.
 void QueueKeys(CheckingConsole& console, Input& in);

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.Empty()) {
     ++items;
     const platform::TermInput first = Next(in);
-    const std::vector<platform::BiosKey> keys = platform::DecodeInput(first, next, 25, extra).keys;
+    const std::vector<platform::Key> keys = platform::DecodeInput(first, next, 25, extra).keys;
     // Esc keys that came one after another, then at most one other key.
     for (size_t i = 0; i + 1 < keys.size(); ++i)
       if (keys[i].ch != 27) fuzz::Broken("one item of input gave two keys other than Esc");

@@ -31,7 +31,6 @@
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
 
-int LastEditKey = 0;
 
 namespace {
 
@@ -96,13 +95,11 @@ bool StartFieldTakesAnyCard() {
 // leaves in CardBuffer.
 void PageOverTypedAhead(uint16_t& n, int16_t status) {
   while (status == StoreOk && StartFieldTakesAnyCard()) {
-    const platform::BiosKey* next = platform::TypedAheadKey();
+    const platform::Key* next = platform::TypedAheadKey();
     if (!next) return;
-    const int key = KeyCodeOf(*next);
+    const int key = next->Code();
     if (key != keycode::PgUp && key != keycode::PgDn) return;
     platform::ReadBiosKey();
-    LastFieldKey = key;
-    LastEditKey = key;
     PageOn(n, key);
     status = FetchCard(n);
   }
@@ -344,7 +341,6 @@ std::string KeepEditsAndClose() {
 }  // namespace
 
 void EditLoopStartUp() {
-  LastEditKey = 0;
   HookRecord = 0;
   PassRunning = false;
   ReadOnlyTold = false;
@@ -372,16 +368,16 @@ const EditCommand* FindEditCommand(int key) {
 void EditCards() {
   for (;;) {
     uint16_t n = CurrentCardNo;
-    BrowseAndEdit(n);
+    const int key = BrowseAndEdit(n);
     CurrentCardNo = n;
-    const EditCommand* command = FindEditCommand(LastEditKey);
+    const EditCommand* command = FindEditCommand(key);
     if (!command || !command->AfterLeaving) return;
     command->AfterLeaving();
     KeepCurrentCardInFile();
   }
 }
 
-void BrowseAndEdit(uint16_t& n) {
+int BrowseAndEdit(uint16_t& n) {
   static const HelpPage editHelp = EditHelpPage();
   const KeyHelpFor help(editHelp);
   Assign_Key_Hook(CardKeyHook);
@@ -408,16 +404,14 @@ void BrowseAndEdit(uint16_t& n) {
     HookRecord = n;
     PassRunning = true;
     ReadOnlyTold = false;
-    Process_Input(startField);
+    const int key = Process_Input(startField);
     PassRunning = false;
     startField = 1;
-    const int key = LastFieldKey;
     if (!WriteBackCard(n, key)) {
       // Back to the card as it was typed, in the field the pass ended in.
       if (const FieldTable* table = Current_Field_Table()) startField = table->CurrentField;
       continue;
     }
-    LastEditKey = key;
     const EditCommand* command = FindEditCommand(key);
     const bool paging = key == keycode::PgUp || key == keycode::PgDn;
     if (paging) {
@@ -425,7 +419,7 @@ void BrowseAndEdit(uint16_t& n) {
     } else if (command && command->BeforeNextCard) {
       command->BeforeNextCard(n);
     } else if (EndsEditing(key)) {
-      return;
+      return key;
     }
     const int16_t status = FetchCard(n);
     if (paging) PageOverTypedAhead(n, status);

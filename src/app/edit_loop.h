@@ -8,8 +8,6 @@
 
 #include "screen/help_window.h"
 
-extern int LastEditKey;
-
 // One Alt key of the edit loop. A key with OnCard acts on the card being
 // edited and the editing pass goes on; any other ends the pass, the card
 // written first unless KeepsCard is false, and then either BeforeNextCard
@@ -34,7 +32,9 @@ std::span<const EditCommand> EditCommands();
 const EditCommand* FindEditCommand(int key);
 
 void EditCards();
-void BrowseAndEdit(uint16_t& n);
+// Browses and edits from card n until a key ends it; n is then the last card
+// shown, and the key is given back for the Edit command to act on.
+int BrowseAndEdit(uint16_t& n);
 void CardKeyHook(int& key, uint8_t& field, uint8_t& action);
 void CardEnterHook(uint8_t& field, uint8_t& action);
 uint16_t LocatePopup();
@@ -43,5 +43,5 @@ std::string HelpLineText();
 void ShowHelpLine();
 // The keys of the edit loop as F1 shows them.
 HelpPage EditHelpPage();
-// Resets LastEditKey and the hooks' record.
+// Resets the hooks' record.
 void EditLoopStartUp();

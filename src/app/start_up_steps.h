@@ -60,7 +60,6 @@ void StartUpThrough() {
   if constexpr (Top >= Program) SetStoreFatalErrorHook(FatalError);
   if constexpr (Top >= CardScreen) CardScreenStartUp();
   if constexpr (Top >= Fields) Init_Card_Form();
-  if constexpr (Top >= CardScreen) ConfirmationsStartUp();
   if constexpr (Top >= Operations) {
     ClosingLineStartUp();
     PrintingStartUp();

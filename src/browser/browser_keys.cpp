@@ -52,7 +52,8 @@ std::string DiskNameOf(const std::string& typed) {
 // stays as it was (all of it, even past the longest the prompt takes), an
 // edited one becomes the UTF-8 of what it shows. A path longer than the box
 // scrolls in it.
-void AskInFrame(const std::string& title, HelpPlace place, std::string& text, const std::string& note = {}) {
+// False when the prompt was cancelled.
+bool AskInFrame(const std::string& title, HelpPlace place, std::string& text, const std::string& note = {}) {
   const PickerSettingsRecord& s = PickerSettings;
   const int x = PopupColumn();
   DrawFilledFrame(x, Picker.WinTop, x + 54, Picker.WinTop + 2, s.FrameFore, s.FrameBack, 2);
@@ -61,8 +62,9 @@ void AskInFrame(const std::string& title, HelpPlace place, std::string& text, co
   constexpr int Width = 53, Longest = 255;
   const std::string shown = DisplayName(text);
   std::string edited = shown;
-  Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited, Longest, place);
+  const PromptEnd end = Read_String(x + 1, Picker.WinTop + 1, Width, "", 0, edited, Longest, place);
   if (edited != shown.substr(0, std::min<size_t>(shown.size(), Longest))) text = DiskNameOf(edited);
+  return !end.cancelled;
 }
 
 void EndBrowse(int16_t status, const std::string& result) {
@@ -111,7 +113,7 @@ bool OpenTypedDirectory(const std::string& path) {
 // name prompt starting with that character, so that "Ölbild" can be typed as
 // "photo" can.
 void TypedName(char first) {
-  std::string t = EnterFileName(first);
+  std::string t = EnterFileName(first).value_or("");
   Picker.ResultPath = t;
   if (t.empty()) return;
   if (IsMask(t)) {
@@ -389,10 +391,11 @@ void BrowseLoop() {
   }
 }
 
-std::string EnterFileName(char first) {
+std::optional<std::string> EnterFileName(char first) {
   ScreenCopy copy;
-  if (!copy.TakeWholeScreen()) return {};
+  if (!copy.TakeWholeScreen()) return std::string();
   std::string text;
+  bool asked;
   {
     // The typed first character stays and the cursor goes after it, whatever
     // the prompts' start settings say; the settings come back however the
@@ -407,21 +410,22 @@ std::string EnterFileName(char first) {
       ReadSettings.EraseOnFirstKey = false;
     }
     if (first != 0)
-      AskInFrame("  Enter filename (or Esc)  ", HelpPlace::TypedName, text);
+      asked = AskInFrame("  Enter filename (or Esc)  ", HelpPlace::TypedName, text);
     else if (!Picker.EmptyPromptTitle.empty())
-      AskInFrame(Picker.EmptyPromptTitle, HelpPlace::NoFilesName, text, Picker.EmptyPromptNote);
+      asked = AskInFrame(Picker.EmptyPromptTitle, HelpPlace::NoFilesName, text, Picker.EmptyPromptNote);
     else
-      AskInFrame("  No files  - enter filename  ", HelpPlace::NoFilesName, text);
+      asked = AskInFrame("  No files  - enter filename  ", HelpPlace::NoFilesName, text);
   }
   copy.PutBackCells();
-  if (Prompt_Cancelled()) return {};
+  if (!asked) return std::nullopt;
   return text;
 }
 
 int NoFilesPrompt() {
-  const std::string t = EnterFileName(0);
+  const std::optional<std::string> typed = EnterFileName(0);
+  const std::string t = typed.value_or("");
   Picker.ResultPath = t;
-  if (t.empty() && Prompt_Cancelled() && Picker.List.Count > 0) {
+  if (!typed && Picker.List.Count > 0) {
     Picker.BrowsingWithoutFiles = true;
     return 1;
   }
@@ -446,9 +450,9 @@ void ChangeDirPrompt() {
   const std::string oldDir = Picker.Dir, oldMask = Picker.FileMask;
   const std::string proposed = Picker.Dir + Picker.FileMask;
   std::string text = proposed;
-  AskInFrame("  Directory of Files  ", HelpPlace::DirectoryPrompt, text);
+  const bool asked = AskInFrame("  Directory of Files  ", HelpPlace::DirectoryPrompt, text);
   copy.PutBackCells();
-  if (Prompt_Cancelled()) return;
+  if (!asked) return;
   // The box shows at most 53 characters of a longer path; taking it unchanged
   // means the whole path.
   if (text == proposed.substr(0, std::min<size_t>(proposed.size(), 53))) text = proposed;

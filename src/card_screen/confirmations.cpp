@@ -8,15 +8,12 @@
 #include "screen/fw.h"
 #include "screen/screen_services.h"
 
-bool RangeCancelled = false;
-
 namespace {
 
 // "Are You Sure?" with Y offered; a prompt left with Esc answers no.
 bool AskSure(HelpPlace place) {
   bool answer = true;
-  Read_Yes_No(5, 5, "Are You Sure?", 1, answer, place);
-  return answer && !Prompt_Cancelled();
+  return !Read_Yes_No(5, 5, "Are You Sure?", 1, answer, place).cancelled && answer;
 }
 
 void PutScreenBack() {
@@ -25,8 +22,6 @@ void PutScreenBack() {
 }
 
 }  // namespace
-
-void ConfirmationsStartUp() { RangeCancelled = false; }
 
 bool AreYouSure(HelpPlace place) {
   SaveScreenSlot(3);
@@ -44,21 +39,18 @@ bool AreYouSureAbout(const std::string& title) {
   return sure;
 }
 
-// Asks From, then To, in the same framed place; Esc at either sets
-// RangeCancelled. A number left with Esc or empty keeps the offered value.
+// Asks From, then To, in the same framed place; To is not asked after Esc at
+// From. A number left with Esc or empty keeps the offered value.
 // Neither may pass the last number a card can have.
-void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to) {
+bool AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to) {
   SaveScreenSlot(3);
-  RangeCancelled = false;
-  Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber, HelpPlace::Range);
-  if (Prompt_Cancelled()) {
-    RangeCancelled = true;
-  } else {
+  bool given = !Read_Word(6, 6, 6, fromPrompt, 2, from, 0, LastCardNumber, HelpPlace::Range).cancelled;
+  if (given) {
     // The To prompt may be shorter than the From prompt: clear the first
     // frame so that none of it is left beside the second.
     RestoreScreenSlot(3);
-    Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber, HelpPlace::Range);
-    if (Prompt_Cancelled()) RangeCancelled = true;
+    given = !Read_Word(6, 6, 6, toPrompt, 2, to, 0, LastCardNumber, HelpPlace::Range).cancelled;
   }
   PutScreenBack();
+  return given;
 }

@@ -5,10 +5,9 @@
 
 #include "screen/help_texts.h"
 
-extern bool RangeCancelled;
-
-void ConfirmationsStartUp();
 // place: whose keys F1 shows at the question.
 bool AreYouSure(HelpPlace place = HelpPlace::Sure);
 bool AreYouSureAbout(const std::string& title);
-void AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to);
+// False when either number was left with Esc (or the right button): the
+// caller then stops without acting.
+bool AskRange(const std::string& fromPrompt, const std::string& toPrompt, uint16_t& from, uint16_t& to);

@@ -26,8 +26,7 @@ bool StartsLikeCards(int fd) {
 }
 
 std::string ProblemLine(const std::string& name) {
-  const auto slash = name.rfind('/');
-  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), 40) + " is not a card file";
+  return ShownFileName(name) + " is not a card file";
 }
 
 }  // namespace

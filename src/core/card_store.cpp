@@ -55,7 +55,6 @@ constexpr uint32_t BlockRecords = 256;  // records per cache block (about 120 KB
 constexpr size_t CacheBlocks = 8;       // blocks kept, the least recently used replaced
 constexpr uint32_t JoinGap = 8;         // changed records this close are written in one call, the
                                         // unchanged ones between them (the file's own bytes) with them
-constexpr size_t MessageNameWidth = 40; // a file name in a message
 
 static_assert(sizeof(CardRecord) == CardRecordSize, "cards are read and written as whole records");
 
@@ -174,13 +173,6 @@ struct HeldCardsAtExit {
   }
 };
 HeldCardsAtExit heldCardsAtExit;
-
-// The file name as a message shows it: without its directory, a long one
-// shortened in the middle.
-std::string ShownName(const std::string& name) {
-  const auto slash = name.rfind('/');
-  return ShortenedName(slash == std::string::npos ? name : name.substr(slash + 1), MessageNameWidth);
-}
 
 // Tells the user on one line and waits for a key (when there is a screen).
 void TellUser(const std::string& text) {
@@ -369,7 +361,7 @@ bool AcceptFile(int fd, const std::string& name, bool exclusive) {
   // first card written and keep nothing of it.
   if (const std::string problem = platform::StoredFileProblem(fd); !problem.empty()) {
     platform::CloseFile(fd);
-    OpenFailed(name, "Cannot open " + ShownName(name) + ": " + problem);
+    OpenFailed(name, "Cannot open " + ShownFileName(name) + ": " + problem);
     return false;
   }
   // A text or a picture named by mistake would have its beginning replaced by
@@ -384,7 +376,7 @@ bool AcceptFile(int fd, const std::string& name, bool exclusive) {
   if (!LockForStore(fd, exclusive)) {
     platform::CloseFile(fd);
     CardStore.lockedByOther = true;
-    CardStore.openProblem = ShownName(name) + " is in use by another program";
+    CardStore.openProblem = ShownFileName(name) + " is in use by another program";
     TellUser(CardStore.openProblem);
     return false;
   }
@@ -404,7 +396,7 @@ void CreateFile(const std::string& name, bool truncate) {
     if (!missing.empty())
       OpenFailed(name, "Cannot create " + name + ": " + missing);
     else
-      OpenFailed(name, "Cannot create " + ShownName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
+      OpenFailed(name, "Cannot create " + ShownFileName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
     return;
   }
   if (!AcceptFile(fd, name, true)) return;
@@ -428,12 +420,12 @@ std::string CardCountText(int64_t bytes) {
 void RepairCutShortReplacement(int fd, const std::string& name) {
   const platform::CutShortRepair repair = platform::RepairCutShortReplacement(fd, platform::ResolvedPath(name));
   if (repair.rewriteUndone) {
-    CardStore.openNotice = ShownName(name) + " was cut short while its cards were rewritten: the " +
+    CardStore.openNotice = ShownFileName(name) + " was cut short while its cards were rewritten: the " +
                            CardCountText(repair.sizeRestored) + " it held before are put back in place of the " +
                            CardCountText(repair.sizeFound) + " found in it";
   } else if (!repair.rewriteKept.empty()) {
-    CardStore.openNotice = ShownName(name) + " was cut short while its cards were rewritten, and its previous cards "
-                           "cannot be put back from " + ShownName(repair.rewriteKept) + ": " +
+    CardStore.openNotice = ShownFileName(name) + " was cut short while its cards were rewritten, and its previous cards "
+                           "cannot be put back from " + ShownFileName(repair.rewriteKept) + ": " +
                            SystemText(repair.error) + ". Nothing may be replaced until they are";
   }
   if (!CardStore.openNotice.empty()) TellUser(CardStore.openNotice);
@@ -487,7 +479,7 @@ void OpenStore(const std::string& name) {
         }
       }
       if (fd < 0) {
-        OpenFailed(name, "Cannot open " + ShownName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
+        OpenFailed(name, "Cannot open " + ShownFileName(name) + ": " + (refusal.empty() ? SystemText(err) : refusal));
         return;
       }
     }
@@ -498,10 +490,10 @@ void OpenStore(const std::string& name) {
     }
     if (!readOnly) RepairCutShortReplacement(fd, name);
     InstallFile(fd, name, readOnly);
-    if (readOnly) CardStore.openProblem = ShownName(name) + " is read-only";
+    if (readOnly) CardStore.openProblem = ShownFileName(name) + " is read-only";
     // A file joined from others can hold more records than a card number reaches.
     if (CardStore.records > MaxCardCount)
-      TellUser(ShownName(name) + " holds " + std::to_string(CardStore.records) + " records; only the first " +
+      TellUser(ShownFileName(name) + " holds " + std::to_string(CardStore.records) + " records; only the first " +
                std::to_string(MaxCardCount) + " can be shown, and it will not be rebuilt");
     return;
   }

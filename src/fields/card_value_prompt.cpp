@@ -76,8 +76,7 @@ bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& car
   Set_Esc_Allowed(true);
   const HelpPage help = CardValueHelpPage(field);
   const KeyHelpFor keys(help);
-  Process_Input(1);
-  const bool taken = !keycode::IsCancelKey(LastFieldKey);
+  const bool taken = !keycode::IsCancelKey(Process_Input(1));
   // The field is bound to this call's variables: it is made anew, unbound,
   // before they go.
   Create_Fields(1);

@@ -248,9 +248,9 @@ void PlaceAfterPoint(InputField& f) {
 Typed TypePointOrDecimal(InputField& f, int key) {
   if (key == '.') {
     if (f.PointTyped) return Typed::Refused;
-    if (FirstKeyPending && f.EraseFirstKey) ClearField(Table().CurrentField);
+    if (Engine.FirstKeyPending && f.EraseFirstKey) ClearField(Table().CurrentField);
     if (f.Value.size() + f.Decimals > f.InputCount) return Typed::NoRoom;
-    FirstKeyPending = false;
+    Engine.FirstKeyPending = false;
     f.WholePart = f.Value;
     f.Value.append(f.Decimals, '0');
     f.PointTyped = true;
@@ -292,8 +292,8 @@ Typed TypeInto(int& key) {
   const bool accepted = under == '*' || under == '!' || (under == '#' && InHashSet(key)) ||
                         (under == '@' && InAtSet(key));
   if (!accepted) return Typed::Refused;
-  if (FirstKeyPending && f.EraseFirstKey) ClearField(table.CurrentField);
-  FirstKeyPending = false;
+  if (Engine.FirstKeyPending && f.EraseFirstKey) ClearField(table.CurrentField);
+  Engine.FirstKeyPending = false;
   const char ch = static_cast<char>(key);
   const int length = static_cast<int>(f.Value.size());
   if (table.InsertMode) {
@@ -480,12 +480,12 @@ void KeyStep() {
   ShowCurrentActive();
   if (!Engine.Finished && ValidField(table.CurrentField)) {
     const InputField& f = Current();
-    if (!FirstKeyPending && f.AutoAdvance && f.CursorIndex == f.InputCount && f.Value.size() == f.InputCount &&
+    if (!Engine.FirstKeyPending && f.AutoAdvance && f.CursorIndex == f.InputCount && f.Value.size() == f.InputCount &&
         table.InsertMode && keycode::IsCharacter(key))
       MoveTo(f.Right);
   }
-  FirstKeyPending = table.CurrentField != remembered;
-  LastFieldKey = key;
+  Engine.FirstKeyPending = table.CurrentField != remembered;
+  Engine.LastKey = key;
 }
 
 }  // namespace
@@ -539,15 +539,16 @@ void Display_All_Fields() {
   table.Displayed = true;
 }
 
-void Process_Input(uint8_t startField) {
+int Process_Input(uint8_t startField) {
   FieldTable& table = Table_Or_Error14();
   if (!table.FieldsCreated) Field_Error(3, 0);
   if (!table.Displayed) Display_All_Fields();
   Engine.Finished = false;
   if (!ValidField(startField)) startField = 1;
   EnterField(startField);
-  if (Engine.Finished) return;
-  FirstKeyPending = true;
+  if (Engine.Finished) return Engine.LastKey;
+  Engine.FirstKeyPending = true;
   table.InsertModeHook(table.InsertMode);
   while (!Engine.Finished) KeyStep();
+  return Engine.LastKey;
 }

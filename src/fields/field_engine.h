@@ -122,7 +122,10 @@ void Assign_Key_Hook(FieldKeyHookProc hook);
 void Assign_Enter_Hook(FieldEnterHookProc hook);
 void Set_Esc_Allowed(bool allowed);
 void Display_All_Fields();
-void Process_Input(uint8_t startField);
+// Runs the edit loop on the current table until it is finished; gives the
+// key that ended it: the finish key, a cancel key (Esc, the right button), or
+// the key for which a hook asked to refresh all and finish.
+int Process_Input(uint8_t startField);
 void Store_All_Fields();
 [[noreturn]] void Field_Error(int code, double value);
 
@@ -160,7 +163,3 @@ bool Field_Was_Edited(uint8_t id);
 // Places the cursor of a field for its Value (end of the text).
 void Place_Field_Cursor(uint8_t id);
 
-// The last key handled by Process_Input (after the key hook, a "!" position's
-// capital), and whether the first key in the current field is still to come.
-extern int LastFieldKey;
-extern bool FirstKeyPending;

@@ -13,8 +13,6 @@
 #include "support/number_text.h"
 
 FieldEngineState Engine;
-int LastFieldKey = 0;
-bool FirstKeyPending = false;
 
 namespace {
 
@@ -74,8 +72,6 @@ FieldTable::FieldTable()
 
 void FieldEngineStartUp() {
   Engine = FieldEngineState{};
-  LastFieldKey = 0;
-  FirstKeyPending = false;
 }
 
 FieldTable* Current_Field_Table() { return Engine.Tables[Engine.CurrentTable].get(); }

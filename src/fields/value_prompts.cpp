@@ -13,7 +13,6 @@
 #include "screen/text_utils.h"
 
 ReadSettingsRecord ReadSettings;
-int LastReadKey = 0;
 
 namespace {
 
@@ -66,10 +65,7 @@ bool DigitsValue(const std::string& text, uint32_t& value) {
 void ValuePromptsStartUp() {
   ReadSettings = ReadSettingsRecord{};
   if (VideoSegment == 0xB000) ReadSettings.ErrorFore = 15;
-  LastReadKey = 0;
 }
-
-bool Prompt_Cancelled() { return keycode::IsCancelKey(LastReadKey); }
 
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width) {
   const bool framed = frameStyle > 0;
@@ -122,7 +118,7 @@ int Show_Prompt_Error(int row, const std::string& message, HelpPlace place) {
   return ShowMessageReadKey(1, row, ReadSettings.ErrorFore, ReadSettings.ErrorBack, text, place);
 }
 
-void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest) {
+PromptEnd Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest) {
   if (x < 1 || x > 80) x = 1;
   if (y < 1 || y > 25) y = 1;
   if (x + width - 1 > 80) width = 81 - x;
@@ -255,39 +251,40 @@ void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::strin
     if (!done) draw();
   }
 
-  LastReadKey = key;
   DrawBox(x, y, width, attribute, text);
   SetCursorAt(savedCursor.x, savedCursor.y);
   SetCursorLines(savedCursor.top, savedCursor.bottom);
+  return PromptEnd{key, keycode::IsCancelKey(key)};
 }
 
-void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+PromptEnd Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
                  int longest, HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   Place_Prompt(x, y, frameStyle, prompt, width);
-  Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text, longest);
+  return Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text, longest);
 }
 
-void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+PromptEnd Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
                 HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   text = UpperCaseText(text).substr(0, MaxPromptLength);
   Place_Prompt(x, y, frameStyle, prompt, width);
-  Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineCapitals, text);
+  return Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineCapitals, text);
 }
 
-void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer, HelpPlace place) {
+PromptEnd Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer, HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   std::string work = answer ? "Y" : "N";
   const bool insertWas = ReadSettings.Insert;
   ReadSettings.Insert = false;
   Place_Prompt(x, y, frameStyle, prompt, 1);
-  Edit_Line(x, y, 1, ReadSettings.InputFore, ReadSettings.InputBack, LineYesNo, work);
+  const PromptEnd end = Edit_Line(x, y, 1, ReadSettings.InputFore, ReadSettings.InputBack, LineYesNo, work);
   ReadSettings.Insert = insertWas;
   answer = work == "Y";
+  return end;
 }
 
-void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
+PromptEnd Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
                uint16_t minimum, uint16_t maximum, HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   if (maximum == 0) maximum = 65535;
@@ -307,8 +304,8 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
     errorRow = y < ScreenLines ? y + 1 : y - 1;
 
   for (;;) {
-    Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineNumber, work);
-    if ((Prompt_Cancelled() && ReadSettings.EscAllowed) || (work.empty() && ReadSettings.EmptyEnds)) return;
+    const PromptEnd end = Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineNumber, work);
+    if ((end.cancelled && ReadSettings.EscAllowed) || (work.empty() && ReadSettings.EmptyEnds)) return end;
 
     uint32_t value = 0;
     int popupKey;
@@ -321,7 +318,7 @@ void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyl
                                        HelpPlace::NumberError);
     } else {
       number = static_cast<uint16_t>(value);
-      return;
+      return end;
     }
     if (keycode::IsCancelKey(popupKey)) work = std::to_string(number);
   }

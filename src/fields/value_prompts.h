@@ -25,14 +25,16 @@ struct ReadSettingsRecord {
   std::set<int> ExitKeys{keycode::Enter, keycode::LeftButton};  // end the edit and take the text
 };
 extern ReadSettingsRecord ReadSettings;
-extern int LastReadKey;
 
 // Built-in settings (error colours by the display).
 void ValuePromptsStartUp();
 
-// True when the last prompt was left with a cancel key (Esc or the right
-// mouse button): its caller acts on nothing.
-bool Prompt_Cancelled();
+// How a prompt was left: the key that ended it, and whether that key cancels
+// (Esc or the right mouse button), when its caller acts on nothing.
+struct PromptEnd {
+  int key = keycode::None;
+  bool cancelled = false;
+};
 
 // Beeps and shows a one-line error, cut to 80 characters and centred, on the
 // row in the error colours until a key, then puts the row back; returns that
@@ -43,13 +45,13 @@ int Show_Prompt_Error(int row, const std::string& message, HelpPlace place);
 // longest: how many characters the text may hold when that is more than the
 // box shows (0: as many as it shows); the box then scrolls with the cursor.
 // place: whose keys F1 shows while the prompt reads them.
-void Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+PromptEnd Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
                  int longest = 0, HelpPlace place = HelpPlace::TextPrompt);
-void Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
+PromptEnd Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
                 HelpPlace place = HelpPlace::TextPrompt);
-void Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer,
+PromptEnd Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer,
                  HelpPlace place = HelpPlace::YesNoPrompt);
-void Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
+PromptEnd Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
                uint16_t minimum, uint16_t maximum, HelpPlace place = HelpPlace::NumberPrompt);
 // Draws the prompt; X becomes the edit box's column.
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width);
@@ -59,6 +61,6 @@ void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int
 constexpr int LineAnyText = 1, LineCapitals = 2, LineYesNo = 3, LineNumber = 8;
 // Edits text in a one-line box of width cells at (x, y); the text takes the
 // edited value when an exit key ends the edit and is unchanged after Esc.
-// LastReadKey holds the key that ended it. A text of up to longest characters
+// It gives the key that ended it. A text of up to longest characters
 // (when more than width) scrolls in the box so that the cursor stays in view.
-void Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest = 0);
+PromptEnd Edit_Line(int x, int y, int width, int fore, int back, int mode, std::string& text, int longest = 0);

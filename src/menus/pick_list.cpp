@@ -32,11 +32,11 @@ uint8_t Pick_From_List(int x, int y, int width, int count, int start, HelpPlace 
   int line = start >= 1 && start <= count ? start : 1;
   int result = -1;
   FWAttr(width, y + line, x + 1, HighlightAttribute);
-  uint8_t key = ReadKeyWithScan();
-  while (key != EnterChar && key != EscChar && result < 0) {
+  platform::Key key = ReadKeyWithScan();
+  while (key.ch != EnterChar && key.ch != EscChar && result < 0) {
     FWAttr(width, y + line, x + 1, PlainAttribute);
-    if (key == 0) {
-      const uint8_t scan = LastScanCode;
+    if (key.ch == 0) {
+      const uint8_t scan = key.scan;
       if (scan == platform::scan::Up)
         line = line == 1 ? count : line - 1;
       else if (scan == platform::scan::Down)
@@ -44,13 +44,13 @@ uint8_t Pick_From_List(int x, int y, int width, int count, int start, HelpPlace 
       else if (PickExitKeys.count(scan))
         result = ExitKeyResult;
     } else {
-      const size_t at = PickHotLetters.find(static_cast<char>(key));
+      const size_t at = PickHotLetters.find(static_cast<char>(key.ch));
       if (at != std::string::npos) result = static_cast<int>(at) + 1;
     }
     FWAttr(width, y + line, x + 1, HighlightAttribute);
     if (result < 0) key = ReadKeyWithScan();
   }
-  if (key == EscChar) return 0;
+  if (key.ch == EscChar) return 0;
   if (result >= 0) return static_cast<uint8_t>(result);
   return static_cast<uint8_t>(line);
 }

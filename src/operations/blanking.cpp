@@ -96,8 +96,7 @@ void Blank_Range() {
   if (count == 0) return ClosingNoCards("blank");
   if (!MayBlank()) return;
   uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
-  AskRange("Blank From:", "Blank To:", from, to);
-  if (RangeCancelled) return;
+  if (!AskRange("Blank From:", "Blank To:", from, to)) return;
   // A range past the last card grows the file with blank cards, up to the
   // largest file of 65,535 cards.
   const uint32_t first = std::min(from, to);

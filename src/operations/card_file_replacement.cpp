@@ -12,9 +12,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
-#include "screen/key_codes.h"
-#include "screen/key_help.h"
-#include "screen/screenio.h"
 #include "support/decimal_text.h"
 #include "support/file_utils.h"
 
@@ -28,12 +25,6 @@ constexpr int BackupHoldCheckMs = 20;   // how long a lock on the backup may be 
 void ShowProblem(CardFileReplacement& r, const std::string& text) {
   r.problem = text;
   if (platform::HasConsole()) ShowMessageBox(text, true);
-}
-
-// A file's name without its directory, a long one shortened in the middle.
-std::string ShownCardFileName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return ShortenedName(slash == std::string::npos ? path : path.substr(slash + 1), 40);
 }
 
 // Writes the buffered cards; the system starts putting them on disk at once,
@@ -53,14 +44,14 @@ void FlushBuffer(CardFileReplacement& r) {
 // through a link from elsewhere).
 std::string ShownBackupName(const CardFileReplacement& r) {
   if (platform::PathBeside(FullPath(r.storeName), "") == platform::PathBeside(r.cardPath, ""))
-    return ShownCardFileName(r.backupPath);
+    return ShownFileName(r.backupPath);
   return ShortenedName(r.backupPath, 60);
 }
 
 // A version of the card file kept beside its backup, as messages name it:
 // the backup's shown name with the kept version's own ending.
 std::string ShownKeptName(const CardFileReplacement& r, const std::string& kept) {
-  if (kept.rfind(r.backupPath, 0) != 0) return ShownCardFileName(kept);
+  if (kept.rfind(r.backupPath, 0) != 0) return ShownFileName(kept);
   return ShownBackupName(r) + kept.substr(r.backupPath.size());
 }
 
@@ -115,7 +106,7 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   // The cards past the 65,535th cannot be reached, so a file rebuilt from
   // what can be read would lose them.
   if (const uint32_t records = StoreRecordCount(); records > MaxCardCount) {
-    ShowProblem(r, ShownCardFileName(r.storeName) + " holds " + std::to_string(records) + " records, and only the first " +
+    ShowProblem(r, ShownFileName(r.storeName) + " holds " + std::to_string(records) + " records, and only the first " +
                 std::to_string(MaxCardCount) + " can be read: rebuilding it would lose the other " +
                 std::to_string(records - MaxCardCount) + ", so nothing was changed");
     return false;
@@ -141,7 +132,7 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   // when it was opened: they are only in the kept copy, which no command may
   // replace by a backup of the cards the file holds now.
   if (const std::string cut = platform::CutShortRewriteOf(r.cardPath); !cut.empty()) {
-    ShowProblem(r, ShownCardFileName(r.storeName) + " was cut short while its cards were rewritten; its previous cards are in " +
+    ShowProblem(r, ShownFileName(r.storeName) + " was cut short while its cards were rewritten; its previous cards are in " +
                        ShownKeptName(r, cut) + ". Nothing was changed");
     return false;
   }
@@ -229,25 +220,13 @@ bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
     ShowProblem(r, why + "; nothing was changed");
     return false;
   }
-  ShowMessageBox(why + ". Go on without one? (Y/N)", false);
-  const KeyHelpFor help(HelpOf(HelpPlace::Question));
-  bool goOn = false;
-  for (;;) {
-    const uint8_t key = ReadKeyWithScan();
-    if (key == 'Y' || key == 'y') {
-      goOn = true;
-      break;
-    }
-    if (key == 'N' || key == 'n' || key == keycode::Esc) break;
-  }
-  RestoreWholeScreen();
-  return goOn;
+  return AskYesNo(why + ". Go on without one? (Y/N)") == Answer::Yes;
 }
 
 // The card file's directory could not be synced after the new cards took its
 // place: they are in it, but perhaps not on the disk.
 bool NotOnTheDisk(CardFileReplacement& r, int err, const std::string& previous) {
-  ShowProblem(r, "The new cards are in " + ShownCardFileName(r.cardPath) + ", but they may not be on the disk: " +
+  ShowProblem(r, "The new cards are in " + ShownFileName(r.cardPath) + ", but they may not be on the disk: " +
                      platform::FileErrorText(err) + "; " + previous);
   return false;
 }
@@ -270,7 +249,7 @@ PreviousCards MovePreviousCardsToTheBackup(CardFileReplacement& r) {
   const int err = errno;
   r.backupError = err;
   if (!renamed) return PreviousCards::NotMoved;
-  ShowProblem(r, "The new cards are in " + ShownCardFileName(r.cardPath) + "; the previous cards are in " +
+  ShowProblem(r, "The new cards are in " + ShownFileName(r.cardPath) + "; the previous cards are in " +
                      ShownBackupName(r) + ", but that may not be on the disk: " + platform::FileErrorText(err));
   return PreviousCards::NotOnTheDisk;
 }
@@ -306,7 +285,7 @@ bool RewriteInPlace(CardFileReplacement& r) {
   // that not last, the next open finds the two the same.
   if (restored) platform::RemoveFile(r.keptPath);
   CloseAndRemoveTemp(r);
-  ShowProblem(r, "Cannot write the new cards into " + ShownCardFileName(r.cardPath) + ": " +
+  ShowProblem(r, "Cannot write the new cards into " + ShownFileName(r.cardPath) + ": " +
                      platform::FileErrorText(err) +
                      (restored ? "; the old ones are kept"
                                : "; its previous cards are kept in " + ShownKeptName(r, r.keptPath) +

@@ -27,7 +27,7 @@ constexpr uint32_t BlockCards = 256;
 // meanwhile stays for what comes after the search.
 bool EscTypedAhead() {
   if (!platform::HasConsole()) return false;
-  const platform::BiosKey* key = platform::TheConsole().TypedAheadKey();
+  const platform::Key* key = platform::TheConsole().TypedAheadKey();
   if (!key || key->mouse != 0 || key->ch != keycode::Esc) return false;
   platform::TheConsole().ReadKey();
   return true;

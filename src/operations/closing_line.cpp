@@ -47,8 +47,7 @@ bool TakeAwayClosingLine() {
 }
 
 std::string ShownStoreName() {
-  const std::string name = StoreFileName();
-  return ShortenedName(PathPart(2, name) + PathPart(3, name));
+  return ShownFileName(StoreFileName());
 }
 
 bool RefusedAsReadOnly(const std::string& notDone) {

@@ -194,14 +194,6 @@ bool ReadWholeSource(const std::string& name, std::string& text, std::string& re
 
 bool IsCsvFileName(const std::string& name) { return HasExtension(name, "csv"); }
 
-std::string ShownFileName(const std::string& path) {
-  constexpr size_t Width = 30;
-  const auto slash = path.rfind('/');
-  std::string shown = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (shown.size() > Width) shown = shown.substr(0, Width - 1) + ">";
-  return shown;
-}
-
 std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileName) {
   if (problem.line == 0) return problem.text;
   const std::string where = fileName.empty() ? "Line " + std::to_string(problem.line)

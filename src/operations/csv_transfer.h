@@ -15,10 +15,6 @@
 // A name ending in ".csv", in any case.
 bool IsCsvFileName(const std::string& name);
 
-// A file's name as a one-line message shows it: without its directory, cut
-// to 30 characters.
-std::string ShownFileName(const std::string& path);
-
 // Why an export or import did not happen. line is the file's line the reason
 // is about (0 when it is about no line); shown is true when the user has
 // already seen the text in a message box.

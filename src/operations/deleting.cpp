@@ -104,8 +104,7 @@ void Optimize_Cards() {
 void Delete_Range() {
   if (!MayRemove("no card was deleted")) return;
   uint16_t from = 0, to = static_cast<uint16_t>(CardCount() - 1);
-  AskRange("Delete From", "Delete To", from, to);
-  if (RangeCancelled) return;
+  if (!AskRange("Delete From", "Delete To", from, to)) return;
   if (!AreYouSure()) return;
   RemoveCards("Deleting Range", {Keep::OutsideRange, from, to});
 }

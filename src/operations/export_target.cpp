@@ -14,16 +14,10 @@
 
 namespace {
 
-constexpr size_t ShownNameWidth = 40;  // a file's name in a message
 constexpr size_t ShownPathWidth = 60;  // a whole path in a message
 
 // The name a backup is made under before it is renamed over NAME~, beside it.
 constexpr const char* BackupScratchSuffix = ".kelvane-backup";
-
-// A file's name without its directory, a long one shortened in the middle.
-std::string ShownName(const std::string& path) {
-  return ShortenedName(PathPart(2, path) + PathPart(3, path), ShownNameWidth);
-}
 
 // What the file holds, for the question: its cards when it is a card file
 // (of any name), else its size.
@@ -40,7 +34,7 @@ bool MayExportOver(const std::string& name) {
   // cannot be replaced and the export says so.
   const int64_t bytes = platform::FileSizeAt(name);
   if (bytes < 0) return true;
-  return AskYesNo(ShownName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)", HelpPlace::ReplaceQuestion) == Answer::Yes;
+  return AskYesNo(ShownFileName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)", HelpPlace::ReplaceQuestion) == Answer::Yes;
 }
 
 bool KeepReplacedExportFile(const std::string& target, const std::string& name, ExportBackup& backup) {
@@ -50,14 +44,14 @@ bool KeepReplacedExportFile(const std::string& target, const std::string& name, 
   // A backup open as a card file, here or in another program, would lose its
   // name to the new backup, and that program every change it makes to it.
   if (platform::HeldByAnotherProgram(backup.path)) {
-    ShowMessageBox(ShownName(backup.path) + " is open as a card file; close it first. Nothing was exported", true);
+    ShowMessageBox(ShownFileName(backup.path) + " is open as a card file; close it first. Nothing was exported", true);
     return false;
   }
   if (platform::KeepBackup(target, backup.path, target + BackupScratchSuffix, true) == 0) {
     backup.kept = true;
     return true;
   }
-  const std::string why = "No backup of " + ShownName(name) + " can be kept in " + ShownName(backup.path) + ": " +
+  const std::string why = "No backup of " + ShownFileName(name) + " can be kept in " + ShownFileName(backup.path) + ": " +
                           platform::FileErrorText(errno);
   return AskYesNo(why + ". Replace it without one? (Y/N)") == Answer::Yes;
 }
@@ -68,7 +62,7 @@ std::string ExportDoneLine(uint32_t cards, const std::string& name, const Export
   if (backup.kept) {
     const bool beside = PathPart(1, backup.path) == PathPart(1, where);
     line += "; the file it replaced is kept in " +
-            (beside ? ShownName(backup.path) : ShortenedName(backup.path, ShownPathWidth));
+            (beside ? ShownFileName(backup.path) : ShortenedName(backup.path, ShownPathWidth));
   } else if (!backup.path.empty()) {
     line += "; no backup of the file it replaced was kept";
   }

@@ -39,8 +39,7 @@ bool AskDate(const std::string& prompt, HelpPlace place, JulianDay& threshold) {
   std::string answer = DayToDateText(TodayDay(), 2);
   for (;;) {
     SaveScreenSlot(3);
-    Read_String(10, 10, 11, prompt, 1, answer, 0, place);
-    const bool escaped = Prompt_Cancelled();
+    const bool escaped = Read_String(10, 10, 11, prompt, 1, answer, 0, place).cancelled;
     const bool valid = !escaped && IsValidDateText(answer, 2);
     if (!escaped && !valid)
       ShowMessageBox(std::string(1, ColourOnChar) + "Date Format is MMDDYYYY.  Press a key and re-enter" +
@@ -131,8 +130,9 @@ void Flag_Search() {
   // refused, Esc in it gives the search up.
   CardSearch search{field, {}, false};
   if (!AskSearchKey(search, KeyRow + 2, MaxKeyLength, [](std::string& key, bool again) {
-        InputBox(KeyColumn, KeyRow, KeyWidth, "Search for What String", key, HelpPlace::SearchString);
-        return !(again && LineLastKey == keycode::Esc);
+        const uint16_t ended =
+            InputBox(KeyColumn, KeyRow, KeyWidth, "Search for What String", key, HelpPlace::SearchString);
+        return !(again && ended == keycode::Esc);
       }))
     return;
 

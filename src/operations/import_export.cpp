@@ -159,11 +159,11 @@ void Export_Cards() {
     return;
   }
   if (IsOpenCardFile(name)) {
-    ShowClosingLine("Cannot export onto the open card file: " + ShortenedName(FileNameOf(name)));
+    ShowClosingLine("Cannot export onto the open card file: " + ShownFileName(name));
     return;
   }
   if (platform::HeldByAnotherProgram(name)) {
-    ShowClosingLine(ShortenedName(FileNameOf(name)) + " is in use by another program: nothing was exported");
+    ShowClosingLine(ShownFileName(name) + " is in use by another program: nothing was exported");
     return;
   }
   if (!MayExportOver(name)) return;
@@ -175,7 +175,7 @@ void Export_Cards() {
   // A card file is a stored file: a device or a pipe would lose its place
   // to the file renamed over it.
   if (platform::IsDeviceOrPipe(name)) {
-    ShowClosingLine("Cannot export to " + ShortenedName(FileNameOf(name)) + ": it is not a file");
+    ShowClosingLine("Cannot export to " + ShownFileName(name) + ": it is not a file");
     return;
   }
   FlushStore();
@@ -188,7 +188,7 @@ void Export_Cards() {
   temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
     ShowClosingLine(
-        std::string("Cannot export to ") + ShortenedName(FileNameOf(name)) + ": " + platform::FileErrorText(errno));
+        std::string("Cannot export to ") + ShownFileName(name) + ": " + platform::FileErrorText(errno));
     return;
   }
   const uint16_t count = CardCount();
@@ -224,7 +224,7 @@ void Export_Cards() {
   if (ok) ok = platform::RenameFile(temp.path, target) == 0;
   if (!ok) {
     const int why = errno;
-    ShowClosingLine(std::string("Export failed, ") + ShortenedName(FileNameOf(name)) +
+    ShowClosingLine(std::string("Export failed, ") + ShownFileName(name) +
                        " unchanged: " + platform::FileErrorText(why));
     return;
   }

@@ -140,8 +140,7 @@ uint16_t Locate_Search() {
   if (field == NoFieldPicked) return 0;
   CardSearch search{field, LastSearch.key, false};
   const bool asked = AskSearchKey(search, KeyRow + 1, MaxKeyLength, [](std::string& key, bool) {
-    Read_String(KeyColumn, KeyRow, KeyWidth, "Search Key:", 1, key, 0, HelpPlace::SearchKey);
-    return !Prompt_Cancelled();
+    return !Read_String(KeyColumn, KeyRow, KeyWidth, "Search Key:", 1, key, 0, HelpPlace::SearchKey).cancelled;
   });
   RestoreScreenSlot(2);
   if (!asked) return 0;

@@ -43,10 +43,11 @@ std::string AskPhotoFolder() {
   const std::string shown = platform::Utf8ToCp437(offered, '?');
   std::string typed = shown;
   SaveScreenSlot(2);
-  Read_String(PromptColumn, PromptRow, PromptWidth, "^Make cards from the photographs in the folder", 2, typed,
-              LongestFolder, HelpPlace::PhotoFolder);
+  const PromptEnd end = Read_String(PromptColumn, PromptRow, PromptWidth,
+                                    "^Make cards from the photographs in the folder", 2, typed, LongestFolder,
+                                    HelpPlace::PhotoFolder);
   RestoreScreenSlot(2);
-  if (Prompt_Cancelled()) return {};
+  if (end.cancelled) return {};
   return typed == shown ? offered : platform::Cp437ToUtf8(typed);
 }
 
@@ -55,9 +56,9 @@ std::string AskPhotoFolder() {
 // shows what Esc does here, the import waiting meanwhile.
 bool EscTyped() {
   const KeyHelpFor help(HelpOf(HelpPlace::PhotoImportWait));
-  while (const platform::BiosKey* key = platform::TheConsole().TypedAheadKey()) {
+  while (const platform::Key* key = platform::TheConsole().TypedAheadKey()) {
     const bool esc = key->mouse == 0 && key->ch == keycode::Esc;
-    const int code = KeyCodeOf(*key);
+    const int code = key->Code();
     platform::ReadBiosKey();
     if (esc) return true;
     ShowKeyHelpFor(code);
@@ -105,7 +106,7 @@ ShellPhotoResult ImportPhotosFromShell(const std::string& folder, const std::str
     OpenStore(cardFile);
     if (!IsStoreOpen()) {
       const std::string reason = StoreOpenProblem();
-      return Failed(reason.empty() ? "Cannot open " + ShortenedName(cardFile) : reason);
+      return Failed(reason.empty() ? "Cannot open " + ShownFileName(cardFile) : reason);
     }
     PhotoImportSummary summary;
     PhotoImportProblem problem;

@@ -91,7 +91,7 @@ bool WaitForPrinter(int waitedMs) {
   }
   const KeyHelpFor help(HelpOf(HelpPlace::PrinterWait));
   while (platform::KeyPressed()) {
-    const int key = KeyCodeOf(platform::ReadBiosKey());
+    const int key = platform::ReadBiosKey().Code();
     if (ShowKeyHelpFor(key)) continue;
     if (keycode::IsCancelKey(key)) return false;
   }
@@ -124,7 +124,7 @@ void Send(PrintRun& run, const char* text, size_t size) {
     if (const std::string cards = CardFilePrintedOnto(); !cards.empty()) {
       run.result.ok = false;
       run.result.reason = platform::PrinterDestination() + " is the card file " +
-                          ShortenedName(PathPart(2, cards) + PathPart(3, cards)) +
+                          ShownFileName(cards) +
                           ": printing there would spoil its cards";
       return;
     }
@@ -335,8 +335,7 @@ void Print_Range() {
   const uint16_t count = CardCount();
   if (count == 0) return ClosingNoCards("print");
   uint16_t from = 0, to = static_cast<uint16_t>(count - 1);
-  AskRange("Print From", "Print To", from, to);
-  if (RangeCancelled) return;
+  if (!AskRange("Print From", "Print To", from, to)) return;
   PrintCards(from, to, "", [](const CardRecord&) { return true; });
 }
 

@@ -23,7 +23,7 @@ constexpr int NameColumn = 5, NameRow = 2, NameWidth = 40, LongestName = 255;
 // A file's name as a message shows it: without its directory, in the
 // screen's characters, a long one shortened in the middle.
 std::string ShownName(const std::string& path) {
-  return ShortenedName(DisplayName(PathPart(2, path) + PathPart(3, path)));
+  return DisplayName(ShownFileName(path));
 }
 
 // What the file at path is, when the order cannot be kept there: empty when
@@ -98,9 +98,10 @@ bool Offer_To_Keep_Sort_Order(const uint8_t order[11], std::string& keptAs) {
   for (;;) {
     ScreenCopy covered;
     covered.TakeWholeScreen();
-    Read_String(NameColumn, NameRow, NameWidth, "Keep it as: ", 1, typed, LongestName, HelpPlace::KeepSortName);
+    const PromptEnd end =
+        Read_String(NameColumn, NameRow, NameWidth, "Keep it as: ", 1, typed, LongestName, HelpPlace::KeepSortName);
     covered.PutBack();
-    if (Prompt_Cancelled()) return false;
+    if (end.cancelled) return false;
     const std::string name = TrimChar('B', ' ', typed);
     if (name.empty()) return true;
     const std::string asked = SortFilePathOf(name);

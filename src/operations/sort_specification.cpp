@@ -17,7 +17,7 @@ constexpr const char* NewFileSuffix = ".kelvane-new";
 
 bool Read_Sort_Specification(const std::string& name, uint8_t order[11], std::string& error) {
   // The name as the browser lists it, with its extension.
-  const std::string shown = ShortenedName(PathPart(2, name) + PathPart(3, name));
+  const std::string shown = ShownFileName(name);
   const int fd = platform::OpenFile(name, platform::FileMode::ReadOnly);
   if (fd < 0) {
     error = "Cannot read " + shown + ": " + std::strerror(errno);

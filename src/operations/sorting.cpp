@@ -134,7 +134,7 @@ void Sort_Cards() {
   const bool named = !name.empty(), found = named && FileExists(name);
   if (named && !found)
     missingSpecificationNote =
-        " in the order in use, as there is no " + ShortenedName(PathPart(2, name) + PathPart(3, name));
+        " in the order in use, as there is no " + ShownFileName(name);
   if (found) {
     std::string error;
     uint8_t order[11];

@@ -78,7 +78,10 @@ void Count_Values() {
   SaveScreenSlot(2);
   const int field = Pick_Card_Field(20, 2, 3, 18, "Count the values of which field?", 1, 1, HelpPlace::CountFieldList);
   RestoreScreenSlot(2);
-  if (field == 0) return DisposeScreenSlot(2);
+  if (field == 0) {
+    DisposeScreenSlot(2);
+    return;
+  }
   const ValueTally tally = Tally_Field_Values(field);
   if (tally.lines.empty()) {
     DisposeScreenSlot(2);

@@ -51,19 +51,19 @@ void QuitAtSizeNotice(size_t unusedKeys) {
   EndProgram(0, told);
 }
 
-const BiosKey* TypedAheadKey() {
+const Key* TypedAheadKey() {
   if (MonotonicMs() - lastPresentMs >= kKeyFrameMs) return nullptr;
   return TheConsole().TypedAheadKey();
 }
 
-BiosKey ReadBiosKey() {
+Key ReadBiosKey() {
   Console& console = TheConsole();
   const bool typedAhead = TypedAheadKey() != nullptr;
   RunBeforeKeyWaitHook(typedAhead ? KeyWait::TypedAhead : KeyWait::Shown);
   CheckPendingSignal(true);
   if (typedAhead) return console.ReadKey();
   console.Present();
-  BiosKey k = console.ReadKey();
+  Key k = console.ReadKey();
   lastPresentMs = MonotonicMs();
   CheckPendingSignal(true);
   return k;

@@ -16,7 +16,7 @@ class Console {
   virtual ~Console() = default;
   // The next key, mouse event or paste; blocks until one arrives. The screen
   // is not presented here: ReadBiosKey presents it before any wait.
-  virtual BiosKey ReadKey() = 0;
+  virtual Key ReadKey() = 0;
   // The text of the paste that ReadKey last returned, in code page 437 (see
   // PasteOf); empty before any paste.
   virtual const std::string& PastedText() const = 0;
@@ -25,7 +25,7 @@ class Console {
   // The next key when it has already arrived, typed ahead of the program, so
   // that it can be read without the screen being shown first; nullptr when
   // none has. Does not consume it and does not block.
-  virtual const BiosKey* TypedAheadKey() = 0;
+  virtual const Key* TypedAheadKey() = 0;
   // Waits at most ms milliseconds for a key; true when one is waiting.
   virtual bool WaitForKey(int ms) = 0;
   // Shows the screen buffer on the terminal now (only changed cells).
@@ -50,11 +50,11 @@ bool HasConsole();
 // then runs with KeyWait::TypedAhead), unless the screen was last presented
 // a frame ago or more: keys that come faster than the screen can be drawn are
 // all acted on, in order, and the screen catches up once they are drained.
-BiosKey ReadBiosKey();
+Key ReadBiosKey();
 // The key the next ReadBiosKey returns without presenting the screen, when
 // there is one (typed ahead, and no frame due); nullptr otherwise. It is not
 // consumed: a caller that acts on it reads it with ReadBiosKey.
-const BiosKey* TypedAheadKey();
+const Key* TypedAheadKey();
 // The text of the paste the last key read stood for (a key with paste set).
 const std::string& PastedText();
 // True when a key is waiting (no wait).

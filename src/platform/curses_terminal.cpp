@@ -125,10 +125,10 @@ class CursesTerminal : public Console {
   CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* in, FILE* out);
   ~CursesTerminal() override;
 
-  BiosKey ReadKey() override;
+  Key ReadKey() override;
   const std::string& PastedText() const override { return pasted_; }
   bool KeyWaiting() override;
-  const BiosKey* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
+  const Key* TypedAheadKey() override { return KeyWaiting() ? &queue_.front() : nullptr; }
   bool WaitForKey(int ms) override;
   void Present() override;
   void Bell() override;
@@ -166,7 +166,7 @@ class CursesTerminal : public Console {
   // look for keys typed ahead leaves it to the next present.
   bool waiting_ = false;
   ExtraKeyCodes extra_;
-  std::deque<BiosKey> queue_;
+  std::deque<Key> queue_;
   std::deque<std::string> pastes_;  // the text of each paste in the queue, in order
   std::string pasted_;              // the text of the paste last read
   std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
@@ -417,10 +417,10 @@ void CursesTerminal::ReadInput(int waitMs) {
 // Held keys are the program's only while the notice is not up.
 bool CursesTerminal::KeyReady() { return !queue_.empty() && !presenter_.TooSmall(); }
 
-BiosKey CursesTerminal::ReadKey() {
+Key CursesTerminal::ReadKey() {
   if (restored_) throw std::logic_error("a key was read after the terminal was given back");
   while (!KeyReady()) ReadInput(-1);
-  const BiosKey k = queue_.front();
+  const Key k = queue_.front();
   queue_.pop_front();
   if (k.paste) {
     pasted_ = std::move(pastes_.front());

@@ -19,10 +19,10 @@ void HeadlessConsole::Paste(std::string_view utf8) {
   keys_.push_back(PasteKey());
 }
 
-BiosKey HeadlessConsole::ReadKey() {
+Key HeadlessConsole::ReadKey() {
   if (keepScreens) screens.push_back(Video());
   if (keys_.empty()) throw KeysExhausted();
-  BiosKey k = keys_.front();
+  Key k = keys_.front();
   keys_.pop_front();
   ++keysRead;
   if (k.paste && pastes_.empty()) {

@@ -30,7 +30,7 @@ class HeadlessConsole : public Console {
   // Appends a paste of the text as a terminal sends it (UTF-8, tabs and line
   // breaks as they are), taken as the terminal's paste is (PasteOf).
   void Paste(std::string_view utf8);
-  void Push(const BiosKey& key) { keys_.push_back(key); }
+  void Push(const Key& key) { keys_.push_back(key); }
   size_t KeysLeft() const { return keys_.size(); }
   void ClearKeys() {
     keys_.clear();
@@ -50,10 +50,10 @@ class HeadlessConsole : public Console {
   // only when the program waits for it, with the screen presented first.
   bool typeAhead = false;
 
-  BiosKey ReadKey() override;
+  Key ReadKey() override;
   const std::string& PastedText() const override { return pasted_; }
   bool KeyWaiting() override { return !keys_.empty(); }
-  const BiosKey* TypedAheadKey() override { return typeAhead && !keys_.empty() ? &keys_.front() : nullptr; }
+  const Key* TypedAheadKey() override { return typeAhead && !keys_.empty() ? &keys_.front() : nullptr; }
   bool WaitForKey(int) override { return !keys_.empty(); }
   void Present() override { ++presents; }
   void Bell() override { ++bells; }
@@ -62,7 +62,7 @@ class HeadlessConsole : public Console {
   void Restore() override { restored = true; }
 
  private:
-  std::deque<BiosKey> keys_;
+  std::deque<Key> keys_;
   std::deque<platform::Paste> pastes_;  // one for each paste among the keys, in order
   std::string pasted_;
   bool monochrome_;

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-std::optional<BiosKey> Ext(uint8_t scanCode) { return ExtendedKey(scanCode); }
+std::optional<Key> Ext(uint8_t scanCode) { return ExtendedKey(scanCode); }
 
 bool IsAsciiLetter(char32_t ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
@@ -72,7 +72,7 @@ Paste PasteOf(std::u32string_view chars) {
   return pasted;
 }
 
-std::optional<BiosKey> DecodeChar(char32_t ch) {
+std::optional<Key> DecodeChar(char32_t ch) {
   switch (ch) {
     case 0: return std::nullopt;  // Ctrl-Space: no PC key gives character 0 with scan 0
     case 13: return CharKey(13);
@@ -82,15 +82,15 @@ std::optional<BiosKey> DecodeChar(char32_t ch) {
     case 127: return CharKey(8);
     default: break;
   }
-  if (ch < 32) return BiosKey{static_cast<uint8_t>(ch), 0, 0};
+  if (ch < 32) return Key{static_cast<uint8_t>(ch), 0, 0};
   if (ch < 127) return CharKey(static_cast<uint8_t>(ch));
-  if (auto code = UnicodeToCp437(ch); code && *code >= 128) return BiosKey{*code, 0, 0};
+  if (auto code = UnicodeToCp437(ch); code && *code >= 128) return Key{*code, 0, 0};
   return std::nullopt;
 }
 
 bool RefusedChar(char32_t ch) { return ch >= 128 && !DecodeChar(ch); }
 
-std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra) {
+std::optional<Key> DecodeKeyCode(int code, const ExtraKeyCodes& extra) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) return Ext(static_cast<uint8_t>(scan::F1 + (code - KEY_F(1))));
   if (code == KEY_F(11)) return Ext(scan::F11);
   if (code == KEY_F(12)) return Ext(scan::F12);
@@ -114,14 +114,14 @@ std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra) {
   return std::nullopt;
 }
 
-std::optional<BiosKey> DecodeEscFollower(char32_t ch) {
+std::optional<Key> DecodeEscFollower(char32_t ch) {
   if (IsAsciiLetter(ch)) return AltKey(static_cast<char>(ch));
   if (ch >= '1' && ch <= '9') return Ext(static_cast<uint8_t>(scan::F1 + (ch - '1')));
   if (ch == '0') return Ext(scan::F10);
   return std::nullopt;
 }
 
-std::optional<BiosKey> DecodeMouse(uint32_t buttonState) {
+std::optional<Key> DecodeMouse(uint32_t buttonState) {
   if (buttonState & BUTTON1_RELEASED) return MouseKey(mouse::LeftButton);
   if (buttonState & BUTTON3_RELEASED) return MouseKey(mouse::RightButton);
   if (buttonState & BUTTON4_PRESSED) return MouseKey(mouse::Up);
@@ -132,11 +132,11 @@ std::optional<BiosKey> DecodeMouse(uint32_t buttonState) {
 DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
                          const ExtraKeyCodes& extra) {
   DecodedInput decoded;
-  std::vector<BiosKey>& keys = decoded.keys;
-  auto add = [&keys](std::optional<BiosKey> k) {
+  std::vector<Key>& keys = decoded.keys;
+  auto add = [&keys](std::optional<Key> k) {
     if (k) keys.push_back(*k);
   };
-  const BiosKey esc = CharKey(27);
+  const Key esc = CharKey(27);
   // A loop, not a recursion: a long run of Esc (a paste) is as many Esc keys.
   TermInput current = first;
   for (;;) {

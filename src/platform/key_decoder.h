@@ -27,19 +27,19 @@ using ExtraKeyCodes = std::map<int, uint8_t>;
 
 // A character read without the Esc handling: control keys, ASCII, and code
 // page 437 for the rest; nothing for a character the code page lacks.
-std::optional<BiosKey> DecodeChar(char32_t ch);
+std::optional<Key> DecodeChar(char32_t ch);
 // True for a typed character that the program cannot take: one that code
 // page 437 lacks, or the glyph of a control code (a typed "♪" is no Enter).
 bool RefusedChar(char32_t ch);
 
 // An ncurses key code (KEY_UP, KEY_F(1), ...); nothing for keys the program has no use for.
-std::optional<BiosKey> DecodeKeyCode(int code, const ExtraKeyCodes& extra);
+std::optional<Key> DecodeKeyCode(int code, const ExtraKeyCodes& extra);
 
 // The character after Esc: a letter is Alt with it, a digit F1..F10 (0 = F10).
-std::optional<BiosKey> DecodeEscFollower(char32_t ch);
+std::optional<Key> DecodeEscFollower(char32_t ch);
 
 // An ncurses mouse button state: left release, right release, wheel up, wheel down.
-std::optional<BiosKey> DecodeMouse(uint32_t buttonState);
+std::optional<Key> DecodeMouse(uint32_t buttonState);
 
 // Reads more input, waiting at most the given milliseconds.
 using InputSource = std::function<TermInput(int waitMs)>;
@@ -66,7 +66,7 @@ Paste PasteOf(std::u32string_view chars);
 // character that is refused (the terminal beeps for it), and the text of a
 // paste when its keys are the one paste event.
 struct DecodedInput {
-  std::vector<BiosKey> keys;
+  std::vector<Key> keys;
   bool refused = false;
   std::string pasted;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <ostream>
 
 namespace platform {
 
@@ -9,7 +10,7 @@ namespace {
 
 struct NamedKey {
   const char* name;
-  BiosKey key;
+  Key key;
 };
 
 const std::array<NamedKey, 34> kNamed = {{
@@ -51,8 +52,8 @@ const std::array<NamedKey, 34> kNamed = {{
 
 }  // namespace
 
-BiosKey CharKey(uint8_t ch) {
-  BiosKey k{ch, LetterScanCode(static_cast<char>(ch)), 0};
+Key CharKey(uint8_t ch) {
+  Key k{ch, LetterScanCode(static_cast<char>(ch)), 0};
   if (ch == 13) k.scan = scan::Enter;
   if (ch == 27) k.scan = scan::Esc;
   if (ch == 9) k.scan = scan::Tab;
@@ -60,15 +61,15 @@ BiosKey CharKey(uint8_t ch) {
   return k;
 }
 
-BiosKey ExtendedKey(uint8_t scanCode) { return BiosKey{0, scanCode, 0}; }
+Key ExtendedKey(uint8_t scanCode) { return Key{0, scanCode, 0}; }
 
-BiosKey AltKey(char letter) { return BiosKey{0, LetterScanCode(letter), 0}; }
+Key AltKey(char letter) { return Key{0, LetterScanCode(letter), 0}; }
 
-BiosKey MouseKey(uint8_t code) { return BiosKey{0, 0, code}; }
+Key MouseKey(uint8_t code) { return Key{0, 0, code}; }
 
-BiosKey PasteKey() { return BiosKey{.paste = true}; }
+Key PasteKey() { return Key{.paste = true}; }
 
-std::optional<BiosKey> KeyByName(std::string_view name) {
+std::optional<Key> KeyByName(std::string_view name) {
   for (const auto& n : kNamed)
     if (name == n.name) return n.key;
   if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
@@ -88,14 +89,14 @@ std::optional<BiosKey> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<BiosKey> KeysOf(std::string_view entry) {
+std::vector<Key> KeysOf(std::string_view entry) {
   if (auto k = KeyByName(entry)) return {*k};
-  std::vector<BiosKey> keys;
+  std::vector<Key> keys;
   for (char c : entry) keys.push_back(CharKey(static_cast<uint8_t>(c)));
   return keys;
 }
 
-std::string KeyName(const BiosKey& key) {
+std::string KeyName(const Key& key) {
   for (const auto& n : kNamed)
     if (n.key == key) return n.name;
   if (key.paste) return "paste";
@@ -110,5 +111,7 @@ std::string KeyName(const BiosKey& key) {
   if (key.ch >= 127) return "char " + std::to_string(key.ch);
   return std::string("'") + static_cast<char>(key.ch) + "'";
 }
+
+std::ostream& operator<<(std::ostream& out, const Key& key) { return out << KeyName(key); }
 
 }  // namespace platform

@@ -17,7 +17,6 @@
 #include "screen/screen_copy.h"
 #include "screen/screenio.h"
 
-uint16_t LineLastKey = 0;
 std::bitset<256> LineExitKeys;
 std::bitset<256> LineExitScanCodes;
 
@@ -130,7 +129,6 @@ void LineEditorStartUp() {
   LineExitKeys.set(13);
   LineExitKeys.set(27);
   LineExitScanCodes.reset();
-  LineLastKey = 0;
   boxSave.Clear();
 }
 
@@ -194,64 +192,56 @@ bool ShowMessageRows(const std::string& message, int lastRow, int rows) {
   return true;
 }
 
-// The message, which names the keys, stays until R (true: try again) or Esc
-// (false); the screen then comes back as it was.
-bool ShowRetryBox(const std::string& message) {
-  ShowMessageBox(message, false);
-  const KeyHelpFor help(HelpOf(HelpPlace::Retry));
-  bool retry;
-  for (;;) {
-    const uint8_t ch = ReadKeyWithScan();
-    if (ch == 'R' || ch == 'r') {
-      retry = true;
-      break;
-    }
-    if (ch == keycode::Esc) {
-      retry = false;
-      break;
-    }
-  }
-  RestoreWholeScreen();
-  return retry;
-}
-
-Answer AskYesNo(const std::string& question, HelpPlace place) {
+int AskByKeys(const std::string& question, std::string_view answers, HelpPlace place) {
   ShowMessageBox(question, false);
   const KeyHelpFor help(HelpOf(place));
-  Answer answer = Answer::Cancel;
+  int answer = QuestionCancelled;
   for (;;) {
-    const uint8_t ch = ReadKeyWithScan();
-    if (ch == 'Y' || ch == 'y') {
-      answer = Answer::Yes;
-      break;
-    }
-    if (ch == 'N' || ch == 'n') {
-      answer = Answer::No;
-      break;
-    }
+    const uint8_t ch = ReadKeyWithScan().ch;
     if (ch == keycode::Esc) break;
+    const char upper = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : static_cast<char>(ch);
+    const size_t at = ch != 0 ? answers.find(upper) : std::string_view::npos;
+    if (at != std::string_view::npos) {
+      answer = static_cast<int>(at);
+      break;
+    }
   }
   RestoreWholeScreen();
   return answer;
 }
 
-void InputBox(int x, int y, int width, const std::string& prompt, std::string& text, HelpPlace place) {
+bool ShowRetryBox(const std::string& message) { return AskByKeys(message, "R", HelpPlace::Retry) == 0; }
+
+Answer AskYesNo(const std::string& question, HelpPlace place) {
+  switch (AskByKeys(question, "YN", place)) {
+    case 0:
+      return Answer::Yes;
+    case 1:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
+  }
+}
+
+uint16_t InputBox(int x, int y, int width, const std::string& prompt, std::string& text, HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   SaveWholeScreen();
   FramedWindow(x, y, x + width + 3, y + 2, 2);
   FullScreenWindow();
   FWWrite(prompt, y, x + 2, 112);
-  InputLine(x + 1, y + 1, width, text);
+  const uint16_t ended = InputLine(x + 1, y + 1, width, text);
   RestoreWholeScreen();
+  return ended;
 }
 
 // Edits the text with the cursor after its last character; a text longer
 // than the maximum is cut to it first.
-void InputLine(int x, int y, int maxLength, std::string& text) {
+uint16_t InputLine(int x, int y, int maxLength, std::string& text) {
   std::string left = text.substr(0, static_cast<size_t>(std::max(maxLength, 0)));
   std::string right;
-  EditTextLine(x, y, maxLength, left, right);
+  const uint16_t ended = EditTextLine(x, y, maxLength, left, right);
   text = left + right;
+  return ended;
 }
 
 // Edits the line held as the text before the cursor (left) and from it on
@@ -259,7 +249,7 @@ void InputLine(int x, int y, int maxLength, std::string& text) {
 // runs a mark of each character: a highlight switch (typed with Ctrl-Q or
 // Ctrl-W, or in the text given) or a letter ("ü" and "é" typed have the
 // switches' codes), so that a typed letter shows as itself.
-void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right) {
+uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right) {
   const platform::CursorState start = platform::Video().cursor;
   CutToLength(maxLength, left, right);
   auto marksOf = [](const std::string& text) {
@@ -268,6 +258,7 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     return marks;
   };
   std::string leftMarks = marksOf(left), rightMarks = marksOf(right);
+  uint16_t ended = 0;
   for (;;) {
     const std::string text = left + right, marks = leftMarks + rightMarks;
     std::string shown;
@@ -283,8 +274,8 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     CursorOn();
 
     std::string pasted;
-    const uint8_t key = ReadKeyWithScanOrPaste(pasted);
-    const uint8_t scan = LastScanCode;
+    const platform::Key read = ReadKeyWithScanOrPaste(pasted);
+    const uint8_t key = read.ch, scan = read.scan;
     if (!pasted.empty()) {
       // A paste goes in at the cursor as letters, as far as the line has room
       // without pushing out what stands after the cursor; the rest rings.
@@ -331,15 +322,16 @@ void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& r
     }
 
     if (key != 0 && LineExitKeys.test(key)) {
-      LineLastKey = key;
+      ended = key;
       break;
     }
     if (key == 0 && LineExitScanCodes.test(scan)) {
-      LineLastKey = static_cast<uint16_t>(scan * 256);
+      ended = static_cast<uint16_t>(scan * 256);
       break;
     }
   }
   PlaceCursor(start.x, start.y);
+  return ended;
 }
 
 // The colour switches of FWWrite, which take no screen cell.

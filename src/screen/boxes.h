@@ -4,10 +4,10 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "screen/help_texts.h"
 
-extern uint16_t LineLastKey;
 // Key characters and extended-key scan codes that end EditTextLine.
 extern std::bitset<256> LineExitKeys;       // Enter, Esc
 extern std::bitset<256> LineExitScanCodes;  // none
@@ -26,6 +26,13 @@ bool ShowMessageRow(const std::string& message, int row);
 // blanked), broken at blanks: false, with nothing drawn, when it needs more.
 bool ShowMessageRows(const std::string& message, int lastRow, int rows);
 // With wait, F1 shows the keys of a message; without, the caller reads the keys.
+// A question in the message box answered by one key of a set: the index in
+// answers of the letter pressed (capitals, each taken in either case), or
+// QuestionCancelled for Esc or the right mouse button; other keys are passed
+// over. The screen is put back before it returns; F1 shows the keys of the
+// place.
+constexpr int QuestionCancelled = -1;
+int AskByKeys(const std::string& question, std::string_view answers, HelpPlace place);
 // A message that ends in "R to retry, Esc to ...": true for R, false for Esc.
 bool ShowRetryBox(const std::string& message);
 enum class Answer { Yes, No, Cancel };
@@ -33,10 +40,13 @@ enum class Answer { Yes, No, Cancel };
 // either case, Esc cancels, and other keys are passed over. The screen is
 // put back before it returns. F1 shows the keys of the place.
 Answer AskYesNo(const std::string& question, HelpPlace place = HelpPlace::Question);
-void InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
-              HelpPlace place = HelpPlace::InputBox);
-void InputLine(int x, int y, int maxLength, std::string& text);
-void EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
+// The line editor and the boxes built on it give the key that ended the edit:
+// the character of a key of LineExitKeys, or the scan code times 256 of an
+// extended key of LineExitScanCodes.
+uint16_t InputBox(int x, int y, int width, const std::string& prompt, std::string& text,
+                  HelpPlace place = HelpPlace::InputBox);
+uint16_t InputLine(int x, int y, int maxLength, std::string& text);
+uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::string& right);
 int CountSwitchChars(const std::string& text);
 void SaveWholeScreen();
 void RestoreWholeScreen();

@@ -65,8 +65,7 @@ HelpBox HelpBoxOf(const HelpPage& page) {
 }
 
 void ShowHelpWindow(const HelpPage& page) {
-  SaveScreenSlot(HelpSlot);
-  if (ScreenSlotError != 0) return;
+  if (SaveScreenSlot(HelpSlot) != 0) return;
   const HelpColours colours = ColoursOf();
   const HelpBox box = HelpBoxOf(page);
   const int fore = colours.frame & 0x0F, back = colours.frame >> 4;

@@ -1,19 +1,6 @@
-// Key codes: the one number each key is read as by ReadKeyCode, handed to
-// the hooks and kept in LastFieldKey, LastReadKey and LastEditKey. Three
-// ranges that never meet, and the paste beyond them, so that no typed
-// character can ever be taken for an extended key, an Alt key, a mouse event
-// or a paste:
-//   1 .. 255       a key with a character: the control keys as their control
-//                  character (Backspace 8, Tab 9, Enter 13, Esc 27, Ctrl-A 1,
-//                  ...) and every typed character as its code-page-437 code,
-//                  32 .. 255 ("ä" is 132, whatever the key meant on a PC)
-//   256 + s        the extended key of scan code s: F1 .. F12, the cursor
-//                  keys, Shift-Tab, the Ctrl combinations, Alt with a letter
-//   512 + m        the mouse event m (platform::mouse)
-//   768            a paste: its text is read with it (ReadKeyCodeOrPaste);
-//                  only the readers of a text ask for it, to every other
-//                  reader a paste is no key at all
-// 0 is no key: a hook swallowed it.
+// Key codes: the names of the numbers keys are read as (platform::Key::Code,
+// whose ranges platform/keys.h sets out), for the readers that switch on
+// keys and for the hooks they hand keys to.
 #pragma once
 #include <cstdint>
 
@@ -21,10 +8,10 @@
 
 namespace keycode {
 
-constexpr int None = 0;
-constexpr int ExtendedBase = 0x100;
-constexpr int MouseBase = 0x200;
-constexpr int Paste = 0x300;
+constexpr int None = platform::code::None;
+constexpr int ExtendedBase = platform::code::ExtendedBase;
+constexpr int MouseBase = platform::code::MouseBase;
+constexpr int Paste = platform::code::Paste;
 
 constexpr int Extended(uint8_t scanCode) { return ExtendedBase + scanCode; }
 constexpr int Mouse(uint8_t event) { return MouseBase + event; }
@@ -62,13 +49,7 @@ constexpr int AltOf(char letter) {
   return s != 0 ? Extended(s) : None;
 }
 
-// How a key ends a prompt or a dialog, the one rule that every prompt, pick
-// list, confirmation and dialog follows: Esc cancels, and so does the right
-// mouse button; nothing else does.
-constexpr bool IsCancelKey(int key) { return key == Esc || key == RightButton; }
+// Whether the key of this code cancels (platform::IsCancelCode's rule).
+constexpr bool IsCancelKey(int key) { return platform::IsCancelCode(key); }
 
 }  // namespace keycode
-
-// The key code of one BIOS pair; -1 for an extended key that has none (the
-// keypad centre, scan codes the keyboard does not send), which is read over.
-int KeyCodeOf(const platform::BiosKey& key);

@@ -18,7 +18,6 @@ int ScreenLines = 25;
 uint16_t VideoSegment = 0xB800;
 uint8_t ShadowAttribute = 8;
 bool MousePresent = false;
-int ScreenSlotError = 0;
 
 namespace {
 
@@ -38,12 +37,9 @@ bool Monochrome() { return VideoSegment == 0xB000; }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
 
-// Slot n when it holds a copy (ScreenSlotError 0); otherwise nullptr, with
-// error 1 for no such slot and emptyError for an empty one.
-ScreenCopy* FullSlot(int n, int emptyError) {
-  ScreenSlotError = !ValidSlot(n) ? 1 : slots[n].Empty() ? emptyError : 0;
-  return ScreenSlotError == 0 ? &slots[n] : nullptr;
-}
+// The error of slot n for a use that needs a copy in it: 0 when it holds
+// one, 1 for no such slot and emptyError for an empty one.
+int FullSlotError(int n, int emptyError) { return !ValidSlot(n) ? 1 : slots[n].Empty() ? emptyError : 0; }
 
 // Writes through the runtime's ordinary output in 15 on 0 at the cursor over
 // the whole screen, leaving the caller's window and text attribute as they were.
@@ -73,7 +69,6 @@ void ScreenStartUp() {
   VideoSegment = mono ? 0xB000 : 0xB800;
   ScreenLines = platform::ScreenRows;
   for (ScreenCopy& slot : slots) slot.Drop();
-  ScreenSlotError = 0;
   MousePresent = platform::HasConsole() && platform::TheConsole().MousePresent();
   ShadowAttribute = 8;
 }
@@ -137,21 +132,22 @@ void DrawRule(int x1, int x2, int y, int fore, int back, int style) {
 
 // Copies the whole screen and the cursor into slot n; a copy of another
 // number of rows is given up first.
-void SaveScreenSlot(int n) {
-  if (!ValidSlot(n)) {
-    ScreenSlotError = 1;
-    return;
-  }
+int SaveScreenSlot(int n) {
+  if (!ValidSlot(n)) return 1;
   if (!slots[n].Empty() && slots[n].Rows() != ScreenLines) slots[n].Drop();
-  ScreenSlotError = slots[n].TakeWholeScreen() ? 0 : 3;
+  return slots[n].TakeWholeScreen() ? 0 : 3;
 }
 
-void RestoreScreenSlot(int n) {
-  if (ScreenCopy* slot = FullSlot(n, 7)) slot->PutBack();
+int RestoreScreenSlot(int n) {
+  const int error = FullSlotError(n, 7);
+  if (error == 0) slots[n].PutBack();
+  return error;
 }
 
-void DisposeScreenSlot(int n) {
-  if (ScreenCopy* slot = FullSlot(n, 6)) slot->Drop();
+int DisposeScreenSlot(int n) {
+  const int error = FullSlotError(n, 6);
+  if (error == 0) slots[n].Drop();
+  return error;
 }
 
 void SaveScreenRect(int x1, int y1, int x2, int y2, CellBuffer& buffer) {
@@ -224,7 +220,7 @@ int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text
 
 int ReadKeyCodeOrPaste(std::string& pasted) {
   for (;;) {
-    const int code = KeyCodeOf(platform::ReadBiosKey());
+    const int code = platform::ReadBiosKey().Code();
     pasted = code == keycode::Paste ? platform::PastedText() : std::string();
     if (ShowKeyHelpFor(code)) continue;
     if (code >= 0) return code;

@@ -16,7 +16,6 @@ extern int ScreenLines;           // 25
 extern uint16_t VideoSegment;     // 0xB000 monochrome, 0xB800 colour
 extern uint8_t ShadowAttribute;   // 8
 extern bool MousePresent;
-extern int ScreenSlotError;       // last slot error: 1, 3, 6, 7 (0 none)
 
 void ScreenStartUp();
 
@@ -32,9 +31,12 @@ void DrawFrame(int x1, int y1, int x2, int y2, int fore, int back, int style);
 void DrawFilledFrame(int x1, int y1, int x2, int y2, int fore, int back, int style);
 void DrawRule(int x1, int x2, int y, int fore, int back, int style);
 
-void SaveScreenSlot(int n);
-void RestoreScreenSlot(int n);
-void DisposeScreenSlot(int n);
+// Ten slots, 1..10, each a copy of the whole screen and the cursor. Each
+// gives 0, or its error: 1 no such slot, 3 no copy could be taken, 7 nothing
+// to restore, 6 nothing to dispose of.
+int SaveScreenSlot(int n);
+int RestoreScreenSlot(int n);
+int DisposeScreenSlot(int n);
 
 using CellBuffer = std::vector<platform::Cell>;
 void SaveScreenRect(int x1, int y1, int x2, int y2, CellBuffer& buffer);

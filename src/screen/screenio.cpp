@@ -11,7 +11,6 @@
 #include "screen/key_codes.h"
 
 uint8_t FrameAttribute = 7;
-uint8_t LastScanCode = 0;
 
 namespace {
 
@@ -22,7 +21,6 @@ platform::CursorState startCursor;
 void ScreenioStartUp() {
   startCursor = platform::Video().cursor;
   FrameAttribute = 7;
-  LastScanCode = 0;
 }
 
 // Clears the box in the ordinary output's text attribute and frames it; the
@@ -58,32 +56,27 @@ void CursorOff() {
 namespace {
 
 // The key read by ReadKeyWithScan; with pasted, a paste too.
-uint8_t ReadKeyWithScanInto(std::string* pasted) {
+platform::Key ReadKeyWithScanInto(std::string* pasted) {
   for (;;) {
-    const platform::BiosKey key = platform::ReadBiosKey();
+    const platform::Key key = platform::ReadBiosKey();
     if (pasted) pasted->clear();
-    if (keycode::IsCancelKey(KeyCodeOf(key))) {
-      // The right button cancels wherever Esc does, so these readers get it as Esc.
-      LastScanCode = platform::scan::Esc;
-      return keycode::Esc;
-    }
+    // The right button cancels wherever Esc does, so these readers get it as Esc.
+    if (key.Cancels()) return platform::CharKey(keycode::Esc);
     if (key.paste && pasted) {
       *pasted = platform::PastedText();
-      LastScanCode = 0;
-      return 0;
+      return key;
     }
     if (key.mouse != 0 || key.paste) continue;
-    if (ShowKeyHelpFor(KeyCodeOf(key))) continue;
-    LastScanCode = key.scan;
-    return key.ch;
+    if (ShowKeyHelpFor(key.Code())) continue;
+    return key;
   }
 }
 
 }  // namespace
 
-uint8_t ReadKeyWithScan() { return ReadKeyWithScanInto(nullptr); }
+platform::Key ReadKeyWithScan() { return ReadKeyWithScanInto(nullptr); }
 
-uint8_t ReadKeyWithScanOrPaste(std::string& pasted) { return ReadKeyWithScanInto(&pasted); }
+platform::Key ReadKeyWithScanOrPaste(std::string& pasted) { return ReadKeyWithScanInto(&pasted); }
 
 void RestoreStartCursor() {
   platform::Video().cursor.top = startCursor.top;

@@ -120,13 +120,20 @@ std::string FileNameOf(const std::string& path) { return PathPart(2, path); }
 
 namespace {
 
+// A byte that goes on a UTF-8 character begun before it.
+bool ContinuesCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Both ends are cut between characters, never inside one: a name's letters
+// past ASCII take more than one byte, and half a letter shows as rubbish.
 std::string CutInTheMiddle(const std::string& text, size_t width) {
   const std::string dots = "...";
   if (text.size() <= width) return text;
   if (width <= dots.size()) return dots.substr(0, width);
   const size_t kept = width - dots.size();
-  const size_t front = (kept + 1) / 2;
-  return text.substr(0, front) + dots + text.substr(text.size() - (kept - front));
+  size_t front = (kept + 1) / 2, back = text.size() - (kept - front);
+  while (front > 0 && ContinuesCharacter(text[front])) --front;
+  while (back < text.size() && ContinuesCharacter(text[back])) ++back;
+  return text.substr(0, front) + dots + text.substr(back);
 }
 
 }  // namespace
@@ -144,6 +151,12 @@ std::string ShortenedName(const std::string& name, size_t width) {
   if (last != std::string::npos && last + 1 < name.size() && name.size() - last - 1 + 4 <= width)
     return ".../" + name.substr(last + 1);
   return CutInTheMiddle(last == std::string::npos ? name : name.substr(last + 1), width);
+}
+
+std::string ShownFileName(const std::string& path) {
+  constexpr size_t Width = 40;
+  const auto slash = path.rfind('/');
+  return ShortenedName(slash == std::string::npos ? path : path.substr(slash + 1), Width);
 }
 
 std::string FullPath(const std::string& name) { return platform::AbsolutePath(platform::ExpandHome(name)); }

@@ -18,6 +18,10 @@ std::string FileNameOf(const std::string& path);
 // ("/home/.../photos/out.txt"); only a last part that alone is too long is
 // itself cut in the middle.
 std::string ShortenedName(const std::string& name, size_t width = 48);
+// A file named in a message: its name and extension without the directory,
+// one longer than 40 characters shortened in the middle. Every message that
+// names a file names it so.
+std::string ShownFileName(const std::string& path);
 // Why no file can be made at the path for want of its directory: "there is
 // no directory /a/b" for the first directory of the path that is missing, or
 // "/a/b is not a directory" for one that is something else. Empty when every

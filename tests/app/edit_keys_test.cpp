@@ -158,9 +158,9 @@ TEST_F(EditKeysTest, KeysThatActOnTheCardKeepThePassGoing) {
     // Alt-V on a card without a photograph says so until a key.
     if (command.Letter == 'V') watching.Type({"Home"});
     watching.Type({"F10"});
-    EditCards();
+    uint16_t n = CurrentCardNo;
+    EXPECT_EQ(BrowseAndEdit(n), keycode::F10) << "Alt-" << command.Letter;
     EXPECT_EQ(watching.KeysLeft(), 0u) << "Alt-" << command.Letter;
-    EXPECT_EQ(LastEditKey, keycode::F10) << "Alt-" << command.Letter;
   }
 }
 

@@ -301,7 +301,7 @@ TEST_F(EditLoopTest, AltPPrintsNothingWhileTheFieldBeingTypedWouldBeRefused) {
 // once the scripted keys are used up.
 class NoticeQuitConsole : public platform::HeadlessConsole {
  public:
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     if (KeysLeft() == 0 && !quit) {
       quit = true;
       platform::QuitAtSizeNotice(0);
@@ -369,11 +369,11 @@ TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
 // scripted keys are used up.
 class HangUpConsole : public platform::HeadlessConsole {
  public:
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     if (KeysLeft() == 0 && !hungUp) {
       hungUp = true;
       platform::RaisePendingSignal(SIGHUP);
-      return platform::BiosKey{};
+      return platform::Key{};
     }
     return HeadlessConsole::ReadKey();
   }

@@ -31,13 +31,13 @@ class RoomMakingConsole : public platform::HeadlessConsole {
   SmallDisk* disk = nullptr;
   bool roomAtMessage = false;
   bool hangUp = false;
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     if (roomAtMessage && MessageBoxTextOf(platform::Video()).find("could not be saved") != std::string::npos)
       disk->MakeRoom();
     if (hangUp && KeysLeft() == 0) {
       hangUp = false;
       platform::RaisePendingSignal(SIGHUP);
-      return platform::BiosKey{};
+      return platform::Key{};
     }
     return HeadlessConsole::ReadKey();
   }

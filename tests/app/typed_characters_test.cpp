@@ -25,16 +25,16 @@ namespace {
 class SnapshotConsole : public platform::HeadlessConsole {
  public:
   std::vector<platform::TextScreen> screens;
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     if (KeysLeft() > 0) screens.push_back(platform::Video());
     return HeadlessConsole::ReadKey();
   }
 };
 
 // The code-page-437 characters 128 to 254 as the keys a terminal gives for them.
-std::vector<platform::BiosKey> HighCharacters() {
-  std::vector<platform::BiosKey> keys;
-  for (int c = 128; c <= 254; ++c) keys.push_back(platform::BiosKey{static_cast<uint8_t>(c), 0, 0});
+std::vector<platform::Key> HighCharacters() {
+  std::vector<platform::Key> keys;
+  for (int c = 128; c <= 254; ++c) keys.push_back(platform::Key{static_cast<uint8_t>(c), 0, 0});
   return keys;
 }
 
@@ -61,7 +61,7 @@ TEST_F(TypedCharactersTest, EveryCharacterAbove127GoesIntoTitleAsItsCode) {
     titles.back() += static_cast<char>(c);
   }
   for (size_t i = 0; i < titles.size(); ++i) {
-    for (char c : titles[i]) keys.Push(platform::BiosKey{static_cast<uint8_t>(c), 0, 0});
+    for (char c : titles[i]) keys.Push(platform::Key{static_cast<uint8_t>(c), 0, 0});
     keys.Type(i + 1 < titles.size() ? "PgUp" : "F10");
   }
   RunCommand(2, 0);
@@ -83,7 +83,7 @@ TEST_F(TypedCharactersTest, AccentedWordsAreSavedByteForByte) {
   OpenCards("CARDS.VQD", {});
   const std::string words[] = {"M\x84" "dchen", "Ni\xa4o", "\x92r", "\x80" "a va"};
   for (const std::string& w : words) {
-    for (char c : w) keys.Push(platform::BiosKey{static_cast<uint8_t>(c), 0, 0});
+    for (char c : w) keys.Push(platform::Key{static_cast<uint8_t>(c), 0, 0});
     keys.Type("Tab");
   }
   keys.Type("F10");
@@ -130,6 +130,7 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
 
   bool answer = true;
   uint16_t from = 7, to = 9;
+  bool rangeGiven = true;
   uint8_t mainPick = 0, subPick = 0;
   int picked = -1;
   const Place places[] = {
@@ -142,10 +143,10 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
        [&] { return mainPick == 0; }},
       {"Are You Sure?", {}, [&] { answer = AreYouSure(); }, [&] { return !answer; }},
       {"Delete Flagged, Are You Sure?", {}, [&] { RunCommand(7, 3); }, fileUnchanged},
-      {"the range prompt", {}, [&] { AskRange("Delete From", "Delete To", from, to); },
-       [&] { return RangeCancelled && from == 7 && to == 9; }},
-      {"the range prompt's second number", {"Enter"}, [&] { AskRange("Delete From", "Delete To", from, to); },
-       [&] { return RangeCancelled && from == 7 && to == 9; }},
+      {"the range prompt", {}, [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
+       [&] { return !rangeGiven && from == 7 && to == 9; }},
+      {"the range prompt's second number", {"Enter"}, [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
+       [&] { return !rangeGiven && from == 7 && to == 9; }},
       {"the Locate pop-up's pick list", {}, [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
        [&] { return picked == 0; }},
       {"Flag Search's questions", {"Enter", "sun", "Enter"}, [&] { RunCommand(5, 1); }, fileUnchanged},

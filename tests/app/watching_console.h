@@ -10,7 +10,7 @@
 
 class WatchingConsole : public platform::HeadlessConsole {
  public:
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     seen.push_back(platform::Video());
     if (onKeyWait) onKeyWait(platform::Video());
     return HeadlessConsole::ReadKey();

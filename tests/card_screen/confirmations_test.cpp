@@ -79,11 +79,10 @@ TEST_F(ConfirmationsTest, AskRangeTakesBothNumbersOrIsCancelled) {
     const platform::TextScreen before = Snapshot();
     for (std::string_view key : c.keys) console.Type(key);
     uint16_t from = c.offeredFrom, to = c.offeredTo;
-    RangeCancelled = !c.cancelled;
-    AskRange("Blank From:", "Blank To:", from, to);
+    const bool given = AskRange("Blank From:", "Blank To:", from, to);
     EXPECT_EQ(from, c.from) << c.what;
     EXPECT_EQ(to, c.to) << c.what;
-    EXPECT_EQ(RangeCancelled, c.cancelled) << c.what;
+    EXPECT_EQ(given, !c.cancelled) << c.what;
     EXPECT_TRUE(SameScreen(before, Snapshot())) << c.what;
     EXPECT_EQ(console.KeysLeft(), 0u) << c.what;
   }

@@ -30,7 +30,7 @@ constexpr JulianDay Christmas1989 = 32865;
 // so that a message box can be read after it has gone.
 class RecordingConsole : public platform::HeadlessConsole {
  public:
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     std::string screen;
     for (int y = 1; y <= platform::ScreenRows; ++y)
       for (int x = 1; x <= platform::ScreenColumns; ++x) screen += static_cast<char>(platform::CellAt(x, y).ch);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "field_fixture.h"
+#include "fields/field_engine_state.h"
 #include "screen/text_utils.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::vector<int> lastKeysAtHook;
 int enterCount[8];
 std::string* hookText = nullptr;
 
-void RecordLastKeyHook(int&, uint8_t&, uint8_t&) { lastKeysAtHook.push_back(LastFieldKey); }
+void RecordLastKeyHook(int&, uint8_t&, uint8_t&) { lastKeysAtHook.push_back(Engine.LastKey); }
 
 // Alt-R puts a text into the variable and asks for all fields to be redrawn.
 void RestoreHook(int& key, uint8_t&, uint8_t& action) {
@@ -65,7 +66,7 @@ TEST_F(FieldEditingTest, FixedPointFieldGrowsFromTheRight) {
   Define_Real_Field(1, value, "#####.##", 0, 0);
   Define_String_Field(2, other, "*****");
   Type({"1250", "F10"});
-  Run();
+  const int ended = Run();
   EXPECT_EQ(ShownAtKey(0, 1), Pads(5) + "." + Pads(2));
   EXPECT_EQ(ShownAtKey(1, 1), Pads(5) + "." + Pads(1) + "1");
   EXPECT_EQ(ShownAtKey(2, 1), Pads(5) + ".12");
@@ -73,7 +74,7 @@ TEST_F(FieldEditingTest, FixedPointFieldGrowsFromTheRight) {
   EXPECT_EQ(ShownAtKey(4, 1), Pads(3) + "12.50");
   EXPECT_EQ(CursorAtKey(4).x, 17) << "the cursor stays on the last input position";
   EXPECT_EQ(value, 12.5);
-  EXPECT_EQ(LastFieldKey, keycode::F10);
+  EXPECT_EQ(ended, keycode::F10);
   EXPECT_EQ(console.bells, 0);
 }
 
@@ -98,11 +99,11 @@ TEST_F(FieldEditingTest, ANegativeValueBelowTheLimitGetsTheRangeMessage) {
   Ring(1);
   Define_Real_Field(1, value, "#####.##", 0, 0);
   Type({"-500", "F10", "x", "Esc"});
-  Run();
+  const int ended = Run();
   EXPECT_EQ(RowAtKey(5, 24),
             AlignCentre("Error value must be in the range 0.00 to 1.7E37 - press any key & correct", 80, ' '));
   EXPECT_EQ(value, 0) << "Esc stores nothing";
-  EXPECT_EQ(LastFieldKey, keycode::Esc);
+  EXPECT_EQ(ended, keycode::Esc);
 }
 
 TEST_F(FieldEditingTest, EscAtTheMessagePutsTheStoredValueBack) {
@@ -110,11 +111,11 @@ TEST_F(FieldEditingTest, EscAtTheMessagePutsTheStoredValueBack) {
   Ring(1);
   Define_Real_Field(1, value, "#####.##", 0, 0);
   Type({"-", "F10", "Esc", "F10"});
-  Run();
+  const int ended = Run();
   EXPECT_EQ(ShownAtKey(1, 1), Pads(3) + "35.0-");
   EXPECT_EQ(ShownAtKey(3, 1), Pads(4) + "3.50");
   EXPECT_EQ(value, 3.5);
-  EXPECT_EQ(LastFieldKey, keycode::F10);
+  EXPECT_EQ(ended, keycode::F10);
 }
 
 TEST_F(FieldEditingTest, DateFieldTakesADateAndRefusesOthers) {
@@ -258,9 +259,9 @@ TEST_F(FieldEditingTest, TabOnANoFieldLinkStoresAndEnds) {
   Define_String_Field(1, text, "**********");
   Define_String_Field(2, other, "**********");
   Type({"hi", "Tab"});
-  Run();
+  const int ended = Run();
   EXPECT_EQ(text, "hi");
-  EXPECT_EQ(LastFieldKey, keycode::Tab);
+  EXPECT_EQ(ended, keycode::Tab);
   EXPECT_EQ(AttrAt(10, 5), ActiveAttr);
 }
 
@@ -269,10 +270,10 @@ TEST_F(FieldEditingTest, EscWhenNotAllowedBeepsAndEditingGoesOn) {
   Define_String_Field(1, text, "*****");
   Set_Esc_Allowed(false);
   Type({"Esc", "ok", "F10"});
-  Run();
+  const int ended = Run();
   EXPECT_EQ(console.bells, 1);
   EXPECT_EQ(text, "ok");
-  EXPECT_EQ(LastFieldKey, keycode::F10);
+  EXPECT_EQ(ended, keycode::F10);
 }
 
 TEST_F(FieldEditingTest, EscEndsWithoutStoringTheCurrentField) {
@@ -280,10 +281,10 @@ TEST_F(FieldEditingTest, EscEndsWithoutStoringTheCurrentField) {
   Ring(1);
   Define_String_Field(1, text, "*****");
   Type({"er", "Esc"});
-  Run();
+  const int ended = Run();
   EXPECT_EQ(text, "old");
   EXPECT_EQ(Field(1).Value, "older") << "the edit stays in the field until it is reloaded";
-  EXPECT_EQ(LastFieldKey, keycode::Esc);
+  EXPECT_EQ(ended, keycode::Esc);
 }
 
 TEST_F(FieldEditingTest, AKeyTheHookHandledButTheMapDoesNotKnowStillBeeps) {
@@ -460,8 +461,8 @@ TEST_F(FieldKeyMapTest, TheRightButtonEndsLikeEsc) {
   Ring(1);
   Define_String_Field(1, text, "***");
   Type({"ab", "M-RButton"});
-  Run();
-  EXPECT_EQ(LastFieldKey, keycode::RightButton);
+  const int ended = Run();
+  EXPECT_EQ(ended, keycode::RightButton);
   EXPECT_EQ(text, "");
 }
 

@@ -31,10 +31,12 @@ class FieldEngineTest : public HeadlessTest {
   }
 
   // Process_Input must use up its script exactly.
-  void Run(uint8_t start = 1) {
-    Process_Input(start);
+  // Gives the key that ended it.
+  int Run(uint8_t start = 1) {
+    const int ended = Process_Input(start);
     EXPECT_EQ(console.KeysLeft(), 0u) << "Process_Input ended before its last key";
     console.ClearKeys();
+    return ended;
   }
 
   InputField& Field(uint8_t id) { return Current_Field_Table()->Fields[id]; }

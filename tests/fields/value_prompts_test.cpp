@@ -59,10 +59,11 @@ TEST_F(ValuePromptsTest, YesNoAnswers) {
     console.bells = 0;
     Type(c.keys);
     bool answer = c.proposed;
-    Read_Yes_No(5, 5, "Are You Sure?", 1, answer);
+    const PromptEnd end = Read_Yes_No(5, 5, "Are You Sure?", 1, answer);
     Done();
     EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(LastReadKey, c.lastKey);
+    EXPECT_EQ(end.key, c.lastKey);
+    EXPECT_EQ(end.cancelled, c.lastKey == 27);
     EXPECT_EQ(console.bells, c.bells);
   }
 }
@@ -123,10 +124,10 @@ TEST_F(ValuePromptsTest, WordEmptyEntryReturnsAtOnce) {
   ProgramSettings();
   uint16_t n = 42;
   Type({"A-d", "Enter"});
-  Read_Word(10, 10, 4, "Jump to Which Record", 1, n, 0, 0);
+  const PromptEnd end = Read_Word(10, 10, 4, "Jump to Which Record", 1, n, 0, 0);
   Done();
   EXPECT_EQ(n, 42);
-  EXPECT_EQ(LastReadKey, 13);
+  EXPECT_EQ(end.key, 13);
 
   // Built-in settings: zero is proposed as an empty box.
   ValuePromptsStartUp();
@@ -191,10 +192,10 @@ TEST_F(ValuePromptsTest, FirstKeyErasesTheProposedText) {
 TEST_F(ValuePromptsTest, UpperTurnsTheTextIntoCapitalsEvenAfterEsc) {
   std::string text = "sunset beach";
   Type({"x", "Esc"});
-  Read_Upper(5, 10, 20, "Search Key:", 1, text);
+  const PromptEnd end = Read_Upper(5, 10, 20, "Search Key:", 1, text);
   Done();
   EXPECT_EQ(text, "SUNSET BEACH");
-  EXPECT_EQ(LastReadKey, 27);
+  EXPECT_TRUE(end.cancelled);
   // The box shows the old value again.
   EXPECT_EQ(RowText(10, 17, 36), "SUNSET BEACH" + std::string(8, Pad));
 }

@@ -31,7 +31,7 @@ namespace {
 class MessageConsole : public platform::HeadlessConsole {
  public:
   std::vector<std::string> messages;
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     messages.push_back(MessageBoxTextOf(platform::Video()));
     return HeadlessConsole::ReadKey();
   }
@@ -520,7 +520,7 @@ TEST_F(CsvImportExportTest, AnExportOntoANamedPipeWritesThroughItAndLeavesItAPip
   keys.messages.clear();
   keys.Type({"copy.VQD", "Enter", "Enter"});
   Export_Cards();
-  EXPECT_NE(LastMessage().find("Cannot export to copy: it is not a file"), std::string::npos) << LastMessage();
+  EXPECT_NE(LastMessage().find("Cannot export to copy.VQD: it is not a file"), std::string::npos) << LastMessage();
   EXPECT_TRUE(std::filesystem::is_fifo(cardCopy));
   EXPECT_EQ(CardBytesOnFile(), before);
 }

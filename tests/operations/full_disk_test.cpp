@@ -40,7 +40,7 @@ constexpr const char* SmallSize = "size=3m";
 class RecordingConsole : public platform::HeadlessConsole {
  public:
   std::vector<std::string> rowsAtKeys;
-  platform::BiosKey ReadKey() override {
+  platform::Key ReadKey() override {
     for (int y = 1; y <= platform::ScreenRows; ++y) {
       std::string row;
       for (int x = 1; x <= platform::ScreenColumns; ++x) row += static_cast<char>(platform::CellAt(x, y).ch);

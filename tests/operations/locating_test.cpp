@@ -174,7 +174,7 @@ TEST_F(LocatingTest, EscInTheFieldListOrThePromptGivesTheFirstCard) {
   EXPECT_EQ(Locate_Search(), 0);
   Type({"Down", "Down", "Down", "Enter", "Esc"});
   EXPECT_EQ(Locate_Search(), 0);
-  EXPECT_EQ(LastReadKey, 27);
+  EXPECT_EQ(console.KeysLeft(), 0u) << "Esc left the prompt";
 }
 
 TEST_F(LocatingTest, BlankAndNextContinueFromTheLastCardFound) {

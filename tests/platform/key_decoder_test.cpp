@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::BiosKey;
+using platform::Key;
 using platform::TermInput;
 using Kind = TermInput::Kind;
 
@@ -17,15 +17,15 @@ TEST(KeyDecoder, KeyCodesGiveTheirScanCodes) {
   const platform::ExtraKeyCodes extra = {{600, 115}, {601, 132}};
   struct Case {
     int code;
-    std::optional<BiosKey> key;
+    std::optional<Key> key;
   } cases[] = {
-      {KEY_F(1), BiosKey{0, 59, 0}},   {KEY_F(10), BiosKey{0, 68, 0}}, {KEY_F(11), BiosKey{0, 133, 0}},
-      {KEY_F(12), BiosKey{0, 134, 0}}, {KEY_HOME, BiosKey{0, 71, 0}},  {KEY_UP, BiosKey{0, 72, 0}},
-      {KEY_PPAGE, BiosKey{0, 73, 0}},  {KEY_LEFT, BiosKey{0, 75, 0}},  {KEY_RIGHT, BiosKey{0, 77, 0}},
-      {KEY_END, BiosKey{0, 79, 0}},    {KEY_DOWN, BiosKey{0, 80, 0}},  {KEY_NPAGE, BiosKey{0, 81, 0}},
-      {KEY_IC, BiosKey{0, 82, 0}},     {KEY_DC, BiosKey{0, 83, 0}},    {KEY_BTAB, BiosKey{0, 15, 0}},
-      {KEY_ENTER, BiosKey{13, 28, 0}}, {KEY_BACKSPACE, BiosKey{8, 14, 0}},
-      {600, BiosKey{0, 115, 0}},       {601, BiosKey{0, 132, 0}},
+      {KEY_F(1), Key{0, 59, 0}},   {KEY_F(10), Key{0, 68, 0}}, {KEY_F(11), Key{0, 133, 0}},
+      {KEY_F(12), Key{0, 134, 0}}, {KEY_HOME, Key{0, 71, 0}},  {KEY_UP, Key{0, 72, 0}},
+      {KEY_PPAGE, Key{0, 73, 0}},  {KEY_LEFT, Key{0, 75, 0}},  {KEY_RIGHT, Key{0, 77, 0}},
+      {KEY_END, Key{0, 79, 0}},    {KEY_DOWN, Key{0, 80, 0}},  {KEY_NPAGE, Key{0, 81, 0}},
+      {KEY_IC, Key{0, 82, 0}},     {KEY_DC, Key{0, 83, 0}},    {KEY_BTAB, Key{0, 15, 0}},
+      {KEY_ENTER, Key{13, 28, 0}}, {KEY_BACKSPACE, Key{8, 14, 0}},
+      {600, Key{0, 115, 0}},       {601, Key{0, 132, 0}},
       {KEY_F(13), std::nullopt},       {KEY_B2, std::nullopt},         {602, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeKeyCode(c.code, extra), c.key) << keyname(c.code);
@@ -34,12 +34,12 @@ TEST(KeyDecoder, KeyCodesGiveTheirScanCodes) {
 TEST(KeyDecoder, CharactersGiveThemselvesOrTheirCodePageCode) {
   struct Case {
     char32_t ch;
-    std::optional<BiosKey> key;
+    std::optional<Key> key;
   } cases[] = {
-      {13, BiosKey{13, 28, 0}},  {27, BiosKey{27, 1, 0}},   {9, BiosKey{9, 15, 0}},   {8, BiosKey{8, 14, 0}},
-      {127, BiosKey{8, 14, 0}},  {17, BiosKey{17, 0, 0}},   {23, BiosKey{23, 0, 0}},  {'x', BiosKey{'x', 45, 0}},
-      {'7', BiosKey{'7', 0, 0}}, {U'\u00E9', BiosKey{130, 0, 0}}, {U'\u00A0', BiosKey{255, 0, 0}},
-      {U'\u03B2', BiosKey{225, 0, 0}}, {U'\u263A', std::nullopt},  // the glyph of code 1 is no control key
+      {13, Key{13, 28, 0}},  {27, Key{27, 1, 0}},   {9, Key{9, 15, 0}},   {8, Key{8, 14, 0}},
+      {127, Key{8, 14, 0}},  {17, Key{17, 0, 0}},   {23, Key{23, 0, 0}},  {'x', Key{'x', 45, 0}},
+      {'7', Key{'7', 0, 0}}, {U'\u00E9', Key{130, 0, 0}}, {U'\u00A0', Key{255, 0, 0}},
+      {U'\u03B2', Key{225, 0, 0}}, {U'\u263A', std::nullopt},  // the glyph of code 1 is no control key
       {U'\u20AC', std::nullopt}, {0, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeChar(c.ch), c.key) << static_cast<uint32_t>(c.ch);
@@ -73,7 +73,7 @@ TEST(KeyDecoder, EscFollowedWithinTheDelay) {
   struct Case {
     const char* what;
     std::vector<TermInput> after;
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
     size_t left;  // items not consumed
   } cases[] = {
       {"lone Esc", {}, {{27, 1, 0}}, 0},
@@ -106,7 +106,7 @@ TEST(KeyDecoder, CharactersTheProgramCannotTakeAreRefused) {
     const char* what;
     TermInput in;
     bool refused;
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
   } cases[] = {
       {"euro sign", Ch(U'\u20AC'), true, {}},
       {"Greek small omega", Ch(U'\u03C9'), true, {}},
@@ -130,13 +130,13 @@ TEST(KeyDecoder, CharactersTheProgramCannotTakeAreRefused) {
   script.items.push_back(Ch(U'\u20AC'));
   const auto decoded = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
   EXPECT_TRUE(decoded.refused);
-  EXPECT_EQ(decoded.keys, (std::vector<BiosKey>{{27, 1, 0}}));
+  EXPECT_EQ(decoded.keys, (std::vector<Key>{{27, 1, 0}}));
 }
 
 TEST(KeyDecoder, OtherInputNeedsNoSecondRead) {
   Script script;
   script.items.push_back(Ch('y'));
-  const std::vector<BiosKey> letter = {{'a', 30, 0}}, del = {{0, 83, 0}};
+  const std::vector<Key> letter = {{'a', 30, 0}}, del = {{0, 83, 0}};
   EXPECT_EQ(platform::DecodeInput(Ch('a'), std::ref(script), 25, {}).keys, letter);
   EXPECT_EQ(platform::DecodeInput({Kind::Code, KEY_DC}, std::ref(script), 25, {}).keys, del);
   EXPECT_TRUE(platform::DecodeInput({}, std::ref(script), 25, {}).keys.empty());
@@ -153,8 +153,8 @@ TEST(KeyDecoder, ALongRunOfEscIsAsManyEscKeys) {
   script.items.push_back(Ch('x'));
   const auto keys = platform::DecodeInput(Ch(27), std::ref(script), 25, {}).keys;
   ASSERT_EQ(keys.size(), Run + 1);
-  EXPECT_EQ(std::count(keys.begin(), keys.end(), BiosKey{27, 1, 0}), static_cast<long>(Run));
-  EXPECT_EQ(keys.back(), (BiosKey{0, 45, 0})) << "the last Esc and the x are Alt-X";
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), Key{27, 1, 0}), static_cast<long>(Run));
+  EXPECT_EQ(keys.back(), (Key{0, 45, 0})) << "the last Esc and the x are Alt-X";
   EXPECT_TRUE(script.items.empty());
 }
 
@@ -189,7 +189,7 @@ TEST(KeyDecoder, ABracketedPasteIsOnePasteWithItsText) {
     Script script;
     for (const auto& part : c.parts) script.items.insert(script.items.end(), part.begin(), part.end());
     const auto decoded = platform::DecodeInput(Ch(27), std::ref(script), 25, {});
-    EXPECT_EQ(decoded.keys, std::vector<BiosKey>{platform::PasteKey()}) << c.what;
+    EXPECT_EQ(decoded.keys, std::vector<Key>{platform::PasteKey()}) << c.what;
     EXPECT_EQ(decoded.pasted, c.pasted) << c.what;
     EXPECT_EQ(decoded.refused, c.refused) << c.what;
     EXPECT_EQ(script.items.size(), c.left) << c.what;

@@ -27,7 +27,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n
 
 namespace {
 
-using platform::BiosKey;
+using platform::Key;
 
 class PtyTerminal : public ::testing::Test {
  protected:
@@ -93,9 +93,9 @@ class PtyTerminal : public ::testing::Test {
   }
 
   // The keys the terminal's bytes decode into, read until none comes for a while.
-  std::vector<BiosKey> KeysFor(const std::string& bytes) {
+  std::vector<Key> KeysFor(const std::string& bytes) {
     EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
     while (console->WaitForKey(100)) keys.push_back(console->ReadKey());
     Drain();
     return keys;
@@ -111,7 +111,7 @@ class PtyTerminal : public ::testing::Test {
 TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
   struct Case {
     const char* bytes;
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
   } cases[] = {
       {"\x1b[A", {{0, 72, 0}}},
       {"\x1bOP", {{0, 59, 0}}},        // F1
@@ -163,7 +163,7 @@ TEST_F(PtyTerminal, CharactersTheCodePageLacksRingTheBell) {
   struct Case {
     const char* what;
     const char* bytes;
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
     bool bell;
   } cases[] = {
       {"euro sign", "\xe2\x82\xac", {}, true},
@@ -175,7 +175,7 @@ TEST_F(PtyTerminal, CharactersTheCodePageLacksRingTheBell) {
   Open();
   for (const auto& c : cases) {
     ASSERT_EQ(write(master, c.bytes, std::strlen(c.bytes)), static_cast<ssize_t>(std::strlen(c.bytes)));
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
     while (console->WaitForKey(150)) keys.push_back(console->ReadKey());
     EXPECT_EQ(keys, c.keys) << c.what;
     EXPECT_EQ(Drain().find('\a') != std::string::npos, c.bell) << c.what;
@@ -196,9 +196,9 @@ TEST_F(PtyTerminal, APasteArrivesWholeAndPasteModeIsOnlyOnWhileTheTerminalIsInUs
     SCOPED_TRACE(std::string(w.locale) + (w.mouse ? ", mouse, " : ", ") + w.termType);
     Open(80, 25, w.locale, w.mouse, w.termType);
     EXPECT_NE(opened.find("\x1b[?2004h"), std::string::npos);
-    const std::vector<BiosKey> keys =
+    const std::vector<Key> keys =
         KeysFor("\x1b[200~Nice light\tat dusk\nfrom the pier\x1b[A\r\x1b[201~x");
-    EXPECT_EQ(keys, (std::vector<BiosKey>{platform::PasteKey(), {'x', 45, 0}}));
+    EXPECT_EQ(keys, (std::vector<Key>{platform::PasteKey(), {'x', 45, 0}}));
     EXPECT_EQ(console->PastedText(), "Nice light at dusk from the pier");
     console->Restore();
     EXPECT_NE(Drain().find("\x1b[?2004l"), std::string::npos);
@@ -214,10 +214,10 @@ TEST_F(PtyTerminal, MouseReportsBecomeMouseEventsOnlyWithTheOption) {
   Open(80, 25, "C.UTF-8", true);
   EXPECT_TRUE(console->MousePresent());
   // SGR reports: left press and release at (10, 5); wheel up; wheel down; right press and release.
-  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::LeftButton)});
-  EXPECT_EQ(KeysFor("\x1b[<64;10;5M"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::Up)});
-  EXPECT_EQ(KeysFor("\x1b[<65;10;5M"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::Down)});
-  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m"), std::vector<BiosKey>{platform::MouseKey(platform::mouse::RightButton)});
+  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m"), std::vector<Key>{platform::MouseKey(platform::mouse::LeftButton)});
+  EXPECT_EQ(KeysFor("\x1b[<64;10;5M"), std::vector<Key>{platform::MouseKey(platform::mouse::Up)});
+  EXPECT_EQ(KeysFor("\x1b[<65;10;5M"), std::vector<Key>{platform::MouseKey(platform::mouse::Down)});
+  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m"), std::vector<Key>{platform::MouseKey(platform::mouse::RightButton)});
 }
 
 TEST_F(PtyTerminal, NoMouseWithoutTheOption) {
@@ -291,9 +291,9 @@ TEST_F(PtyTerminal, KeysTypedWhileTheTerminalIsTooSmallWaitForItToGrow) {
   EXPECT_NE(Drain().find("Kelvane needs a terminal of at least 80 x 24"), std::string::npos);
   // Large enough again: the keys come in their order, the click (aimed at the notice) does not.
   Resize(80, 25);
-  std::vector<BiosKey> keys;
+  std::vector<Key> keys;
   while (console->WaitForKey(300)) keys.push_back(console->ReadKey());
-  EXPECT_EQ(keys, (std::vector<BiosKey>{platform::CharKey('a'), platform::CharKey('b'),
+  EXPECT_EQ(keys, (std::vector<Key>{platform::CharKey('a'), platform::CharKey('b'),
                                         platform::ExtendedKey(platform::scan::PgDn)}));
 }
 
@@ -395,7 +395,7 @@ TEST_F(PtyTerminal, TwentyFourRowsShowTheScreenWithoutTheNotice) {
   EXPECT_EQ((opened + out).find("\x1b[8;"), std::string::npos) << "asked the terminal to resize";
   EXPECT_NE(out.find('V'), std::string::npos);
   EXPECT_NE(out.find('W'), std::string::npos) << "the status row was left out";
-  EXPECT_EQ(KeysFor("x"), std::vector<BiosKey>{platform::CharKey('x')});
+  EXPECT_EQ(KeysFor("x"), std::vector<Key>{platform::CharKey('x')});
 }
 
 TEST_F(PtyTerminal, WaitForKeyIsATimedWaitThatAKeyEnds) {

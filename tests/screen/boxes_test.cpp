@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/crt.h"
@@ -219,11 +221,10 @@ TEST_F(BoxesTest, LineEditorKeys) {
 TEST_F(BoxesTest, LineEditorWipesTheCellBehindAShorterText) {
   Type({"BS", "BS", "Enter"});
   std::string text = "abcd";
-  InputLine(10, 5, 10, text);
+  EXPECT_EQ(InputLine(10, 5, 10, text), 13);
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(RowText(5, 10, 14), "ab   ");
   EXPECT_EQ(AttrAt(10, 5), TextColour);
-  EXPECT_EQ(LineLastKey, 13);
 }
 
 TEST_F(BoxesTest, InputBoxShowsSwitchedTextInGreen) {
@@ -269,9 +270,8 @@ TEST_F(BoxesTest, CursorAfterSwitchedWord) {
 TEST_F(BoxesTest, EscapeInTheInputBoxKeepsTheText) {
   Type({"typed", "Esc"});
   std::string text = "was ";
-  InputBox(10, 10, 60, "Find", text);
+  EXPECT_EQ(InputBox(10, 10, 60, "Find", text), 27);
   EXPECT_EQ(text, "was typed");
-  EXPECT_EQ(LineLastKey, 27);
 }
 
 TEST_F(BoxesTest, CountSwitchChars) {
@@ -319,3 +319,30 @@ TEST_F(BoxesTest, ChangeDirectoryForms) {
 }
 
 }  // namespace
+
+TEST_F(BoxesTest, AQuestionIsAnsweredByOneKeyOfItsSetInEitherCase) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* answers;
+    int answer;
+    size_t left;
+  };
+  const Case cases[] = {
+      {{"y"}, "YN", 0, 0},
+      {{"N"}, "YN", 1, 0},
+      {{"x", "Enter", "Down", "M-Up", "n"}, "YN", 1, 0},
+      {{"Esc", "y"}, "YN", QuestionCancelled, 1},
+      {{"M-RButton", "y"}, "YN", QuestionCancelled, 1},
+      {{"y", "r"}, "R", 0, 0},
+      {{"k", "K"}, "RK", 1, 1},
+  };
+  for (const auto& c : cases) {
+    const auto before = Snapshot();
+    console.ClearKeys();
+    for (const auto& k : c.keys) console.Type(k);
+    EXPECT_EQ(AskByKeys("Go on? (Y/N)", c.answers, HelpPlace::Question), c.answer) << c.keys.front();
+    EXPECT_EQ(console.KeysLeft(), c.left) << c.keys.front();
+    EXPECT_EQ(WaitRow(2, 6, 17), "Go on? (Y/N)");
+    EXPECT_TRUE(SameScreen(Snapshot(), before)) << "the screen is put back";
+  }
+}

@@ -23,7 +23,6 @@ TEST_F(FWTest, StartUpSettings) {
   EXPECT_EQ(TextColour, 7);
   EXPECT_EQ(AccentColour, 11);
   EXPECT_EQ(FrameAttribute, 7);
-  EXPECT_EQ(LastScanCode, 0);
 }
 
 TEST_F(FWTest, SwitchCharactersChangeColourAndTakeNoCell) {
@@ -148,11 +147,9 @@ TEST_F(FWTest, CursorOnOffAndTheStartShape) {
 
 TEST_F(FWTest, KeysWithScanCodesPassOverTheMouse) {
   Type({"M-LButton", "F3", "M-Up", "q", "Enter"});
-  EXPECT_EQ(ReadKeyWithScan(), 0);
-  EXPECT_EQ(LastScanCode, 61);
-  EXPECT_EQ(ReadKeyWithScan(), 'q');
-  EXPECT_EQ(ReadKeyWithScan(), 13);
-  EXPECT_EQ(LastScanCode, 28);
+  EXPECT_EQ(ReadKeyWithScan(), platform::ExtendedKey(61));
+  EXPECT_EQ(ReadKeyWithScan().ch, 'q');
+  EXPECT_EQ(ReadKeyWithScan(), platform::CharKey(13)) << "Enter with its scan code";
 }
 
 }  // namespace

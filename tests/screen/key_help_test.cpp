@@ -61,8 +61,8 @@ TEST_F(KeyHelpTest, EveryKeyReaderShowsTheHelp) {
   Type({"F1", "Enter", "a", "F1", "Enter", "b", "F1", "Enter", "c", "F1", "Enter", "d"});
   EXPECT_EQ(ReadKeyCode(), 'a');
   EXPECT_EQ(ReadKeyCodeOrPaste(pasted), 'b');
-  EXPECT_EQ(ReadKeyWithScan(), 'c');
-  EXPECT_EQ(ReadKeyWithScanOrPaste(pasted), 'd');
+  EXPECT_EQ(ReadKeyWithScan().ch, 'c');
+  EXPECT_EQ(ReadKeyWithScanOrPaste(pasted).ch, 'd');
   for (size_t k : {1u, 4u, 7u, 10u}) EXPECT_TRUE(HelpShownAt(k, Outer)) << "key wait " << k;
 }
 

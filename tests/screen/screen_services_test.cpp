@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::BiosKey;
+using platform::Key;
 
 class ScreenServicesTest : public HeadlessTest {
  protected:
@@ -150,26 +150,20 @@ TEST_F(ScreenServicesTest, WritesAtTheCursorMoveIt) {
 
 TEST_F(ScreenServicesTest, SlotElevenAndEmptySlotsChangeNothing) {
   WriteWithAttribute(1, 1, 7, "before");
-  SaveScreenSlot(11);
-  EXPECT_EQ(ScreenSlotError, 1);
+  EXPECT_EQ(SaveScreenSlot(11), 1);
   WriteWithAttribute(1, 1, 7, "after!");
-  RestoreScreenSlot(11);
-  EXPECT_EQ(ScreenSlotError, 1);
-  RestoreScreenSlot(4);
-  EXPECT_EQ(ScreenSlotError, 7);
+  EXPECT_EQ(RestoreScreenSlot(11), 1);
+  EXPECT_EQ(RestoreScreenSlot(4), 7);
   EXPECT_EQ(RowText(1, 1, 6), "after!");
-  DisposeScreenSlot(4);
-  EXPECT_EQ(ScreenSlotError, 6);
-  SaveScreenSlot(0);
-  EXPECT_EQ(ScreenSlotError, 1);
+  EXPECT_EQ(DisposeScreenSlot(4), 6);
+  EXPECT_EQ(SaveScreenSlot(0), 1);
 }
 
 TEST_F(ScreenServicesTest, SlotsGiveBackCellsAndCursor) {
   WriteWithAttribute(1, 1, 0x1F, "saved screen");
   SetCursorAt(7, 9);
   CursorHalfBlock();
-  SaveScreenSlot(3);
-  EXPECT_EQ(ScreenSlotError, 0);
+  EXPECT_EQ(SaveScreenSlot(3), 0);
   const auto saved = Snapshot();
 
   for (int i = 0; i < 2; ++i) {
@@ -180,12 +174,10 @@ TEST_F(ScreenServicesTest, SlotsGiveBackCellsAndCursor) {
     EXPECT_TRUE(SameScreen(Snapshot(), saved)) << "restore " << i + 1;
   }
 
-  DisposeScreenSlot(3);
-  EXPECT_EQ(ScreenSlotError, 0);
+  EXPECT_EQ(DisposeScreenSlot(3), 0);
   BlankArea(1, 1, 80, 1, 7, 0);
   const auto blanked = Snapshot();
-  RestoreScreenSlot(3);
-  EXPECT_EQ(ScreenSlotError, 7);
+  EXPECT_EQ(RestoreScreenSlot(3), 7);
   EXPECT_TRUE(SameScreen(Snapshot(), blanked));
 }
 
@@ -240,7 +232,7 @@ TEST_F(ScreenServicesTest, CursorShapesFollowTheDisplay) {
 TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
   namespace mouse = platform::mouse;
   struct Case {
-    std::vector<BiosKey> keys;
+    std::vector<Key> keys;
     int expected;
   } cases[] = {
       {{platform::ExtendedKey(59)}, keycode::F1},
@@ -254,13 +246,13 @@ TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
       {{platform::ExtendedKey(134)}, keycode::F12},
       {{platform::ExtendedKey(132)}, keycode::CtrlPgUp},
       {{platform::ExtendedKey(83)}, keycode::Del},
-      {{BiosKey{13, 28, 0}}, keycode::Enter},
-      {{BiosKey{27, 1, 0}}, keycode::Esc},
-      {{BiosKey{'a', 30, 0}}, 'a'},
-      {{BiosKey{132, 0, 0}}, 132},  // a typed "ä" is the character, not the right button
+      {{Key{13, 28, 0}}, keycode::Enter},
+      {{Key{27, 1, 0}}, keycode::Esc},
+      {{Key{'a', 30, 0}}, 'a'},
+      {{Key{132, 0, 0}}, 132},  // a typed "ä" is the character, not the right button
       {{platform::MouseKey(mouse::LeftButton)}, keycode::LeftButton},
       {{platform::MouseKey(mouse::Up)}, keycode::MouseUp},
-      {{platform::ExtendedKey(76), BiosKey{'z', 0, 0}}, 'z'},  // keypad centre is read on
+      {{platform::ExtendedKey(76), Key{'z', 0, 0}}, 'z'},  // keypad centre is read on
       {{platform::ExtendedKey(0), platform::ExtendedKey(3), platform::ExtendedKey(141),
         platform::ExtendedKey(74), platform::ExtendedKey(72)},
        keycode::Up},
@@ -278,19 +270,19 @@ TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
 TEST_F(ScreenServicesTest, TypedCharactersNeverShareACodeWithOtherKeys) {
   std::set<int> otherCodes;
   for (int s = 0; s <= 255; ++s) {
-    const int code = KeyCodeOf(platform::ExtendedKey(static_cast<uint8_t>(s)));
+    const int code = platform::ExtendedKey(static_cast<uint8_t>(s)).Code();
     if (code < 0) continue;
     EXPECT_TRUE(keycode::IsExtended(code)) << "scan " << s;
     EXPECT_EQ(keycode::ScanCodeOf(code), s);
     otherCodes.insert(code);
   }
   for (int m = 1; m <= platform::mouse::Last; ++m) {
-    const int code = KeyCodeOf(platform::MouseKey(static_cast<uint8_t>(m)));
+    const int code = platform::MouseKey(static_cast<uint8_t>(m)).Code();
     EXPECT_TRUE(keycode::IsMouse(code)) << "mouse " << m;
     otherCodes.insert(code);
   }
   for (int c = 1; c <= 255; ++c) {
-    const int code = KeyCodeOf(BiosKey{static_cast<uint8_t>(c), 0, 0});
+    const int code = Key{static_cast<uint8_t>(c), 0, 0}.Code();
     EXPECT_EQ(code, c);
     EXPECT_EQ(keycode::IsCharacter(code), c >= 32) << c;
     EXPECT_FALSE(otherCodes.count(code)) << c;
@@ -314,7 +306,7 @@ TEST_F(ScreenServicesTest, EveryAltLetterHasOneCodeOfItsOwn) {
     const int code = keycode::AltOf(c);
     EXPECT_TRUE(keycode::IsExtended(code)) << c;
     EXPECT_EQ(code, keycode::AltOf(static_cast<char>(c - 'a' + 'A'))) << c;
-    EXPECT_EQ(KeyCodeOf(platform::AltKey(c)), code) << c;
+    EXPECT_EQ(platform::AltKey(c).Code(), code) << c;
     codes.insert(code);
   }
   EXPECT_EQ(codes.size(), 26u);

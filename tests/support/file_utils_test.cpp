@@ -187,12 +187,23 @@ TEST(FilePaths, LongNamesAreShortenedInTheMiddle) {
       // A name too long by itself keeps both its ends.
       {longName + "-end.VQD", 21, std::string(9, 'n') + "...n-end.VQD"},
       {"/home/ann/" + longName + ".VQD", 20, std::string(9, 'n') + "...nnnn.VQD"},
+      // Letters of two bytes are kept whole or left out whole.
+      {std::string(8, 'n') + "\xc3\xa4\xc3\xa4" + std::string(20, 'n') + "\xc3\xa4n\xc3\xa4.VQD", 20,
+       std::string(8, 'n') + "...n\xc3\xa4.VQD"},
   };
   for (const auto& c : cases) {
     const std::string shown = ShortenedName(c.name, c.width);
     EXPECT_EQ(shown, c.shown) << c.name;
     EXPECT_LE(shown.size(), c.width) << c.name;
   }
+}
+
+TEST(FilePaths, AMessageNamesAFileByItsNameAndExtensionCutInTheMiddle) {
+  const std::string longName = std::string(30, 'a') + std::string(20, 'z') + ".csv";
+  EXPECT_EQ(ShownFileName("/home/ann/photos/cards.csv"), "cards.csv");
+  EXPECT_EQ(ShownFileName("cards.VQD"), "cards.VQD");
+  EXPECT_EQ(ShownFileName("/home/ann/" + longName), std::string(19, 'a') + "..." + std::string(14, 'z') + ".csv");
+  EXPECT_EQ(ShownFileName(std::string(40, 'n')), std::string(40, 'n'));
 }
 
 TEST_F(FileUtilsTest, FullPathOfNamesThatNeedNotExist) {
