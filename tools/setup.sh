@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kelvane needs to build and test, when any is missing.
 #   need   the build, the tests and the manual page's checks (groff, man, mandoc);
+#          clang-format and clang-tidy, which ./test runs over the sources;
 #          PCRE2 for the searches' regular expressions;
 #          the power-cut test's own file system (mkfs.ext4, mount);
 #          the photographs' libraries (exiv2 and expat for their metadata, libchafa and
@@ -15,6 +16,7 @@
 #          profiles with: sqlite3, ripgrep, valgrind and perf
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libcsv-dev libpcre2-dev tmux clang libclang-rt-14-dev
+      clang-format clang-tidy
       groff-base man-db mandoc
       e2fsprogs mount
       libexiv2-dev libexpat1-dev libchafa-dev libglib2.0-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev

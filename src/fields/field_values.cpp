@@ -2,8 +2,8 @@
 // (Format_Field), checking a Value when the user leaves a field or finishes
 // (Validate_Field, with its three error pop-ups), and converting a Value back
 // into the variable (Store_Field, Store_All_Fields).
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "fields/field_engine.h"
 #include "fields/field_engine_state.h"
@@ -29,7 +29,7 @@ std::string FitOrOverflowMark(const std::string& text, const InputField& f) {
 // a message line (the default upper limit 1.7E37) is written as mantissa and
 // power of ten.
 std::string LimitText(double limit, uint8_t decimals) {
-  const std::string fixed = RealToText(limit, decimals);
+  std::string fixed = RealToText(limit, decimals);
   if (fixed.size() <= 16 || limit == 0) return fixed;
   int exponent = static_cast<int>(std::floor(std::log10(std::fabs(limit))));
   double mantissa = limit / std::pow(10.0, exponent);
@@ -109,7 +109,7 @@ void Load_Field_Value(uint8_t id) {
   InputField& f = Checked_Field(id);
   if (f.Kind == InputReal && f.RealVariable) {
     const double value = *f.RealVariable;
-    if (!f.FormatKnown || std::memcmp(&value, &f.FormattedReal, sizeof value) != 0) {
+    if (!f.FormatKnown || std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(f.FormattedReal)) {
       f.FormattedValue = Format_Field(id);
       f.FormattedReal = value;
       f.FormatKnown = true;

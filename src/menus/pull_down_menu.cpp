@@ -44,7 +44,6 @@ struct MenuRun {
   int F() const { return s.FrameStyle != 0 ? 1 : 0; }
   int W() const { return menu.BarWidth; }
   MainEntry& Current() { return menu.Main[mainPick]; }
-  bool HasSubs() { return Current().SubCount > 0; }
   uint8_t Attr(int fore, int back) const { return ColourAttribute(fore, back); }
 
   void PutJunction(int x, int y, uint8_t ch) const {
@@ -298,8 +297,7 @@ void MenuStartUp() {
 
 void Run_Menu(const MenuDefinitionLines& definition, uint8_t& mainPick, uint8_t& subPick) {
   MenuRun run{.mainPick = mainPick, .subPick = subPick};
-  const MenuDefinitionLines working = definition;
-  Parse_Menu(working, run.menu);
+  Parse_Menu(definition, run.menu);
 
   if (!run.saved.TakeWholeScreen()) Menu_Error(8);
 

@@ -81,7 +81,7 @@ std::string SuggestedSortFileName(const uint8_t order[11]) {
 }
 
 std::string SortFilePathOf(const std::string& typed) {
-  const std::string path = FullPath(platform::Cp437ToUtf8(typed));
+  std::string path = FullPath(platform::Cp437ToUtf8(typed));
   if (typed.ends_with('/') || HasExtension(path, "QXS")) return path;
   const std::string named = WithDefaultExtension(path, "QXS");
   return HasExtension(named, "QXS") ? named : path + ".QXS";

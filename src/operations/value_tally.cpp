@@ -316,7 +316,7 @@ void SortLines(std::vector<TallyLine>& lines, bool byText) {
 std::string_view TallyTexts::Keep(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > room_ - used_) {
-    room_ = std::max<size_t>(64 * 1024, text.size());
+    room_ = std::max(size_t{64} * 1024, text.size());
     blocks_.push_back(std::make_unique<char[]>(room_));
     used_ = 0;
   }

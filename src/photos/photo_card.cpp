@@ -73,7 +73,9 @@ void PutKeywords(const std::vector<std::string>& keywords, CardRecord& card, Pho
   for (const std::string& word : keywords) {
     const std::string codes = InCodePage(word, changes);
     if (codes.empty()) continue;
-    const std::string longer = joined.empty() ? codes : joined + ", " + codes;
+    std::string longer = joined;
+    if (!longer.empty()) longer += ", ";
+    longer += codes;
     if (longer.size() > Capacity(photofield::Subject)) {
       leftOut = true;
       if (joined.empty()) joined = longer;  // a first keyword too long alone is cut
@@ -128,7 +130,7 @@ std::string CameraName(const std::string& make, const std::string& model) {
   while (makeWords.size() > 1 && companyWords.count(FoldedName(makeWords.back()))) makeWords.pop_back();
   std::string maker;
   for (const std::string& w : makeWords) maker += (maker.empty() ? "" : " ") + w;
-  const std::string camera = OneLine(model);
+  std::string camera = OneLine(model);
   if (maker.empty()) return camera;
   if (camera.empty()) return maker;
   // "Canon EOS R5" names its maker already; so does "NIKON D850" for "NIKON CORPORATION".

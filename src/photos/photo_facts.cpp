@@ -87,7 +87,7 @@ std::string DayOf(const std::string& text) {
 
 std::string FirstDay(std::initializer_list<std::string> texts) {
   for (const std::string& t : texts)
-    if (const std::string day = DayOf(t); !day.empty()) return day;
+    if (std::string day = DayOf(t); !day.empty()) return day;
   return {};
 }
 

@@ -232,7 +232,7 @@ bool ReadPhotoIndex(const std::string& cardFile, PhotoIndex& index, std::string&
     const std::string catNeg = platform::Utf8ToCp437(Unescaped(line.substr(0, tab)), '?');
     std::string file = Unescaped(line.substr(tab + 1));
     if (catNeg.empty() || file.empty()) continue;
-    if (file[0] != '/') file = base == "/" ? "/" + file : base + "/" + file;
+    if (file[0] != '/') file.insert(0, base == "/" ? base : base + '/');
     index.Put(catNeg, file);
   }
   return true;
@@ -271,7 +271,7 @@ bool WritePhotoIndex(const std::string& cardFile, const PhotoIndex& index, std::
 }
 
 std::string MakePhotoLink(const std::string& stem, const std::function<bool(const std::string&)>& taken) {
-  const std::string asCodes = platform::Utf8ToCp437(stem, '_');
+  std::string asCodes = platform::Utf8ToCp437(stem, '_');
   const bool fits = !asCodes.empty() && asCodes.size() <= CatNegLength && platform::Cp437ToUtf8(asCodes) == stem &&
                     asCodes.front() != ' ' && asCodes.back() != ' ';
   if (fits && !taken(FoldedName(asCodes))) return asCodes;
@@ -280,7 +280,7 @@ std::string MakePhotoLink(const std::string& stem, const std::function<bool(cons
     suffix.insert(suffix.begin(), '~');
     std::string base = asCodes.substr(0, CatNegLength - suffix.size());
     while (!base.empty() && base.back() == ' ') base.pop_back();
-    const std::string link = base + suffix;
+    std::string link = base + suffix;
     if (!taken(FoldedName(link))) return link;
   }
 }

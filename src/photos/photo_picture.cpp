@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <exception>
@@ -166,8 +167,8 @@ bool DecodeWebp(const std::vector<uint8_t>& data, int wantWidth, int wantHeight,
   const double scale = std::max(static_cast<double>(wantWidth) / w, static_cast<double>(wantHeight) / h);
   if (scale < 1.0) {
     config.options.use_scaling = 1;
-    config.options.scaled_width = w = std::max(1, static_cast<int>(w * scale + 0.5));
-    config.options.scaled_height = h = std::max(1, static_cast<int>(h * scale + 0.5));
+    config.options.scaled_width = w = std::max(1, static_cast<int>(std::lround(w * scale)));
+    config.options.scaled_height = h = std::max(1, static_cast<int>(std::lround(h * scale)));
   }
   pixels.width = w;
   pixels.height = h;

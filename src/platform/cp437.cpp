@@ -234,20 +234,6 @@ size_t Cp437FieldToScreenGlyphs(const char* text, size_t length, char* out) {
   return length;
 }
 
-void AppendCp437AsUtf8(std::string& out, std::string_view text) {
-  const size_t at = out.size();
-  out.resize(at + 3 * text.size() + 1);
-  out.resize(at + Cp437ToFileUtf8(text, out.data() + at));
-}
-
-std::optional<uint8_t> FileGlyphToCp437(char32_t ch) {
-  if (ch >= 32 && ch < 127) return static_cast<uint8_t>(ch);
-  if (ch < 128 || ch >= GlyphTableEnd) return std::nullopt;
-  const uint16_t entry = CodesOfGlyphs()[ch];
-  if (entry == 0) return std::nullopt;
-  return static_cast<uint8_t>(entry - 1);
-}
-
 Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const size_t size = utf8.size();
@@ -282,15 +268,6 @@ Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
   result.codes = static_cast<size_t>(q - out);
   result.cut = i < size;
   return result;
-}
-
-size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8) {
-  const size_t at = out.size();
-  // A file's character never takes fewer bytes than its code.
-  out.resize(at + utf8.size());
-  const Cp437Prefix converted = FileUtf8ToCp437(utf8, out.data() + at, utf8.size());
-  out.resize(at + converted.codes);
-  return converted.replaced;
 }
 
 int Utf8SequenceLength(uint8_t lead) {
@@ -377,12 +354,6 @@ std::string Cp437ToUtf8(std::string_view text) {
   std::string out(text.size() * 3, '\0');
   out.resize(static_cast<size_t>(Cp437ToUtf8(text.data(), text.size(), out.data()) - out.data()));
   return out;
-}
-
-void AppendCp437Glyphs(std::string& out, std::string_view text) {
-  const size_t at = out.size();
-  out.resize(at + 3 * text.size() + 1);
-  out.resize(at + Cp437ToScreenGlyphs(text, out.data() + at));
 }
 
 std::string Utf8ToCp437(std::string_view text, char replacement) {

@@ -26,21 +26,14 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 
 // Texts in UTF-8 files (CSV): each code as its glyph, glyph for glyph, except
 // code 0, which shows as a blank on the screen and is written as U+2400 (the
-// symbol for null) so that a file read back gives the same code.
-void AppendCp437AsUtf8(std::string& out, std::string_view text);
-// The same into a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
+// symbol for null) so that a file read back gives the same code. Written into
+// a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
 size_t Cp437ToFileUtf8(std::string_view text, char* out);
 
-// The code of a character read from a UTF-8 file: every glyph of the table,
-// those of the control codes included, U+2400 for code 0 and the letters that
-// share a glyph (as UnicodeToCp437); nothing for a character the code page lacks.
-std::optional<uint8_t> FileGlyphToCp437(char32_t ch);
-
-// Appends UTF-8 text as codes: each character the code page lacks, and each
-// byte that is not part of valid UTF-8, becomes "?". The count of those.
-size_t AppendUtf8AsCp437(std::string& out, std::string_view utf8);
-
-// The same into a buffer, for at most maxCodes characters: the codes written,
+// UTF-8 text as codes: each character the code page lacks, and each byte that
+// is not part of valid UTF-8, becomes "?". Written into a buffer, for at most
+// maxCodes characters (a file's character never takes fewer bytes than its
+// code, so utf8.size() codes hold it all): the codes written,
 // how many of them are "?" for what the code page lacks, whether any was "?"
 // for bytes that are not UTF-8, and whether any of the text was left over.
 struct Cp437Prefix {
@@ -91,8 +84,7 @@ char* Cp437ToUtf8(const char* text, size_t size, char* out);
 // Appends a code-page-437 text as the glyphs a screen shows for it, in UTF-8:
 // printable ASCII as itself, every other code (the control codes 0 to 31 and
 // 127 too, 0 as a blank) as its glyph, so that no byte of it is a control.
-void AppendCp437Glyphs(std::string& out, std::string_view text);
-// The same into a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
+// Written into a buffer of at least 3 * text.size() + 1 bytes; the bytes written.
 size_t Cp437ToScreenGlyphs(std::string_view text, char* out);
 // The same for a text of which FieldReadBytes bytes can be read whatever its
 // length (a field of a card record), into a buffer with room for

@@ -48,27 +48,11 @@ CrtWindow CrtGetWindow() { return window; }
 uint8_t CrtTextAttr() { return textAttr; }
 void CrtSetTextAttr(uint8_t attr) { textAttr = attr; }
 
-void CrtGotoXY(int x, int y) {
-  const int ax = window.x1 + x - 1;
-  const int ay = window.y1 + y - 1;
-  if (x < 1 || y < 1 || ax > window.x2 || ay > window.y2) return;
-  Video().cursor.x = ax;
-  Video().cursor.y = ay;
-}
-
-int CrtWhereX() { return Video().cursor.x - window.x1 + 1; }
-int CrtWhereY() { return Video().cursor.y - window.y1 + 1; }
-
 void CrtClrScr() {
   for (int y = window.y1; y <= window.y2; ++y)
     for (int x = window.x1; x <= window.x2; ++x) CellAt(x, y) = Cell{' ', textAttr};
   Video().cursor.x = window.x1;
   Video().cursor.y = window.y1;
-}
-
-void CrtClrEol() {
-  const auto& c = Video().cursor;
-  for (int x = c.x; x <= window.x2; ++x) CellAt(x, c.y) = Cell{' ', textAttr};
 }
 
 void CrtWrite(const std::string& text) {

@@ -1,8 +1,7 @@
 // The runtime's ordinary screen output, emulated on the screen buffer: a text
 // window, the current text attribute, write and write-line at the cursor with
-// wrapping at the window's right edge and scrolling at its last row, clear
-// screen and clear to end of line. Coordinates given to CrtGotoXY and returned
-// by CrtWhereX/Y are relative to the window, as on the PC.
+// wrapping at the window's right edge and scrolling at its last row, and
+// clear screen. Coordinates are the screen's own, from 1.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,11 +18,7 @@ void CrtSetWindow(int x1, int y1, int x2, int y2);
 CrtWindow CrtGetWindow();
 uint8_t CrtTextAttr();
 void CrtSetTextAttr(uint8_t attr);
-void CrtGotoXY(int x, int y);
-int CrtWhereX();
-int CrtWhereY();
 void CrtClrScr();  // the window in the text attribute; cursor to its top-left
-void CrtClrEol();
 void CrtWrite(const std::string& text);
 void CrtWriteLn(const std::string& text = {});
 

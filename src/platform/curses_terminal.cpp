@@ -120,7 +120,7 @@ bool Utf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-class CursesTerminal : public Console {
+class CursesTerminal final : public Console {
  public:
   CursesTerminal(SCREEN* screen, const TerminalOptions& options, FILE* in, FILE* out);
   ~CursesTerminal() override;
@@ -134,9 +134,11 @@ class CursesTerminal : public Console {
   void Bell() override;
   bool Monochrome() const override { return presenter_.Mode() == ColourMode::Monochrome; }
   bool MousePresent() const override { return mouse_; }
-  void Restore() override;
+  void Restore() override { GiveTerminalBack(); }
 
  private:
+  // Restore's work, which the destructor does too (without a virtual call).
+  void GiveTerminalBack();
   TermInput Fetch(int waitMs, bool endAtResize);
   int ReadChar(wint_t* wc);
   int TakeInput();
@@ -232,11 +234,11 @@ void CursesTerminal::PasteMode(bool on) {
 }
 
 CursesTerminal::~CursesTerminal() {
-  Restore();
+  GiveTerminalBack();
   delscreen(screen_);
 }
 
-void CursesTerminal::Restore() {
+void CursesTerminal::GiveTerminalBack() {
   if (restored_) return;
   restored_ = true;
   cursesActive = false;

@@ -131,11 +131,6 @@ bool EntryExists(const std::string& path) {
   return !path.empty() && lstat(path.c_str(), &st) == 0;
 }
 
-bool IsSymbolicLink(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 std::string AbsolutePath(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;

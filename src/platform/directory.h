@@ -48,7 +48,6 @@ enum class EntryKind { Missing, File, Directory, Other };
 EntryKind KindOfEntry(const std::string& path);
 // True for any directory entry of that name, a dangling link included.
 bool EntryExists(const std::string& path);
-bool IsSymbolicLink(const std::string& path);
 
 // The absolute form of a path relative to the current directory, "." and ".."
 // taken out and the directory part resolved by the system (so that ".." after

@@ -139,7 +139,7 @@ std::string TagOf(KeptVersion kind) { return kind == KeptVersion::Pending ? Pend
 // name, or "" with errno.
 std::string RenameToVersionName(const std::string& from, const std::string& backup, KeptVersion kind) {
   for (int attempt = 0; attempt < RandomNameAttempts; ++attempt) {
-    const std::string name = backup + TagOf(kind) + RandomPart();
+    std::string name = backup + TagOf(kind) + RandomPart();
     if (RenameNoReplace(from, name) == 0) return name;
     if (errno != EEXIST) return {};
   }
@@ -414,7 +414,7 @@ std::string KeepVersion(const std::string& target, const std::string& backup, co
 }
 
 std::string MarkVersionPending(const std::string& kept, const std::string& backup) {
-  const std::string pending = RenameToVersionName(kept, backup, KeptVersion::Pending);
+  std::string pending = RenameToVersionName(kept, backup, KeptVersion::Pending);
   if (pending.empty()) return {};
   if (SyncDirectoryOf(pending) != 0) {
     // Back under the name that tells a rewrite cut short: the caller goes on as

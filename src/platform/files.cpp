@@ -172,12 +172,6 @@ void StartWriteBack(int fd, int64_t offset, int64_t size) {
       [&] { return ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE); });
 }
 
-int TakePermissionsOf(int fd, const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) < 0) return errno == ENOENT ? 0 : -1;
-  return ::fchmod(fd, st.st_mode & 07777);
-}
-
 namespace {
 
 // fsync, or the failure a test asks for at the step.

@@ -68,9 +68,6 @@ int TruncateFile(int fd, int64_t size);
 // waiting, so that a later SyncFile finds little left to do. Nothing is
 // reported: it only hurries what the system would do anyway.
 void StartWriteBack(int fd, int64_t offset, int64_t size);
-// Gives the open file the permission bits of the file at path (a file written
-// to take its place keeps them); 0 when path does not exist.
-int TakePermissionsOf(int fd, const std::string& path);
 // Puts the file's data on the disk (step "file synced"): 0, or -1 with errno.
 // Every failure counts (a file system gone read-only, an I/O error, a full
 // disk), except EINVAL from a kind of file that cannot be synced at all: a

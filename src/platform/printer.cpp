@@ -61,8 +61,8 @@ PrinterResult GaveUp() {
 // off as it comes, so that a command that writes without end (one that
 // echoes forever) cannot fill the memory the capture lives in. The command
 // goes on writing past the cut, into a hole that takes no memory.
-constexpr off_t CaptureKeptBytes = 64 * 1024;
-constexpr off_t CaptureCutAbove = 1024 * 1024;
+constexpr off_t CaptureKeptBytes = off_t{64} * 1024;
+constexpr off_t CaptureCutAbove = off_t{1024} * 1024;
 
 void TrimCapture() {
   struct stat st {};
@@ -85,7 +85,7 @@ bool OnPath(const std::string& program) {
     const auto colon = rest.find(':');
     std::string dir(rest.substr(0, colon));
     if (dir.empty()) dir.assign(1, '.');
-    const std::string candidate = dir + "/" + program;
+    const std::string candidate = dir.append(1, '/').append(program);
     struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
       return true;
@@ -95,7 +95,7 @@ bool OnPath(const std::string& program) {
 }
 
 std::string AbsoluteName(const std::string& name) {
-  const std::string expanded = ExpandHome(name);
+  std::string expanded = ExpandHome(name);
   if (!expanded.empty() && expanded[0] == '/') return expanded;
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof cwd)) return expanded;
@@ -355,7 +355,7 @@ PrinterResult OpenPrintJob() {
 
 PrinterResult WritePrintJob(const char* text, size_t size) {
   if (!job.open || job.fd < 0) return Failure("no print job is open");
-  const PrinterResult r = WriteOut(text, size);
+  PrinterResult r = WriteOut(text, size);
   if (!r.ok) {
     // A job that failed part way (a full disk) is taken back out of the file,
     // so that a retry appends the whole job once.

@@ -157,10 +157,6 @@ void ShowMessageBox(const std::string& message, bool wait) {
 
 void ShowMessageAndWait(const std::string& message) { ShowMessageBox(message, true); }
 
-int MessageWidth(const std::string& message) { return CellWidth(InCells(message)); }
-
-bool ShowMessageRow(const std::string& message, int row) { return ShowMessageRows(message, row, 1); }
-
 // The cells of a message in rows of the screen's width, each broken at the
 // last blank that fits: empty when it needs more than rows of them.
 std::vector<std::string> RowsOfCells(std::string cells, int rows) {

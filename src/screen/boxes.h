@@ -16,14 +16,10 @@ void LineEditorStartUp();
 void ShowMessageBox(const std::string& message, bool wait);
 // The message box, waited for: how the card store's notices are told.
 void ShowMessageAndWait(const std::string& message);
-// The cells of a row the message takes, as a message box or row shows it.
-int MessageWidth(const std::string& message);
-// The message on one row from column 1, black on light grey (reverse video in
-// monochrome), the rest of the row blank; no key is awaited and the cursor
-// stays where it is. False, and nothing written, when it is wider than a row.
-bool ShowMessageRow(const std::string& message, int row);
-// The same over up to rows rows ending at lastRow (the rows above the message
-// blanked), broken at blanks: false, with nothing drawn, when it needs more.
+// The message over up to rows rows ending at lastRow, from column 1, black on
+// light grey (reverse video in monochrome), the rest of its rows and the rows
+// above it blank, broken at blanks; no key is awaited and the cursor stays
+// where it is. False, with nothing drawn, when it needs more rows.
 bool ShowMessageRows(const std::string& message, int lastRow, int rows);
 // With wait, F1 shows the keys of a message; without, the caller reads the keys.
 // A question in the message box answered by one key of a set: the index in

@@ -28,7 +28,7 @@ size_t ExtensionStart(const std::string& name) {
   return dot;
 }
 
-constexpr size_t CopyBlockSize = 64 * 1024;
+constexpr size_t CopyBlockSize = size_t{64} * 1024;
 
 }  // namespace
 

@@ -58,11 +58,6 @@ void WriteDigits(char* at, int value, int width) {
 
 }  // namespace
 
-std::string DayToIsoText(JulianDay day) {
-  char text[10];
-  return std::string(text, WriteIsoDate(day, text));
-}
-
 size_t WriteIsoDate(JulianDay day, char* out) {
   if (day == 0) return 0;
   // Days from 1 March 2000 (a 400-year cycle starts there), then the

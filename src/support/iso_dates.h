@@ -8,9 +8,8 @@
 
 #include "support/dates.h"
 
-// "YYYY-MM-DD" for days 1..65535 (2 January 1900 to 6 June 2079); empty for day 0.
-std::string DayToIsoText(JulianDay day);
-// The same into a buffer of at least 10 bytes; the bytes written (0 for day 0).
+// "YYYY-MM-DD" for days 1..65535 (2 January 1900 to 6 June 2079), into a
+// buffer of at least 10 bytes; the bytes written (0 for day 0: no text).
 size_t WriteIsoDate(JulianDay day, char* out);
 
 // Reads a date written YYYY-MM-DD, YYYY/MM/DD or MM/DD/YYYY (blanks around it

@@ -98,7 +98,7 @@ std::shared_ptr<const TextPattern> CompileTextPattern(std::string_view utf8, boo
   pcre2_set_heap_limit(pattern->context, HeapLimitKiB);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(pattern->code, nullptr);
   if (!data) throw std::bad_alloc();
-  pattern->matchesEmpty = MatchWith(*pattern, data, std::string_view("", 0)) == PatternMatch::Yes;
+  pattern->matchesEmpty = MatchWith(*pattern, data, std::string_view("")) == PatternMatch::Yes;
   pcre2_match_data_free(data);
   pattern->required = RequiredCharacter(pattern->code);
   return pattern;

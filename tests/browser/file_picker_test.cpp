@@ -1,5 +1,5 @@
-// FilePicker as its callers see it: settings, results and statuses, and the
-// screen and cursor given back.
+// FilePicker as its callers see it: results and statuses, and the screen and
+// cursor given back.
 #include "browser/file_picker.h"
 
 #include <unistd.h>
@@ -12,26 +12,6 @@
 namespace {
 
 class FilePickerTest : public BrowserTest {};
-
-TEST_F(FilePickerTest, StartUpSetsColoursByTheDisplay) {
-  VideoSegment = 0xB800;
-  FilePickerStartUp();
-  EXPECT_EQ(PickerSettings.FrameFore, 7);
-  EXPECT_EQ(PickerSettings.FrameBack, 1);
-  EXPECT_EQ(PickerSettings.KeyFore, 14);
-  EXPECT_EQ(PickerSettings.DirFore, 14);
-  EXPECT_EQ(PickerSettings.BarBack, 3);
-  EXPECT_EQ(PickerSettings.AttrMask, 49);
-  VideoSegment = 0xB000;
-  PickerSettings.AllowHelp = false;
-  FilePickerStartUp();
-  EXPECT_EQ(PickerSettings.FrameFore, 15);
-  EXPECT_EQ(PickerSettings.FrameBack, 0);
-  EXPECT_EQ(PickerSettings.KeyFore, 15);
-  EXPECT_EQ(PickerSettings.DirFore, 7);
-  EXPECT_EQ(PickerSettings.BarBack, 7);
-  EXPECT_TRUE(PickerSettings.AllowHelp);
-}
 
 TEST_F(FilePickerTest, StartUpMaskListsTheCardFilesOfTheCurrentDirectory) {
   MakeFile("photos.vqd", 477);

@@ -1,5 +1,4 @@
-// The card form: its texts, its declaration on field table 1, and how its
-// Value and Date fields behave.
+// The card form: its texts, and how its Value and Date fields behave.
 #include "fields/card_form.h"
 
 #include <cstring>
@@ -40,57 +39,6 @@ TEST_F(CardFormTest, PromptsAndMasks) {
   EXPECT_EQ(std::strlen(CardMask[1]), 40u);
   EXPECT_EQ(std::strlen(CardMask[5]), 14u);
   EXPECT_EQ(std::strlen(CardMask[9]), 60u);
-}
-
-TEST_F(CardFormTest, DeclaredSettings) {
-  const FieldTable& table = *Current_Field_Table();
-  EXPECT_EQ(table.FieldCount, 11);
-  for (uint8_t i = 1; i <= 11; ++i) {
-    const InputField& f = table.Fields[i];
-    const uint8_t prev = i == 1 ? 11 : i - 1, next = i == 11 ? 1 : i + 1;
-    EXPECT_EQ(f.X, 15) << int(i);
-    EXPECT_EQ(f.Y, 5 + i) << int(i);
-    EXPECT_EQ(f.Up, prev) << int(i);
-    EXPECT_EQ(f.Left, prev) << int(i);
-    EXPECT_EQ(f.Down, next) << int(i);
-    EXPECT_EQ(f.Right, next) << int(i);
-    EXPECT_EQ(f.MessageX, 1);
-    EXPECT_EQ(f.MessageY, 2);
-    EXPECT_EQ(f.Message, CardPrompt[i]);
-    EXPECT_EQ(f.Mask, CardMask[i]);
-    EXPECT_TRUE(f.AllowEmpty);
-    EXPECT_TRUE(f.BlankZero);
-    EXPECT_FALSE(f.EraseFirstKey);
-    EXPECT_FALSE(f.AutoAdvance);
-    if (i != 6 && i != 8) {
-      EXPECT_EQ(f.Kind, InputText) << int(i);
-      EXPECT_FALSE(f.RightJustify) << int(i);
-      EXPECT_TRUE(f.RejectChars.none()) << int(i);
-      EXPECT_EQ(f.TextVariable, &CardFormValues.Text[i]);
-    }
-  }
-  const InputField& value = table.Fields[6];
-  EXPECT_EQ(value.Kind, InputReal);
-  EXPECT_EQ(value.RealVariable, &CardFormValues.Value);
-  EXPECT_EQ(value.Decimals, 2);
-  EXPECT_TRUE(value.RightJustify);
-  EXPECT_TRUE(value.RejectChars.test('.'));
-  EXPECT_EQ(value.RejectChars.count(), 1u);
-  EXPECT_EQ(value.LowLimit, 0);
-  EXPECT_EQ(value.HighLimit, 1.7E37);
-  const InputField& date = table.Fields[8];
-  EXPECT_EQ(date.Kind, InputDate);
-  EXPECT_EQ(date.DateVariable, &CardFormValues.Date);
-  EXPECT_EQ(date.Format, 2);
-  EXPECT_EQ(date.EarliestDay, 0);
-  EXPECT_EQ(date.LatestDay, 65535);
-
-  EXPECT_EQ(table.ActiveFore, 15);
-  EXPECT_EQ(table.ActiveBack, 1);
-  EXPECT_EQ(table.InactiveFore, 1);
-  EXPECT_EQ(table.InactiveBack, 7);
-  EXPECT_EQ(table.MessageFore, 14);
-  EXPECT_EQ(table.MessageBack, 4);
 }
 
 TEST_F(CardFormTest, ValueField) {

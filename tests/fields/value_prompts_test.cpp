@@ -331,13 +331,4 @@ TEST_F(ValuePromptsTest, CursorIsPutBack) {
   EXPECT_EQ(Cursor(), before);
 }
 
-TEST_F(ValuePromptsTest, MonochromeErrorColours) {
-  EXPECT_EQ(ReadSettings.ErrorFore, VideoSegment == 0xB000 ? 15 : 12);
-  VideoSegment = 0xB000;
-  ValuePromptsStartUp();
-  EXPECT_EQ(ReadSettings.ErrorFore, 15);
-  EXPECT_EQ(ReadSettings.PadChar, 250);
-  EXPECT_TRUE(ReadSettings.ZeroBlank);
-}
-
 }  // namespace

@@ -190,9 +190,11 @@ TEST_F(SortKeepingTest, NamesOfKeptOrders) {
       {"bydate", dir + "bydate.QXS"},
       {"x.qxs", dir + "x.qxs"},
       {"by.date", dir + "by.date.QXS"},
-      {"old", dir + "old.qxs"},  // the file there, its extension in other letters
+      // the file there, its extension in other letters
+      {"old", dir + "old.qxs"},
       {"sub/y", dir + "sub/y.QXS"},
-      {"\x94l", dir + "\xC3\xB6l.QXS"},  // typed in the screen's characters, named in UTF-8
+      // typed in the screen's characters, named in UTF-8
+      {"\x94l", dir + "\xC3\xB6l.QXS"},
   };
   for (const auto& p : paths) EXPECT_EQ(SortFilePathOf(p.typed), p.path) << p.typed;
 

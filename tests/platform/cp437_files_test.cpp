@@ -11,8 +11,23 @@
 namespace {
 
 std::string Utf8Of(const std::string& cp437) {
-  std::string out;
-  platform::AppendCp437AsUtf8(out, cp437);
+  std::string out(3 * cp437.size() + 1, '\0');
+  out.resize(platform::Cp437ToFileUtf8(cp437, out.data()));
+  return out;
+}
+
+// The codes of a file's text, and how many characters of it the code page lacks.
+std::string CodesOf(const std::string& utf8, size_t* lacking = nullptr) {
+  std::string out(utf8.size(), '\0');
+  const platform::Cp437Prefix got = platform::FileUtf8ToCp437(utf8, out.data(), utf8.size());
+  out.resize(got.codes);
+  if (lacking != nullptr) *lacking = got.replaced;
+  return out;
+}
+
+std::string ScreenGlyphsOf(const std::string& cp437) {
+  std::string out(3 * cp437.size() + 1, '\0');
+  out.resize(platform::Cp437ToScreenGlyphs(cp437, out.data()));
   return out;
 }
 
@@ -23,9 +38,9 @@ TEST(Cp437Files, EveryCodeIsWrittenAsItsGlyphAndReadBackAsItself) {
     if (code != 0) {
       EXPECT_EQ(utf8, platform::Cp437GlyphUtf8(static_cast<uint8_t>(code))) << code;
     }
-    std::string back;
-    EXPECT_EQ(platform::AppendUtf8AsCp437(back, utf8), 0u) << code;
-    EXPECT_EQ(back, text) << code;
+    size_t lacking = 1;
+    EXPECT_EQ(CodesOf(utf8, &lacking), text) << code;
+    EXPECT_EQ(lacking, 0u) << code;
   }
   // Code 0 shows as a blank; in a file it is the symbol for null, never a blank.
   EXPECT_EQ(Utf8Of(std::string(1, '\0')), "\u2400");
@@ -48,12 +63,10 @@ TEST(Cp437Files, LongTextsConvertAsTheirCodesOneByOne) {
       screen += platform::Cp437GlyphUtf8(static_cast<uint8_t>(c));
     }
     ASSERT_EQ(Utf8Of(text), expected);
-    std::string back;
-    ASSERT_EQ(platform::AppendUtf8AsCp437(back, expected), 0u);
-    ASSERT_EQ(back, text);
-    std::string glyphs;
-    platform::AppendCp437Glyphs(glyphs, text);
-    ASSERT_EQ(glyphs, screen);
+    size_t lacking = 1;
+    ASSERT_EQ(CodesOf(expected, &lacking), text);
+    ASSERT_EQ(lacking, 0u);
+    ASSERT_EQ(ScreenGlyphsOf(text), screen);
   }
 }
 

@@ -8,17 +8,18 @@ namespace {
 class CrtOutput : public HeadlessTest {};
 
 TEST_F(CrtOutput, WriteGoesAtTheCursorInTheTextAttribute) {
-  platform::CrtGotoXY(5, 3);
+  platform::Video().cursor.x = 5;
+  platform::Video().cursor.y = 3;
   platform::CrtSetTextAttr(0x1E);
   platform::CrtWrite("Card");
   EXPECT_EQ(RowText(3, 5, 8), "Card");
   EXPECT_EQ(AttrAt(5, 3), 0x1E);
   EXPECT_EQ(AttrAt(9, 3), 7);
-  EXPECT_EQ(platform::CrtWhereX(), 9);
-  EXPECT_EQ(platform::CrtWhereY(), 3);
+  EXPECT_EQ(Cursor().x, 9);
+  EXPECT_EQ(Cursor().y, 3);
   platform::CrtWriteLn("!");
-  EXPECT_EQ(platform::CrtWhereX(), 1);
-  EXPECT_EQ(platform::CrtWhereY(), 4);
+  EXPECT_EQ(Cursor().x, 1);
+  EXPECT_EQ(Cursor().y, 4);
 }
 
 TEST_F(CrtOutput, TextWrapsAtTheWindowsRightEdge) {
@@ -26,8 +27,6 @@ TEST_F(CrtOutput, TextWrapsAtTheWindowsRightEdge) {
   platform::CrtWrite("abcdefg");
   EXPECT_EQ(RowText(6, 10, 16), " abcde ");
   EXPECT_EQ(RowText(7, 10, 16), " fg    ");
-  EXPECT_EQ(platform::CrtWhereX(), 3);
-  EXPECT_EQ(platform::CrtWhereY(), 2);
   EXPECT_EQ(Cursor().x, 13);
   EXPECT_EQ(Cursor().y, 7);
 }
@@ -43,7 +42,7 @@ TEST_F(CrtOutput, LineEndOnTheLastRowScrollsOnlyTheWindow) {
   EXPECT_EQ(RowText(3, 11, 15), "three");
   EXPECT_EQ(RowText(4, 11, 15), "     ");
   EXPECT_EQ(AttrAt(11, 4), 0x20);
-  EXPECT_EQ(platform::CrtWhereY(), 3);
+  EXPECT_EQ(Cursor().y, 4);
   EXPECT_EQ(CharAt(21, 2), ' ');  // outside the window nothing moved
   platform::CellAt(21, 3) = {'x', 7};
   platform::CrtWriteLn();
@@ -55,7 +54,7 @@ TEST_F(CrtOutput, WritingTheLastCellOfTheWindowScrollsIt) {
   platform::CrtWrite("abcdef");
   EXPECT_EQ(RowText(1, 1, 3), "def");
   EXPECT_EQ(RowText(2, 1, 3), "   ");
-  EXPECT_EQ(platform::CrtWhereY(), 2);
+  EXPECT_EQ(Cursor().y, 2);
 }
 
 TEST_F(CrtOutput, ClearScreenClearsTheWindowInTheTextAttribute) {
@@ -63,19 +62,15 @@ TEST_F(CrtOutput, ClearScreenClearsTheWindowInTheTextAttribute) {
     for (int x = 1; x <= 80; ++x) platform::CellAt(x, y) = {'*', 7};
   platform::CrtSetWindow(10, 5, 40, 10);
   platform::CrtSetTextAttr(0x17);
-  platform::CrtGotoXY(4, 4);
+  platform::Video().cursor.x = 13;
+  platform::Video().cursor.y = 8;
   platform::CrtClrScr();
   EXPECT_EQ(RowText(5, 9, 41), "*" + std::string(31, ' ') + "*");
   EXPECT_EQ(RowText(10, 10, 40), std::string(31, ' '));
   EXPECT_EQ(RowText(11, 10, 40), std::string(31, '*'));
   EXPECT_EQ(AttrAt(10, 5), 0x17);
-  EXPECT_EQ(platform::CrtWhereX(), 1);
-  EXPECT_EQ(platform::CrtWhereY(), 1);
   EXPECT_EQ(Cursor().x, 10);
   EXPECT_EQ(Cursor().y, 5);
-  platform::CrtGotoXY(29, 2);
-  platform::CrtClrEol();
-  EXPECT_EQ(RowText(6, 38, 41), "   *");
 }
 
 TEST_F(CrtOutput, ResetGivesTheWholeScreenAndAttributeSeven) {

@@ -92,14 +92,40 @@ class PtyTerminal : public ::testing::Test {
     return got;
   }
 
-  // The keys the terminal's bytes decode into, read until none comes for a while.
-  std::vector<Key> KeysFor(const std::string& bytes) {
+  void Type(const std::string& bytes) {
     EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The keys the terminal's bytes decode into. The expected number of keys
+  // is waited for first (a lone Esc is a key only once the terminal has
+  // stopped sending); then a sentinel key is typed, and whatever arrives
+  // before it is counted too. What the program wrote meanwhile is kept in
+  // written.
+  std::vector<Key> KeysFor(const std::string& bytes, size_t expected) {
+    Type(bytes);
     std::vector<Key> keys;
-    while (console->WaitForKey(100)) keys.push_back(console->ReadKey());
-    Drain();
+    while (keys.size() < expected && console->WaitForKey(KeyWaitMs)) keys.push_back(console->ReadKey());
+    Type(std::string(1, static_cast<char>(Sentinel.ch)));
+    bool sentinelSeen = false;
+    while (!sentinelSeen && console->WaitForKey(KeyWaitMs)) {
+      const Key key = console->ReadKey();
+      sentinelSeen = key == Sentinel;
+      if (!sentinelSeen) keys.push_back(key);
+    }
+    EXPECT_TRUE(sentinelSeen) << "the key typed after " << ::testing::PrintToString(bytes) << " never came";
+    written = Drain();
     return keys;
   }
+  std::vector<Key> KeysFor(const std::string& bytes, const std::vector<Key>& expected) {
+    return KeysFor(bytes, expected.size());
+  }
+
+  // Long enough for a key on a busy machine; only a failing case waits it out.
+  static constexpr int KeyWaitMs = 5000;
+  // A key no case types, and none that Esc before it turns into something else.
+  inline static const Key Sentinel = platform::CharKey('~');
+
+  std::string written;  // what the program wrote to the terminal during the last KeysFor
 
   std::string opened;  // what the program wrote to the terminal as it opened it
   int master = -1;
@@ -108,7 +134,7 @@ class PtyTerminal : public ::testing::Test {
   std::unique_ptr<platform::Console> console;
 };
 
-TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
+TEST_F(PtyTerminal, TerminalBytesBecomeKeys) {
   struct Case {
     const char* bytes;
     std::vector<Key> keys;
@@ -152,7 +178,7 @@ TEST_F(PtyTerminal, TerminalBytesBecomeBiosKeys) {
   for (const char* termType : {"xterm-256color", "tmux-256color", "screen-256color"}) {
     Open(80, 25, "C.UTF-8", false, termType);
     for (const auto& c : cases)
-      EXPECT_EQ(KeysFor(c.bytes), c.keys) << termType << ", bytes " << ::testing::PrintToString(std::string(c.bytes));
+      EXPECT_EQ(KeysFor(c.bytes, c.keys), c.keys) << termType << ", bytes " << ::testing::PrintToString(std::string(c.bytes));
     Close();
   }
 }
@@ -174,11 +200,11 @@ TEST_F(PtyTerminal, CharactersTheCodePageLacksRingTheBell) {
   };
   Open();
   for (const auto& c : cases) {
-    ASSERT_EQ(write(master, c.bytes, std::strlen(c.bytes)), static_cast<ssize_t>(std::strlen(c.bytes)));
-    std::vector<Key> keys;
-    while (console->WaitForKey(150)) keys.push_back(console->ReadKey());
-    EXPECT_EQ(keys, c.keys) << c.what;
-    EXPECT_EQ(Drain().find('\a') != std::string::npos, c.bell) << c.what;
+    // Bells less than 100 ms apart ring once; installing the console again
+    // lets each case ring its own.
+    platform::InstallConsole(console.get());
+    EXPECT_EQ(KeysFor(c.bytes, c.keys), c.keys) << c.what;
+    EXPECT_EQ(written.find('\a') != std::string::npos, c.bell) << c.what;
   }
 }
 
@@ -196,9 +222,8 @@ TEST_F(PtyTerminal, APasteArrivesWholeAndPasteModeIsOnlyOnWhileTheTerminalIsInUs
     SCOPED_TRACE(std::string(w.locale) + (w.mouse ? ", mouse, " : ", ") + w.termType);
     Open(80, 25, w.locale, w.mouse, w.termType);
     EXPECT_NE(opened.find("\x1b[?2004h"), std::string::npos);
-    const std::vector<Key> keys =
-        KeysFor("\x1b[200~Nice light\tat dusk\nfrom the pier\x1b[A\r\x1b[201~x");
-    EXPECT_EQ(keys, (std::vector<Key>{platform::PasteKey(), {'x', 45, 0}}));
+    const std::vector<Key> expected{platform::PasteKey(), {'x', 45, 0}};
+    EXPECT_EQ(KeysFor("\x1b[200~Nice light\tat dusk\nfrom the pier\x1b[A\r\x1b[201~x", expected), expected);
     EXPECT_EQ(console->PastedText(), "Nice light at dusk from the pier");
     console->Restore();
     EXPECT_NE(Drain().find("\x1b[?2004l"), std::string::npos);
@@ -214,10 +239,10 @@ TEST_F(PtyTerminal, MouseReportsBecomeMouseEventsOnlyWithTheOption) {
   Open(80, 25, "C.UTF-8", true);
   EXPECT_TRUE(console->MousePresent());
   // SGR reports: left press and release at (10, 5); wheel up; wheel down; right press and release.
-  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m"), std::vector<Key>{platform::MouseKey(platform::mouse::LeftButton)});
-  EXPECT_EQ(KeysFor("\x1b[<64;10;5M"), std::vector<Key>{platform::MouseKey(platform::mouse::Up)});
-  EXPECT_EQ(KeysFor("\x1b[<65;10;5M"), std::vector<Key>{platform::MouseKey(platform::mouse::Down)});
-  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m"), std::vector<Key>{platform::MouseKey(platform::mouse::RightButton)});
+  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m", 1), std::vector<Key>{platform::MouseKey(platform::mouse::LeftButton)});
+  EXPECT_EQ(KeysFor("\x1b[<64;10;5M", 1), std::vector<Key>{platform::MouseKey(platform::mouse::Up)});
+  EXPECT_EQ(KeysFor("\x1b[<65;10;5M", 1), std::vector<Key>{platform::MouseKey(platform::mouse::Down)});
+  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m", 1), std::vector<Key>{platform::MouseKey(platform::mouse::RightButton)});
 }
 
 TEST_F(PtyTerminal, NoMouseWithoutTheOption) {
@@ -291,10 +316,9 @@ TEST_F(PtyTerminal, KeysTypedWhileTheTerminalIsTooSmallWaitForItToGrow) {
   EXPECT_NE(Drain().find("Kelvane needs a terminal of at least 80 x 24"), std::string::npos);
   // Large enough again: the keys come in their order, the click (aimed at the notice) does not.
   Resize(80, 25);
-  std::vector<Key> keys;
-  while (console->WaitForKey(300)) keys.push_back(console->ReadKey());
-  EXPECT_EQ(keys, (std::vector<Key>{platform::CharKey('a'), platform::CharKey('b'),
-                                        platform::ExtendedKey(platform::scan::PgDn)}));
+  const std::vector<Key> expected{platform::CharKey('a'), platform::CharKey('b'),
+                                      platform::ExtendedKey(platform::scan::PgDn)};
+  EXPECT_EQ(KeysFor("", expected), expected);
 }
 
 TEST_F(PtyTerminal, QAtTheNoticeLetsTheApplicationKeepItsWorkThenEnds) {
@@ -370,7 +394,8 @@ TEST_F(PtyTerminal, SmallTerminalShowsTheNoticeAndOnlyQGetsThrough) {
     console->Present();
     const std::string out = Drain();
     EXPECT_NE(out.find("Kelvane needs a terminal of at least 80 x 24"), std::string::npos) << cols << " x " << rows;
-    EXPECT_FALSE(KeysFor("x").size()) << cols << " x " << rows;
+    Type("x");
+    EXPECT_FALSE(console->WaitForKey(100)) << "a key got past the notice at " << cols << " x " << rows;
     ASSERT_EQ(write(master, "q", 1), 1);
     try {
       console->WaitForKey(500);
@@ -395,7 +420,7 @@ TEST_F(PtyTerminal, TwentyFourRowsShowTheScreenWithoutTheNotice) {
   EXPECT_EQ((opened + out).find("\x1b[8;"), std::string::npos) << "asked the terminal to resize";
   EXPECT_NE(out.find('V'), std::string::npos);
   EXPECT_NE(out.find('W'), std::string::npos) << "the status row was left out";
-  EXPECT_EQ(KeysFor("x"), std::vector<Key>{platform::CharKey('x')});
+  EXPECT_EQ(KeysFor("x", 1), std::vector<Key>{platform::CharKey('x')});
 }
 
 TEST_F(PtyTerminal, WaitForKeyIsATimedWaitThatAKeyEnds) {

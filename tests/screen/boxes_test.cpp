@@ -131,7 +131,7 @@ TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
 // key read; one wider than the row is left out whole.
 TEST_F(BoxesTest, AMessageRowStandsOnItsRowAloneAndAWiderOneIsNotWritten) {
   const auto before = Snapshot();
-  ASSERT_TRUE(ShowMessageRow("Exported to \xc3\xa4rger.VQD " + On + "now" + Off + "!", 24));
+  ASSERT_TRUE(ShowMessageRows("Exported to \xc3\xa4rger.VQD " + On + "now" + Off + "!", 24, 1));
   EXPECT_EQ(RowText(24), "Exported to \x84rger.VQD now!" + std::string(54, ' '));
   EXPECT_EQ(AttrAt(1, 24), 112);
   EXPECT_EQ(AttrAt(23, 24), 10);
@@ -143,13 +143,11 @@ TEST_F(BoxesTest, AMessageRowStandsOnItsRowAloneAndAWiderOneIsNotWritten) {
 
   // The width counts cells, not bytes: 80 cells fit, though their bytes are more.
   const std::string full = std::string(78, 'w') + "\xc3\xa4\xc3\xa4";
-  EXPECT_EQ(MessageWidth(full), 80);
-  EXPECT_EQ(MessageWidth(On + "ab" + Off), 2);
-  ASSERT_TRUE(ShowMessageRow(full, 24));
+  ASSERT_TRUE(ShowMessageRows(full, 24, 1));
   EXPECT_EQ(RowText(24), std::string(78, 'w') + "\x84\x84");
 
   const auto shown = Snapshot();
-  EXPECT_FALSE(ShowMessageRow(std::string(81, 'w'), 24));
+  EXPECT_FALSE(ShowMessageRows(std::string(81, 'w'), 24, 1));
   EXPECT_TRUE(SameScreen(Snapshot(), shown));
 }
 

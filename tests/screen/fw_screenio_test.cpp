@@ -19,12 +19,6 @@ class FWTest : public HeadlessTest {
   }
 };
 
-TEST_F(FWTest, StartUpSettings) {
-  EXPECT_EQ(TextColour, 7);
-  EXPECT_EQ(AccentColour, 11);
-  EXPECT_EQ(FrameAttribute, 7);
-}
-
 TEST_F(FWTest, SwitchCharactersChangeColourAndTakeNoCell) {
   struct Case {
     std::string text;

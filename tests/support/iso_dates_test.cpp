@@ -9,9 +9,14 @@
 
 namespace {
 
+std::string IsoTextOf(JulianDay day) {
+  char text[10];
+  return std::string(text, WriteIsoDate(day, text));
+}
+
 TEST(IsoDates, EveryDayReadsBackAndAgreesWithTheCardScreensDate) {
   for (uint32_t day = 1; day <= 65535; ++day) {
-    const std::string iso = DayToIsoText(static_cast<JulianDay>(day));
+    const std::string iso = IsoTextOf(static_cast<JulianDay>(day));
     const std::string shown = DayToDateText(static_cast<JulianDay>(day), 2);  // MM/DD/YYYY
     ASSERT_EQ(iso, shown.substr(6, 4) + "-" + shown.substr(0, 2) + "-" + shown.substr(3, 2)) << day;
     JulianDay back = 0;
@@ -21,7 +26,7 @@ TEST(IsoDates, EveryDayReadsBackAndAgreesWithTheCardScreensDate) {
     ASSERT_TRUE(ReadDateText(shown, back, reason)) << shown;
     ASSERT_EQ(back, day) << shown;
   }
-  EXPECT_EQ(DayToIsoText(0), "") << "day 0 is no date";
+  EXPECT_EQ(IsoTextOf(0), "") << "day 0 is no date";
 }
 
 TEST(IsoDates, DateTextsThatAreRead) {
