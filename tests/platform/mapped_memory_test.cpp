@@ -3,6 +3,7 @@
 #include "platform/mapped_memory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,8 +37,7 @@ class TestFile {
 };
 
 // The memory the process holds of the mapping that holds data, in kB, as the
-// system counts it (an anonymous mapping may have been joined to the one
-// beside it).
+// system counts it.
 long ResidentKb(const void* data) {
   std::ifstream smaps("/proc/self/smaps");
   const auto at = reinterpret_cast<unsigned long>(data);
@@ -98,12 +98,21 @@ TEST(FileView, AFileShorterThanAskedIsAnErrorWhenReadIn) {
   platform::SetFileMappingRefused(false);
 }
 
+// The pages of n bytes from data that the process holds.
+size_t PagesHeld(const uint8_t* data, size_t n) {
+  std::vector<unsigned char> held((n + 4095) / 4096);
+  EXPECT_EQ(::mincore(const_cast<uint8_t*>(data), n, held.data()), 0);
+  size_t count = 0;
+  for (const unsigned char h : held) count += h & 1;
+  return count;
+}
+
 TEST(PageBlock, TakesPagesOnlyAsTheyAreWritten) {
   platform::PageBlock block;
   ASSERT_TRUE(block.Allocate(1 << 20));
-  const long before = ResidentKb(block.Data());
+  EXPECT_EQ(PagesHeld(block.Data(), block.Size()), 0u);
   for (size_t i = 0; i < 16 * 4096; ++i) block.Data()[i] = static_cast<uint8_t>(i);
-  EXPECT_EQ(ResidentKb(block.Data()) - before, 64);
+  EXPECT_EQ(PagesHeld(block.Data(), block.Size()), 16u);
   block.Free();
   EXPECT_EQ(block.Data(), nullptr);
 }
