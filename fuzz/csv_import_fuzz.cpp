@@ -1,6 +1,7 @@
 // Any bytes read as a CSV file of cards (as UTF-16 when they begin with its
-// byte-order mark): no crash, and when they read as cards, those cards
-// written as CSV and read again are the same cards, byte for byte.
+// byte-order mark): no crash; read in pieces on several threads, the same
+// cards (or the same refusal) as on one; and when they read as cards, those
+// cards written as CSV and read again are the same cards, byte for byte.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> lines;
   CsvImportSummary summary;
   CsvProblem problem;
-  if (!ReadCsvCards(text, 500, cards, lines, summary, problem)) {
+  const bool read = ReadCsvCards(text, 500, cards, lines, summary, problem, 1);
+  {
+    std::vector<CardRecord> inPieces;
+    std::vector<uint32_t> pieceLines;
+    CsvImportSummary pieceSummary;
+    CsvProblem pieceProblem;
+    const bool readInPieces = ReadCsvCards(text, 500, inPieces, pieceLines, pieceSummary, pieceProblem, 3);
+    if (readInPieces != read || inPieces != cards || pieceLines != lines || pieceProblem.line != problem.line ||
+        pieceProblem.text != problem.text || CsvImportReport(pieceSummary) != CsvImportReport(summary))
+      fuzz::Broken("read in pieces, the rows give other cards than read on one thread");
+  }
+  if (!read) {
     if (problem.line == 0 || problem.text.empty()) fuzz::Broken("a refused file without a line or a reason");
     return 0;
   }

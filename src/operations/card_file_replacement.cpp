@@ -172,6 +172,26 @@ void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uin
   }
 }
 
+uint32_t ReserveReplacementCards(CardFileReplacement& r, uint32_t count) {
+  FlushBuffer(r);
+  const uint32_t first = r.cards;
+  r.cards += count;
+  r.written += uint64_t{count} * CardRecordSize;
+  return first;
+}
+
+int WriteReservedReplacementCards(const CardFileReplacement& r, uint32_t place, const CardRecord* cards,
+                                  uint32_t count) {
+  if (r.fd < 0) return EBADF;
+  const int64_t offset = int64_t{place} * CardRecordSize;
+  if (platform::WriteReplacementBlock(r.fd, cards, size_t{count} * CardRecordSize, offset) < 0) return errno;
+  return 0;
+}
+
+void RecordReplacementError(CardFileReplacement& r, int err) {
+  if (r.error == 0) r.error = err;
+}
+
 void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count) {
   const uint32_t end = first + count;
   for (uint32_t n = first; n < end;) {

@@ -87,6 +87,19 @@ bool BeginCardFileReplacement(CardFileReplacement& r);
 // Adds cards at the end of the new file (buffered; written in large blocks).
 void AppendReplacementCard(CardFileReplacement& r, const CardRecord& card);
 void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uint32_t count);
+// For cards written into their places by several threads at once: the
+// cards appended so far are written out and the next count places of the
+// new file set aside; the place of the first of them (the new file's cards
+// are numbered from 0). Cards appended afterwards go after them.
+uint32_t ReserveReplacementCards(CardFileReplacement& r, uint32_t count);
+// Writes cards into places set aside, from any thread (the replacement is
+// only read): 0, or the error number of the failure, which the thread that
+// owns the replacement then hands to RecordReplacementError.
+int WriteReservedReplacementCards(const CardFileReplacement& r, uint32_t place, const CardRecord* cards,
+                                  uint32_t count);
+// A write of the new cards that failed elsewhere: the commit refuses the
+// new file, saying why, and keeps the old one.
+void RecordReplacementError(CardFileReplacement& r, int err);
 // Adds the open card file's cards first..first+count-1, as the store holds
 // them (the screen kept up to date meanwhile).
 void AppendStoreCards(CardFileReplacement& r, uint32_t first, uint32_t count);

@@ -118,18 +118,17 @@ ShellCsvResult ExportCsvFromShell(const std::string& cardFile, const std::string
 
 ShellCsvResult ImportCsvFromShell(const std::string& csvFile, const std::string& cardFile) {
   return RunFromShell([&]() -> ShellCsvResult {
-    std::vector<CardRecord> cards;
-    std::vector<uint32_t> lines;
     CsvImportSummary summary;
     CsvProblem problem;
     if (SameFileAs(csvFile, cardFile)) return Failed("Cannot import " + ShownFileName(csvFile) + " into itself");
-    // Every row is read before the card file is opened, or made.
-    if (!ReadCsvFileCards(csvFile, cards, lines, summary, problem))
-      return Failed(CsvProblemLine(problem, ShownFileName(csvFile)));
+    // The file is read and its rows counted before the card file is opened,
+    // or made.
+    CsvFileRows rows;
+    if (!ReadCsvFileRows(csvFile, rows, problem)) return Failed(CsvProblemLine(problem, ShownFileName(csvFile)));
     const bool existed = FileExists(cardFile);
     std::string reason;
     if (!OpenForShell(cardFile, reason)) return Failed(reason);
-    if (!AppendCsvCardsToStore(cards, lines, summary, problem)) {
+    if (!AppendCsvRowsToStore(rows, summary, problem)) {
       // A card file made for this import and left empty goes again.
       if (!existed) {
         CloseStore();

@@ -71,11 +71,18 @@ bool HoldsCommaOrQuote(std::string_view text) {
 }
 
 // Writes the text as a cell. Its glyphs are never a line break or a tab, so
-// only a comma, a quote or a blank at either end makes it quoted.
+// only a comma, a quote or a blank at either end makes it quoted; and only
+// the code of a quote has a quote in its glyph, the quote itself.
 size_t WriteTextCell(std::string_view cp437, char* out) {
   const bool quote =
       !cp437.empty() && (cp437.front() == ' ' || cp437.back() == ' ' || HoldsCommaOrQuote(cp437));
   if (!quote) return platform::Cp437ToFileUtf8(cp437, out);
+  if (cp437.find('"') == std::string_view::npos) {
+    out[0] = '"';
+    const size_t size = platform::Cp437ToFileUtf8(cp437, out + 1);
+    out[size + 1] = '"';
+    return size + 2;
+  }
   char utf8[3 * 255 + 1];
   return WriteQuotedCsvField(std::string_view(utf8, platform::Cp437ToFileUtf8(cp437, utf8)), out);
 }
@@ -119,9 +126,14 @@ bool HoldsControl(std::string_view text) {
 // code page 437 lacks becomes "?", and what is too long is cut (only what
 // the field keeps is counted). False for bytes that are not UTF-8.
 bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChanges& changes) {
+  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
+  char* const text = reinterpret_cast<char*>(bytes + 1);
+  const size_t capacity = FieldSize[field] - 1u;
+  platform::Cp437Prefix converted = platform::FileUtf8ToCp437(cell, text, capacity);
+  // A character below the blank always becomes "?": a text read whole
+  // without one needs no blanks put in.
   std::string flat;
-  std::string_view text = cell;
-  if (HoldsControl(cell)) {
+  if ((converted.replaced > 0 || converted.cut) && HoldsControl(cell)) {
     flat.reserve(cell.size());
     for (size_t i = 0; i < cell.size(); ++i) {
       const char c = cell[i];
@@ -133,11 +145,10 @@ bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
         flat += c;
       }
     }
-    text = flat;
+    // What the first reading put past the shorter text goes.
+    std::memset(text, 0, converted.codes);
+    converted = platform::FileUtf8ToCp437(flat, text, capacity);
   }
-  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
-  const size_t capacity = FieldSize[field] - 1u;
-  const platform::Cp437Prefix converted = platform::FileUtf8ToCp437(text, reinterpret_cast<char*>(bytes + 1), capacity);
   if (converted.notUtf8) return false;
   bytes[0] = static_cast<uint8_t>(converted.codes);
   changes.charactersReplaced += static_cast<uint32_t>(converted.replaced);
@@ -252,21 +263,61 @@ void AppendCsvHeader(std::string& out) {
   out += CsvRowEnd;
 }
 
-std::string ValueCellText(const CardRecord& card) {
+namespace {
+
+// The value as a whole number of cents with two places, written at once
+// ("-1234.50"), when that is its text: it is far from half a cent off one,
+// so that the cents of the double rounded are those of the exact value,
+// and reading that text gives back the same six bytes. 0 bytes otherwise.
+size_t WriteCentsCell(const Real48& stored, double value, char* out) {
+  const double cents = value * 100;
+  if (!(std::abs(cents) < 1e12)) return 0;
+  const double whole = std::nearbyint(cents);
+  if (whole == 0 || std::abs(cents - whole) >= 0.49) return 0;
+  // The text reads as whole / 100 rounded once, as this division rounds.
+  if (DoubleToReal48(whole / 100) != stored) return 0;
+  const auto n = static_cast<int64_t>(std::abs(whole));
+  char* p = out;
+  if (whole < 0) *p++ = '-';
+  p = std::to_chars(p, p + 20, n / 100).ptr;
+  *p++ = '.';
+  *p++ = static_cast<char>('0' + n % 100 / 10);
+  *p++ = static_cast<char>('0' + n % 10);
+  return static_cast<size_t>(p - out);
+}
+
+int ValueField() {
   static const int field = [] {
     for (int f = 1; f <= CardFieldCount; ++f)
       if (FieldKindOf[f] == KindReal) return f;
     return 0;
   }();
-  const Real48 stored = StoredReal(field, card);
-  if (stored[0] == 0) return {};
+  return field;
+}
+
+// The Value cell into out (room for its shortest exact text); the bytes written.
+size_t WriteValueCell(const CardRecord& card, char* out) {
+  const Real48 stored = StoredReal(ValueField(), card);
+  if (stored[0] == 0) return 0;
   const double value = Real48ToDouble(stored);
+  if (const size_t written = WriteCentsCell(stored, value, out)) return written;
   // Two places when they read back as the same six bytes, else as few more as do.
+  const auto put = [out](const std::string& text) {
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  };
   for (int places = 2; places <= 17; ++places) {
-    std::string text = FixedDecimalText(value, places);
-    if (DoubleToReal48(ReadPlainDecimal(text)) == stored) return text;
+    const std::string text = FixedDecimalText(value, places);
+    if (DoubleToReal48(ReadPlainDecimal(text)) == stored) return put(text);
   }
-  return ShortestDecimalText(value);
+  return put(ShortestDecimalText(value));
+}
+
+}  // namespace
+
+std::string ValueCellText(const CardRecord& card) {
+  char text[MaxCsvRowBytes];
+  return std::string(text, WriteValueCell(card, text));
 }
 
 // Each text cell takes at most 3 bytes a character, doubled quotes and the
@@ -277,12 +328,7 @@ size_t WriteCardAsCsvRow(const CardRecord& card, char* out) {
     if (field > 1) *p++ = ',';
     switch (FieldKindOf[field]) {
       case KindText: p += WriteTextCell(StoredText(field, card), p); break;
-      case KindReal: {
-        const std::string value = ValueCellText(card);
-        std::memcpy(p, value.data(), value.size());
-        p += value.size();
-        break;
-      }
+      case KindReal: p += WriteValueCell(card, p); break;
       case KindDate: p += WriteIsoDate(StoredWord(card, FieldOffset[field]), p); break;
       default: {
         const std::string number = std::to_string(FieldWord(field, card));
@@ -305,7 +351,7 @@ void AppendCardAsCsvRow(std::string& out, const CardRecord& card) {
   out.append(row, WriteCardAsCsvRow(card, row));
 }
 
-bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason) {
+bool ReadCsvHeader(std::span<const std::string_view> cells, CsvColumnMap& map, std::string& reason) {
   const char separator = map.separator;
   map = CsvColumnMap{};
   map.separator = separator;
@@ -346,10 +392,10 @@ void AddCsvCardChanges(CsvCardChanges& total, const CsvCardChanges& later) {
   AddChangedRows(total.replacedRows, later.replacedRows);
 }
 
-std::optional<int> ColumnNamesIn(std::span<const std::string> cells) {
+std::optional<int> ColumnNamesIn(std::span<const std::string_view> cells) {
   if (IsEmptyCsvRow(cells)) return std::nullopt;
   return static_cast<int>(
-      std::count_if(cells.begin(), cells.end(), [](const std::string& cell) { return ColumnNamed(cell) != 0; }));
+      std::count_if(cells.begin(), cells.end(), [](std::string_view cell) { return ColumnNamed(cell) != 0; }));
 }
 
 std::string SeparatorName(char separator) {
@@ -360,11 +406,11 @@ std::string SeparatorName(char separator) {
   }
 }
 
-bool IsEmptyCsvRow(std::span<const std::string> cells) {
-  return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return Trimmed(c).empty(); });
+bool IsEmptyCsvRow(std::span<const std::string_view> cells) {
+  return std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return Trimmed(c).empty(); });
 }
 
-bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
+bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
                   CardRecord& card, CsvCardChanges& changes, std::string& reason) {
   for (size_t cell = map.headerCells; cell < cells.size(); ++cell) {
     if (!Trimmed(cells[cell]).empty()) {
@@ -382,7 +428,7 @@ bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMa
   const uint32_t cutBefore = changes.textsCut, replacedBefore = changes.charactersReplaced;
   const auto cellText = [&](int column) -> std::string_view {
     const int cell = map.cellOf[column];
-    return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? std::string_view(cells[cell]) : std::string_view();
+    return cell >= 0 && static_cast<size_t>(cell) < cells.size() ? cells[cell] : std::string_view();
   };
   for (int field = 1; field <= CardFieldCount; ++field) {
     const std::string_view cell = cellText(field);

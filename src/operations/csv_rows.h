@@ -47,11 +47,11 @@ struct CsvColumnMap {
 // Reads the header row: names in any order and any case, blanks around them
 // ignored. False with the reason when no name is a column's, or one is twice.
 // The map's separator is kept.
-bool ReadCsvHeader(std::span<const std::string> cells, CsvColumnMap& map, std::string& reason);
+bool ReadCsvHeader(std::span<const std::string_view> cells, CsvColumnMap& map, std::string& reason);
 
 // How many cells of a row name a column (a header's score when the
 // separator is chosen); nothing for a row with nothing in it.
-std::optional<int> ColumnNamesIn(std::span<const std::string> cells);
+std::optional<int> ColumnNamesIn(std::span<const std::string_view> cells);
 
 // "comma", "semicolon" or "tab", as a reason names the separator.
 std::string SeparatorName(char separator);
@@ -77,7 +77,7 @@ struct CsvCardChanges {
 void AddCsvCardChanges(CsvCardChanges& total, const CsvCardChanges& later);
 
 // True when every cell of the row is empty (or blanks only).
-bool IsEmptyCsvRow(std::span<const std::string> cells);
+bool IsEmptyCsvRow(std::span<const std::string_view> cells);
 
 // Makes a card of the row that begins on line: a blank card stamped today
 // (the Stamp cell, when the file has that column, then decides), each cell
@@ -86,5 +86,5 @@ bool IsEmptyCsvRow(std::span<const std::string> cells);
 // False with the reason when a cell cannot be read, or when the row has a
 // filled cell past the header's last column (a comma that was meant to be
 // in a text, most likely).
-bool CsvRowToCard(std::span<const std::string> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
+bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvColumnMap& map, JulianDay today,
                   CardRecord& card, CsvCardChanges& changes, std::string& reason);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
@@ -15,16 +16,13 @@
 #include "support/csv_codec.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
+#include "support/csv_reader.h"
 #include "support/file_utils.h"
-#include "support/utf16_text.h"
 
 namespace {
 
-constexpr uint32_t BatchCards = 16384;             // cards turned into rows at a time
-constexpr int64_t LargestCsvFile = int64_t{1} << 30;  // far more than 65535 cards' rows
-constexpr size_t TextCheckBytes = size_t{1} << 20;    // a source shows it is text within this many bytes
-constexpr uint32_t CardsBetweenChecks = 256;       // cards between screen updates and signal checks
-constexpr size_t SmallestPieceBytes = 1 << 18;     // less CSV text than this is read on one core
+constexpr uint32_t BatchCards = 512;             // cards a worker reads and turns into rows at a time
+constexpr size_t SmallestPieceBytes = 1 << 18;  // less CSV text than this is read on one core
 
 // Keeps the screen up to date during a long command, or with no screen (the
 // command line) acts on a pending signal.
@@ -49,31 +47,63 @@ std::string InLines(const CsvChangedRows& rows) {
 
 std::string Plural(uint32_t n, const char* one, const char* many) { return CountOf(n, one, many); }
 
-// Writes the open card file as CSV, a batch of cards at a time, through
-// write. The cards of a batch are read in order, turned into rows on every
-// core (each worker a slice of its own) and written in order.
+// A batch of cards on its way to the CSV file: read from the card file and
+// turned into rows by a worker, in memory of the export's that is used again
+// from batch to batch.
+struct CsvBatch {
+  uint32_t first = 0, size = 0;
+  CardRecord* cards = nullptr;  // room for BatchCards
+  char* rows = nullptr;         // room for BatchCards rows
+  size_t used = 0;
+  int readError = 0;
+
+  void Make() {
+    used = 0;
+    readError = CopyFiledCards(static_cast<uint16_t>(first), size, cards);
+    if (readError != 0) return;
+    char* out = rows;
+    for (uint32_t i = 0; i < size; ++i) out += WriteCardAsCsvRow(cards[i], out);
+    used = static_cast<size_t>(out - rows);
+  }
+};
+
+// Writes the open card file as CSV through write: the header, then the
+// rows a batch at a time, in order. Workers read the batches straight from
+// the file and turn them into rows, a few batches ahead, while this thread
+// writes out those done.
 bool WriteStoreAsCsv(const std::function<bool(std::string_view)>& write) {
   std::string header;
   AppendCsvHeader(header);
   if (!write(header)) return false;
-  const size_t workers = platform::ParallelWorkers();
-  std::vector<CardRecord> batch(BatchCards);
-  std::vector<std::string> rows(workers);
+  FlushStore();  // the file holds every card for the workers to read
   const uint32_t count = CardCount();
-  for (uint32_t first = 0; first < count; first += BatchCards) {
-    const uint32_t size = std::min(BatchCards, count - first);
-    for (uint32_t i = 0; i < size; ++i) {
-      ReadCard(static_cast<uint16_t>(first + i), batch[i]);
-      if (i % CardsBetweenChecks == 0) KeepGoing();
+  const uint32_t batchCount = (count + BatchCards - 1) / BatchCards;
+  if (batchCount == 0) return true;
+  const size_t workers = std::min<size_t>(platform::ParallelWorkers(), batchCount);
+  std::vector<CsvBatch> batches(std::min<size_t>(workers + 2, batchCount));
+  // One block for every batch, left uninitialised: only the pages the cards
+  // and the rows reach are ever touched, and it is given back at once.
+  constexpr size_t CardBytes = size_t{BatchCards} * sizeof(CardRecord), RowBytes = size_t{BatchCards} * MaxCsvRowBytes;
+  const auto memory = std::make_unique_for_overwrite<char[]>(batches.size() * (CardBytes + RowBytes));
+  for (size_t i = 0; i < batches.size(); ++i) {
+    char* at = memory.get() + i * (CardBytes + RowBytes);
+    batches[i].cards = reinterpret_cast<CardRecord*>(at);
+    batches[i].rows = at + CardBytes;
+  }
+  platform::WorkerCrew crew(workers, batches.size(), [&](size_t slot) { batches[slot].Make(); });
+  uint32_t handed = 0;
+  for (uint32_t sent = 0; sent < batchCount; ++sent) {
+    for (; handed < batchCount && handed - sent < batches.size(); ++handed) {
+      CsvBatch& batch = batches[handed % batches.size()];
+      batch.first = handed * BatchCards;
+      batch.size = std::min(BatchCards, count - batch.first);
+      crew.Hand(handed % batches.size());
+      if (handed + 1 == batchCount) crew.NoMoreSlots();
     }
-    const size_t slice = (size + workers - 1) / workers;
-    platform::RunInParallel(workers, [&](size_t w) {
-      std::string& out = rows[w];
-      out.clear();
-      for (size_t i = w * slice; i < std::min<size_t>(size, (w + 1) * slice); ++i) AppendCardAsCsvRow(out, batch[i]);
-    });
-    for (const std::string& part : rows)
-      if (!write(part)) return false;
+    const CsvBatch& batch = batches[sent % batches.size()];
+    crew.WaitDone(sent % batches.size());
+    if (batch.readError) CardFileReadFailed(batch.readError);
+    if (!write(std::string_view(batch.rows, batch.used))) return false;
     KeepGoing();
   }
   return true;
@@ -93,101 +123,95 @@ bool WriteAllTo(int fd, std::string_view bytes) {
   return true;
 }
 
-// True when the bytes look like UTF-16 saved without its byte-order mark:
-// every other byte of the first few is NUL, and none of the others.
-bool LooksLikeUtf16WithoutMark(std::string_view bytes) {
-  const size_t size = std::min<size_t>(bytes.size(), 64) & ~size_t{1};
-  if (size < 4) return false;
-  for (const size_t nulAt : {size_t{0}, size_t{1}}) {
-    bool pattern = true;
-    for (size_t i = 0; i < size && pattern; ++i) pattern = (bytes[i] == '\0') == (i % 2 == nulAt);
-    if (pattern) return true;
+// Writes the rows into a new file, setting its disk space aside ahead of
+// them (as much as the card file takes at a time, which most rows of cards
+// take less of), since the system then fills it faster than it sets space
+// aside page by page; the file is cut to what was written at the end.
+class NewCsvFile {
+ public:
+  NewCsvFile(int fd, int64_t step) : fd_(fd), step_(std::max<int64_t>(step, 1 << 16)) {}
+
+  bool Write(std::string_view bytes) {
+    while (reserving_ && written_ + static_cast<int64_t>(bytes.size()) > reserved_) {
+      if (platform::ReserveFileSpace(fd_, reserved_, step_) == 0) reserved_ += step_;
+      else reserving_ = false;
+    }
+    if (!WriteAllTo(fd_, bytes)) return false;
+    written_ += static_cast<int64_t>(bytes.size());
+    return true;
   }
+
+  // The space set aside past the rows given back: false with errno.
+  bool Finish() { return reserved_ <= written_ || platform::TruncateFile(fd_, written_) == 0; }
+
+ private:
+  int fd_;
+  int64_t step_;
+  int64_t written_ = 0, reserved_ = 0;
+  bool reserving_ = true;
+};
+
+// The number of pieces a text of rows is read in: as asked, or as many as
+// the cores are worth for its size.
+size_t PiecesFor(size_t bytes, size_t pieces) {
+  if (pieces > 0) return pieces;
+  return std::min(platform::ParallelWorkers(), 1 + bytes / SmallestPieceBytes);
+}
+
+bool Refused(CsvProblem& problem, uint32_t line, const std::string& reason) {
+  problem = CsvProblem{line, reason + "; nothing was imported"};
   return false;
 }
 
-// Why the first bytes of a source show that it holds no text: a NUL byte,
-// which no text file of rows holds and nearly every other kind of file (a
-// picture, a program, /dev/zero) does within its first megabyte. Empty for text.
-// The bytes looked at are those of text from offset from, up to that size;
-// text is what the source's encoding made of its bytes.
-std::string NotTextReason(std::string_view text, size_t from, TextEncoding encoding) {
-  const size_t nul = text.substr(0, TextCheckBytes).find('\0', from);
-  if (nul == std::string_view::npos) return {};
-  if (encoding != TextEncoding::Utf8) return "it is not text (it holds a NUL character)";
-  if (LooksLikeUtf16WithoutMark(text))
-    return "it is UTF-16 text without a byte-order mark (save it as UTF-8, or as UTF-16 with the mark)";
-  return "it is not text (byte " + std::to_string(nul + 1) + " is a NUL byte)";
+// The header of a text, the first row with something in it, its cells set
+// apart by whichever separator makes the most of them a column's name, and
+// where the rows below it begin. A text of no row at all has an empty body.
+bool ReadCsvBody(std::string_view text, CsvBody& body, CsvProblem& problem) {
+  body = CsvBody{};
+  body.text = text;
+  body.map.separator = DetectCsvSeparator(text, ColumnNamesIn);
+  CsvRowScanner rows(text, 1, body.map.separator);
+  while (rows.Next()) {
+    if (IsEmptyCsvRow(rows.Cells())) continue;
+    std::string reason;
+    if (!ReadCsvHeader(rows.Cells(), body.map, reason)) return Refused(problem, rows.Line(), reason);
+    body.begin = rows.Offset();
+    body.line = rows.NextLine();
+    return true;
+  }
+  if (rows.Failed()) return Refused(problem, rows.Problem().line, rows.Problem().reason);
+  body.begin = text.size();
+  return true;
 }
 
-// Everything a CSV source holds, read to its end: a file, or a pipe or device
-// (a shell's "<(...)", /dev/stdin), which is read as it comes. A file of the
-// system's that tells no size (under /proc) is read as far as it goes too.
-// UTF-16 with its byte-order mark is made UTF-8 as it is read. A source that
-// is not text is refused within its first megabyte, one too large to be rows
-// of cards once it passes that size. False with the reason.
-bool ReadWholeSource(const std::string& name, std::string& text, std::string& reason) {
-  const platform::LinkWalk walk = platform::FollowLinksByRule(name);
-  if (!walk.refusal.empty()) {
-    reason = walk.refusal;
-    return false;
-  }
-  const bool stream = platform::IsDeviceOrPipe(walk.path);
-  std::string refusal;
-  const int fd =
-      platform::OpenByLinkRule(name, stream ? platform::FileMode::ReadStream : platform::FileMode::ReadOnly, refusal);
-  if (fd < 0) {
-    reason = refusal.empty() ? std::strerror(errno) : refusal;
-    return false;
-  }
-  text.clear();
-  bool ok = stream || platform::IsRegularFile(fd);
-  if (!ok) reason = "it is not a file";
-  if (ok && !stream) {
-    const int64_t size = platform::FileSizeOf(fd);
-    if (size > LargestCsvFile) {
-      reason = "it is too large to be a card file's rows";
-      ok = false;
-    } else if (size > 0) {
-      text.reserve(static_cast<size_t>(size));
-    }
-  }
-  TextToUtf8 decoder;
-  size_t unchecked = 0;  // where the text not yet looked at for NUL bytes begins
-  const auto checkText = [&] {
-    if (unchecked < TextCheckBytes) reason = NotTextReason(text, unchecked, decoder.Encoding());
-    unchecked = text.size();
-    return reason.empty();
-  };
-  std::string block(TextCheckBytes, '\0');
-  while (ok) {
-    const int64_t got = platform::ReadSome(fd, block.data(), block.size());
-    if (got < 0) {
-      reason = std::strerror(errno);
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (static_cast<int64_t>(text.size()) + got > LargestCsvFile) {
-      reason = "it is too large to be a card file's rows";
-      ok = false;
-      break;
-    }
-    if (!decoder.Append(std::string_view(block.data(), static_cast<size_t>(got)), text)) {
-      reason = "it is UTF-16 text, which this system cannot convert";
-      ok = false;
-      break;
-    }
-    ok = checkText();
-    KeepGoing();
-  }
-  if (ok) {
-    decoder.Finish(text);
-    ok = checkText();
-  }
-  platform::CloseFile(fd);
-  if (!ok) text.clear();
-  return ok;
+uint32_t CardsCounted(const std::vector<CsvPiece>& pieces) {
+  uint32_t cards = 0;
+  for (const CsvPiece& piece : pieces) cards += piece.cards;
+  return cards;
+}
+
+// Why the cards of a body could not be made, as the user is told.
+bool NotMade(const CsvCardsMade& made, CsvProblem& problem) {
+  if (made.pastRoom)
+    return Refused(problem, made.problem.line,
+                   "the card file would pass " + std::to_string(MaxCardCount) + " cards");
+  return Refused(problem, made.problem.line, made.problem.reason);
+}
+
+void Summarize(const CsvBody& body, const CsvCardsMade& made, CsvImportSummary& summary) {
+  summary.cards = made.cards;
+  summary.changes = made.changes;
+  summary.ignoredColumns = body.map.unknownNames;
+  for (size_t i = 0; i < body.map.unnamedCells.size(); ++i)
+    if (i < made.unnamedFilled.size() && made.unnamedFilled[i])
+      summary.ignoredColumns.push_back("column " + std::to_string(body.map.unnamedCells[i] + 1));
+}
+
+// Goes on with a long command: the screen kept up to date, a signal acted
+// on; false when the user stopped it.
+bool GoOn(const std::function<bool()>& stop) {
+  KeepGoing();
+  return !(stop && stop());
 }
 
 }  // namespace
@@ -233,94 +257,30 @@ std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
 }
 
 bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
-                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem) {
+                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem, size_t pieces) {
   cards.clear();
   lines.clear();
   summary = CsvImportSummary{};
-  const auto refuse = [&](uint32_t line, const std::string& reason) {
-    problem = CsvProblem{line, reason + "; nothing was imported"};
-    return false;
+  CsvBody body;
+  if (!ReadCsvBody(text, body, problem)) return false;
+  const size_t count = PiecesFor(text.size() - body.begin, pieces);
+  platform::WorkerTeam team(count);
+  const std::vector<CsvPiece> found = CountCsvPieces(body, count, team);
+  const uint32_t places = std::min(CardsCounted(found), room);
+  cards.resize(places);
+  lines.resize(places);
+  CsvCardsMade made;
+  const auto place = [&](uint32_t first, const CardRecord* batch, const uint32_t* batchLines, uint32_t count) {
+    std::copy(batch, batch + count, cards.begin() + first);
+    std::copy(batchLines, batchLines + count, lines.begin() + first);
+    return 0;
   };
-
-  // The header: the first row with something in it, its cells set apart
-  // by whichever separator makes the most of them a column's name.
-  static const std::string HeaderFound = "header found";
-  CsvColumnMap map;
-  map.separator = DetectCsvSeparator(text, ColumnNamesIn);
-  uint32_t headerLine = 0;
-  std::string headerReason;
-  CsvReadProblem read;
-  const bool readToEnd = ReadCsvText(
-      text,
-      [&](std::span<const std::string> cells, uint32_t line) {
-        if (IsEmptyCsvRow(cells)) return std::string();
-        headerLine = line;
-        return ReadCsvHeader(cells, map, headerReason) ? HeaderFound : headerReason;
-      },
-      read, 1, map.separator);
-  if (readToEnd) return true;  // no row at all: no cards
-  if (read.reason != HeaderFound) return refuse(read.line, read.reason);
-
-  // The rows below it, each piece of the file on a core of its own.
-  struct Piece {
-    std::vector<CardRecord> cards;
-    std::vector<uint32_t> lines;
-    CsvColumnMap map;
-    CsvCardChanges changes;
-    bool ok = true;
-    CsvReadProblem problem;
-  };
-  const size_t pieceCount = std::min(platform::ParallelWorkers(), 1 + text.size() / SmallestPieceBytes);
-  const std::vector<CsvPieceStart> starts = CsvPieceStarts(text, pieceCount);
-  std::vector<Piece> pieces(starts.size());
-  const JulianDay today = TodayDay();
-  platform::RunInParallel(pieces.size(), [&](size_t k) {
-    Piece& piece = pieces[k];
-    piece.map = map;
-    const size_t begin = starts[k].offset, end = k + 1 < starts.size() ? starts[k + 1].offset : text.size();
-    const std::string_view part = text.substr(begin, end - begin);
-    const uint32_t firstLine = starts[k].line;
-    piece.cards.reserve(std::min<size_t>(room + 1u, static_cast<size_t>(std::count(part.begin(), part.end(), '\n')) + 1));
-    piece.ok = ReadCsvText(
-        part,
-        [&](std::span<const std::string> cells, uint32_t line) {
-          if (line <= headerLine || IsEmptyCsvRow(cells)) return std::string();
-          // More than the card file can take in all: the rest need not be read.
-          if (piece.cards.size() > room) return std::string("past the room");
-          std::string reason;
-          CardRecord& card = piece.cards.emplace_back();
-          if (!CsvRowToCard(cells, line, piece.map, today, card, piece.changes, reason)) {
-            piece.cards.pop_back();
-            return reason;
-          }
-          piece.lines.push_back(line);
-          return std::string();
-        },
-        piece.problem, firstLine, map.separator);
-  });
-  KeepGoing();
-
-  // The pieces in order, up to the first row that cannot be taken.
-  size_t total = 0;
-  for (const Piece& piece : pieces) total += piece.cards.size();
-  cards.reserve(std::min<size_t>(total, room));
-  for (Piece& piece : pieces) {
-    for (size_t i = 0; i < piece.cards.size(); ++i) {
-      if (cards.size() == room)
-        return refuse(piece.lines[i], "the card file would pass " + std::to_string(MaxCardCount) + " cards");
-      cards.push_back(piece.cards[i]);
-      lines.push_back(piece.lines[i]);
-    }
-    if (!piece.ok) return refuse(piece.problem.line, piece.problem.reason);
-    AddCsvCardChanges(summary.changes, piece.changes);
-    for (size_t i = 0; i < map.unnamedFilled.size(); ++i)
-      if (piece.map.unnamedFilled[i]) map.unnamedFilled[i] = true;
-    std::vector<CardRecord>().swap(piece.cards);
+  if (!MakeCsvCards(body, found, room, TodayDay(), place, made, team)) {
+    cards.clear();
+    lines.clear();
+    return NotMade(made, problem);
   }
-  summary.cards = static_cast<uint32_t>(cards.size());
-  summary.ignoredColumns = map.unknownNames;
-  for (size_t i = 0; i < map.unnamedCells.size(); ++i)
-    if (map.unnamedFilled[i]) summary.ignoredColumns.push_back("column " + std::to_string(map.unnamedCells[i] + 1));
+  Summarize(body, made, summary);
   return true;
 }
 
@@ -374,7 +334,8 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
     problem = CsvProblem{0, "Cannot export to " + ShownFileName(name) + ": " + ReasonText(errno)};
     return false;
   }
-  bool ok = WriteStoreAsCsv([fd](std::string_view chunk) { return WriteAllTo(fd, chunk); });
+  NewCsvFile file(fd, int64_t{CardCount()} * CardRecordSize / 4);
+  bool ok = WriteStoreAsCsv([&](std::string_view chunk) { return file.Write(chunk); }) && file.Finish();
   int err = ok ? 0 : errno;
   if (platform::CloseFile(fd) < 0 && ok) {
     ok = false;
@@ -396,56 +357,79 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
   return ok;
 }
 
-bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
-                      CsvImportSummary& summary, CsvProblem& problem) {
-  std::string text, reason;
-  if (!ReadWholeSource(name, text, reason)) {
-    problem = CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
+bool ReadCsvFileRows(const std::string& name, CsvFileRows& rows, CsvProblem& problem, size_t pieces,
+                     const std::function<bool()>& stop) {
+  std::string reason;
+  const auto goOn = [&] { return GoOn(stop); };
+  if (!ReadCsvSource(name, rows.source, reason, goOn)) {
+    problem = reason.empty() ? CsvProblem{0, {}, true} : CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
     return false;
   }
-  if (!ReadCsvCards(text, MaxCardCount, cards, lines, summary, problem)) return false;
-  // An import that could only say "Imported 0 cards" was given the wrong file.
-  if (cards.empty()) {
+  const std::string_view text = rows.source.Text();
+  if (!ReadCsvBody(text, rows.body, problem)) return false;
+  const size_t count = PiecesFor(text.size() - rows.body.begin, pieces);
+  rows.team = std::make_unique<platform::WorkerTeam>(count);
+  rows.pieces = CountCsvPieces(rows.body, count, *rows.team);
+  rows.cards = CardsCounted(rows.pieces);
+  if (rows.cards == 0) {
+    // A row that cannot be read is the reason, when there is one.
+    CsvCardsMade made;
+    const auto none = [](uint32_t, const CardRecord*, const uint32_t*, uint32_t) { return 0; };
+    if (!MakeCsvCards(rows.body, rows.pieces, MaxCardCount, TodayDay(), none, made, *rows.team))
+      return NotMade(made, problem);
+    // An import that could only say "Imported 0 cards" was given the wrong file.
     problem = CsvProblem{0, ShownFileName(name) + " holds no rows of cards; nothing was imported"};
+    return false;
+  }
+  if (!GoOn(stop)) {
+    problem = CsvProblem{0, {}, true};
     return false;
   }
   return true;
 }
 
-bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
-                           CsvImportSummary& summary,
-                           CsvProblem& problem) {
+bool AppendCsvRowsToStore(const CsvFileRows& rows, CsvImportSummary& summary, CsvProblem& problem) {
+  summary = CsvImportSummary{};
   if (!IsStoreOpen()) {
     problem = CsvProblem{0, "No card file is open: nothing was imported"};
     return false;
   }
   FlushStore();
-  // A file already past the last card is refused whole by the replacement.
-  const uint32_t existing = std::min(StoreRecordCount(), MaxCardCount);
-  if (StoreRecordCount() <= MaxCardCount && existing + cards.size() > MaxCardCount) {
-    problem = CsvProblem{lines[MaxCardCount - existing],
-                         "the card file would pass " + std::to_string(MaxCardCount) + " cards; nothing was imported"};
-    return false;
-  }
-  if (cards.empty()) return true;
-
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) {
     problem = CsvProblem{0, r.problem, platform::HasConsole()};
     return false;
   }
+  // A file past the last card was refused whole by the replacement.
+  const uint32_t existing = StoreRecordCount();
   AppendStoreCards(r, 0, existing);
-  AppendReplacementCards(r, cards.data(), static_cast<uint32_t>(cards.size()));
+  const uint32_t room = MaxCardCount - existing;
+  const uint32_t first = ReserveReplacementCards(r, std::min(rows.cards, room));
+  const auto place = [&](uint32_t n, const CardRecord* cards, const uint32_t*, uint32_t count) {
+    return WriteReservedReplacementCards(r, first + n, cards, count);
+  };
+  CsvCardsMade made;
+  const bool madeAll = MakeCsvCards(rows.body, rows.pieces, room, TodayDay(), place, made, *rows.team);
+  // The threads leave while the new file goes on the disk.
+  rows.team->Dismiss();
+  if (!madeAll) {
+    if (made.placeError == 0) {
+      AbandonCardFileReplacement(r);
+      return NotMade(made, problem);
+    }
+    RecordReplacementError(r, made.placeError);
+  }
   if (!CommitCardFileReplacement(r)) {
     problem = CsvProblem{0, r.problem, platform::HasConsole()};
     return false;
   }
+  Summarize(rows.body, made, summary);
   summary.previousCards = PreviousCardsNote(r);
   return true;
 }
 
-bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem) {
-  std::vector<CardRecord> cards;
-  std::vector<uint32_t> lines;
-  return ReadCsvFileCards(name, cards, lines, summary, problem) && AppendCsvCardsToStore(cards, lines, summary, problem);
+bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem, size_t pieces,
+                        const std::function<bool()>& stop) {
+  CsvFileRows rows;
+  return ReadCsvFileRows(name, rows, problem, pieces, stop) && AppendCsvRowsToStore(rows, summary, problem);
 }

@@ -5,12 +5,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/card_record.h"
+#include "operations/csv_card_pieces.h"
 #include "operations/csv_rows.h"
+#include "operations/csv_source.h"
 
 // A name ending in ".csv", in any case.
 bool IsCsvFileName(const std::string& name);
@@ -44,10 +47,11 @@ std::string CsvChangedLinesText(const CsvChangedRows& rows);
 std::vector<std::string> CsvImportReport(const CsvImportSummary& summary);
 
 // Reads the rows of a CSV text as cards (the header row first; rows with
-// nothing in them skipped), at most room of them. lines gets the line each
-// card's row began on.
+// nothing in them skipped), at most room of them, on `pieces` threads (0:
+// as many as the cores are worth for a text of its size). lines gets the
+// line each card's row began on.
 bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
-                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem);
+                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem, size_t pieces = 0);
 
 // Appends every card of the open card file as CSV (the header first) to out.
 void AppendStoreAsCsv(std::string& out);
@@ -62,14 +66,26 @@ bool ExportStoreToCsvFile(const std::string& name, CsvProblem& problem,
 // Writes the open card file as CSV to an open descriptor (standard output).
 bool ExportStoreToCsvStream(int fd, CsvProblem& problem);
 
-// Reads a CSV file's rows as cards (as ReadCsvCards, room for 65535). A
-// source that is not text, or yields no row of cards, is refused.
-bool ReadCsvFileCards(const std::string& name, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
-                      CsvImportSummary& summary, CsvProblem& problem);
-// Appends the cards read from a CSV file to the open card file, or nothing
-// when they would not all fit in it.
-bool AppendCsvCardsToStore(const std::vector<CardRecord>& cards, const std::vector<uint32_t>& lines,
-                           CsvImportSummary& summary,
-                           CsvProblem& problem);
+// A CSV file read, its header and its separator found and the cards of its
+// rows counted: all an import can know before it writes a card.
+struct CsvFileRows {
+  CsvSource source;
+  CsvBody body;
+  std::vector<CsvPiece> pieces;
+  uint32_t cards = 0;
+  std::unique_ptr<platform::WorkerTeam> team;  // the threads that read the pieces
+};
+
+// Reads a CSV file's rows, cut into `pieces` pieces (0: as many as the cores
+// are worth). A source that is not text, or yields no row of cards, is
+// refused. stop, when given, is asked now and then; true stops the reading,
+// problem.shown set with no text.
+bool ReadCsvFileRows(const std::string& name, CsvFileRows& rows, CsvProblem& problem, size_t pieces = 0,
+                     const std::function<bool()>& stop = {});
+// Makes the rows read into cards appended to the open card file, written
+// straight into their places in its new version, or nothing when a row
+// cannot be read or they would not all fit in it.
+bool AppendCsvRowsToStore(const CsvFileRows& rows, CsvImportSummary& summary, CsvProblem& problem);
 // Both in turn: the rows of the CSV file appended to the open card file.
-bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem);
+bool ImportCsvIntoStore(const std::string& name, CsvImportSummary& summary, CsvProblem& problem, size_t pieces = 0,
+                        const std::function<bool()>& stop = {});

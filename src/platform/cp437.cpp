@@ -241,6 +241,7 @@ Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
   Cp437Prefix result;
   char* q = out;
   size_t i = 0;
+  bool lastWordAscii = false;  // the eight bytes before i were printable ASCII, one code each
   for (size_t left = maxCodes; i < size && left > 0;) {
     uint64_t w;
     if (left >= 8 && i + 8 <= size && (std::memcpy(&w, p + i, 8), AllPrintableAscii(w))) {
@@ -248,8 +249,19 @@ Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
       q += 8;
       i += 8;
       left -= 8;
+      lastWordAscii = true;
       continue;
     }
+    // The tail, as the last eight bytes of the text: those before i are
+    // already out, one code each.
+    if (lastWordAscii && i + 8 > size && left >= size - i &&
+        (std::memcpy(&w, p + size - 8, 8), AllPrintableAscii(w))) {
+      std::memcpy(q - (i + 8 - size), &w, 8);
+      q += size - i;
+      i = size;
+      break;
+    }
+    lastWordAscii = false;
     --left;
     if (p[i] >= 32 && p[i] < 127) {
       *q++ = static_cast<char>(p[i++]);

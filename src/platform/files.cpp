@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -122,6 +123,24 @@ bool SameFile(int fd, const std::string& path) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+ReadMapping::~ReadMapping() { Unmap(); }
+
+bool ReadMapping::Map(int fd, size_t size) {
+  Unmap();
+  if (size == 0) return true;
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (data == MAP_FAILED) return false;
+  data_ = static_cast<char*>(data);
+  size_ = size;
+  return true;
+}
+
+void ReadMapping::Unmap() {
+  if (data_) ::munmap(data_, size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
 int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset) {
   auto* p = static_cast<char*>(buffer);
   size_t done = 0;
@@ -165,6 +184,10 @@ int64_t WriteSome(int fd, const void* buffer, size_t n) {
 
 int TruncateFile(int fd, int64_t size) {
   return RetryInterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(size)); });
+}
+
+int ReserveFileSpace(int fd, int64_t offset, int64_t size) {
+  return RetryInterrupted([&] { return ::fallocate(fd, 0, static_cast<off_t>(offset), static_cast<off_t>(size)); });
 }
 
 void StartWriteBack(int fd, int64_t offset, int64_t size) {

@@ -73,6 +73,35 @@ bool MayMarkThousands(std::string_view text, size_t at) {
          after.size() == 3 && digits(after);
 }
 
+// An amount written as most files write it, an optional minus, digits and
+// perhaps a point and more digits ("1234.50"), fifteen digits at most: read
+// at once as the whole number of its digits over the power of ten of its
+// places. Both are exact doubles and the division rounds as reading the
+// decimal text does, so the value is the one from_chars reads. Nothing for
+// any other text.
+std::optional<double> ReadPlainDecimal(std::string_view text) {
+  static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = text.starts_with('-');
+  size_t i = negative ? 1 : 0;
+  uint64_t number = 0;
+  int digits = 0, places = -1;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      number = number * 10 + static_cast<uint64_t>(c - '0');
+      ++digits;
+      if (places >= 0) ++places;
+    } else if (c == '.' && places < 0 && digits > 0) {
+      places = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || digits > 15 || places == 0) return std::nullopt;
+  const double value = static_cast<double>(number) / PowersOfTen[places < 0 ? 0 : places];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<double> ReadDecimalTextEitherMark(std::string_view text, bool& ambiguous) {
@@ -102,6 +131,7 @@ std::optional<double> ReadDecimalTextEitherMark(std::string_view text, bool& amb
 
 std::optional<double> ReadDecimalText(std::string_view text) {
   std::string_view rest = Trimmed(text);
+  if (const std::optional<double> plain = ReadPlainDecimal(rest)) return plain;
   std::string number;
   bool sign = false, dollar = false;
   while (!rest.empty() && (rest.front() == '-' || rest.front() == '+' || rest.front() == '$')) {

@@ -418,6 +418,73 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   EXPECT_EQ(CardCount(), 60000);
 }
 
+// The same file imported on one core and on several gives the same card
+// file byte for byte, the same closing line, and the same first problem,
+// however the pieces fall: here nearly every byte is inside a quoted cell of
+// several lines (CR LF, LF and a CR alone), so the places where the text is
+// cut into pieces fall inside such cells.
+TEST_F(CsvImportExportTest, SeveralCoresImportTheCardsOneCoreDoesByteForByte) {
+  std::mt19937 random(2812);
+  // A quoted cell of n words, a quote in it written twice.
+  const auto words = [&](int n) {
+    static const char* const parts[] = {"harbour", "Caf\u00E9", "\"\"quoted\"\"", "roll, 12", "   ", "\u20AC", "\r\n",
+                                        "\n",       "\r",         "dusk",              "N0417/23", "\t"};
+    std::string text = "\"";
+    for (int i = 0; i < n; ++i) text += std::string(parts[random() % std::size(parts)]) + " ";
+    return text + "\"";
+  };
+  // Stamped in the file, so that no card is stamped today, which may change between imports.
+  std::string csv = "Title;Description;Desc [2];Value;Date;Flagged;Stamp\r\n";
+  for (int row = 0; row < 6000; ++row) {
+    csv += words(3) + ";" + words(30) + "; " + words(8) + " ;" + std::to_string(row % 977) + "," +
+           std::to_string(row % 100) + ";2001-02-" + std::to_string(10 + row % 18) + ";" + (row % 3 ? "no" : "yes") + ";1999-12-31\r\n";
+    if (row % 500 == 0) csv += ";;\r\n\r\n";  // empty rows
+  }
+  // Nearly every place the text may be cut at is inside quotes.
+  size_t inside = 0;
+  bool quoted = false;
+  for (const char c : csv) {
+    if (c == '"') quoted = !quoted;
+    inside += quoted ? 1 : 0;
+  }
+  ASSERT_GT(inside, csv.size() * 4 / 5);
+  ASSERT_GT(csv.size(), 1u << 20) << "large enough to be read in pieces";
+  WriteFileBytes(tempDir / "Lines.csv", csv);
+
+  const auto importIn = [&](size_t pieces, std::string& line, const std::string& file) {
+    WriteFileBytes(CardFilePath(), "");
+    OpenStore(CardFilePath());
+    CsvImportSummary summary;
+    CsvProblem problem;
+    const bool done = ImportCsvIntoStore((tempDir / file).string(), summary, problem, pieces);
+    line = done ? CsvImportReport(summary)[0] + "; " + CsvImportReport(summary)[1] : CsvProblemLine(problem);
+    CloseStore();
+    return ReadFileBytes(CardFilePath());
+  };
+  std::string oneCoreLine;
+  const std::string oneCore = importIn(1, oneCoreLine, "Lines.csv");
+  ASSERT_EQ(oneCore.size(), 6000u * CardRecordSize) << oneCoreLine;
+  EXPECT_NE(oneCoreLine.find("texts cut to fit (lines "), std::string::npos) << oneCoreLine;
+  for (const size_t pieces : {2, 3, 7, 16, 61}) {
+    std::string line;
+    ASSERT_EQ(importIn(pieces, line, "Lines.csv"), oneCore) << pieces << " pieces";
+    EXPECT_EQ(line, oneCoreLine) << pieces << " pieces";
+  }
+
+  // A row far down that cannot be read is named alike.
+  std::string bad = csv;
+  bad.insert(bad.rfind("2001-02-", bad.size() * 9 / 10), "x");
+  WriteFileBytes(tempDir / "Bad.csv", bad);
+  std::string oneCoreProblem;
+  importIn(1, oneCoreProblem, "Bad.csv");
+  EXPECT_NE(oneCoreProblem.find("is not a date"), std::string::npos) << oneCoreProblem;
+  for (const size_t pieces : {2, 7, 61}) {
+    std::string problem;
+    EXPECT_EQ(importIn(pieces, problem, "Bad.csv"), "") << pieces << " pieces";
+    EXPECT_EQ(problem, oneCoreProblem) << pieces << " pieces";
+  }
+}
+
 // The closing line names the lines where texts were cut or characters became
 // "?", the first few in the order of the file, so that they can be found and
 // mended; a file read in pieces on several cores names the same lines.
@@ -542,15 +609,16 @@ TEST_F(CsvImportExportTest, RowsAreReadFromANamedPipeToItsEnd) {
     }
     ::close(fd);
   });
-  std::vector<CardRecord> cards;
-  std::vector<uint32_t> lines;
+  OpenCards({});
   CsvImportSummary summary;
   CsvProblem problem;
-  const bool read = ReadCsvFileCards(fifo.string(), cards, lines, summary, problem);
+  const bool read = ImportCsvIntoStore(fifo.string(), summary, problem);
   writer.join();
   ASSERT_TRUE(read) << problem.text;
-  ASSERT_EQ(cards.size(), 5000u);
-  EXPECT_EQ(FieldText(1, cards[4999]), "Card 4999");
+  ASSERT_EQ(CardCount(), 5000);
+  CardRecord last;
+  ReadCard(4999, last);
+  EXPECT_EQ(FieldText(1, last), "Card 4999");
 }
 
 // A source that is not text (a picture, /dev/zero, which never ends) is

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,7 +13,8 @@
 
 #include "core/real48.h"
 #include "platform/clock.h"
-#include "support/csv_codec.h"
+#include "support/csv_reader.h"
+#include "support/decimal_text.h"
 
 namespace {
 
@@ -24,24 +26,25 @@ class CsvRowsTest : public ::testing::Test {
   }
   void TearDown() override { platform::ClearFixedToday(); }
 
-  // The cells of one CSV line.
-  static std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells;
-    CsvReadProblem problem;
-    EXPECT_TRUE(ReadCsvText(
-        line,
-        [&](std::span<const std::string> c, uint32_t) {
-          cells.assign(c.begin(), c.end());
-          return std::string();
-        },
-        problem));
-    return cells;
+  // The cells of one CSV line, kept as long as the row is (the scanner's
+  // last only until it reads on); moving the row moves no text.
+  struct Row {
+    std::vector<std::string> texts;
+    std::vector<std::string_view> cells;
+  };
+  static Row Cells(const std::string& line) {
+    Row row;
+    CsvRowScanner scanner(line);
+    EXPECT_TRUE(scanner.Next()) << line;
+    row.texts.assign(scanner.Cells().begin(), scanner.Cells().end());
+    row.cells.assign(row.texts.begin(), row.texts.end());
+    return row;
   }
 
   static CsvColumnMap Header(const std::string& line) {
     CsvColumnMap map;
     std::string reason;
-    EXPECT_TRUE(ReadCsvHeader(Cells(line), map, reason)) << reason;
+    EXPECT_TRUE(ReadCsvHeader(Cells(line).cells, map, reason)) << reason;
     return map;
   }
 
@@ -50,7 +53,7 @@ class CsvRowsTest : public ::testing::Test {
                       CsvCardChanges* changes = nullptr) {
     CsvColumnMap map = Header(header);
     CsvCardChanges ignored;
-    return CsvRowToCard(Cells(row), 2, map, TodayDay(), card, changes ? *changes : ignored, reason);
+    return CsvRowToCard(Cells(row).cells, 2, map, TodayDay(), card, changes ? *changes : ignored, reason);
   }
 
   static CardRecord CardWithValue(const Real48& value) {
@@ -100,7 +103,7 @@ TEST_F(CsvRowsTest, TheHeaderFindsColumnsByNameInAnyOrderAndCase) {
   for (const auto& c : refused) {
     CsvColumnMap m;
     std::string reason;
-    EXPECT_FALSE(ReadCsvHeader(Cells(c.header), m, reason)) << c.header;
+    EXPECT_FALSE(ReadCsvHeader(Cells(c.header).cells, m, reason)) << c.header;
     EXPECT_EQ(reason, c.reason) << c.header;
   }
 }
@@ -151,6 +154,40 @@ TEST_F(CsvRowsTest, EverySixByteValueComesBackAsTheSameBytes) {
     ASSERT_TRUE(RowCard(header, row, back, reason)) << row << ": " << reason;
     ASSERT_EQ(ValueOf(back), r) << row;
     EXPECT_EQ(row.find_first_of("eE"), std::string::npos) << "no exponent: " << row;
+  }
+}
+
+// The text of a Value is the fewest places, two at least, that read back as
+// its six bytes, whether it is a sum in cents, half a cent off one, or any
+// six bytes at all.
+TEST_F(CsvRowsTest, AValuesTextIsTheFewestPlacesThatGiveBackItsBytes) {
+  const auto fewestPlaces = [](const Real48& stored) {
+    const double value = Real48ToDouble(stored);
+    for (int places = 2; places <= 17; ++places) {
+      const std::string text = FixedDecimalText(value, places);
+      double back = 0;
+      std::from_chars(text.data(), text.data() + text.size(), back);
+      if (DoubleToReal48(back) == stored) return text;
+    }
+    return ShortestDecimalText(value);
+  };
+  std::mt19937_64 random(1250);
+  std::vector<Real48> values;
+  for (int i = 0; i < 100000; ++i) {
+    const double cents = static_cast<double>(static_cast<int64_t>(random() % 20000000000) - 10000000000);
+    values.push_back(DoubleToReal48(cents / 100));
+    Real48 near = DoubleToReal48((cents + 0.5) / 100);  // half a cent off, and the bytes beside it
+    values.push_back(near);
+    if (near[1] < 0xFF) ++near[1];
+    values.push_back(near);
+    Real48 r;
+    const uint64_t bits = random();
+    for (int b = 0; b < 6; ++b) r[b] = static_cast<uint8_t>(bits >> (8 * b));
+    if (r[0] != 0) values.push_back(r);
+  }
+  for (const Real48& r : values) {
+    if (r[0] == 0) continue;
+    ASSERT_EQ(ValueCellText(CardWithValue(r)), fewestPlaces(r)) << Real48ToDouble(r);
   }
 }
 
@@ -207,6 +244,16 @@ TEST_F(CsvRowsTest, WhatACardCannotHoldIsMadeToFitAndCounted) {
   EXPECT_EQ(CardStamp(card), TodayDay()) << "without a Stamp column a card is made today";
   EXPECT_EQ(card.bytes[475], 0);
   EXPECT_EQ(card.bytes[476], 0);
+  // Past the texts the fields hold zeros, as in a card typed with the same texts.
+  CardRecord typed;
+  BlankCard(typed);
+  PutFieldText(1, FieldText(1, card), typed);
+  PutFieldText(2, FieldText(2, card), typed);
+  PutFieldText(5, FieldText(5, card), typed);
+  for (const int field : {1, 2, 5})
+    EXPECT_EQ(std::string(card.bytes.begin() + FieldOffset[field], card.bytes.begin() + FieldOffset[field] + FieldSize[field]),
+              std::string(typed.bytes.begin() + FieldOffset[field], typed.bytes.begin() + FieldOffset[field] + FieldSize[field]))
+        << "field " << field;
 
   // With one, an empty Stamp is none.
   ASSERT_TRUE(RowCard("Title,Stamp\r\n", "x,\r\n", card, reason)) << reason;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,7 +20,8 @@ TEST(Parallel, EveryJobRunsOnce) {
 }
 
 // A ring of slots handed round many times, as a long command uses it: each
-// slot's result is the one of the item last handed in it.
+// slot's result is the one of the item last handed in it, the last few too,
+// handed just before the crew is told no more will come.
 TEST(WorkerCrew, SlotsHandedRoundARingGiveEachItemsResultInOrder) {
   constexpr size_t Slots = 5, Items = 1000;
   std::vector<size_t> input(Slots), output(Slots);
@@ -31,6 +33,7 @@ TEST(WorkerCrew, SlotsHandedRoundARingGiveEachItemsResultInOrder) {
       for (; handed < Items && handed - done < Slots; ++handed) {
         input[handed % Slots] = handed;
         crew.Hand(handed % Slots);
+        if (handed + 1 == Items) crew.NoMoreSlots();
       }
       crew.WaitDone(done % Slots);
       seen.push_back(output[done % Slots]);
@@ -57,6 +60,26 @@ TEST(WorkerCrew, EndingWithWorkStillHandedJoinsWithoutRunningItLater) {
   EXPECT_EQ(running.load(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ran.load(), after);
+}
+
+// Work that waits for the slot handed before it (as printing waits for the
+// count of the batch before): ended early, the crew has begun no slot before
+// all those handed earlier, so none waits for one that was dropped, and the
+// slots done are the first ones handed.
+TEST(WorkerCrew, EndedEarlyItHasBegunNoSlotBeforeThoseHandedEarlier) {
+  constexpr size_t Slots = 40;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::atomic<bool>> finished(Slots);
+    {
+      platform::WorkerCrew crew(4, Slots, [&](size_t slot) {
+        while (slot > 0 && !finished[slot - 1]) std::this_thread::yield();
+        finished[slot] = true;
+      });
+      for (size_t slot = 0; slot < Slots; ++slot) crew.Hand(slot);
+    }
+    for (size_t slot = 1; slot < Slots; ++slot)
+      ASSERT_TRUE(!finished[slot] || finished[slot - 1]) << "round " << round << ", slot " << slot;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <random>
 
 namespace {
@@ -24,6 +26,28 @@ TEST(DecimalText, AmountsAsSpreadsheetsAndPeopleWriteThem) {
     const auto value = ReadDecimalText(c.text);
     ASSERT_TRUE(value) << c.text;
     EXPECT_EQ(*value, c.value) << c.text;
+  }
+}
+
+// Every amount of up to seventeen digits, with or without a point, a sign
+// or leading zeros, reads as the very double the standard library reads
+// from the same digits.
+TEST(DecimalText, EveryAmountReadsAsTheLibraryReadsItsDigits) {
+  std::mt19937_64 random(1234);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int point = static_cast<int>(random() % (digits + 1));
+    for (int i = 0; i < digits; ++i) {
+      if (i == point && i > 0) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const std::optional<double> read = ReadDecimalText(text);
+    ASSERT_TRUE(read.has_value()) << text;
+    ASSERT_EQ(std::signbit(*read), std::signbit(expected)) << text;
+    ASSERT_EQ(*read, expected) << text;
   }
 }
 
