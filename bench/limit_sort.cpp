@@ -1,15 +1,19 @@
 // Sort's limit. Each card's key is made once, the fields of the priority list
 // one after the other: a text folded by the letter table Kelvane's own sort
 // uses, with a 0 after it (no code folds to 0), the value and the date as
-// big-endian numbers that order like them. The keys are compared with memcmp;
-// cards whose keys are the same are then ordered by their own bytes, field by
-// field (a text as it is, the shorter first), and last by record number, so
-// that equal cards keep their order. The card file is read through a mapping,
+// big-endian numbers that order like them. The keys are put in order by their
+// first eight bytes, and each run of keys with the same eight from where its
+// keys first differ (so that keys sharing a long start are not compared over
+// it again); merged parts are compared with memcmp. Cards whose keys are the
+// same are then ordered by their own bytes, field by field (a text as it is,
+// the shorter first), and last by record number, so that equal cards keep
+// their order. The card file is read through a mapping,
 // and the sorted file is written with the syncs of the replacing commands. On
 // several threads the keys are made and sorted in as many parts, which are
 // then merged.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,10 +46,22 @@ size_t MakeKey(const uint8_t* card, const uint8_t order[11], uint8_t* out) {
     } else {
       size_t length = 0;
       const uint8_t* text = TextOf(card, f, length);
+      // A code to a byte, with nothing to wait for from one to the next,
+      // unless a code folds to two letters.
+      uint8_t two = 0;
       for (size_t i = 0; i < length; ++i) {
         const LetterFold& fold = LetterFolds[text[i]];
-        *p++ = fold.folded[0];
-        if (fold.length == 2) *p++ = fold.folded[1];
+        p[i] = fold.folded[0];
+        two |= fold.length - 1;
+      }
+      if (!two) {
+        p += length;
+      } else {
+        for (size_t i = 0; i < length; ++i) {
+          const LetterFold& fold = LetterFolds[text[i]];
+          *p++ = fold.folded[0];
+          if (fold.length == 2) *p++ = fold.folded[1];
+        }
       }
       *p++ = 0;
     }
@@ -100,6 +116,56 @@ uint64_t Head(const uint8_t* key) {
   return h;
 }
 
+// The place of the first byte in which x and y differ, n when none does,
+// eight bytes at a time (read as little-endian words).
+static_assert(std::endian::native == std::endian::little);
+size_t Mismatch(const uint8_t* x, const uint8_t* y, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, x + i, 8);
+    std::memcpy(&b, y + i, 8);
+    if (a != b) return i + static_cast<size_t>(std::countr_zero(a ^ b) >> 3);
+  }
+  while (i < n && x[i] == y[i]) ++i;
+  return i;
+}
+
+// The eight bytes of a key from depth on, zeros past its end.
+uint64_t HeadAt(const Entry& e, size_t depth) {
+  uint8_t bytes[8] = {};
+  std::memcpy(bytes, e.key + depth, std::min<size_t>(8, e.length - depth));
+  return Head(bytes);
+}
+
+// Entries whose keys share their first depth bytes, with the eight after
+// those in their heads, put in order: by head, then each run of one head
+// from the first byte in which its keys differ. A key is never the start of
+// another (each text ends in its 0), so keys of one head that end within it
+// are the same key, ordered by the cards' own bytes.
+void SortRun(Entry* first, Entry* last, size_t depth, const Before& before) {
+  std::sort(first, last, [](const Entry& a, const Entry& b) { return a.head < b.head; });
+  for (Entry* run = first; run != last;) {
+    Entry* end = run + 1;
+    while (end != last && end->head == run->head) ++end;
+    if (end - run > 1) {
+      const size_t from = depth + 8;
+      size_t common = run->length > from ? run->length - from : 0;
+      for (const Entry* e = run + 1; e != end && common > 0; ++e) {
+        const size_t n = std::min<size_t>(common, e->length > from ? e->length - from : 0);
+        common = Mismatch(run->key + from, e->key + from, n);
+      }
+      if (from + common >= run->length) {
+        std::sort(run, end, before);
+      } else {
+        for (Entry* e = run; e != end; ++e) e->head = HeadAt(*e, from + common);
+        SortRun(run, end, from + common, before);
+      }
+    }
+    run = end;
+  }
+}
+
 // The keys of cards first..end-1 that are not blank, sorted.
 struct Part {
   size_t first = 0, end = 0;
@@ -116,7 +182,9 @@ struct Part {
       entries.push_back({Head(at), at, static_cast<uint16_t>(length), static_cast<uint16_t>(n)});
       at += length;
     }
-    std::sort(entries.begin(), entries.end(), before);
+    SortRun(entries.data(), entries.data() + entries.size(), 0, before);
+    // The heads again as the merge compares them.
+    for (Entry& e : entries) e.head = Head(e.key);
   }
 };
 

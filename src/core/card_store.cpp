@@ -45,6 +45,7 @@
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/mapped_memory.h"
 #include "platform/link_rule.h"
 #include "support/file_utils.h"
 
@@ -613,6 +614,13 @@ int CopyFiledCards(uint16_t first, uint32_t count, CardRecord* to) {
 }
 
 void CardFileReadFailed(int err) { CardFileError(err, "reading card file"); }
+
+void ViewFiledCards(platform::FileView& view) {
+  view.Close();
+  if (CardStore.fd < 0) return;
+  FlushStore();
+  if (!view.Open(CardStore.fd, size_t{CardCount()} * CardRecordSize)) CardFileReadFailed(errno);
+}
 
 // Writes card n; past the end the gap is filled with blank cards stamped today.
 void WriteCard(uint16_t n, const CardRecord& card) {

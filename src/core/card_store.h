@@ -7,6 +7,10 @@
 
 #include "core/card_record.h"
 
+namespace platform {
+class FileView;
+}
+
 constexpr int16_t StoreOk = 0;
 constexpr int16_t StoreNotOpen = -1;
 constexpr int16_t StorePastEnd = -3;
@@ -88,6 +92,12 @@ uint32_t ReadCards(uint16_t first, uint32_t count, CardRecord* to);
 // CardFileReadFailed.
 int CopyFiledCards(uint16_t first, uint32_t count, CardRecord* to);
 [[noreturn]] void CardFileReadFailed(int err);
+// For a command that takes in the whole file at once: the held cards are
+// written out, and view then holds the filed records 0..CardCount()-1
+// (mapped, so that no fresh memory is filled with them). They stay as they
+// are while this thread writes no card. A read the system fails ends the
+// program, as ReadCards would.
+void ViewFiledCards(platform::FileView& view);
 void WriteCard(uint16_t n, const CardRecord& card);
 // Writes card n as WriteCard does (past the end the gap filled with blank
 // cards) and puts it on the disk at once, for a card the user typed: 0 when

@@ -1,22 +1,21 @@
-// Sorting the card file. The cards are read once, ordered in memory by the
-// priority list (text fields as a dictionary orders them, through the letter
-// table: case and accents aside, ß as ss; the date by day number with no date
-// first; the value as a number), and the sorted file is put in the card
-// file's place in one atomic step. Cards equal on every field so are then
-// ordered by their own bytes, field by field of the list, so the order is
-// the same on every run. Blank cards keep their places; the other cards fill
-// the other places in ascending order.
+// Sorting the card file. The cards are ordered by the priority list (text
+// fields as a dictionary orders them, through the letter table: case and
+// accents aside, ß as ss; the date by day number with no date first; the
+// value as a number), and the sorted file is put in the card file's place in
+// one atomic step. Cards equal on every field so are then ordered by their
+// own bytes, field by field of the list, so the order is the same on every
+// run (operations/card_sort_keys.h). Blank cards keep their places; the other
+// cards fill the other places in ascending order.
 //
-// The order is that of a key per card compared byte by byte: for each field
-// of the list its folded text followed by a 0 (no code folds to 0), or its
-// value or day as a number, most significant byte first; then for each field
-// its own text followed by a 0, or its stored bytes.
+// The file is read through a view of its records, not copied into fresh
+// memory: each card's key is made as the cards go by, and the records read
+// are given back at once, so that the keys and the whole file are not in
+// memory together; the sorted cards are then written from the view.
 #include "operations/sorting.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdlib>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -25,11 +24,13 @@
 #include "core/card_store.h"
 #include "core/real48.h"
 #include "operations/card_file_replacement.h"
+#include "operations/card_sort_keys.h"
 #include "operations/closing_line.h"
 #include "operations/sort_order_choice.h"
 #include "operations/sort_specification.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/mapped_memory.h"
 #include "screen/screen_services.h"
 #include "screen/letter_folds.h"
 #include "screen/text_utils.h"
@@ -73,77 +74,6 @@ int CompareStoredTexts(const CardRecord& a, const CardRecord& b, int field) {
   return CompareFolded(StoredText(a, field), StoredText(b, field));
 }
 
-// Two cards equal on every field by the order, by their own bytes: each
-// field's text code by code (the shorter first), or its stored bytes.
-int CompareOwnBytes(const CardRecord& a, const CardRecord& b) {
-  for (int k = 0; k < 11; ++k) {
-    const int field = SortOrder[k];
-    int c;
-    if (FieldKindOf[field] == KindText) {
-      c = StoredText(a, field).compare(StoredText(b, field));
-    } else {
-      c = std::memcmp(a.bytes.data() + FieldOffset[field], b.bytes.data() + FieldOffset[field], FieldSize[field]);
-    }
-    if (c != 0) return c < 0 ? -1 : 1;
-  }
-  return 0;
-}
-
-// The cards compared field after field of the priority list.
-int CompareByOrder(const CardRecord& a, const CardRecord& b) {
-  for (int k = 0; k < 11; ++k) {
-    const int c = Compare_Cards(a, b, SortOrder[k]);
-    if (c != 0) return c;
-  }
-  return 0;
-}
-
-// A card to sort: the first bits of its place in the order, and its record
-// number. Cards whose keys differ are in the order of their keys; cards of
-// equal keys are compared in full, and cards the same in every byte keep the
-// order of their record numbers.
-struct SortEntry {
-  uint64_t key;
-  uint32_t n;
-};
-
-// The key: the fields of the priority list as numbers that order like them,
-// one after the other from the top bit, as far as 64 bits go. A text takes
-// what is left, a byte for each byte of its fold and zeros after its end, so
-// a text cut short of its end orders no differently from the whole.
-uint64_t SortKey(const CardRecord& card) {
-  uint64_t key = 0;
-  int left = 64;
-  for (int k = 0; k < 11 && left > 0; ++k) {
-    const int field = SortOrder[k];
-    const uint8_t* stored = card.bytes.data() + FieldOffset[field];
-    uint64_t part;
-    int width;
-    if (FieldKindOf[field] == KindText) {
-      const int length = std::min<int>(stored[0], FieldSize[field] - 1);
-      for (int i = 0; i < length && left >= 8; ++i) {
-        const LetterFold& f = LetterFolds[stored[1 + i]];
-        for (int j = 0; j < f.length && left >= 8; ++j, left -= 8) key |= uint64_t{f.folded[j]} << (left - 8);
-      }
-      break;
-    }
-    if (FieldKindOf[field] == KindReal) {
-      part = Real48OrderKey(stored);
-      width = 48;
-    } else {
-      part = FieldWord(field, card);
-      width = 16;
-    }
-    if (width > left) {
-      key |= part >> (width - left);
-      break;
-    }
-    left -= width;
-    key |= part << left;
-  }
-  return key;
-}
-
 // The closing line of a sort that moved no card.
 void ShowAlreadyInOrder() {
   ShowClosingLine(missingSpecificationNote.empty()
@@ -167,16 +97,6 @@ void ShowSortHeader(uint16_t count) {
   WriteAtCursor(RepeatChar(count <= 40 ? count : 40, '-'));
   SetCursorAt(1, 11);
 }
-
-// The cards of the file, taken in all at once.
-struct AllCards {
-  CardRecord* cards = nullptr;
-  // Allocated without being cleared first: every byte is read from the file.
-  explicit AllCards(uint32_t count) : cards(static_cast<CardRecord*>(std::malloc(size_t{count} * sizeof(CardRecord)))) {}
-  ~AllCards() { std::free(cards); }
-  AllCards(const AllCards&) = delete;
-  AllCards& operator=(const AllCards&) = delete;
-};
 
 }  // namespace
 
@@ -235,39 +155,40 @@ void Sort_Records() {
   if (count == 0) return ClosingNoCards("sort");
   if (count < 2) return ShowAlreadyInOrder();
 
-  AllCards all(count);
-  if (!all.cards) throw std::bad_alloc();
-  CardRecord* cards = all.cards;
-  std::vector<SortEntry> entries;  // the cards that are not blank
-  entries.reserve(count);
-  constexpr uint32_t ReadBlock = 4096;
-  for (uint32_t first = 0; first < count; first += ReadBlock) {
-    const uint32_t want = std::min<uint32_t>(ReadBlock, count - first);
-    if (ReadCards(static_cast<uint16_t>(first), want, cards + first) != want) return;
-    for (uint32_t n = first; n < first + want; ++n) {
-      // One star for every step records, as the cards are taken in.
-      if (n + 1 < count && n % step == 0) WriteAtCursor("*");
-      if (!IsBlankCard(cards[n])) entries.push_back({SortKey(cards[n]), n});
+  platform::FileView view;
+  ViewFiledCards(view);
+  const uint8_t* const records = view.Data();
+  const auto card = [records](uint32_t n) -> const CardRecord& {
+    return *reinterpret_cast<const CardRecord*>(records + size_t{n} * CardRecordSize);
+  };
+  std::vector<uint16_t> sorted;  // the record numbers of the cards that are not blank, in order
+  {
+    CardSortKeys keys;
+    if (!keys.Reserve(count, SortOrder)) throw std::bad_alloc();
+    constexpr uint32_t ReadBlock = 2048;
+    for (uint32_t first = 0; first < count; first += ReadBlock) {
+      const uint32_t end = std::min<uint32_t>(first + ReadBlock, count);
+      for (uint32_t n = first; n < end; ++n) {
+        // One star for every step records, as the cards are taken in.
+        if (n + 1 < count && n % step == 0) WriteAtCursor("*");
+        if (!IsBlankCard(card(n))) keys.Add(card(n).bytes.data(), static_cast<uint16_t>(n));
+      }
+      view.Release(size_t{first} * CardRecordSize, size_t{end - first} * CardRecordSize);
+      platform::PresentThrottled();
     }
-    platform::PresentThrottled();
+    sorted = keys.Sorted(records);
   }
-  std::sort(entries.begin(), entries.end(), [cards](const SortEntry& a, const SortEntry& b) {
-    if (a.key != b.key) return a.key < b.key;
-    int c = CompareByOrder(cards[a.n], cards[b.n]);
-    if (c == 0) c = CompareOwnBytes(cards[a.n], cards[b.n]);
-    return c != 0 ? c < 0 : a.n < b.n;
-  });
   // Already in order: the file stays as it is.
-  if (std::is_sorted(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) { return a.n < b.n; }))
-    return ShowAlreadyInOrder();
+  if (std::is_sorted(sorted.begin(), sorted.end())) return ShowAlreadyInOrder();
 
   CardFileReplacement r;
   if (!BeginCardFileReplacement(r)) return;
   size_t next = 0;
   for (uint32_t n = 0; n < count; ++n) {
     // Blank cards keep their places; the others fill the rest in order.
-    AppendReplacementCard(r, IsBlankCard(cards[n]) ? cards[n] : cards[entries[next++].n]);
+    AppendReplacementCard(r, IsBlankCard(card(n)) ? card(n) : card(sorted[next++]));
     if (n % 4096 == 0) platform::PresentThrottled();
   }
+  view.Close();
   if (CommitCardFileReplacement(r)) ShowReplacementDone(r, "Sorted " + CardsText(count) + missingSpecificationNote);
 }

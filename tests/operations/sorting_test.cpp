@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "operations/sorting.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/mapped_memory.h"
 #include "screen/letter_folds.h"
 #include "screen/text_utils.h"
 
@@ -239,18 +241,27 @@ int ReferenceCompare(const CardRecord& a, const CardRecord& b, int field) {
   return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// Cards equal on every field by their folds: their texts as they are.
+// Cards equal on every field by their folds: their texts as they are, a
+// value or date as it is stored.
 int ReferenceTieBreak(const CardRecord& a, const CardRecord& b) {
   for (int k = 0; k < 11; ++k) {
-    const std::string ta = FieldText(SortOrder[k], a), tb = FieldText(SortOrder[k], b);
+    const int field = SortOrder[k];
+    std::string ta = FieldText(field, a), tb = FieldText(field, b);
+    if (FieldKindOf[field] != KindText) {
+      ta.assign(reinterpret_cast<const char*>(a.bytes.data() + FieldOffset[field]), FieldSize[field]);
+      tb.assign(reinterpret_cast<const char*>(b.bytes.data() + FieldOffset[field]), FieldSize[field]);
+    }
     if (ta != tb) return ta < tb ? -1 : 1;
   }
   return 0;
 }
 
 // The straightforward exchange sort over the card file's records, as a
-// reference for the order.
+// reference for the order; cards the same in every byte compared keep the
+// order of their places.
 void ExchangeSort(std::vector<CardRecord>& cards) {
+  std::vector<size_t> place(cards.size());
+  for (size_t i = 0; i < place.size(); ++i) place[i] = i;
   for (size_t i = 0; i + 1 < cards.size(); ++i)
     for (size_t j = i + 1; j < cards.size(); ++j) {
       if (IsBlankCard(cards[i]) || IsBlankCard(cards[j])) continue;
@@ -258,7 +269,10 @@ void ExchangeSort(std::vector<CardRecord>& cards) {
       while (k < 10 && ReferenceCompare(cards[i], cards[j], SortOrder[k]) == 0) ++k;
       int c = ReferenceCompare(cards[i], cards[j], SortOrder[k]);
       if (c == 0) c = ReferenceTieBreak(cards[i], cards[j]);
-      if (c == 1) std::swap(cards[i], cards[j]);
+      if (c == 1 || (c == 0 && place[i] > place[j])) {
+        std::swap(cards[i], cards[j]);
+        std::swap(place[i], place[j]);
+      }
     }
 }
 
@@ -273,44 +287,134 @@ std::vector<std::string> Contents(const std::vector<CardRecord>& cards) {
   return out;
 }
 
-TEST_F(SortingTest, AgreesWithTheExchangeSortOnRandomCards) {
-  std::mt19937 rng(1234);
-  // Titles that agree in their first eight capitals or more, and one with a NUL.
-  // Accented ones and the codes that fold to two letters among them.
-  const std::string words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b",
-                               "Sunset over the bay", "SUNSET OVER the dunes", "sunset o",
-                               std::string("sunset\0", 7), "sunset\x81", "s\x81nset", "sunset ",
-                               "Stra\xe1" "e", "Strasse", "strasse", "\x91sop", "AEsop", "\x8e" "rger"};
-  constexpr size_t Words = sizeof words / sizeof words[0];
-  for (int round = 0; round < 4; ++round) {
+// Random cards of the shapes collections take: each shape makes the text of
+// a field for card i, and the cards get values and dates of both kinds.
+class CardShapes {
+ public:
+  explicit CardShapes(unsigned seed) : rng_(seed) {}
+
+  // Random words, some accented, some agreeing in their first eight capitals
+  // or more, one with a NUL, and the codes that fold to two letters.
+  std::string Word() {
+    static const std::string words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b",
+                                        "Sunset over the bay", "SUNSET OVER the dunes", "sunset o",
+                                        std::string("sunset\0", 7), "sunset\x81", "s\x81nset", "sunset ",
+                                        "Stra\xe1" "e", "Strasse", "strasse", "\x91sop", "AEsop", "\x8e" "rger"};
+    return words[rng_() % (sizeof words / sizeof words[0])];
+  }
+  // A text of at most two letters that fold alike (a, A, ä, Ä, à, á, â, å, Å, æ,
+  // Æ, s, S, ß, e, é, É) with a blank and a NUL among them, so that many
+  // texts are the same when folded and differ only in their own codes.
+  std::string Accents() {
+    static const char letters[] = "aA\x84\x8e\x85\xa0\x83\x86\x8f\x91\x92sS\xe1" "e\x82\x90 ";
+    std::string t(rng_() % 3, ' ');
+    for (char& c : t) c = rng_() % 20 == 0 ? '\0' : letters[rng_() % (sizeof letters - 1)];
+    return t;
+  }
+  // The text of a roll's field in a case of this frame's own: as written, in
+  // capitals, in small letters.
+  std::string InCase(std::string text) {
+    const unsigned how = rng_() % 3;
+    for (char& c : text) {
+      if (how == 1) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (how == 2) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+  }
+  unsigned Next() { return rng_(); }
+
+ private:
+  std::mt19937 rng_;
+};
+
+TEST_F(SortingTest, AgreesWithTheExchangeSortOnCardsOfEveryShape) {
+  enum Shape { Words, Rolls, Shared, Accents };
+  struct Case {
+    const char* what;
+    Shape shape;
+    std::vector<uint8_t> order;  // empty: the usual order
+    bool mapped = true;          // false: the file is read in, not mapped
+  } cases[] = {
+      {"words", Words, {}},
+      {"words by value first", Words, {6, 8, 2, 1, 3, 4, 5, 7, 9, 10, 11}},
+      {"words by date first", Words, {8, 6, 1, 2, 3, 4, 5, 7, 9, 10, 11}},
+      {"rolls of frames sharing their leading fields in cases of their own", Rolls, {}},
+      {"rolls by Cat/Neg # first", Rolls, {5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11}},
+      {"every card sharing its leading fields at full length", Shared, {}},
+      {"texts the same when folded, different in their codes", Accents, {}},
+      {"the same, by date and value first", Accents, {8, 6, 1, 2, 3, 4, 5, 7, 9, 10, 11}},
+      {"the same, the file read in", Accents, {}, false},
+  };
+  CardShapes shapes(1234);
+  const std::string roll[] = {"Harbour at dawn", "fishing boats", "North pier, low tide", "Ilford HP5"};
+  for (const auto& c : cases) {
+    SortingStartUp();
+    if (!c.order.empty()) std::copy(c.order.begin(), c.order.end(), SortOrder);
     std::vector<CardRecord> cards;
     for (int i = 0; i < 300; ++i) {
-      if (rng() % 10 == 0) {
+      if (shapes.Next() % 12 == 0) {
         cards.push_back(Card({.blank = true}));
         continue;
       }
-      const auto word = [&] { return words[rng() % Words]; };
-      CardSpec s{.title = word(), .subject = word(), .description = word()};
-      s.date = static_cast<uint16_t>(rng() % 4 * 9000);
-      // Values of both signs, tiny and large ones among them.
+      CardSpec s;
+      // Values of both signs, tiny and large ones among them, a few of each.
       const double values[] = {0, 0.5, 1, -0.5, -1, 1e-30, -1e-30, 1e30, -1e30, 0.01};
-      s.value = values[rng() % (round < 2 ? 3 : 10)];
-      CardRecord c = Card(s);
-      if (rng() % 2) SetCardFlag(c);
-      cards.push_back(c);
-    }
-    if (round == 1) {
-      const uint8_t order[11] = {6, 8, 2, 1, 3, 4, 5, 7, 9, 10, 11};
-      std::copy(order, order + 11, SortOrder);
-    }
-    if (round == 3) {
-      const uint8_t order[11] = {8, 6, 1, 2, 3, 4, 5, 7, 9, 10, 11};
-      std::copy(order, order + 11, SortOrder);
+      s.value = values[shapes.Next() % (c.shape == Words ? 10 : 3)];
+      s.date = static_cast<uint16_t>(shapes.Next() % 3 * 9000);
+      std::string texts[5];
+      switch (c.shape) {
+        case Words:
+          for (auto& t : texts) t = shapes.Word();
+          break;
+        case Rolls: {
+          const int rollNumber = i / 6, frame = static_cast<int>(shapes.Next() % 4);
+          for (int f = 0; f < 4; ++f) texts[f] = shapes.InCase(roll[f] + std::to_string(rollNumber % 3));
+          texts[4] = "N" + std::to_string(rollNumber) + "/" + std::to_string(frame);
+          break;
+        }
+        case Shared:
+          texts[0] = std::string(39, 'T') + static_cast<char>('a' + shapes.Next() % 2);
+          texts[1] = shapes.InCase(std::string(60, 's'));
+          texts[2] = std::string(59, 'D') + static_cast<char>('\x81' + shapes.Next() % 2);
+          texts[3] = std::string(60, '\xe1');
+          texts[4] = shapes.Word();
+          break;
+        case Accents:
+          texts[0] = shapes.Accents();
+          texts[1] = shapes.Accents();
+          break;
+      }
+      s.title = texts[0];
+      s.subject = texts[1];
+      s.description = texts[2];
+      CardRecord card = Card(s);
+      PutFieldText(4, texts[3], card);
+      PutFieldText(5, texts[4], card);
+      if (shapes.Next() % 2) SetCardFlag(card);
+      // Cards the same in every field but their flags and stamps.
+      if (shapes.Next() % 10 == 0 && !cards.empty() && !IsBlankCard(cards.back())) {
+        card = cards.back();
+        ToggleCardFlag(card);
+      }
+      cards.push_back(card);
     }
     OpenCards(cards);
+    platform::SetFileMappingRefused(!c.mapped);
     SortRecords();
+    platform::SetFileMappingRefused(false);
     ExchangeSort(cards);
-    EXPECT_EQ(Contents(CardsOnFile()), Contents(cards)) << "round " << round;
+    const std::vector<CardRecord> sorted = CardsOnFile();
+    EXPECT_EQ(Contents(sorted), Contents(cards)) << c.what;
+    EXPECT_TRUE(sorted == cards) << c.what << ": the same contents, but whole records in another order";
+
+    // Sorted once, the cards are in order: the file is left as it is.
+    const std::string bytes = FileBytesAfterFlush(CardFilePath());
+    console.keepScreens = true;
+    console.screens.clear();
+    SortRecords();
+    EXPECT_EQ(FileBytesAfterFlush(CardFilePath()), bytes) << c.what;
+    ASSERT_FALSE(MessagesShown().empty()) << c.what;
+    EXPECT_EQ(MessagesShown().back(), "The cards were already in this order; nothing was changed") << c.what;
   }
 }
 
