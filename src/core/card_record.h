@@ -105,18 +105,3 @@ uint16_t FieldWord(int field, const CardRecord& card);
 void PutFieldText(int field, const std::string& text, CardRecord& card);
 void PutFieldReal(int field, double value, CardRecord& card);
 void PutFieldWord(int field, uint16_t value, CardRecord& card);
-
-// The entries' sizes, kinds, offsets and labels by field number (entry 0
-// unused), for the sorting code that still reads them so.
-namespace card_fields_detail {
-template <class T, class Member>
-constexpr std::array<T, CardFieldCount + 1> ByFieldNumber(Member member) {
-  std::array<T, CardFieldCount + 1> values{};
-  for (int field = 1; field <= CardFieldCount; ++field) values[field] = static_cast<T>(FieldOf(field).*member);
-  return values;
-}
-}  // namespace card_fields_detail
-inline constexpr auto FieldSize = card_fields_detail::ByFieldNumber<uint16_t>(&CardField::Size);
-inline constexpr auto FieldKindOf = card_fields_detail::ByFieldNumber<uint8_t>(&CardField::Kind);
-inline constexpr auto FieldOffset = card_fields_detail::ByFieldNumber<uint16_t>(&CardField::Offset);
-inline constexpr auto FieldLabel = card_fields_detail::ByFieldNumber<const char*>(&CardField::Label);
