@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string text = FieldText(f, card);
       (void)FieldReal(f, card);
       (void)FieldWord(f, card);
-      if (FieldKindOf[f] != KindText) continue;
-      if (text.size() > FieldSize[f] - 1u) fuzz::Broken("a text longer than its field");
+      if (FieldOf(f).Kind != KindText) continue;
+      if (text.size() > FieldCapacity(f)) fuzz::Broken("a text longer than its field");
       CardRecord copy = card;
       PutFieldText(f, text, copy);
       if (FieldText(f, copy) != text) fuzz::Broken("a text written back reads differently");
-      if (copy.bytes[FieldOffset[f]] > FieldSize[f] - 1) fuzz::Broken("a length byte past the field");
+      if (copy.bytes[FieldOf(f).Offset] > FieldCapacity(f)) fuzz::Broken("a length byte past the field");
     }
     // The value and the date as the card screen and the printout show them.
     (void)RealToText(FieldReal(6, card), 2);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PhotoCardChanges changes;
     MakePhotoCard(facts, "IMG_0001", "IMG_0001", 40000, card, changes);
     for (int f = 1; f <= CardFieldCount; ++f)
-      if (FieldKindOf[f] == KindText && card.bytes[FieldOffset[f]] >= FieldSize[f])
+      if (FieldOf(f).Kind == KindText && card.bytes[FieldOf(f).Offset] >= FieldOf(f).Size)
         fuzz::Broken("a text longer than its field");
   } else if (reason.empty()) {
     fuzz::Broken("a file not read without a reason");

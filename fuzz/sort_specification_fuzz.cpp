@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BlankCard(c);
     if (i % 5 != 2) {
       for (int f = 1; f <= CardFieldCount; ++f)
-        if (FieldKindOf[f] == KindText) PutFieldText(f, std::string(1, static_cast<char>('a' + (i * f) % 7)), c);
+        if (FieldOf(f).Kind == KindText) PutFieldText(f, std::string(1, static_cast<char>('a' + (i * f) % 7)), c);
       PutFieldReal(6, (i * 37) % 11, c);
       PutFieldWord(8, static_cast<uint16_t>(30000 + (i * 13) % 9), c);
     }

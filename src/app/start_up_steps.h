@@ -53,7 +53,6 @@ void StartUpThrough() {
     PickListStartUp();
   }
   if constexpr (Top >= CardStore) {
-    ComputeFieldOffsets();
     StoreStartUp();
     SetStoreNoticeHook(ShowMessageAndWait);
   }

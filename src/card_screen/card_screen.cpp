@@ -1,8 +1,8 @@
-// The card screen: the eleven labels down the left (rows 6..16, column 1),
-// the card form's values beside them (column 15), and the status line of
-// row 25: file name at column 1, "n of m " at 14, the Blank marker at 30, the
-// Flagged marker at 40 and the stamp at 53. The edit loop adds its help line
-// on row 24.
+// The card screen: the eleven labels down the left and the card form's
+// values beside them (rows 6..16, where the fields' entries place them), and
+// the status line of row 25: file name at column 1, "n of m " at 14, the
+// Blank marker at 30, the Flagged marker at 40 and the stamp at 53. The edit
+// loop adds its help line on row 24.
 #include "card_screen/card_screen.h"
 
 #include "browser/file_list.h"
@@ -22,9 +22,6 @@
 CardRecord CardBuffer;
 
 namespace {
-
-constexpr int LabelRow[CardFieldCount + 1] = {0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-constexpr int LabelColumn[CardFieldCount + 1] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 constexpr int StatusRow = 25;
 constexpr int FileNameColumn = 1;
@@ -47,7 +44,7 @@ constexpr int FileMarkWidth = 17;
 CardFormValuesRecord LoadedFormValues;
 
 bool FormFieldChanged(int field) {
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindText:
       return CardFormValues.Text[field] != LoadedFormValues.Text[field];
     case KindReal:
@@ -97,13 +94,13 @@ void ShowCard(uint16_t n) {
 
 void ShowLabels() {
   for (int field = 1; field <= CardFieldCount; ++field)
-    FWWrite(FieldLabel[field], LabelRow[field], LabelColumn[field], TextColour);
+    FWWrite(FieldOf(field).Label, FieldOf(field).Row, FieldOf(field).LabelColumn, TextColour);
 }
 
 // Moves CardBuffer into the form's variables, each by its field's kind.
 void LoadCardForm() {
   for (int field = 1; field <= CardFieldCount; ++field) {
-    switch (FieldKindOf[field]) {
+    switch (FieldOf(field).Kind) {
       case KindText:
         CardFormValues.Text[field] = FieldText(field, CardBuffer);
         break;
@@ -124,7 +121,7 @@ void LoadCardForm() {
 void StoreCardForm() {
   for (int field = 1; field <= CardFieldCount; ++field) {
     if (!FormFieldChanged(field)) continue;
-    switch (FieldKindOf[field]) {
+    switch (FieldOf(field).Kind) {
       case KindText:
         PutFieldText(field, CardFormValues.Text[field], CardBuffer);
         break;

@@ -10,19 +10,14 @@
 namespace {
 
 // True when the first bytes of the file could begin a card file: every text
-// length that they hold fits its field. A text, a picture or a database file
-// fails at its first byte.
+// length that they hold fits its field (the bytes of a shorter file read as
+// zero). A text, a picture or a database file fails at its first byte.
 bool StartsLikeCards(int fd) {
   // The store says why a file made up by the system is refused.
   if (!platform::StoredFileProblem(fd).empty()) return true;
   CardRecord first;
   const int64_t got = platform::ReadAt(fd, first.bytes.data(), first.bytes.size(), 0);
-  if (got <= 0) return true;
-  for (int field = 1; field <= CardFieldCount; ++field) {
-    if (FieldKindOf[field] != KindText || FieldOffset[field] >= got) continue;
-    if (first.bytes[FieldOffset[field]] >= FieldSize[field]) return false;
-  }
-  return true;
+  return got <= 0 || TextLengthsFit(first);
 }
 
 std::string ProblemLine(const std::string& name) {

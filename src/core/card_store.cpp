@@ -448,7 +448,6 @@ void SetStoreNoticeHook(StoreNoticeHook hook) { noticeHook = hook; }
 void StoreStartUp() {
   if (CardStore.fd >= 0) platform::CloseFile(CardStore.fd);
   CardStore = CardStoreState{};
-  ComputeFieldOffsets();
   platform::SetBeforeKeyWaitHook(BeforeKeyWait);
 }
 
@@ -759,12 +758,11 @@ void ChangeAllFlags(CardRecord& buffer, Change change, void (*oneCard)(uint16_t,
     const uint32_t end = std::min(block.first + block.count, count);
     for (; n < end; ++n) {
       const uint32_t i = n - block.first;
-      uint8_t* flags = block.cards[i].bytes.data() + FlagsOffset;
-      const uint16_t before = static_cast<uint16_t>(flags[0] | (flags[1] << 8));
+      CardRecord& card = block.cards[i];
+      const uint16_t before = CardFlags(card);
       const uint16_t after = change(before);
       if (after == before) continue;
-      flags[0] = static_cast<uint8_t>(after & 0xFF);
-      flags[1] = static_cast<uint8_t>(after >> 8);
+      SetCardFlags(card, after);
       block.MarkChanged(i);
     }
     platform::PresentThrottled();

@@ -11,8 +11,5 @@ struct CardFormValuesRecord {
 };
 extern CardFormValuesRecord CardFormValues;
 
-extern const char* const CardMask[12];
-extern const char* const CardPrompt[12];
-
 void Init_Card_Form();
 void Declare_Card_Form();

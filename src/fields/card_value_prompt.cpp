@@ -37,17 +37,17 @@ void PutDefaults(const FieldDefaults& d) {
 
 // What the box takes, on the line under it.
 std::string TakesText(int field) {
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindReal: return "Dollars and cents: 45.5 is 45.50";
     case KindDate: return "MMDDYYYY: 12251989 is 12/25/1989";
-    default: return "Up to " + std::to_string(FieldSize[field] - 1) + " characters";
+    default: return "Up to " + std::to_string(FieldCapacity(field)) + " characters";
   }
 }
 
 }  // namespace
 
 bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& card) {
-  if (field < 1 || field > CardFieldCount) return false;
+  if (!IsFieldNumber(field)) return false;
   FramedWindow(Left, y, Right, y + 3, 2);
   FullScreenWindow();
   std::string top(1, ' ');
@@ -67,10 +67,10 @@ bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& car
   Set_Field_Defaults(DefaultAllowEmpty | DefaultBlankZero);
   Create_Fields(1);
   Add_Field(1, 0, 0, 0, 0, BoxColumn, static_cast<uint8_t>(y + 1));
-  switch (FieldKindOf[field]) {
-    case KindReal: Define_Real_Field(1, real, CardMask[field], 0, 0); break;
-    case KindDate: Define_Date_Field(1, day, 2, CardMask[field], 0, 0); break;
-    default: Define_String_Field(1, text, CardMask[field]); break;
+  switch (FieldOf(field).Kind) {
+    case KindReal: Define_Real_Field(1, real, FieldOf(field).Mask, 0, 0); break;
+    case KindDate: Define_Date_Field(1, day, 2, FieldOf(field).Mask, 0, 0); break;
+    default: Define_String_Field(1, text, FieldOf(field).Mask); break;
   }
   PutDefaults(dialogs);
   Set_Esc_Allowed(true);
@@ -83,7 +83,7 @@ bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& car
   Activate_Table(CardFormTable);
   CursorHidden();
   if (!taken) return false;
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindReal: PutFieldReal(field, real, card); break;
     case KindDate: PutFieldWord(field, day, card); break;
     default: PutFieldText(field, text, card); break;
@@ -93,7 +93,7 @@ bool Read_Card_Value(int field, int y, const std::string& title, CardRecord& car
 
 HelpPage CardValueHelpPage(int field) {
   HelpColumn keys;
-  const uint8_t kind = field >= 1 && field <= CardFieldCount ? FieldKindOf[field] : uint8_t{KindText};
+  const FieldKind kind = IsFieldNumber(field) ? FieldOf(field).Kind : KindText;
   switch (kind) {
     case KindReal:
       keys = {{"digits", "fill the Value from the right, the last two"},

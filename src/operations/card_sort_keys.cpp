@@ -15,7 +15,9 @@ namespace {
 size_t MostKeyBytes() {
   size_t most = 0;
   for (int field = 1; field <= CardFieldCount; ++field)
-    most += FieldKindOf[field] == KindText ? FoldedRoom(FieldSize[field] - 1u) + 1 : FieldKindOf[field] == KindReal ? 6 : 2;
+    most += FieldOf(field).Kind == KindText ? FoldedRoom(FieldCapacity(field)) + 1
+            : FieldOf(field).Kind == KindReal ? 6
+                                              : 2;
   return most;
 }
 
@@ -85,16 +87,13 @@ size_t Mismatch(const uint8_t* x, const uint8_t* y, size_t n) {
 int CompareOwnBytes(const uint8_t* a, const uint8_t* b, const uint8_t order[11]) {
   for (int k = 0; k < CardFieldCount; ++k) {
     const int field = order[k];
-    const uint8_t* x = a + FieldOffset[field];
-    const uint8_t* y = b + FieldOffset[field];
     int c;
-    if (FieldKindOf[field] == KindText) {
-      const size_t most = FieldSize[field] - 1u;
-      const size_t lx = std::min<size_t>(x[0], most), ly = std::min<size_t>(y[0], most);
-      c = std::memcmp(x + 1, y + 1, std::min(lx, ly));
-      if (c == 0) c = lx < ly ? -1 : (lx > ly ? 1 : 0);
+    if (FieldOf(field).Kind == KindText) {
+      const std::string_view x = FieldTextView(field, a), y = FieldTextView(field, b);
+      c = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
+      if (c == 0) c = x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
     } else {
-      c = std::memcmp(x, y, FieldSize[field]);
+      c = std::memcmp(FieldBytes(field, a), FieldBytes(field, b), FieldOf(field).Size);
     }
     if (c != 0) return c;
   }
@@ -115,11 +114,11 @@ void CardSortKeys::Add(const uint8_t* record, uint16_t n) {
   uint8_t* const key = keys_.Data() + used_;
   uint8_t* p = key;
   for (const uint8_t field : order_) {
-    const uint8_t* stored = record + FieldOffset[field];
-    switch (FieldKindOf[field]) {
+    const uint8_t* stored = FieldBytes(field, record);
+    switch (FieldOf(field).Kind) {
       case KindText: {
-        const size_t length = std::min<size_t>(stored[0], FieldSize[field] - 1u);
-        p = FoldText(stored + 1, length, p);
+        const std::string_view text = FieldTextView(field, record);
+        p = FoldText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), p);
         *p++ = 0;
         break;
       }

@@ -29,29 +29,6 @@ std::string Lowered(std::string_view text) {
   return out;
 }
 
-// The stored text of a text field (a length byte past the field's capacity,
-// in a damaged card, reads as the capacity).
-std::string_view StoredText(int field, const CardRecord& card) {
-  const uint8_t* bytes = card.bytes.data() + FieldOffset[field];
-  const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1u);
-  return {reinterpret_cast<const char*>(bytes + 1), length};
-}
-
-Real48 StoredReal(int field, const CardRecord& card) {
-  Real48 r{};
-  std::memcpy(r.data(), card.bytes.data() + FieldOffset[field], r.size());
-  return r;
-}
-
-uint16_t StoredWord(const CardRecord& card, int offset) {
-  return static_cast<uint16_t>(card.bytes[offset] | (card.bytes[offset + 1] << 8));
-}
-
-void StoreWord(CardRecord& card, int offset, uint16_t value) {
-  card.bytes[offset] = static_cast<uint8_t>(value & 0xFF);
-  card.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 // True when the text holds a comma or a quote, looked for eight bytes at a time.
 bool HoldsCommaOrQuote(std::string_view text) {
   constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
@@ -126,9 +103,8 @@ bool HoldsControl(std::string_view text) {
 // code page 437 lacks becomes "?", and what is too long is cut (only what
 // the field keeps is counted). False for bytes that are not UTF-8.
 bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChanges& changes) {
-  uint8_t* bytes = card.bytes.data() + FieldOffset[field];
-  char* const text = reinterpret_cast<char*>(bytes + 1);
-  const size_t capacity = FieldSize[field] - 1u;
+  char* const text = FieldTextPlace(field, card);
+  const size_t capacity = FieldCapacity(field);
   platform::Cp437Prefix converted = platform::FileUtf8ToCp437(cell, text, capacity);
   // A character below the blank always becomes "?": a text read whole
   // without one needs no blanks put in.
@@ -150,7 +126,7 @@ bool PutTextCell(int field, std::string_view cell, CardRecord& card, CsvCardChan
     converted = platform::FileUtf8ToCp437(flat, text, capacity);
   }
   if (converted.notUtf8) return false;
-  bytes[0] = static_cast<uint8_t>(converted.codes);
+  SetFieldTextLength(field, converted.codes, card);
   changes.charactersReplaced += static_cast<uint32_t>(converted.replaced);
   if (converted.cut) ++changes.textsCut;
   return true;
@@ -250,7 +226,7 @@ std::string CsvColumnName(int column) {
   if (column == StampColumn) return "Stamp";
   if (column < 1 || column > CardFieldCount) return {};
   // The screen label without its padding and the Value field's "$".
-  std::string_view label = FieldLabel[column];
+  std::string_view label = FieldOf(column).Label;
   if (label.ends_with('$')) label.remove_suffix(1);
   return std::string(Trimmed(label));
 }
@@ -286,18 +262,11 @@ size_t WriteCentsCell(const Real48& stored, double value, char* out) {
   return static_cast<size_t>(p - out);
 }
 
-int ValueField() {
-  static const int field = [] {
-    for (int f = 1; f <= CardFieldCount; ++f)
-      if (FieldKindOf[f] == KindReal) return f;
-    return 0;
-  }();
-  return field;
-}
+constexpr int ValueField = FirstFieldOfKind(KindReal);
 
 // The Value cell into out (room for its shortest exact text); the bytes written.
 size_t WriteValueCell(const CardRecord& card, char* out) {
-  const Real48 stored = StoredReal(ValueField(), card);
+  const Real48 stored = FieldReal48(ValueField, card);
   if (stored[0] == 0) return 0;
   const double value = Real48ToDouble(stored);
   if (const size_t written = WriteCentsCell(stored, value, out)) return written;
@@ -326,10 +295,10 @@ size_t WriteCardAsCsvRow(const CardRecord& card, char* out) {
   char* p = out;
   for (int field = 1; field <= CardFieldCount; ++field) {
     if (field > 1) *p++ = ',';
-    switch (FieldKindOf[field]) {
-      case KindText: p += WriteTextCell(StoredText(field, card), p); break;
+    switch (FieldOf(field).Kind) {
+      case KindText: p += WriteTextCell(FieldTextView(field, card), p); break;
       case KindReal: p += WriteValueCell(card, p); break;
-      case KindDate: p += WriteIsoDate(StoredWord(card, FieldOffset[field]), p); break;
+      case KindDate: p += WriteIsoDate(FieldNumber(field, card), p); break;
       default: {
         const std::string number = std::to_string(FieldWord(field, card));
         std::memcpy(p, number.data(), number.size());
@@ -424,7 +393,7 @@ bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvCol
       map.unnamedFilled[i] = true;
 
   card.bytes.fill(0);
-  StoreWord(card, StampOffset, today);
+  SetCardStamp(card, today);
   const uint32_t cutBefore = changes.textsCut, replacedBefore = changes.charactersReplaced;
   const auto cellText = [&](int column) -> std::string_view {
     const int cell = map.cellOf[column];
@@ -432,7 +401,7 @@ bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvCol
   };
   for (int field = 1; field <= CardFieldCount; ++field) {
     const std::string_view cell = cellText(field);
-    switch (FieldKindOf[field]) {
+    switch (FieldOf(field).Kind) {
       case KindText:
         if (!PutTextCell(field, cell, card, changes)) {
           reason = CsvColumnName(field) + " is not UTF-8 text (save the file as UTF-8 or UTF-16)";
@@ -459,7 +428,7 @@ bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvCol
   if (map.cellOf[StampColumn] >= 0) {
     JulianDay stamp = 0;
     if (!ReadDateCell(StampColumn, cellText(StampColumn), stamp, reason)) return false;
-    StoreWord(card, StampOffset, stamp);
+    SetCardStamp(card, stamp);
   }
   return true;
 }

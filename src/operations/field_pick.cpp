@@ -16,7 +16,7 @@ int PickLine(int x, int y, int frameStyle, int barWidth, const std::string& ques
   FramedWindow(x, y, x + 20, y + lines + 1, frameStyle);
   FullScreenWindow();
   if (allFields) FWWrite("All fields", y + 1, x + 1, TextColour);
-  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldLabel[f], y + first + f, x + 1, TextColour);
+  for (int f = 1; f <= CardFieldCount; ++f) FWWrite(FieldOf(f).Label, y + first + f, x + 1, TextColour);
   FWWrite(question, questionRow, questionColumn, AccentColour);
   const int line = Pick_From_List(x, y, barWidth, lines, 1, place);
   return line >= 1 && line <= lines ? line : 0;

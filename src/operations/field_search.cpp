@@ -125,41 +125,30 @@ bool NeighboursFit(const KeyLetters& k, size_t place, const uint8_t* text, size_
 
 bool IsNumberCode(uint8_t c) { return NumberCodes.find(static_cast<char>(c)) != std::string_view::npos; }
 
-// The field whose bytes hold each byte of a card, up to its flags.
-struct FieldsByOffset {
-  std::array<uint8_t, FlagsOffset> field{};
-  FieldsByOffset() {
-    for (int f = 1; f <= CardFieldCount; ++f)
-      for (int at = FieldOffset[f]; at < FieldOffset[f] + FieldSize[f] && at < FlagsOffset; ++at)
-        field[at] = static_cast<uint8_t>(f);
+// Whether a text holds one of the codes where a match could stand.
+bool HoldsAnyOf(const CardSearch& search, std::string_view text) {
+  const auto* codes = reinterpret_cast<const uint8_t*>(text.data());
+  for (uint8_t i = 0; i < search.anyOfCount; ++i) {
+    for (size_t from = 0; from < text.size();) {
+      const void* hit = std::memchr(codes + from, search.anyOf[i], text.size() - from);
+      if (!hit) break;
+      const auto at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - codes);
+      if (search.anyOfPlace < 0 ||
+          NeighboursFit(*search.letters, static_cast<size_t>(search.anyOfPlace), codes, text.size(), at))
+        return true;
+      from = at + 1;
+    }
   }
-};
+  return false;
+}
 
 // The text fields of the card (a bit for each, by number) whose text holds
 // one of the codes: only they can hold the key.
 uint16_t TextFieldsHoldingAnyOf(const CardSearch& search, const CardRecord& card) {
-  static const FieldsByOffset fieldAt;  // FieldOffset is set once, at start-up
-  const uint8_t* bytes = card.bytes.data();
   uint16_t fields = 0;
-  for (uint8_t i = 0; i < search.anyOfCount; ++i) {
-    size_t from = 0;
-    while (from < FlagsOffset) {
-      const void* hit = std::memchr(bytes + from, search.anyOf[i], FlagsOffset - from);
-      if (!hit) break;
-      const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - bytes);
-      const int field = fieldAt.field[at];
-      const size_t start = FieldOffset[field];
-      const size_t length = std::min<size_t>(bytes[start], FieldSize[field] - 1u);
-      const bool inText = FieldKindOf[field] == KindText && at > start && at <= start + length;
-      if (inText && (search.anyOfPlace < 0 || NeighboursFit(*search.letters, static_cast<size_t>(search.anyOfPlace),
-                                                            bytes + start + 1, length, at - start - 1))) {
-        fields |= static_cast<uint16_t>(1u << field);
-        from = start + FieldSize[field];  // on with the next field
-      } else {
-        from = at + 1;
-      }
-    }
-  }
+  for (int field = 1; field <= CardFieldCount; ++field)
+    if (FieldOf(field).Kind == KindText && HoldsAnyOf(search, FieldTextView(field, card)))
+      fields |= static_cast<uint16_t>(1u << field);
   return fields;
 }
 
@@ -221,11 +210,9 @@ PatternMatch TextMatch(const CardSearch& search, SearchScratch::Buffers& b, cons
 }
 
 PatternMatch FieldMatch(const CardSearch& search, SearchScratch::Buffers& b, const CardRecord& card, int field) {
-  if (FieldKindOf[field] == KindText) {
-    const uint8_t* stored = card.bytes.data() + FieldOffset[field];
-    // A length byte above the field's capacity (a damaged record) reads as the capacity.
-    const size_t length = std::min<size_t>(stored[0], FieldSize[field] - 1u);
-    return TextMatch(search, b, stored + 1, length);
+  if (FieldOf(field).Kind == KindText) {
+    const std::string_view text = FieldTextView(field, card);
+    return TextMatch(search, b, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
   if (!search.numbersCount) return PatternMatch::No;
   const size_t length = FieldTextInto(field, card, b.shown);
@@ -282,7 +269,7 @@ CardHit SearchCard(const CardSearch& search, SearchScratch& scratch, const CardR
   const uint16_t texts = narrowed ? TextFieldsHoldingAnyOf(search, card) : 0xFFFF;
   if (texts == 0 && !search.numbersCount) return {};
   for (int field = first; field <= last; ++field) {
-    if (FieldKindOf[field] == KindText && !(texts & (1u << field))) continue;
+    if (FieldOf(field).Kind == KindText && !(texts & (1u << field))) continue;
     const PatternMatch m = FieldMatch(search, scratch.buffers(), card, field);
     if (m != PatternMatch::No) return {m, field};
   }

@@ -1,6 +1,5 @@
 #include "operations/field_setting.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/card_record.h"
@@ -23,7 +22,7 @@ constexpr int PromptRow = 10;
 // Whether the field means the same on both cards: the same text, the same
 // amount, the same day. Bytes a text field holds past its end do not count.
 bool SameValue(int field, const CardRecord& a, const CardRecord& b) {
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindReal: return FieldReal(field, a) == FieldReal(field, b);
     case KindDate: return FieldWord(field, a) == FieldWord(field, b);
     default: return FieldText(field, a) == FieldText(field, b);
@@ -99,14 +98,13 @@ void Set_Field_Of_Flagged() {
 
   CardFileReplacement replacement;
   if (!BeginCardFileReplacement(replacement)) return;
-  const uint16_t offset = FieldOffset[field], size = FieldSize[field];
   uint32_t changed = 0;
   CardRecord set;
   AppendChosenStoreCards(replacement, count, [&](uint32_t, const CardRecord& card) -> const CardRecord* {
     if (!IsCardFlagged(card) || SameValue(field, card, model)) return &card;
     ++changed;
     set = card;
-    std::memcpy(set.bytes.data() + offset, model.bytes.data() + offset, size);
+    CopyField(field, model, set);
     return &set;
   });
   if (changed == 0) {

@@ -63,20 +63,15 @@ char* Put(char* out, std::string_view text) {
 // A field's text as FieldText gives it, in glyphs; a text field is taken
 // straight from the card.
 char* PutFieldText(char* out, int field, const CardRecord& card) {
-  const uint8_t* bytes = card.bytes.data() + FieldOffset[field];
-  switch (FieldKindOf[field]) {
-    case KindText: {
-      const size_t length = std::min<size_t>(bytes[0], FieldSize[field] - 1u);
-      const char* text = reinterpret_cast<const char*>(bytes + 1);
-      // Read in whole words where the card goes on far enough.
-      if (FieldOffset[field] + 1u + platform::FieldReadBytes <= CardRecordSize)
-        return out + platform::Cp437FieldToScreenGlyphs(text, length, out);
-      return out + platform::Cp437ToScreenGlyphs(std::string_view(text, length), out);
-    }
-    default:
-      // Numbers and dates are printable ASCII, their own glyphs.
-      return out + FieldTextInto(field, card, out);
-  }
+  // Numbers and dates are printable ASCII, their own glyphs.
+  if (FieldOf(field).Kind != KindText) return out + FieldTextInto(field, card, out);
+  const std::string_view text = FieldTextView(field, card);
+  // Read in whole words where the card goes on far enough.
+  const auto toCardEnd = static_cast<size_t>(card.bytes.data() + card.bytes.size() -
+                                             reinterpret_cast<const uint8_t*>(text.data()));
+  if (toCardEnd >= platform::FieldReadBytes)
+    return out + platform::Cp437FieldToScreenGlyphs(text.data(), text.size(), out);
+  return out + platform::Cp437ToScreenGlyphs(text, out);
 }
 
 // While the printer keeps us waiting: after a second a message says so, and
@@ -142,7 +137,7 @@ bool Failed(const PrintRun& run) { return !run.result.ok; }
 char* PutCardImage(char* out, const CardRecord& card) {
   out = Put(out, Rule);
   for (int f = 1; f <= CardFieldCount; ++f) {
-    out = Put(out, std::string_view(FieldLabel[f], 13));
+    out = Put(out, FieldOf(f).Label);
     out = PutFieldText(out, f, card);
     out = Put(out, "\r\n");
   }

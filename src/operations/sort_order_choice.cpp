@@ -52,7 +52,7 @@ void DrawLine(const Choice& c, int line, bool highlighted) {
   }
   if (const int place = c.PlaceOf(line); place != 0)
     FWWrite(AlignRight(std::to_string(place), 2, ' '), row, NumberColumn, highlighted ? plain : AccentColour);
-  FWWrite(FieldLabel[line], row, LabelColumn, plain);
+  FWWrite(FieldOf(line).Label, row, LabelColumn, plain);
 }
 
 void DrawWindow(const Choice& c) {
@@ -84,7 +84,7 @@ int NextFieldOfLetter(const Choice& c, int key) {
   const unsigned char letter = UpperCaseChar(static_cast<unsigned char>(key));
   for (int step = 1; step <= CardFieldCount; ++step) {
     const int f = (c.line - 1 + step) % CardFieldCount + 1;
-    if (UpperCaseChar(static_cast<unsigned char>(FieldLabel[f][0])) == letter) return f;
+    if (UpperCaseChar(static_cast<unsigned char>(FieldOf(f).Label[0])) == letter) return f;
   }
   return 0;
 }

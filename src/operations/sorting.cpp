@@ -60,18 +60,11 @@ int CompareValues(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// A text field of a card where the card holds it.
-std::string_view StoredText(const CardRecord& card, int field) {
-  const uint8_t* stored = card.bytes.data() + FieldOffset[field];
-  const size_t length = std::min<size_t>(stored[0], FieldSize[field] - 1u);
-  return {reinterpret_cast<const char*>(stored + 1), length};
-}
-
 // Two stored texts by their folds; a text that is the start of the other
 // comes first. Works on the record bytes, so that sorting many cards makes
 // no copies.
 int CompareStoredTexts(const CardRecord& a, const CardRecord& b, int field) {
-  return CompareFolded(StoredText(a, field), StoredText(b, field));
+  return CompareFolded(FieldTextView(field, a), FieldTextView(field, b));
 }
 
 // The closing line of a sort that moved no card.
@@ -101,14 +94,11 @@ void ShowSortHeader(uint16_t count) {
 }  // namespace
 
 int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindText:
       return CompareStoredTexts(a, b, field);
-    case KindReal: {
-      const uint8_t* pa = a.bytes.data() + FieldOffset[field];
-      const uint8_t* pb = b.bytes.data() + FieldOffset[field];
-      return CompareValues(Real48OrderKey(pa), Real48OrderKey(pb));
-    }
+    case KindReal:
+      return CompareValues(Real48OrderKey(FieldBytes(field, a)), Real48OrderKey(FieldBytes(field, b)));
     default:
       return CompareValues(FieldWord(field, a), FieldWord(field, b));
   }

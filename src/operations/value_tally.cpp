@@ -19,19 +19,7 @@ namespace {
 constexpr int64_t Unbounded = std::numeric_limits<int64_t>::max() / 4;
 
 // The field of the card's amount, whose total the tally gives.
-int AmountField() {
-  for (int f = 1; f <= CardFieldCount; ++f)
-    if (FieldKindOf[f] == KindReal) return f;
-  return 0;
-}
-
-// A text field as the card holds it; a length byte past the field's capacity
-// (a damaged record) reads as the capacity.
-std::string_view StoredText(int field, const CardRecord& card) {
-  const uint8_t* stored = card.bytes.data() + FieldOffset[field];
-  const size_t length = std::min<size_t>(stored[0], FieldSize[field] - 1u);
-  return {reinterpret_cast<const char*>(stored + 1), length};
-}
+constexpr int AmountField = FirstFieldOfKind(KindReal);
 
 std::string_view WithoutEndBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -181,7 +169,7 @@ class TextGroups {
 class Tallier {
  public:
   Tallier(int field, uint32_t cards, TallyTexts& texts)
-      : field_(field), kind_(FieldKindOf[field]), texts_(texts), groups_(texts, kind_ == KindText ? cards : 0) {
+      : field_(field), kind_(FieldOf(field).Kind), texts_(texts), groups_(texts, kind_ == KindText ? cards : 0) {
     if (kind_ == KindDate) onDay_.assign(65536, 0), flaggedOnDay_.assign(65536, 0);
   }
 
@@ -200,7 +188,7 @@ class Tallier {
         break;
       }
       default: {
-        const std::string_view text = WithoutEndBlanks(StoredText(field_, card));
+        const std::string_view text = WithoutEndBlanks(FieldTextView(field_, card));
         groups_.Add(FoldInto(folded_, text), text, isFlagged);
         break;
       }
@@ -331,7 +319,7 @@ ValueTally Tally_Field_Values(int field) {
   ValueTally t;
   t.field = field;
   if (field < 1 || field > CardFieldCount) return t;
-  const int amount = AmountField();
+  const int amount = AmountField;
   const uint32_t count = CardCount();
   t.cards = count;
   Tallier tallier(field, count, t.texts);
@@ -357,13 +345,13 @@ ValueTally Tally_Field_Values(int field) {
     platform::PresentThrottled();
   }
   tallier.PutLines(t.lines);
-  SortLines(t.lines, FieldKindOf[field] == KindText);
+  SortLines(t.lines, FieldOf(field).Kind == KindText);
   return t;
 }
 
 bool CardIsInLine(int field, const TallyLine& line, const CardRecord& card) {
   if (field < 1 || field > CardFieldCount || IsBlankCard(card)) return false;
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindDate: {
       const int64_t day = FieldWord(field, card);
       return day >= line.low && day <= line.high;
@@ -373,7 +361,7 @@ bool CardIsInLine(int field, const TallyLine& line, const CardRecord& card) {
       return cents >= line.low && cents <= line.high;
     }
     default: {
-      const std::string_view text = WithoutEndBlanks(StoredText(field, card));
+      const std::string_view text = WithoutEndBlanks(FieldTextView(field, card));
       return CompareFolded(text, line.folded) == 0;
     }
   }
@@ -382,7 +370,7 @@ bool CardIsInLine(int field, const TallyLine& line, const CardRecord& card) {
 std::string LineDescription(int field, const TallyLine& line) {
   const std::string name = CsvColumnName(field);
   const std::string shown(line.shown);
-  switch (FieldKindOf[field]) {
+  switch (FieldOf(field).Kind) {
     case KindDate: return line.low == 0 ? "no " + name : name + " in " + shown;
     case KindReal: return line.low == 0 && line.high == 0 ? "no " + name : name + " " + shown;
     default: return line.folded.empty() ? "no " + name : name + " \"" + platform::Cp437ToUtf8(shown) + "\"";

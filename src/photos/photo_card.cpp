@@ -37,12 +37,10 @@ std::string InCodePage(std::string_view utf8, PhotoCardChanges& changes) {
   return codes;
 }
 
-size_t Capacity(int field) { return FieldSize[field] - 1u; }
-
 // Puts a code-page text into a field, cut to what it holds (counted).
 void PutText(int field, std::string text, CardRecord& card, PhotoCardChanges& changes) {
-  if (text.size() > Capacity(field)) {
-    text.resize(Capacity(field));
+  if (text.size() > FieldCapacity(field)) {
+    text.resize(FieldCapacity(field));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     ++changes.textsCut;
   }
@@ -76,14 +74,14 @@ void PutKeywords(const std::vector<std::string>& keywords, CardRecord& card, Pho
     std::string longer = joined;
     if (!longer.empty()) longer += ", ";
     longer += codes;
-    if (longer.size() > Capacity(photofield::Subject)) {
+    if (longer.size() > FieldCapacity(photofield::Subject)) {
       leftOut = true;
       if (joined.empty()) joined = longer;  // a first keyword too long alone is cut
       continue;
     }
     joined = longer;
   }
-  if (leftOut && joined.size() <= Capacity(photofield::Subject)) ++changes.textsCut;
+  if (leftOut && joined.size() <= FieldCapacity(photofield::Subject)) ++changes.textsCut;
   PutText(photofield::Subject, joined, card, changes);
 }
 
@@ -92,11 +90,6 @@ std::string Joined(std::initializer_list<std::string> parts) {
   for (const std::string& p : parts)
     if (!p.empty()) text += (text.empty() ? "" : ", ") + p;
   return text;
-}
-
-void StoreStamp(CardRecord& card, JulianDay day) {
-  card.bytes[StampOffset] = static_cast<uint8_t>(day & 0xFF);
-  card.bytes[StampOffset + 1] = static_cast<uint8_t>(day >> 8);
 }
 
 // The words of a name, split at blanks.
@@ -142,21 +135,21 @@ std::string CameraName(const std::string& make, const std::string& model) {
 void MakePhotoCard(const PhotoFacts& facts, const std::string& name, const std::string& link, JulianDay today,
                    CardRecord& card, PhotoCardChanges& changes) {
   card = CardRecord{};
-  StoreStamp(card, today);
+  SetCardStamp(card, today);
   PutText(photofield::Title, InCodePage(facts.title.empty() ? name : facts.title, changes), card, changes);
   PutKeywords(facts.keywords, card, changes);
 
   std::string rest;
   const std::string caption = InCodePage(facts.caption, changes);
-  PutText(photofield::Description, FirstLine(caption, Capacity(photofield::Description), rest), card, changes);
+  PutText(photofield::Description, FirstLine(caption, FieldCapacity(photofield::Description), rest), card, changes);
   if (!rest.empty()) {
     std::string left;
-    const std::string second = FirstLine(rest, Capacity(photofield::Description2), left);
+    const std::string second = FirstLine(rest, FieldCapacity(photofield::Description2), left);
     PutFieldText(photofield::Description2, second, card);
     if (!left.empty()) ++changes.textsCut;
   }
 
-  PutFieldText(photofield::CatNeg, link.substr(0, Capacity(photofield::CatNeg)), card);
+  PutFieldText(photofield::CatNeg, link.substr(0, FieldCapacity(photofield::CatNeg)), card);
 
   if (!facts.taken.empty()) {
     JulianDay day = 0;

@@ -44,9 +44,9 @@ std::string LongTextCards() {
   for (CardRecord& card : cards) {
     for (auto& b : card.bytes) b = static_cast<uint8_t>(rng());
     for (int f = 1; f <= CardFieldCount; ++f) {
-      if (FieldKindOf[f] != KindText) continue;
-      card.bytes[FieldOffset[f]] = 255;
-      std::fill_n(card.bytes.begin() + FieldOffset[f] + 1, FieldSize[f] - 1, FieldByte(f));
+      if (FieldOf(f).Kind != KindText) continue;
+      card.bytes[FieldOf(f).Offset] = 255;
+      std::fill_n(card.bytes.begin() + FieldOf(f).Offset + 1, FieldCapacity(f), FieldByte(f));
     }
   }
   return CardFileBytes(cards);
@@ -171,9 +171,9 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     EXPECT_GT(printed.size(), 0u);
     if (file.longTexts) {
       for (int f = 1; f <= CardFieldCount; ++f) {
-        if (FieldKindOf[f] != KindText) continue;
-        std::string line = FieldLabel[f];
-        for (int i = 0; i < FieldSize[f] - 1; ++i) line += platform::Cp437GlyphUtf8(FieldByte(f));
+        if (FieldOf(f).Kind != KindText) continue;
+        std::string line = FieldOf(f).Label;
+        for (int i = 0; i < FieldCapacity(f); ++i) line += platform::Cp437GlyphUtf8(FieldByte(f));
         EXPECT_NE(printed.find(line + "\r\n"), std::string::npos) << "field " << f << " printed otherwise";
       }
     }

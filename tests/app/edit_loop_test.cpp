@@ -553,7 +553,7 @@ TEST_F(EditLoopTest, PagingWithoutTypingChangesNoByteOfALargeValueOrOfAnyField) 
   PutFieldReal(6, 123456.78, rich);
   PutFieldWord(8, DateTextToDay("05/17/1984", 2), rich);
   // Bytes after a text's last character mean nothing but must survive.
-  rich.bytes[FieldOffset[3] + 20] = 0x55;
+  rich.bytes[FieldOf(3).Offset + 20] = 0x55;
   rich.bytes[475] = 0x12;
   rich.bytes[476] = 0x34;
   CardRecord odd = Card("", 28000);

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/clock.h"
 
 namespace {
 
 class CardRecordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ComputeFieldOffsets();
-    platform::SetFixedToday(1989, 12, 25);
-  }
+  void SetUp() override { platform::SetFixedToday(1989, 12, 25); }
   void TearDown() override { platform::ClearFixedToday(); }
 
   static std::string Bytes(const CardRecord& card, int from, int count) {
@@ -20,14 +19,45 @@ class CardRecordTest : public ::testing::Test {
 };
 
 TEST_F(CardRecordTest, FieldsLieAtTheirOffsets) {
-  const uint16_t offsets[] = {0, 0, 41, 102, 163, 224, 239, 245, 286, 288, 349, 410};
-  for (int field = 1; field <= CardFieldCount; ++field) {
-    EXPECT_EQ(FieldOffset[field], offsets[field]) << field;
-    EXPECT_EQ(std::string(FieldLabel[field]).size(), 13u) << field;
-  }
-  EXPECT_EQ(FieldOffset[11] + FieldSize[11], FlagsOffset);
-  EXPECT_STREQ(FieldLabel[6], "Value       $");
-  EXPECT_STREQ(FieldLabel[4], "Desc [2]     ");
+  const uint16_t offsets[] = {0, 41, 102, 163, 224, 239, 245, 286, 288, 349, 410};
+  for (int field = 1; field <= CardFieldCount; ++field) EXPECT_EQ(FieldOf(field).Offset, offsets[field - 1]) << field;
+  EXPECT_STREQ(FieldOf(6).Label, "Value       $");
+  EXPECT_STREQ(FieldOf(4).Label, "Desc [2]     ");
+}
+
+// The readers in place see the card's own bytes: a change to the card shows
+// at once, and a damaged length byte never reaches past the field.
+TEST_F(CardRecordTest, FieldsReadInPlace) {
+  CardRecord card;
+  PutFieldText(9, "Leica M3", card);
+  PutFieldWord(8, 32865, card);
+  PutFieldReal(6, 12.5, card);
+  const std::string_view equipment = FieldTextView(9, card);
+  EXPECT_EQ(equipment, "Leica M3");
+  card.bytes[289] = 'l';
+  EXPECT_EQ(equipment, "leica M3");
+  EXPECT_EQ(FieldNumber(8, card), 32865);
+  EXPECT_EQ(FieldReal48(6, card), (Real48{0x84, 0, 0, 0, 0, 0x48}));
+
+  card.bytes[288] = 61;  // one past what Equipment holds
+  EXPECT_EQ(FieldTextView(9, card).size(), 60u);
+  EXPECT_FALSE(TextLengthsFit(card));
+  card.bytes[288] = 60;
+  EXPECT_TRUE(TextLengthsFit(card));
+
+  // A text written in place never says it is longer than its field.
+  std::memcpy(FieldTextPlace(5, card), "12345678901234", 14);
+  SetFieldTextLength(5, 20, card);
+  EXPECT_EQ(card.bytes[224], 14);
+  EXPECT_EQ(FieldText(5, card), "12345678901234");
+  EXPECT_EQ(card.bytes[239], 0x84) << "the Value was overwritten";
+
+  CardRecord other;
+  other.bytes.fill(0x55);
+  CopyField(9, card, other);
+  EXPECT_EQ(FieldTextView(9, other), FieldTextView(9, card));
+  EXPECT_EQ(other.bytes[287], 0x55);
+  EXPECT_EQ(other.bytes[349], 0x55) << "Film/Proc was overwritten";
 }
 
 TEST_F(CardRecordTest, ATextIsALengthByteAndItsCharacters) {

@@ -44,7 +44,6 @@ void StartEditing(TmuxSession& tmux, const std::string& cardFile, const TmuxSess
 // break are blanks there, and Desc [2] and Cat/Neg # keep what they held.
 TEST(BracketedPaste, APastedRowStaysInTheFieldItLandsIn) {
   TmuxSession tmux;
-  ComputeFieldOffsets();
   CardRecord card;
   PutFieldText(1, "Pier", card);
   PutFieldText(4, "kept line", card);
@@ -128,7 +127,6 @@ TEST(BracketedPaste, EveryWayOutTurnsPasteModeOff) {
   for (const auto& w : ways) {
     SCOPED_TRACE(w.what);
     TmuxSession tmux;
-    ComputeFieldOffsets();
     WriteFileBytes(tmux.Dir() / "CARDS.VQD", CardFileBytes(std::vector<CardRecord>(3)));
     TmuxSession::Options options;
     options.fileSizeLimitKb = 1;  // room for two cards: the third lies past it

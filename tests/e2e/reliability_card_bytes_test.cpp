@@ -25,7 +25,6 @@ using e2e::TmuxSession;
 std::string Shown(uint8_t b) { return platform::Cp437GlyphUtf8(b); }
 
 TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
-  ComputeFieldOffsets();
   // The title carries a title-setting, a screen-clearing and a colour sequence;
   // the other text fields every byte value in order.
   const std::string title = "\x1b]0;PWNED\x07\x1b[2J\x1b[31;46mRED\x1b" "c\x9b" "1m";
@@ -33,13 +32,13 @@ TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
   texts[1] = title;
   int next = 0;
   for (int f = 2; f <= CardFieldCount; ++f) {
-    if (FieldKindOf[f] != KindText) continue;
-    for (int i = 0; i < FieldSize[f] - 1 && next < 256; ++i) texts[f] += static_cast<char>(next++);
+    if (FieldOf(f).Kind != KindText) continue;
+    for (int i = 0; i < FieldCapacity(f) && next < 256; ++i) texts[f] += static_cast<char>(next++);
   }
   ASSERT_EQ(next, 256) << "the fields hold every byte";
   CardRecord card;
   for (int f = 1; f <= CardFieldCount; ++f)
-    if (FieldKindOf[f] == KindText) PutFieldText(f, texts[f], card);
+    if (FieldOf(f).Kind == KindText) PutFieldText(f, texts[f], card);
 
   TmuxSession tmux;
   std::ofstream(tmux.Dir() / "BYTES.VQD", std::ios::binary)
@@ -54,7 +53,7 @@ TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
 
   // Fields start at column 15, field f on row 5 + f.
   for (int f = 1; f <= CardFieldCount; ++f) {
-    if (FieldKindOf[f] != KindText) continue;
+    if (FieldOf(f).Kind != KindText) continue;
     std::string expected;
     for (unsigned char b : texts[f]) expected += Shown(b);
     EXPECT_EQ(tmux.TextAt(15, 5 + f, static_cast<int>(texts[f].size())), expected) << "field " << f;

@@ -39,7 +39,6 @@ void ExpectTerminalRestored(TmuxSession& tmux) {
 
 // Cards titled by number, every ninth one blank.
 std::string CardBytes(uint32_t count) {
-  ComputeFieldOffsets();
   std::vector<CardRecord> cards(count);
   for (uint32_t i = 0; i < count; ++i)
     if (i % 9 != 4) PutFieldText(1, "Card " + std::to_string(i), cards[i]);

@@ -16,7 +16,6 @@ namespace {
 using e2e::TmuxSession;
 
 TEST(TypedAhead, ABurstOfPagesAndTypingEndsOnTheRightCardWithEveryChangeOnFile) {
-  ComputeFieldOffsets();
   std::vector<CardRecord> cards(300);
   for (int i = 0; i < 300; ++i) {
     PutFieldText(1, "Card " + std::to_string(i), cards[i]);

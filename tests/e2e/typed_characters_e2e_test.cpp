@@ -20,10 +20,7 @@ namespace {
 
 using e2e::TmuxSession;
 
-std::vector<CardRecord> CardsOf(const std::filesystem::path& path) {
-  ComputeFieldOffsets();
-  return CardsInFile(path);
-}
+std::vector<CardRecord> CardsOf(const std::filesystem::path& path) { return CardsInFile(path); }
 
 // The UTF-8 a terminal sends for a text of code-page-437 bytes.
 std::string Utf8Of(const std::string& cp437) {
@@ -125,7 +122,6 @@ TEST(TypedCharacters, InTheCLocaleABytePastAsciiIsRefusedAndTheKeysAfterItKept) 
 // Flagged's "Are You Sure?" it answers nothing, and Esc then keeps every card.
 TEST(TypedCharacters, ATypedCharacterNeverAnswersAreYouSure) {
   TmuxSession tmux;
-  ComputeFieldOffsets();
   std::vector<CardRecord> cards(3);
   PutFieldText(1, "kept", cards[0]);
   PutFieldText(1, "flagged", cards[1]);

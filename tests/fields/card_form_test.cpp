@@ -23,22 +23,22 @@ class CardFormTest : public FieldEngineTest {
 };
 
 TEST_F(CardFormTest, PromptsAndMasks) {
-  for (int i = 1; i <= 11; ++i) EXPECT_EQ(std::strlen(CardPrompt[i]), 66u) << "prompt " << i;
-  EXPECT_EQ(std::string(CardPrompt[8]), "Enter Date Photo was taken         MMDDYYYY" + std::string(23, ' '));
-  EXPECT_EQ(std::string(CardPrompt[1]), "Enter the Title of the Photo" + std::string(38, ' '));
-  EXPECT_EQ(std::string(CardPrompt[11]), "What method of printing, or on what paper was this photo produced?");
+  for (int i = 1; i <= 11; ++i) EXPECT_EQ(std::strlen(FieldOf(i).Prompt), 66u) << "prompt " << i;
+  EXPECT_EQ(std::string(FieldOf(8).Prompt), "Enter Date Photo was taken         MMDDYYYY" + std::string(23, ' '));
+  EXPECT_EQ(std::string(FieldOf(1).Prompt), "Enter the Title of the Photo" + std::string(38, ' '));
+  EXPECT_EQ(std::string(FieldOf(11).Prompt), "What method of printing, or on what paper was this photo produced?");
 
-  EXPECT_EQ(std::string(CardMask[6]), "#####.##");
-  EXPECT_EQ(std::string(CardMask[8]), "##/##/####");
+  EXPECT_EQ(std::string(FieldOf(6).Mask), "#####.##");
+  EXPECT_EQ(std::string(FieldOf(8).Mask), "##/##/####");
   // A text field takes exactly as many characters as its card field holds.
   for (int i = 1; i <= 11; ++i) {
     if (i == 6 || i == 8) continue;
-    const std::string mask = CardMask[i];
-    EXPECT_EQ(mask, std::string(FieldSize[i] - 1, '*')) << "field " << i;
+    const std::string mask = FieldOf(i).Mask;
+    EXPECT_EQ(mask, std::string(FieldCapacity(i), '*')) << "field " << i;
   }
-  EXPECT_EQ(std::strlen(CardMask[1]), 40u);
-  EXPECT_EQ(std::strlen(CardMask[5]), 14u);
-  EXPECT_EQ(std::strlen(CardMask[9]), 60u);
+  EXPECT_EQ(std::strlen(FieldOf(1).Mask), 40u);
+  EXPECT_EQ(std::strlen(FieldOf(5).Mask), 14u);
+  EXPECT_EQ(std::strlen(FieldOf(9).Mask), 60u);
 }
 
 TEST_F(CardFormTest, ValueField) {
@@ -138,7 +138,7 @@ TEST_F(CardFormTest, LinksRunInARing) {
   Run(1);
   EXPECT_EQ(CardFormValues.Text[11], "Printing");
   EXPECT_EQ(CardFormValues.Text[1], "Sunset");
-  EXPECT_EQ(RowText(2, 1, 66), CardPrompt[1]);
+  EXPECT_EQ(RowText(2, 1, 66), FieldOf(1).Prompt);
 }
 
 TEST_F(CardFormTest, TextFieldsTakeNoMoreThanTheirMask) {

@@ -19,7 +19,6 @@ class CardValuePromptTest : public FieldEngineTest {
     FieldEngineTest::SetUp();
     ScreenioStartUp();
     FWStartUp();
-    ComputeFieldOffsets();
     CardFormValues = CardFormValuesRecord{};
     Init_Card_Form();
     AdjustDialogSettings();
@@ -73,7 +72,7 @@ TEST_F(CardValuePromptTest, EachKindIsStoredInItsFieldAlone) {
     Type(c.keys);
     ASSERT_TRUE(Ask(c.field, card));
     EXPECT_EQ(FieldText(c.field, card), c.shown);
-    const int from = FieldOffset[c.field], to = from + FieldSize[c.field];
+    const int from = FieldOf(c.field).Offset, to = from + FieldOf(c.field).Size;
     for (int i = 0; i < CardRecordSize; ++i) {
       if (i >= from && i < to) continue;
       ASSERT_EQ(card.bytes[i], start.bytes[i]) << "byte " << i;
@@ -123,7 +122,7 @@ TEST_F(CardValuePromptTest, TheCardFormAndTheDialogDefaultsAreLeftAsTheyWere) {
   ASSERT_EQ(Current_Field_Table(), &form);
   EXPECT_EQ(form.FieldCount, 11);
   EXPECT_EQ(form.Fields[1].Value, "Harbour");
-  EXPECT_EQ(form.Fields[9].Mask, CardMask[9]);
+  EXPECT_EQ(form.Fields[9].Mask, FieldOf(9).Mask);
 
   Activate_Table(3);
   std::string text;

@@ -86,8 +86,8 @@ std::vector<CardRecord> RandomCards(int count) {
     CardRecord card;
     BlankCard(card);
     for (int field = 1; field <= CardFieldCount; ++field) {
-      if (FieldKindOf[field] != KindText) continue;
-      const int capacity = FieldSize[field] - 1;
+      if (FieldOf(field).Kind != KindText) continue;
+      const int capacity = FieldCapacity(field);
       const int shape = static_cast<int>(random() % 4);
       const int length = shape == 0 ? 0 : shape == 1 ? capacity : static_cast<int>(random() % capacity);
       std::string text;
@@ -103,13 +103,12 @@ std::vector<CardRecord> RandomCards(int count) {
       const uint64_t bits = random();
       for (int b = 0; b < 6; ++b) r[b] = static_cast<uint8_t>(bits >> (8 * b));
       if (r[0] == 0) r[0] = 129;
-      std::memcpy(card.bytes.data() + FieldOffset[6], r.data(), r.size());
+      std::memcpy(card.bytes.data() + FieldOf(6).Offset, r.data(), r.size());
     }
     PutFieldWord(8, n == 0 ? 65535 : n == 1 ? 1 : static_cast<uint16_t>(random() % 65536), card);
     if (random() % 2) SetCardFlag(card);
     const uint16_t stamp = n == 2 ? 0 : static_cast<uint16_t>(random() % 65536);
-    card.bytes[StampOffset] = static_cast<uint8_t>(stamp);
-    card.bytes[StampOffset + 1] = static_cast<uint8_t>(stamp >> 8);
+    SetCardStamp(card, stamp);
     cards.push_back(card);
   }
   return cards;

@@ -21,7 +21,6 @@ namespace {
 class CsvRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ComputeFieldOffsets();
     platform::SetFixedToday(2026, 12, 22);
   }
   void TearDown() override { platform::ClearFixedToday(); }
@@ -59,13 +58,13 @@ class CsvRowsTest : public ::testing::Test {
   static CardRecord CardWithValue(const Real48& value) {
     CardRecord card;
     BlankCard(card);
-    std::memcpy(card.bytes.data() + FieldOffset[6], value.data(), value.size());
+    std::memcpy(card.bytes.data() + FieldOf(6).Offset, value.data(), value.size());
     return card;
   }
 
   static Real48 ValueOf(const CardRecord& card) {
     Real48 r;
-    std::memcpy(r.data(), card.bytes.data() + FieldOffset[6], r.size());
+    std::memcpy(r.data(), FieldBytes(6, card), r.size());
     return r;
   }
 
@@ -251,8 +250,8 @@ TEST_F(CsvRowsTest, WhatACardCannotHoldIsMadeToFitAndCounted) {
   PutFieldText(2, FieldText(2, card), typed);
   PutFieldText(5, FieldText(5, card), typed);
   for (const int field : {1, 2, 5})
-    EXPECT_EQ(std::string(card.bytes.begin() + FieldOffset[field], card.bytes.begin() + FieldOffset[field] + FieldSize[field]),
-              std::string(typed.bytes.begin() + FieldOffset[field], typed.bytes.begin() + FieldOffset[field] + FieldSize[field]))
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(FieldBytes(field, card)), FieldOf(field).Size),
+              std::string_view(reinterpret_cast<const char*>(FieldBytes(field, typed)), FieldOf(field).Size))
         << "field " << field;
 
   // With one, an empty Stamp is none.

@@ -42,7 +42,7 @@ TEST_F(FieldPickTest, EachSearchShowsAllFieldsAndTheElevenLabelsUnderItsQuestion
     EXPECT_EQ(CharAt(c.x + 20, c.y + 13), c.corner == 201 ? 188 : c.corner);
     EXPECT_EQ(RowText(c.y + 1, c.x + 1, c.x + 13), "All fields   ");
     for (int f = 1; f <= CardFieldCount; ++f)
-      EXPECT_EQ(RowText(c.y + 1 + f, c.x + 1, c.x + 13), FieldLabel[f]) << "field " << f;
+      EXPECT_EQ(RowText(c.y + 1 + f, c.x + 1, c.x + 13), FieldOf(f).Label) << "field " << f;
     const std::string question = c.question;
     EXPECT_EQ(RowText(c.questionRow, c.questionColumn, c.questionColumn + static_cast<int>(question.size()) - 1),
               question);
@@ -78,7 +78,7 @@ TEST_F(FieldPickTest, PickingGivesTheFieldOrNothing) {
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
   // The plain list holds the eleven labels alone.
-  EXPECT_EQ(RowText(6, 11, 23), FieldLabel[1]);
+  EXPECT_EQ(RowText(6, 11, 23), FieldOf(1).Label);
   EXPECT_EQ(CharAt(10, 17), 200);
 }
 

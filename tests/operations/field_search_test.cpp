@@ -186,11 +186,11 @@ TEST_F(FieldSearchTest, AgreesWithThePlainRuleOnRandomCards) {
   for (int round = 0; round < 6000; ++round) {
     CardRecord card;
     for (int f = 1; f <= CardFieldCount; ++f)
-      if (FieldKindOf[f] == KindText) PutFieldText(f, text(FieldSize[f] - 1u), card);
+      if (FieldOf(f).Kind == KindText) PutFieldText(f, text(FieldCapacity(f)), card);
     PutFieldReal(6, static_cast<double>(gen() % 100000) / 100, card);
     PutFieldWord(8, static_cast<uint16_t>(gen() % 3 == 0 ? 0 : gen()), card);
     // Now and then a damaged length byte, above the field's capacity.
-    if (round % 50 == 0) card.bytes[FieldOffset[1]] = 200;
+    if (round % 50 == 0) card.bytes[FieldOf(1).Offset] = 200;
     CardSearch search{1 + static_cast<int>(gen() % CardFieldCount), round % 7 == 0 ? std::string("1") : text(3),
                       gen() % 2 == 0};
     if (round % 97 == 0) search.key.clear();

@@ -37,7 +37,7 @@ class FieldSettingTest : public CardOpsTest {
     const char* equipment[] = {"Rolleiflex", "Nikon F3", "", "Leica M6"};
     for (size_t i = 0; i < cards.size(); ++i) {
       PutFieldText(EquipmentField, equipment[i], cards[i]);
-      cards[i].bytes[FieldOffset[EquipmentField] + 59] = 0x77;
+      cards[i].bytes[FieldOf(EquipmentField).Offset + 59] = 0x77;
     }
     cards[0].bytes[475] = 0x12;  // a reserved byte, carried along
     return cards;
@@ -128,7 +128,7 @@ TEST_F(FieldSettingTest, GivenUpAnywhereNothingChanges) {
 TEST_F(FieldSettingTest, CardsThatHoldTheValueAlreadyAreLeftAsTheyAre) {
   std::vector<CardRecord> cards = FourCards();
   PutFieldText(EquipmentField, "Leica M6", cards[0]);
-  cards[0].bytes[FieldOffset[EquipmentField] + 59] = 0x77;
+  cards[0].bytes[FieldOf(EquipmentField).Offset + 59] = 0x77;
   OpenCards(cards);
   std::vector<std::string_view> keys = ToField(EquipmentField);
   for (auto k : {"Enter", "Leica M6", "Enter", "y"}) keys.push_back(k);

@@ -176,8 +176,8 @@ TEST_F(PrintingTest, EveryByteOfACardIsPrintedAsItsGlyphAndNoControlReachesThePr
   std::vector<std::string> held(CardFieldCount + 1);
   int next = 0;
   for (int f = 1; f <= CardFieldCount && next < 256; ++f) {
-    if (FieldKindOf[f] != KindText) continue;
-    for (int i = 0; i < FieldSize[f] - 1 && next < 256; ++i) held[f] += static_cast<char>(next++);
+    if (FieldOf(f).Kind != KindText) continue;
+    for (int i = 0; i < FieldCapacity(f) && next < 256; ++i) held[f] += static_cast<char>(next++);
     PutFieldText(f, held[f], card);
   }
   ASSERT_EQ(next, 256);
@@ -193,7 +193,7 @@ TEST_F(PrintingTest, EveryByteOfACardIsPrintedAsItsGlyphAndNoControlReachesThePr
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2 * 15);
   for (int f = 1; f <= CardFieldCount; ++f) {
     if (held[f].empty()) continue;
-    std::string line = std::string(FieldLabel[f], 13);
+    std::string line = std::string(FieldOf(f).Label, 13);
     for (unsigned char c : held[f]) line += platform::Cp437GlyphUtf8(c);
     EXPECT_NE(out.find("\r\n" + line + "\r\n"), std::string::npos) << "field " << f;
   }

@@ -229,11 +229,11 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
 // One field of two cards as the sort compares it: texts by their folds
 // (FoldedText), the date and the value as numbers.
 int ReferenceCompare(const CardRecord& a, const CardRecord& b, int field) {
-  if (FieldKindOf[field] == KindText) {
+  if (FieldOf(field).Kind == KindText) {
     const std::string ta = FoldedText(FieldText(field, a)), tb = FoldedText(FieldText(field, b));
     return ta < tb ? -1 : (ta == tb ? 0 : 1);
   }
-  if (FieldKindOf[field] == KindReal) {
+  if (FieldOf(field).Kind == KindReal) {
     const double x = FieldReal(field, a), y = FieldReal(field, b);
     return x < y ? -1 : (y < x ? 1 : 0);
   }
@@ -247,9 +247,9 @@ int ReferenceTieBreak(const CardRecord& a, const CardRecord& b) {
   for (int k = 0; k < 11; ++k) {
     const int field = SortOrder[k];
     std::string ta = FieldText(field, a), tb = FieldText(field, b);
-    if (FieldKindOf[field] != KindText) {
-      ta.assign(reinterpret_cast<const char*>(a.bytes.data() + FieldOffset[field]), FieldSize[field]);
-      tb.assign(reinterpret_cast<const char*>(b.bytes.data() + FieldOffset[field]), FieldSize[field]);
+    if (FieldOf(field).Kind != KindText) {
+      ta.assign(reinterpret_cast<const char*>(FieldBytes(field, a)), FieldOf(field).Size);
+      tb.assign(reinterpret_cast<const char*>(FieldBytes(field, b)), FieldOf(field).Size);
     }
     if (ta != tb) return ta < tb ? -1 : 1;
   }

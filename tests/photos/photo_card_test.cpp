@@ -15,8 +15,6 @@ constexpr JulianDay Today = 46000;
 
 class PhotoCardTest : public ::testing::Test {
  protected:
-  void SetUp() override { ComputeFieldOffsets(); }
-
   CardRecord Make(const PhotoFacts& facts, const std::string& name = "IMG_0001", const std::string& link = "IMG_0001") {
     CardRecord card;
     changes = PhotoCardChanges{};
