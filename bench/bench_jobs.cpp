@@ -74,8 +74,9 @@ std::string OrderBy(const uint8_t order[11]) {
 }
 
 std::string PrintSql() {
-  std::string s = "SELECT (CASE WHEN id % 4 = 0 THEN char(12) ELSE '' END) || 'Record Number ' || id || char(13,10) || "
-                  "printf('%.76c', '-') || char(13,10)";
+  std::string s =
+      "SELECT (CASE WHEN id % 4 = 0 THEN char(12) ELSE '' END) || 'Record Number ' || id || char(13,10) || "
+      "printf('%.76c', '-') || char(13,10)";
   for (int f = 1; f <= cards::FieldCount; ++f) {
     s += " || '" + std::string(cards::FieldLabel[f]) + "' || ";
     if (f == cards::ValueField)
@@ -306,7 +307,9 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
        .floor = Floor::CopyOfOutput,
        .output = "OUT.csv",
        .result = Result::ExportedCsv,
-       .peers = {{"sqlite3", {"sqlite3", "-csv", "-header", "cards.db", CsvSelectSql()}, {Input::Database},
+       .peers = {{"sqlite3",
+                  {"sqlite3", "-csv", "-header", "cards.db", CsvSelectSql()},
+                  {Input::Database},
                   "printed-sql.txt"}},
        .goals = {{"floor", 2}, {"sqlite3", 1, true}}},
       {.name = "CSV import",
@@ -316,7 +319,8 @@ std::vector<Job> Jobs(uint32_t count, uint16_t today) {
        .limit = {"import-csv", InputName(Input::CardsCsv)},
        .cpOf = InputName(Input::CardsCsv),
        .floor = Floor::CopyOfInputAndDurable,
-       .peers = {{"sqlite3", {"sqlite3", "cards.db", ".import --csv IN.csv imported"},
+       .peers = {{"sqlite3",
+                  {"sqlite3", "cards.db", ".import --csv IN.csv imported"},
                   {Input::Database, Input::CardsCsv}}},
        .goals = {{"floor", 1.5}, {"sqlite3", 1, true}},
        .peakMbGoal = 40},

@@ -44,11 +44,11 @@ enum class Floor {
 };
 
 struct Peer {
-  std::string column;              // its column in the table, named in goals
-  std::vector<std::string> argv;   // run in the run directory
+  std::string column;             // its column in the table, named in goals
+  std::vector<std::string> argv;  // run in the run directory
   std::vector<Input> inputs;
-  std::string output;              // a file in the run directory its standard output goes to ("" none)
-  int nothingFound = 0;            // an exit status besides 0 that is no failure (grep's 1: no line matched)
+  std::string output;    // a file in the run directory its standard output goes to ("" none)
+  int nothingFound = 0;  // an exit status besides 0 that is no failure (grep's 1: no line matched)
   // Not empty: the side is Kelvane itself in the real terminal, on the job's
   // cards, led by this key script instead of argv: another command of
   // Kelvane's that this one is held to.
@@ -66,14 +66,14 @@ struct Goal {
 struct Job {
   std::string name;
   Source source = Source::Collection;
-  std::vector<Input> inputs;        // besides CARDS.VQD, for Kelvane, the limit and cp
-  std::vector<std::string> keys;    // the key script from the title to the end of the program,
-                                    // or (beginning with "--") the arguments of build/kelvane
-  std::vector<std::string> limit;   // kelvane_limit's command; CARDS.VQD follows its first word
-  bool limitThreads = false;        // the limit program can work on several threads
-  std::string cpOf = "CARDS.VQD";   // the file cp copies
+  std::vector<Input> inputs;       // besides CARDS.VQD, for Kelvane, the limit and cp
+  std::vector<std::string> keys;   // the key script from the title to the end of the program,
+                                   // or (beginning with "--") the arguments of build/kelvane
+  std::vector<std::string> limit;  // kelvane_limit's command; CARDS.VQD follows its first word
+  bool limitThreads = false;       // the limit program can work on several threads
+  std::string cpOf = "CARDS.VQD";  // the file cp copies
   Floor floor = Floor::None;
-  std::string output;               // the file it writes, for Result::Printed, Exported, ExportedCsv
+  std::string output;  // the file it writes, for Result::Printed, Exported, ExportedCsv
   Result result = Result::CardFile;
   std::vector<Peer> peers;
   std::vector<Goal> goals;
@@ -88,8 +88,8 @@ struct Job {
 const char* InputName(Input input);
 
 // The search keys of the jobs, for the card sets to be made with them in view.
-inline constexpr const char* FlagKey = "sun";       // a syllable of the words, in some subjects
-inline constexpr const char* MissingKey = "qqzx";   // in no card
+inline constexpr const char* FlagKey = "sun";                // a syllable of the words, in some subjects
+inline constexpr const char* MissingKey = "qqzx";            // in no card
 inline constexpr const char* MissingPattern = "qq[a-z]+zx";  // a regular expression no card matches
 
 // Every job, for a collection of `count` cards, `today` being the day number

@@ -120,8 +120,8 @@ void PrintSet(const SetReport& set) {
     for (const Goal& g : m.job->goals)
       if (m.Has(g.against) && !m.Judged(g)) verdict += " (" + g.against + " on one core: not judged)";
     if (!m.difference.empty()) verdict += "  RESULTS DIFFER: " + m.difference;
-    std::printf(" | %5s %3zu %7s  %s\n", Fixed(m.MostCores(), 1).c_str(), m.LimitThreads(), Fixed(m.PeakMb(), 1).c_str(),
-                verdict.c_str());
+    std::printf(" | %5s %3zu %7s  %s\n", Fixed(m.MostCores(), 1).c_str(), m.LimitThreads(),
+                Fixed(m.PeakMb(), 1).c_str(), verdict.c_str());
   }
 
   // Processor time in the program, in the kernel, and the rest (waiting,
@@ -141,8 +141,7 @@ void PrintSet(const SetReport& set) {
         system.push_back(r.systemMs);
       }
       const double u = Median(user), s = Median(system);
-      const std::string cell =
-          Fixed(u, 1) + " / " + Fixed(s, 1) + " / " + Fixed(std::max(0.0, m.Ms(side) - u - s), 1);
+      const std::string cell = Fixed(u, 1) + " / " + Fixed(s, 1) + " / " + Fixed(std::max(0.0, m.Ms(side) - u - s), 1);
       std::printf(" %22s", cell.c_str());
     }
     std::printf("\n");

@@ -27,11 +27,11 @@ inline constexpr const char* ThreadedLimit = "limit*";
 // One job measured on one card set.
 struct Measured {
   const Job* job = nullptr;
-  std::vector<std::string> columns;                            // its sides, "kelvane" first
-  std::map<std::string, std::vector<ProcessResult>> rounds;    // by side, one result a round
-  size_t workers = 1;        // the threads of the ThreadedLimit side
-  double checkCores = 0;     // the cores Kelvane kept busy in the round that checked the results
-  std::string difference;    // which sides' results differ from the limit's ("" none)
+  std::vector<std::string> columns;                          // its sides, "kelvane" first
+  std::map<std::string, std::vector<ProcessResult>> rounds;  // by side, one result a round
+  size_t workers = 1;                                        // the threads of the ThreadedLimit side
+  double checkCores = 0;   // the cores Kelvane kept busy in the round that checked the results
+  std::string difference;  // which sides' results differ from the limit's ("" none)
 
   bool Has(const std::string& side) const;
   double Ms(const std::string& side) const;
@@ -56,7 +56,7 @@ struct SetReport {
   std::string name;   // the set's name
   std::string title;  // what the set holds
   std::vector<Measured> rows;
-  std::string keys;   // the line of the keys in a real terminal ("" not measured)
+  std::string keys;  // the line of the keys in a real terminal ("" not measured)
   bool keysMet = true;
 };
 

@@ -29,9 +29,18 @@ inline constexpr size_t StampOffset = 473;
 // By field number 1..11 (entry 0 unused).
 inline constexpr std::array<uint16_t, 12> FieldSize = {0, 41, 61, 61, 61, 15, 6, 41, 2, 61, 61, 61};
 inline constexpr std::array<uint16_t, 12> FieldOffset = {0, 0, 41, 102, 163, 224, 239, 245, 286, 288, 349, 410};
-inline constexpr const char* FieldLabel[12] = {"",              "Title        ", "Subject      ", "Description  ",
-                                               "Desc [2]     ", "Cat/Neg #    ", "Value       $", "SubTopic     ",
-                                               "Date         ", "Equipment    ", "Film/Proc    ", "Printing     "};
+inline constexpr const char* FieldLabel[12] = {"",
+                                               "Title        ",
+                                               "Subject      ",
+                                               "Description  ",
+                                               "Desc [2]     ",
+                                               "Cat/Neg #    ",
+                                               "Value       $",
+                                               "SubTopic     ",
+                                               "Date         ",
+                                               "Equipment    ",
+                                               "Film/Proc    ",
+                                               "Printing     "};
 
 inline bool IsTextField(int f) { return f != ValueField && f != DateField; }
 
@@ -91,7 +100,7 @@ inline void PutRealEven(uint8_t* r, double value) {
   std::memset(r, 0, 6);
   if (value == 0.0) return;
   int exponent = 0;
-  const double m = std::frexp(std::fabs(value), &exponent);  // m in [0.5, 1)
+  const double m = std::frexp(std::fabs(value), &exponent);                         // m in [0.5, 1)
   uint64_t significand = static_cast<uint64_t>(std::nearbyint(std::ldexp(m, 40)));  // 40 bits, ties to even
   if (significand >> 40) {
     significand >>= 1;

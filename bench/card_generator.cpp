@@ -27,10 +27,10 @@ struct Random {
   bool Percent(int p) { return Below(100) < static_cast<uint32_t>(p); }
 };
 
-const char* const Syllables[] = {"ba", "be", "bro", "ca", "cor", "da", "del", "e",  "fa",  "fen", "ga",  "gri",
-                                 "ha", "hil", "i",  "ja", "ka",  "kel", "la", "lin", "ma", "mor", "na", "nor",
-                                 "o",  "pa",  "per", "qui", "ra", "ren", "sa", "sel", "sun", "ta", "tor", "u",
-                                 "va", "ver", "wa", "wen", "xi", "ya", "za", "zel", "st", "th", "ch", "sh"};
+const char* const Syllables[] = {"ba", "be",  "bro", "ca",  "cor", "da",  "del", "e",   "fa",  "fen", "ga",  "gri",
+                                 "ha", "hil", "i",   "ja",  "ka",  "kel", "la",  "lin", "ma",  "mor", "na",  "nor",
+                                 "o",  "pa",  "per", "qui", "ra",  "ren", "sa",  "sel", "sun", "ta",  "tor", "u",
+                                 "va", "ver", "wa",  "wen", "xi",  "ya",  "za",  "zel", "st",  "th",  "ch",  "sh"};
 // Accented letters of code page 437: é è ü ö ä ñ ç å É Ö.
 const uint8_t Accented[] = {0x82, 0x8A, 0x81, 0x94, 0x84, 0xA4, 0x87, 0x86, 0x90, 0x99};
 
@@ -139,9 +139,12 @@ std::string InCase(const std::string& text, uint32_t style) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (size_t i = 0; i < t.size(); ++i) {
-    if (style == 6 || style == 7) t[i] = upper(t[i]);
-    else if (style == 8) t[i] = lower(t[i]);
-    else if (style == 9) t[i] = i == 0 || t[i - 1] == ' ' ? upper(t[i]) : lower(t[i]);
+    if (style == 6 || style == 7)
+      t[i] = upper(t[i]);
+    else if (style == 8)
+      t[i] = lower(t[i]);
+    else if (style == 9)
+      t[i] = i == 0 || t[i - 1] == ' ' ? upper(t[i]) : lower(t[i]);
   }
   return t;
 }
@@ -182,9 +185,12 @@ void PutSqlText(std::string& out, const uint8_t* text, size_t length, const std:
   out += '\'';
   for (size_t i = 0; i < length; ++i) {
     const uint8_t c = text[i];
-    if (c >= 128) out += utf8[c - 128];
-    else if (c == '\'') out += "''";
-    else out += static_cast<char>(c);
+    if (c >= 128)
+      out += utf8[c - 128];
+    else if (c == '\'')
+      out += "''";
+    else
+      out += static_cast<char>(c);
   }
   out += '\'';
 }

@@ -153,7 +153,7 @@ std::string Thousands(uint64_t n) {
 
 uint16_t Today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   return cards::DayOf(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
 }
@@ -285,8 +285,8 @@ std::vector<std::string> LimitCommand(const Bench& b, const Job& job, size_t thr
 void CheckRan(const Job& job, const std::string& side, const ProcessResult& r, const ProcessRun& p) {
   if (r.ok) return;
   std::fprintf(stderr, "kelvane_bench: %s: the %s side (%s) %s:\n%s\n", job.name.c_str(), side.c_str(),
-               p.argv[0].c_str(), r.problem.empty() ? ("exited with status " + std::to_string(r.status)).c_str()
-                                                    : r.problem.c_str(),
+               p.argv[0].c_str(),
+               r.problem.empty() ? ("exited with status " + std::to_string(r.status)).c_str() : r.problem.c_str(),
                FileBytes(p.stderrPath).c_str());
   Stop();
 }
@@ -401,15 +401,14 @@ void MeasureJob(const Bench& b, cards::Shape shape, Measured& m, bool checkOnly)
   };
   std::vector<Side> sides = {{"kelvane", [&] { return RunKelvane(b, shape, job); }}};
   if (!job.FromShell())
-    sides.push_back({"headless", [&] {
-                       return RunPlain(b, shape, job, "headless", KelvaneInputs(job), HeadlessCommand(b, job));
-                     }});
+    sides.push_back(
+        {"headless", [&] { return RunPlain(b, shape, job, "headless", KelvaneInputs(job), HeadlessCommand(b, job)); }});
   sides.push_back(
       {"limit", [&] { return RunPlain(b, shape, job, "limit", KelvaneInputs(job), LimitCommand(b, job, 1)); }});
   if (job.limitThreads)
-    sides.push_back({ThreadedLimit, [&] {
-                       return RunPlain(b, shape, job, ThreadedLimit, KelvaneInputs(job), LimitCommand(b, job, b.workers));
-                     }});
+    sides.push_back(
+        {ThreadedLimit,
+         [&] { return RunPlain(b, shape, job, ThreadedLimit, KelvaneInputs(job), LimitCommand(b, job, b.workers)); }});
   sides.push_back({"cp", [&] { return RunPlain(b, shape, job, "cp", KelvaneInputs(job), {"cp", job.cpOf, "COPY"}); }});
   if (job.floor != Floor::None) sides.push_back({"floor", [&] { return RunFloor(b, shape, job); }});
   for (const Peer& peer : job.peers) {
@@ -446,8 +445,9 @@ void MeasureKeys(const Bench& b, cards::Shape shape, const Job& anyJob, SetRepor
   const double km = Median(k.kelvaneMs), cm = Median(k.catMs);
   report.keysMet = km <= 3 * cm;
   char line[200];
-  std::snprintf(line, sizeof line, "1000 PgUp to card 1000: kelvane %.1f ms, echo into cat %.1f ms: %.2fx (goal <= 3x)%s",
-                km, cm, km / cm, report.keysMet ? "" : "  NOT MET");
+  std::snprintf(line, sizeof line,
+                "1000 PgUp to card 1000: kelvane %.1f ms, echo into cat %.1f ms: %.2fx (goal <= 3x)%s", km, cm, km / cm,
+                report.keysMet ? "" : "  NOT MET");
   report.keys = line;
 }
 
@@ -489,18 +489,30 @@ Options ReadOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
-    if (a == "--cards" && more) o.count = static_cast<uint32_t>(std::clamp(std::atol(argv[++i]), 2000L, 65535L));
-    else if (a == "--runs" && more) o.runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--dir" && more) o.dir = argv[++i];
-    else if ((a == "--sets" || a == "--set") && more) o.shapes = ShapesNamed(argv[++i]);
-    else if (a == "--only" && more) o.only = argv[++i];
-    else if (a == "--no-keys") o.keys = false;
-    else if (a == "--check") o.check = true;
-    else if (a == "--make-cards" && more) o.makeCards = argv[++i];
-    else if (a == "--prepare" && more) o.prepare = argv[++i];
-    else if (a == "--show-commands") o.showCommands = true;
-    else if (!o.prepare.empty() && o.prepareDir.empty() && !a.starts_with("--")) o.prepareDir = a;
-    else Usage();
+    if (a == "--cards" && more)
+      o.count = static_cast<uint32_t>(std::clamp(std::atol(argv[++i]), 2000L, 65535L));
+    else if (a == "--runs" && more)
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--dir" && more)
+      o.dir = argv[++i];
+    else if ((a == "--sets" || a == "--set") && more)
+      o.shapes = ShapesNamed(argv[++i]);
+    else if (a == "--only" && more)
+      o.only = argv[++i];
+    else if (a == "--no-keys")
+      o.keys = false;
+    else if (a == "--check")
+      o.check = true;
+    else if (a == "--make-cards" && more)
+      o.makeCards = argv[++i];
+    else if (a == "--prepare" && more)
+      o.prepare = argv[++i];
+    else if (a == "--show-commands")
+      o.showCommands = true;
+    else if (!o.prepare.empty() && o.prepareDir.empty() && !a.starts_with("--"))
+      o.prepareDir = a;
+    else
+      Usage();
   }
   if (!o.prepare.empty() && (o.prepareDir.empty() || o.shapes.size() != 1)) Usage();
   return o;

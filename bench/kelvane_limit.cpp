@@ -86,7 +86,8 @@ Key KeyOf(std::string_view typed) {
         place[c] = f.accented ? LetterFolds[c].capital == f.capital
                               : LetterFolds[c].length == 1 && LetterFolds[c].folded[0] == f.folded[i];
       key.places.push_back(place);
-      key.twoLetters = key.twoLetters || (!f.accented && (f.folded[i] == 'S' || f.folded[i] == 'A' || f.folded[i] == 'E'));
+      key.twoLetters =
+          key.twoLetters || (!f.accented && (f.folded[i] == 'S' || f.folded[i] == 'A' || f.folded[i] == 'E'));
     }
   }
   return key;
@@ -166,7 +167,7 @@ uint16_t DateArgument(const char* text) {
 
 uint16_t Today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   return DayOf(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
 }
@@ -249,8 +250,10 @@ void BlankAll(const std::string& name) {
     blanked.Append(blank);
     return true;
   });
-  if (changed) blanked.Commit();
-  else blanked.Abandon();
+  if (changed)
+    blanked.Commit();
+  else
+    blanked.Abandon();
   Close(fd, name);
 }
 
@@ -312,12 +315,16 @@ void KeepOnly(const std::string& name, Keep keep) {
   NewFile kept(name, true);
   size_t removed = 0;
   EachCard(fd, count, name, [&](size_t n, const uint8_t* card) {
-    if (keep(n, card)) kept.Append(card);
-    else ++removed;
+    if (keep(n, card))
+      kept.Append(card);
+    else
+      ++removed;
     return true;
   });
-  if (removed > 0) kept.Commit();
-  else kept.Abandon();
+  if (removed > 0)
+    kept.Commit();
+  else
+    kept.Abandon();
   Close(fd, name);
 }
 
@@ -379,10 +386,14 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::string name = argv[2];
   const int extra = argc - 3;
-  if (command == "flag-search" && extra == 2) FlagSearch(name, FieldArgument(argv[3]), argv[4]);
-  else if (command == "flag-older" && extra == 1) FlagOlder(name, DateArgument(argv[3]));
-  else if (command == "unflag-all" && extra == 0) UnflagAll(name);
-  else if (command == "toggle-flags" && extra == 0) ToggleFlags(name);
+  if (command == "flag-search" && extra == 2)
+    FlagSearch(name, FieldArgument(argv[3]), argv[4]);
+  else if (command == "flag-older" && extra == 1)
+    FlagOlder(name, DateArgument(argv[3]));
+  else if (command == "unflag-all" && extra == 0)
+    UnflagAll(name);
+  else if (command == "toggle-flags" && extra == 0)
+    ToggleFlags(name);
   else if (command == "locate-search" && extra == 2) {
     const Key key = KeyOf(argv[4]);
     const int field = FieldArgument(argv[3]);
@@ -392,22 +403,34 @@ int main(int argc, char** argv) {
     if (regcomp(&pattern, argv[3], REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0) return Usage();
     Locate(name, [&](const uint8_t* card) { return AnyFieldMatches(card, pattern); });
     regfree(&pattern);
-  } else if (command == "locate-blank" && extra == 0) Locate(name, [](const uint8_t* card) { return IsBlank(card); });
-  else if (command == "count-values" && extra == 1) CountValues(name, FieldArgument(argv[3]));
-  else if (command == "blank-all" && extra == 0) BlankAll(name);
+  } else if (command == "locate-blank" && extra == 0)
+    Locate(name, [](const uint8_t* card) { return IsBlank(card); });
+  else if (command == "count-values" && extra == 1)
+    CountValues(name, FieldArgument(argv[3]));
+  else if (command == "blank-all" && extra == 0)
+    BlankAll(name);
   else if (command == "delete-flagged" && extra == 0)
     KeepOnly(name, [](size_t, const uint8_t* card) { return (Word(card + FlagsOffset) & 1) == 0; });
   else if (command == "delete-range" && extra == 2) {
     const size_t from = std::strtoul(argv[3], nullptr, 10), to = std::strtoul(argv[4], nullptr, 10);
     KeepOnly(name, [&](size_t n, const uint8_t*) { return n < from || n > to; });
-  } else if (command == "optimize" && extra == 0) KeepOnly(name, [](size_t, const uint8_t* card) { return !IsBlank(card); });
-  else if (command == "sort" && extra <= 1) Sort(name, extra == 1 ? argv[3] : nullptr, threads);
-  else if (command == "import" && extra == 1) Import(name, argv[3]);
-  else if (command == "export" && extra == 1) Export(name, argv[3]);
-  else if (command == "print-all" && extra == 1) PrintAll(name, argv[3], threads);
-  else if (command == "export-csv" && extra == 1) ExportCsv(name, argv[3], threads);
-  else if (command == "import-csv" && extra == 1) ImportCsv(name, argv[3]);
-  else if (command == "durable-write" && extra == 1) DurableWrite(name, argv[3]);
-  else return Usage();
+  } else if (command == "optimize" && extra == 0)
+    KeepOnly(name, [](size_t, const uint8_t* card) { return !IsBlank(card); });
+  else if (command == "sort" && extra <= 1)
+    Sort(name, extra == 1 ? argv[3] : nullptr, threads);
+  else if (command == "import" && extra == 1)
+    Import(name, argv[3]);
+  else if (command == "export" && extra == 1)
+    Export(name, argv[3]);
+  else if (command == "print-all" && extra == 1)
+    PrintAll(name, argv[3], threads);
+  else if (command == "export-csv" && extra == 1)
+    ExportCsv(name, argv[3], threads);
+  else if (command == "import-csv" && extra == 1)
+    ImportCsv(name, argv[3]);
+  else if (command == "durable-write" && extra == 1)
+    DurableWrite(name, argv[3]);
+  else
+    return Usage();
   return 0;
 }

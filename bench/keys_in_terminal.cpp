@@ -155,8 +155,8 @@ KeysInTerminal MeasureKeysInTerminal(const std::string& kelvane, const std::stri
   const std::string env = "env -u NO_COLOR -u ESCDELAY -u KELVANE_PRINTER LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
   const std::string kelvaneCommand = "cd " + Quoted(dir) + " && exec " + env + Quoted(kelvane) + " " + Quoted(name);
   const std::string catCommand = "stty -icanon -ixon echo echoctl; printf '\\033[H\\033[2J'; exec cat >/dev/null";
-  if (RunQuiet({"env", "-u", "TMUX", "tmux", "-L", socket, "-f", conf, "new-session", "-d", "-s", "bench", "-x",
-                "80", "-y", "25", "sh -c " + Quoted(catCommand)}) != 0) {
+  if (RunQuiet({"env", "-u", "TMUX", "tmux", "-L", socket, "-f", conf, "new-session", "-d", "-s", "bench", "-x", "80",
+                "-y", "25", "sh -c " + Quoted(catCommand)}) != 0) {
     result.problem = "tmux could not start a session";
     return result;
   }

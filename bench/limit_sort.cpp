@@ -237,8 +237,7 @@ void Sort(const std::string& name, const char* specification, size_t threads) {
   }
   const Before before{&file, order};
   InParallel(partCount, threads, [&](size_t i) { parts[i].Make(file, order, before); });
-  const std::vector<Entry> sorted =
-      partCount == 1 ? std::move(parts[0].entries) : Merged(parts, threads, before);
+  const std::vector<Entry> sorted = partCount == 1 ? std::move(parts[0].entries) : Merged(parts, threads, before);
 
   // Already in order: the file stays as it is.
   if (std::is_sorted(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.n < b.n; })) return;

@@ -145,14 +145,13 @@ void CsvRow(std::string& text, const uint8_t* card, const std::array<std::string
 template <class Make, class Emit>
 void InPieces(const MappedFile& file, size_t threads, Make make, Emit emit) {
   const size_t count = file.Cards();
-  InOrder(
-      (count + PieceCards - 1) / PieceCards, threads,
-      [&](size_t piece, std::string& text) {
-        const size_t first = piece * PieceCards, end = std::min(count, first + PieceCards);
-        text.reserve((end - first) * 600);
-        for (size_t n = first; n < end; ++n) make(n, file.Card(n), text);
-      },
-      emit);
+  InOrder((count + PieceCards - 1) / PieceCards, threads,
+          [&](size_t piece, std::string& text) {
+            const size_t first = piece * PieceCards, end = std::min(count, first + PieceCards);
+            text.reserve((end - first) * 600);
+            for (size_t n = first; n < end; ++n) make(n, file.Card(n), text);
+          },
+          emit);
 }
 
 // One cell of a row: its text (quotes taken off, doubled quotes made single)
@@ -202,10 +201,10 @@ bool NextCell(const char*& at, const char* end, std::string& cell, bool& rowEnds
 uint16_t CsvDay(const std::string& cell, size_t line) {
   if (cell.empty()) return 0;
   int y = 0, m = 0, d = 0;
-  if (cell.size() != 10 || std::sscanf(cell.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) BadCsv(line, "not a date: " + cell);
+  if (cell.size() != 10 || std::sscanf(cell.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3)
+    BadCsv(line, "not a date: " + cell);
   return DayOfIso(y, m, d);
 }
-
 
 }  // namespace
 
@@ -250,8 +249,8 @@ void ImportCsv(const std::string& name, const std::string& from) {
   std::string cell;
   bool rowEnds = false;
   // The header: which cell holds each column.
-  const char* names[] = {"title", "subject", "description", "desc [2]", "cat/neg #", "value", "subtopic", "date",
-                         "equipment", "film/proc", "printing", "flagged", "stamp"};
+  const char* names[] = {"title", "subject",   "description", "desc [2]", "cat/neg #", "value", "subtopic",
+                         "date",  "equipment", "film/proc",   "printing", "flagged",   "stamp"};
   std::vector<int> columnOf;
   do {
     if (!NextCell(at, end, cell, rowEnds)) BadCsv(1, "a quote never closed");
@@ -319,10 +318,11 @@ void ImportCsv(const std::string& name, const std::string& from) {
     if (++cards > 65535) BadCsv(line, "more than 65535 cards");
     joined.Append(card);
   }
-  if (cards > count) joined.Commit();
-  else joined.Abandon();
+  if (cards > count)
+    joined.Commit();
+  else
+    joined.Abandon();
   Close(fd, name);
 }
-
 
 }  // namespace limit

@@ -50,9 +50,9 @@ bool OnPath(const std::string& program) {
 
 std::string Dirname(const std::string& path) { return fs::path(path).parent_path().string(); }
 
-const char* const Words[] = {"harbour", "dawn", "boats", "gulls", "fog", "pier", "lighthouse", "market",
-                             "river", "bridge", "snow", "orchard", "portrait", "street", "night", "rain",
-                             "Caf\xC3\xA9", "M\xC3\xBCnchen", "station", "field"};
+const char* const Words[] = {"harbour", "dawn",  "boats",       "gulls",          "fog",     "pier",     "lighthouse",
+                             "market",  "river", "bridge",      "snow",           "orchard", "portrait", "street",
+                             "night",   "rain",  "Caf\xC3\xA9", "M\xC3\xBCnchen", "station", "field"};
 const char* const Cameras[][3] = {{"Canon", "Canon EOS 5D Mark IV", "EF24-70mm f/2.8L II USM"},
                                   {"NIKON CORPORATION", "NIKON D850", "AF-S NIKKOR 50mm f/1.8G"},
                                   {"FUJIFILM", "X-T4", "XF23mmF2 R WR"},
@@ -81,7 +81,8 @@ std::vector<std::string> MakeShoot(const fs::path& folder, int count) {
     WriteJpegPicture(path, 640, 427, static_cast<uint32_t>(i), 85);
     const auto& camera = Cameras[i % std::size(Cameras)];
     char day[32];
-    std::snprintf(day, sizeof day, "20%02d:%02d:%02d %02d:%02d:00", 10 + i % 14, 1 + i % 12, 1 + i % 28, i % 24, i % 60);
+    std::snprintf(day, sizeof day, "20%02d:%02d:%02d %02d:%02d:00", 10 + i % 14, 1 + i % 12, 1 + i % 28, i % 24,
+                  i % 60);
     MadeMetadata m{.dateTimeOriginal = day,
                    .make = camera[0],
                    .model = camera[1],
@@ -122,10 +123,14 @@ int main(int argc, char** argv) {
   fs::path dir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--photos" && i + 1 < argc) photos = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (a == "--keep") keep = true;
+    if (a == "--photos" && i + 1 < argc)
+      photos = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--runs" && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--dir" && i + 1 < argc)
+      dir = argv[++i];
+    else if (a == "--keep")
+      keep = true;
     else {
       std::fprintf(stderr, "usage: photo_bench [--photos N] [--runs R] [--dir DIRECTORY] [--keep]\n");
       return 2;
@@ -158,7 +163,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   WriteJpegPicture(bigPhoto, 6000, 4000, 7, 92);
   const std::string viewCards = (big / "VIEW.VQD").string();
-  if (!bench::RunTimed({{kelvane, "--import-photos", big.string(), viewCards}}).ok) Fail("cannot make the card of the photograph");
+  if (!bench::RunTimed({{kelvane, "--import-photos", big.string(), viewCards}}).ok)
+    Fail("cannot make the card of the photograph");
 
   const std::string cards = (work / "NEW.VQD").string();
   Timed kelvaneImport, exiftool, exiv2, view, chafa;
@@ -172,14 +178,15 @@ int main(int argc, char** argv) {
     exiv2.Add(bench::RunTimed({exiv2Args, "", {}, {}, (work / "exiv2.txt").string()}));
 
     const std::string timedOut = (work / "view-ms.txt").string();
-    const bench::ProcessResult viewed = bench::RunTimed({{viewTimed, viewCards}, "", {"TERM=xterm-256color"}, {}, timedOut});
+    const bench::ProcessResult viewed =
+        bench::RunTimed({{viewTimed, viewCards}, "", {"TERM=xterm-256color"}, {}, timedOut});
     std::FILE* in = std::fopen(timedOut.c_str(), "r");
     double ms = 0;
     if (!viewed.ok || !in || std::fscanf(in, "%lf", &ms) != 1) Fail("photo_view_timed did not show the picture");
     std::fclose(in);
     view.ms.push_back(ms);
-    chafa.Add(bench::RunTimed({{"chafa", "--size", "80x23", bigPhoto}, "", {"TERM=xterm-256color"}, {},
-                               (work / "chafa.txt").string()}));
+    chafa.Add(bench::RunTimed(
+        {{"chafa", "--size", "80x23", bigPhoto}, "", {"TERM=xterm-256color"}, {}, (work / "chafa.txt").string()}));
   }
   if (!kelvaneImport.ok) Fail("kelvane --import-photos failed");
   const double k = Median(kelvaneImport.ms), e = Median(exiftool.ms), x = Median(exiv2.ms);

@@ -6,15 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
 namespace bench {
 
 double NowMs() {
-  timespec t {};
+  timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
@@ -41,7 +41,8 @@ void TakeUsage(ProcessResult& result, int status, const rusage& usage, double st
   result.ms = end - start;
   result.peakMb = static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
   result.userMs = static_cast<double>(usage.ru_utime.tv_sec) * 1e3 + static_cast<double>(usage.ru_utime.tv_usec) / 1e3;
-  result.systemMs = static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
+  result.systemMs =
+      static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -72,7 +73,7 @@ ProcessResult RunTimed(const ProcessRun& run) {
     _exit(127);
   }
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   TakeUsage(result, status, usage, start, NowMs());

@@ -12,19 +12,19 @@
 namespace bench {
 
 struct ProcessRun {
-  std::vector<std::string> argv;  // argv[0] is looked up on the PATH
-  std::string directory;          // the program's current directory ("" keeps ours)
-  std::vector<std::string> env;   // "NAME=value" added to (or replacing in) our environment
-  std::vector<std::string> unset; // names taken out of it
-  std::string stdoutPath;         // standard output goes here ("" is /dev/null)
-  std::string stderrPath;         // standard error goes here ("" is /dev/null)
+  std::vector<std::string> argv;   // argv[0] is looked up on the PATH
+  std::string directory;           // the program's current directory ("" keeps ours)
+  std::vector<std::string> env;    // "NAME=value" added to (or replacing in) our environment
+  std::vector<std::string> unset;  // names taken out of it
+  std::string stdoutPath;          // standard output goes here ("" is /dev/null)
+  std::string stderrPath;          // standard error goes here ("" is /dev/null)
 };
 
 struct ProcessResult {
-  bool ok = false;   // started and exited with status 0
-  int status = -1;   // exit status, or 128 + the signal
+  bool ok = false;  // started and exited with status 0
+  int status = -1;  // exit status, or 128 + the signal
   double ms = 0;
-  double peakMb = 0;  // maximum resident set size, in MB (10^6 bytes)
+  double peakMb = 0;                // maximum resident set size, in MB (10^6 bytes)
   double userMs = 0, systemMs = 0;  // processor time in the program and in the kernel for it
   std::string problem;              // why it did not run to its end, when it did not
   // The cores it kept busy on average: its processor time over its wall time.

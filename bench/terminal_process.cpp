@@ -25,10 +25,10 @@ struct KeyName {
 };
 
 constexpr KeyName KeyNames[] = {
-    {"Enter", "\r", nullptr}, {"Space", " ", nullptr},    {"Esc", "\x1b", nullptr},  {"Tab", "\t", nullptr},
-    {"BS", "\x7f", nullptr},  {"Up", nullptr, "kcuu1"},   {"Down", nullptr, "kcud1"}, {"Left", nullptr, "kcub1"},
-    {"Right", nullptr, "kcuf1"}, {"Home", nullptr, "khome"}, {"End", nullptr, "kend"}, {"PgUp", nullptr, "kpp"},
-    {"PgDn", nullptr, "knp"}, {"Ins", nullptr, "kich1"},  {"Del", nullptr, "kdch1"},
+    {"Enter", "\r", nullptr},    {"Space", " ", nullptr},    {"Esc", "\x1b", nullptr},   {"Tab", "\t", nullptr},
+    {"BS", "\x7f", nullptr},     {"Up", nullptr, "kcuu1"},   {"Down", nullptr, "kcud1"}, {"Left", nullptr, "kcub1"},
+    {"Right", nullptr, "kcuf1"}, {"Home", nullptr, "khome"}, {"End", nullptr, "kend"},   {"PgUp", nullptr, "kpp"},
+    {"PgDn", nullptr, "knp"},    {"Ins", nullptr, "kich1"},  {"Del", nullptr, "kdch1"},
 };
 
 // "kf1" .. "kf12" for "F1" .. "F12"; "" for any other name.
@@ -69,8 +69,10 @@ bool KeyBytes(const std::vector<std::string>& keys, const std::string& term, std
       bytes += sequence;
     } else if (key.size() == 3 && key[1] == '-' && IsLetter(key[2]) && (key[0] == 'A' || key[0] == 'C')) {
       // Alt with a letter as Esc and the letter, as terminals send it; Ctrl with one as its control code.
-      if (key[0] == 'A') bytes += std::string("\x1b") + key[2];
-      else bytes += static_cast<char>((key[2] & 0x1f));
+      if (key[0] == 'A')
+        bytes += std::string("\x1b") + key[2];
+      else
+        bytes += static_cast<char>((key[2] & 0x1f));
     } else if (LooksLikeKeyName(key)) {
       problem = "no terminal sequence is known here for the key " + key;
       return false;
@@ -142,7 +144,7 @@ ProcessResult RunInTerminal(const TerminalRun& run) {
       break;
     }
     if (!typed) {
-      termios mode {};
+      termios mode{};
       if (tcgetattr(terminal, &mode) == 0 && !(mode.c_lflag & ICANON)) typed = true;
     }
     if (typed && keysSent < keys.size()) {
@@ -162,7 +164,7 @@ ProcessResult RunInTerminal(const TerminalRun& run) {
     }
   }
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   TakeUsage(result, status, usage, start, NowMs());

@@ -13,12 +13,12 @@
 namespace bench {
 
 struct TerminalRun {
-  ProcessRun process;              // its standard output and error are the terminal
-  std::vector<std::string> keys;   // key names ("Enter", "Down", "PgUp", ...) or text, typed at once
+  ProcessRun process;             // its standard output and error are the terminal
+  std::vector<std::string> keys;  // key names ("Enter", "Down", "PgUp", ...) or text, typed at once
   std::string term = "xterm-256color";
   int rows = 25, columns = 80;
-  double timeoutMs = 120000;       // then the program is killed and the run fails
-  std::string screenPath;          // everything it drew goes here afterwards ("" nowhere)
+  double timeoutMs = 120000;  // then the program is killed and the run fails
+  std::string screenPath;     // everything it drew goes here afterwards ("" nowhere)
 };
 
 // The bytes the terminal sends for the keys, from its terminfo entry; false

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SearchScratch one(search);
     const bool found = SearchCard(search, one, card).match == PatternMatch::Yes;
     const std::string text = FieldText(1, card);
-    const bool expected = search.key.empty() ? !text.empty()
-                                             : FoldedText(text).find(FoldedText(search.key)) != std::string::npos;
+    const bool expected =
+        search.key.empty() ? !text.empty() : FoldedText(text).find(FoldedText(search.key)) != std::string::npos;
     if (found != expected) fuzz::Broken("a plain key found other than by its fold");
   }
   return 0;

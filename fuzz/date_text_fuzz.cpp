@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string shown = DayToDateText(day, format);
   if ((format == 2 || format == 6) && day != 0 && DateTextToDay(shown, format) != day)
     fuzz::Broken("a day shown in a four-digit-year layout reads back as another day");
-  if (valid && (format == 2 || format == 6) && parsed != 0 && DateTextToDay(DayToDateText(parsed, format), format) != parsed)
+  if (valid && (format == 2 || format == 6) && parsed != 0 &&
+      DateTextToDay(DayToDateText(parsed, format), format) != parsed)
     fuzz::Broken("a valid date text gives a day that does not read back");
   return 0;
 }

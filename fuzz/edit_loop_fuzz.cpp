@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/card_record.h"
-#include "core/card_store.h"
 #include "app/edit_loop.h"
 #include "app/main_loop.h"
+#include "core/card_record.h"
+#include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "fuzz_support.h"
 #include "platform/files.h"

@@ -20,9 +20,21 @@ const std::string& HostileDirectory() {
     const std::string d = fuzz::WorkPath("names");
     mkdir(d.c_str(), 0755);
     const std::string names[] = {
-        "\x1b]0;PWNED\x07.VQD", "\x1b[2J.VQD", std::string("nul\x7f\x9b" "1m.VQD"), "\xff\xfe\xfd.VQD",
-        std::string(251, 'L') + ".VQD", "....", ".hidden.VQD", "UPPER.vqd", "no extension", "a.b.c.VQD",
-        "spaces in name.VQD", "\xc3\xa9t\xc3\xa9.VQD", "%s%n%x.VQD", "-rf.VQD",
+        "\x1b]0;PWNED\x07.VQD",
+        "\x1b[2J.VQD",
+        std::string("nul\x7f\x9b"
+                    "1m.VQD"),
+        "\xff\xfe\xfd.VQD",
+        std::string(251, 'L') + ".VQD",
+        "....",
+        ".hidden.VQD",
+        "UPPER.vqd",
+        "no extension",
+        "a.b.c.VQD",
+        "spaces in name.VQD",
+        "\xc3\xa9t\xc3\xa9.VQD",
+        "%s%n%x.VQD",
+        "-rf.VQD",
     };
     for (const auto& n : names)
       if (FILE* f = std::fopen((d + "/" + n).c_str(), "wb")) std::fclose(f);

@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MenuDefinitionLines lines{};
   size_t line = 0;
   for (size_t i = 0; i < size && line < MenuLines; ++i) {
-    if (data[i] == '\n') ++line;
-    else lines[line] += static_cast<char>(data[i]);
+    if (data[i] == '\n')
+      ++line;
+    else
+      lines[line] += static_cast<char>(data[i]);
   }
   ParsedMenu menu;
   try {

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string problem;
   if (ReadPhotoIndex(cards, index, problem)) {
     for (const PhotoIndex::Link& link : index.links)
-      if (link.catNeg.empty() || link.file.empty() || link.file[0] != '/') fuzz::Broken("an index link without both ends");
+      if (link.catNeg.empty() || link.file.empty() || link.file[0] != '/')
+        fuzz::Broken("an index link without both ends");
   }
   return 0;
 }

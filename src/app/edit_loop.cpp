@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/main_loop.h"
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "app/main_loop.h"
 #include "fields/card_form.h"
 #include "fields/field_engine.h"
 #include "fields/value_prompts.h"
@@ -30,7 +30,6 @@
 #include "screen/key_help.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
-
 
 namespace {
 
@@ -178,38 +177,92 @@ void StampToday(uint8_t&, uint8_t&) {
 // being typed into it included; the card comes back exactly as it was.
 void ViewThePhoto(uint8_t&, uint8_t&) {
   const FieldTable* table = Current_Field_Table();
-  const std::string catNeg = table && table->FieldCount >= CatNegField ? table->Fields[CatNegField].Value
-                                                                       : FieldText(CatNegField, CardBuffer);
+  const std::string catNeg =
+      table && table->FieldCount >= CatNegField ? table->Fields[CatNegField].Value : FieldText(CatNegField, CardBuffer);
   ShowCardPhotograph(StoreFileName(), catNeg);
 }
 
 // In the order of the help line, then the keys it has no room for.
 const EditCommand Commands[] = {
-    {.Letter = 'B', .Word = "Blank", .HelpLineTail = "lank ", .Help = "empty the card", .OnCard = BlankTheCard,
+    {.Letter = 'B',
+     .Word = "Blank",
+     .HelpLineTail = "lank ",
+     .Help = "empty the card",
+     .OnCard = BlankTheCard,
      .KeepsCard = true},
-    {.Letter = 'U', .Word = "Undo", .HelpLineTail = "ndo ", .Help = "undo this field", .OnCard = UndoTheField,
+    {.Letter = 'U',
+     .Word = "Undo",
+     .HelpLineTail = "ndo ",
+     .Help = "undo this field",
+     .OnCard = UndoTheField,
      .KeepsCard = true},
-    {.Letter = 'R', .Word = "Restore", .HelpLineTail = "estore ", .Help = "card as on file", .OnCard = RestoreTheCard,
+    {.Letter = 'R',
+     .Word = "Restore",
+     .HelpLineTail = "estore ",
+     .Help = "card as on file",
+     .OnCard = RestoreTheCard,
      .KeepsCard = true},
-    {.Letter = 'J', .OtherKey = keycode::F3, .OtherKeyName = "F3", .Word = "Jump", .HelpLineTail = "ump ",
-     .Help = "to a card number", .KeepsCard = true, .BeforeNextCard = AskJump},
-    {.Letter = 'F', .Word = "Flag", .HelpLineTail = "lag ", .Help = "flag or unflag", .OnCard = ToggleTheFlag,
+    {.Letter = 'J',
+     .OtherKey = keycode::F3,
+     .OtherKeyName = "F3",
+     .Word = "Jump",
+     .HelpLineTail = "ump ",
+     .Help = "to a card number",
+     .KeepsCard = true,
+     .BeforeNextCard = AskJump},
+    {.Letter = 'F',
+     .Word = "Flag",
+     .HelpLineTail = "lag ",
+     .Help = "flag or unflag",
+     .OnCard = ToggleTheFlag,
      .KeepsCard = true},
-    {.Letter = 'L', .Word = "Locate", .HelpLineTail = "ocate ", .Help = "find a card", .KeepsCard = true,
+    {.Letter = 'L',
+     .Word = "Locate",
+     .HelpLineTail = "ocate ",
+     .Help = "find a card",
+     .KeepsCard = true,
      .AfterLeaving = [] { CurrentCardNo = LocatePopup(); }},
-    {.Letter = 'P', .Word = "Print", .HelpLineTail = "rint ", .Help = "print the card", .OnCard = PrintTheCard,
+    {.Letter = 'P',
+     .Word = "Print",
+     .HelpLineTail = "rint ",
+     .Help = "print the card",
+     .OnCard = PrintTheCard,
      .KeepsCard = true},
-    {.Letter = 'S', .Word = "Sort", .HelpLineTail = "ort ", .Help = "sort the cards", .KeepsCard = true,
+    {.Letter = 'S',
+     .Word = "Sort",
+     .HelpLineTail = "ort ",
+     .Help = "sort the cards",
+     .KeepsCard = true,
      .AfterLeaving = Sort_Cards},
-    {.Letter = 'X', .Word = "Exit", .HelpLineTail = "it ", .Help = "leave Kelvane", .KeepsCard = true,
+    {.Letter = 'X',
+     .Word = "Exit",
+     .HelpLineTail = "it ",
+     .Help = "leave Kelvane",
+     .KeepsCard = true,
      .AfterLeaving = QuitProgram},
-    {.Letter = 'C', .Word = "Copy last", .HelpLineTail = "opy ", .Help = "the card before", .OnCard = CopyLastCard,
+    {.Letter = 'C',
+     .Word = "Copy last",
+     .HelpLineTail = "opy ",
+     .Help = "the card before",
+     .OnCard = CopyLastCard,
      .KeepsCard = true},
-    {.Letter = 'M', .Word = "Make now", .HelpLineTail = "ake now ", .Help = "stamp it today", .OnCard = StampToday,
+    {.Letter = 'M',
+     .Word = "Make now",
+     .HelpLineTail = "ake now ",
+     .Help = "stamp it today",
+     .OnCard = StampToday,
      .KeepsCard = true},
-    {.Letter = 'V', .Word = "View", .HelpLineTail = "iew ", .Help = "the photograph", .OnCard = ViewThePhoto,
-     .KeepsCard = true, .UsesUpKey = true},
-    {.Letter = 'Z', .Word = "Zap", .Help = "delete the card", .KeepsCard = true,
+    {.Letter = 'V',
+     .Word = "View",
+     .HelpLineTail = "iew ",
+     .Help = "the photograph",
+     .OnCard = ViewThePhoto,
+     .KeepsCard = true,
+     .UsesUpKey = true},
+    {.Letter = 'Z',
+     .Word = "Zap",
+     .Help = "delete the card",
+     .KeepsCard = true,
      .AfterLeaving = [] { Delete_Current(CurrentCardNo); }},
     {.Letter = 'A', .Word = "Abandon", .Help = "menu, not saved", .KeepsCard = false},
 };
@@ -242,8 +295,8 @@ constexpr std::string_view ChangingLetters = "BCFM";
 // Whether the key changes the card: a typed character, the engine's keys
 // that take text away, and the Alt keys that blank, copy, flag or stamp it.
 bool ChangesCard(int key) {
-  if (keycode::IsCharacter(key) || key == keycode::Backspace || key == keycode::Del ||
-      key == keycode::AltOf('D') || key == keycode::AltOf('E'))
+  if (keycode::IsCharacter(key) || key == keycode::Backspace || key == keycode::Del || key == keycode::AltOf('D') ||
+      key == keycode::AltOf('E'))
     return true;
   const EditCommand* command = FindEditCommand(key);
   return command && command->OnCard && ChangingLetters.find(command->Letter) != std::string_view::npos;
@@ -337,8 +390,8 @@ std::string KeepEditsAndClose() {
     if (toWrite && IsStoreReadOnly()) {
       told = "kelvane: the card file is read-only, so " + card + " was not saved.";
     } else if (const int err = toWrite ? WriteCardNow(HookRecord, CardBuffer) : 0; err != 0) {
-      told = "kelvane: " + card + " could not be saved: " + platform::FileErrorText(err) +
-             ". The card file is as it was.";
+      told =
+          "kelvane: " + card + " could not be saved: " + platform::FileErrorText(err) + ". The card file is as it was.";
     } else if (toWrite || (HookRecord < CardCount() && !IsStoreReadOnly())) {
       told = "kelvane: " + card + " was saved with everything typed into it" +
              (unfinished ? KeptInsteadOf(typing) + "." : ". Nothing is lost.");
@@ -500,10 +553,9 @@ HelpPage EditHelpPage() {
     altKeys.push_back({keys, AlignLeft(command.Word, static_cast<int>(wordWidth) + 1, ' ') + command.Help});
   }
   // Where the closing line of a command run from here stands.
-  altKeys.insert(altKeys.end(), {{"", ""},
-                                 {"help line", "shows what Sort, Zap,"},
-                                 {"", "Locate or Print did,"},
-                                 {"", "until the next key"}});
+  altKeys.insert(
+      altKeys.end(),
+      {{"", ""}, {"help line", "shows what Sort, Zap,"}, {"", "Locate or Print did,"}, {"", "until the next key"}});
   return {"Keys in Edit",
           {TypingKeys, altKeys},
           "Leaving a card saves it (not Alt-A); a new card is kept once typed into."};

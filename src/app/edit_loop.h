@@ -15,16 +15,16 @@
 // runs and editing starts again (without AfterLeaving the Edit command ends).
 struct EditCommand {
   char Letter;
-  int OtherKey;               // a second key for the same command; 0: none
-  const char* OtherKeyName;   // its name in the F1 help
-  const char* Word;           // the command's word, as the F1 help names it
-  const char* HelpLineTail;   // what the help line shows after the letter; null: not on the help line
-  const char* Help;           // what the F1 help says the command does
+  int OtherKey;              // a second key for the same command; 0: none
+  const char* OtherKeyName;  // its name in the F1 help
+  const char* Word;          // the command's word, as the F1 help names it
+  const char* HelpLineTail;  // what the help line shows after the letter; null: not on the help line
+  const char* Help;          // what the F1 help says the command does
   void (*OnCard)(uint8_t& field, uint8_t& action);
   bool KeepsCard;
   void (*BeforeNextCard)(uint16_t& n);
   void (*AfterLeaving)();
-  bool UsesUpKey = false;     // OnCard answers the key in full: the field engine does nothing with it
+  bool UsesUpKey = false;  // OnCard answers the key in full: the field engine does nothing with it
 };
 
 std::span<const EditCommand> EditCommands();

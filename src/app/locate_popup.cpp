@@ -20,15 +20,9 @@ uint16_t LocatePopup() {
   const uint8_t choice = Pick_From_List(10, 10, 15, 3, 1, HelpPlace::LocatePopup);
   RestoreScreenSlot(2);
   switch (choice) {
-    case 1:
-      result = Locate_Search();
-      break;
-    case 2:
-      result = Locate_Blank();
-      break;
-    case 3:
-      result = Locate_Next();
-      break;
+    case 1: result = Locate_Search(); break;
+    case 2: result = Locate_Blank(); break;
+    case 3: result = Locate_Next(); break;
     default:  // Esc
       break;
   }

@@ -3,10 +3,10 @@
 // and the menu's keys, which F1 shows on the menu.
 #include "app/main_loop.h"
 
+#include "app/menu_commands.h"
 #include "browser/file_picker.h"
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "app/menu_commands.h"
 #include "menus/menu_table.h"
 #include "menus/pull_down_menu.h"
 #include "operations/closing_line.h"

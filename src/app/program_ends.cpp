@@ -1,7 +1,7 @@
 // The ends of the program that this layer owns: Quit and the fatal errors.
+#include "app/main_loop.h"
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "app/main_loop.h"
 #include "platform/program_end.h"
 #include "screen/boxes.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/file_picker.h"
 #include "app/main_loop.h"
 #include "app/start_up_steps.h"
+#include "browser/file_picker.h"
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
@@ -50,19 +50,14 @@ void OpenStartupCardFile(const std::vector<std::string>& args) {
         // the current directory changes later.
         cardFileName = FullPath(cardFileName);
         break;
-      case PickCancelled:
-        QuitProgram();
-      case PickNoMemory:
-        FatalError(1);
-      case PickNothingEntered:
-        cardFileName = FullPath("DATA.VQD");
-        break;
+      case PickCancelled: QuitProgram();
+      case PickNoMemory: FatalError(1);
+      case PickNothingEntered: cardFileName = FullPath("DATA.VQD"); break;
       case PickNoDirectory:
         // Nothing internal went wrong: the directory the program was started
         // in cannot be read (or is gone), and no card file was opened.
         platform::EndProgram(1, "kelvane: the current directory cannot be read");
-      default:
-        FatalError(99);
+      default: FatalError(99);
     }
   }
   OpenCardFile(cardFileName);

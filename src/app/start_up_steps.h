@@ -4,12 +4,12 @@
 // it links; the steps of the layers above are left out at compile time, so
 // the program needs none of their code.
 #pragma once
-#include "browser/file_picker.h"
 #include "app/edit_loop.h"
 #include "app/main_loop.h"
-#include "core/card_record.h"
+#include "browser/file_picker.h"
 #include "card_screen/card_screen.h"
 #include "card_screen/confirmations.h"
+#include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/card_form.h"
 #include "fields/field_engine.h"

@@ -313,8 +313,10 @@ void KeyPgDn() {
 void HandleKey(int key) {
   const PickerSettingsRecord& s = PickerSettings;
   switch (key) {
-    case keycode::Down: case keycode::MouseDown: KeyDown(); return;
-    case keycode::Up: case keycode::MouseUp: KeyUp(); return;
+    case keycode::Down:
+    case keycode::MouseDown: KeyDown(); return;
+    case keycode::Up:
+    case keycode::MouseUp: KeyUp(); return;
     case keycode::Right: KeyRight(); return;
     case keycode::Left: KeyLeft(); return;
     case keycode::MouseRight: MouseRight(); return;
@@ -326,8 +328,10 @@ void HandleKey(int key) {
     case keycode::PgUp: KeyPgUp(); return;
     case keycode::PgDn: KeyPgDn(); return;
     case ' ': ToggleView(); return;
-    case keycode::Enter: case keycode::LeftButton: OpenOrPick(); return;
-    case keycode::Esc: case keycode::RightButton: EndBrowse(PickCancelled, ""); return;
+    case keycode::Enter:
+    case keycode::LeftButton: OpenOrPick(); return;
+    case keycode::Esc:
+    case keycode::RightButton: EndBrowse(PickCancelled, ""); return;
     default: break;
   }
   if (HandleSortKey(key)) return;

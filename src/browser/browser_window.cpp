@@ -130,12 +130,11 @@ void DrawEntry(int i, bool highlighted) {
     attr = static_cast<uint8_t>(s.ListBack * 16 + s.ChoiceFore);
   else
     attr = static_cast<uint8_t>(s.ListBack * 16 + ((e.Attr & fileattr::Directory) ? s.DirFore : s.ListFore));
-  WriteWithAttribute(EntryColumn(i), EntryRow(i), attr, std::string(" ").append(EntryLine(e, Picker.Detailed)).append(" "));
+  WriteWithAttribute(EntryColumn(i), EntryRow(i), attr,
+                     std::string(" ").append(EntryLine(e, Picker.Detailed)).append(" "));
 }
 
-void SetLastShown() {
-  Picker.LastShown = std::min(Picker.FirstShown + PageSize() - 1, Picker.List.Count);
-}
+void SetLastShown() { Picker.LastShown = std::min(Picker.FirstShown + PageSize() - 1, Picker.List.Count); }
 
 void SetFirstFromLast() {
   const int last = Picker.LastShown, cols = Picker.ListColumns;
@@ -209,8 +208,7 @@ void ToggleView() {
       Picker.LastShown = count;
       if (count - (p - 1) > 0) Picker.FirstShown = count - (p - 1);
     }
-    if ((Picker.FirstShown <= Picker.Current && Picker.Current <= Picker.LastShown) || Picker.LastShown >= count)
-      break;
+    if ((Picker.FirstShown <= Picker.Current && Picker.Current <= Picker.LastShown) || Picker.LastShown >= count) break;
     Picker.FirstShown += p;
   }
   DrawWindow();

@@ -6,9 +6,8 @@
 
 // The key labels of the header and the help window.
 namespace keylabel {
-inline const std::string F1 = "F1", Space = "Space", AltZ = "Alt-Z", AltB = "Alt-B", AltC = "Alt-C",
-                         AltO = "Alt-O", AltS = "Alt-S", AltN = "Alt-N", AltE = "Alt-E", AltT = "Alt-T",
-                         AltD = "Alt-D";
+inline const std::string F1 = "F1", Space = "Space", AltZ = "Alt-Z", AltB = "Alt-B", AltC = "Alt-C", AltO = "Alt-O",
+                         AltS = "Alt-S", AltN = "Alt-N", AltE = "Alt-E", AltT = "Alt-T", AltD = "Alt-D";
 }
 
 // WinLeft, WinRight, ListRows, WinTop, WinSeparator and WinBottom from the

@@ -69,9 +69,7 @@ namespace {
 // A directory that the directory pass lists: no hidden, system or archive bit.
 // Read-only counts for nothing here, since most directories outside the user's
 // own are not writable.
-bool PlainDirectory(uint8_t attr) {
-  return (attr & ~fileattr::ReadOnly) == fileattr::Directory;
-}
+bool PlainDirectory(uint8_t attr) { return (attr & ~fileattr::ReadOnly) == fileattr::Directory; }
 
 // True when a search with these attributes finds an entry with attr.
 bool SearchFinds(uint8_t attr, uint8_t searched) {
@@ -138,7 +136,7 @@ void ScanDirectory(const std::string& pattern, uint8_t attributes) {
 
 void LoadDirectory() {
   const uint8_t a = PickerSettings.AttrMask & (fileattr::ReadOnly | fileattr::Hidden | fileattr::System |
-                                              fileattr::Directory | fileattr::Archive);
+                                               fileattr::Directory | fileattr::Archive);
   DrawWindow();
   FileList& list = Picker.List;
   list.Entries.clear();

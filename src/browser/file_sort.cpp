@@ -36,8 +36,7 @@ int SortKeyOfCommand(int key) {
 
 bool EntryAfter(const FileEntry& a, const FileEntry& b) {
   switch (Picker.SortKey) {
-    case sortkey::DosOrder:
-      return a.DosIndex > b.DosIndex;
+    case sortkey::DosOrder: return a.DosIndex > b.DosIndex;
     case sortkey::ByName: {
       const int c = CompareText(a.Name, b.Name);
       return c > 0 || (c == 0 && CompareText(a.Ext, b.Ext) > 0);
@@ -46,13 +45,11 @@ bool EntryAfter(const FileEntry& a, const FileEntry& b) {
       const int c = CompareText(a.Ext, b.Ext);
       return c > 0 || (c == 0 && CompareText(a.Name, b.Name) > 0);
     }
-    case sortkey::BySize:
-      return a.Size > b.Size;
+    case sortkey::BySize: return a.Size > b.Size;
     case sortkey::ByTime:
       // Unsigned, so that dates from 2044 on stay after the earlier ones.
       return static_cast<uint32_t>(a.Time) > static_cast<uint32_t>(b.Time);
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -45,12 +45,9 @@ CardFormValuesRecord LoadedFormValues;
 
 bool FormFieldChanged(int field) {
   switch (FieldOf(field).Kind) {
-    case KindText:
-      return CardFormValues.Text[field] != LoadedFormValues.Text[field];
-    case KindReal:
-      return CardFormValues.Value != LoadedFormValues.Value;
-    default:
-      return CardFormValues.Date != LoadedFormValues.Date;
+    case KindText: return CardFormValues.Text[field] != LoadedFormValues.Text[field];
+    case KindReal: return CardFormValues.Value != LoadedFormValues.Value;
+    default: return CardFormValues.Date != LoadedFormValues.Date;
   }
 }
 
@@ -101,15 +98,9 @@ void ShowLabels() {
 void LoadCardForm() {
   for (int field = 1; field <= CardFieldCount; ++field) {
     switch (FieldOf(field).Kind) {
-      case KindText:
-        CardFormValues.Text[field] = FieldText(field, CardBuffer);
-        break;
-      case KindReal:
-        CardFormValues.Value = FieldReal(field, CardBuffer);
-        break;
-      default:
-        CardFormValues.Date = FieldWord(field, CardBuffer);
-        break;
+      case KindText: CardFormValues.Text[field] = FieldText(field, CardBuffer); break;
+      case KindReal: CardFormValues.Value = FieldReal(field, CardBuffer); break;
+      default: CardFormValues.Date = FieldWord(field, CardBuffer); break;
     }
   }
   LoadedFormValues = CardFormValues;
@@ -122,28 +113,19 @@ void StoreCardForm() {
   for (int field = 1; field <= CardFieldCount; ++field) {
     if (!FormFieldChanged(field)) continue;
     switch (FieldOf(field).Kind) {
-      case KindText:
-        PutFieldText(field, CardFormValues.Text[field], CardBuffer);
-        break;
-      case KindReal:
-        PutFieldReal(field, CardFormValues.Value, CardBuffer);
-        break;
-      default:
-        PutFieldWord(field, CardFormValues.Date, CardBuffer);
-        break;
+      case KindText: PutFieldText(field, CardFormValues.Text[field], CardBuffer); break;
+      case KindReal: PutFieldReal(field, CardFormValues.Value, CardBuffer); break;
+      default: PutFieldWord(field, CardFormValues.Date, CardBuffer); break;
     }
   }
   LoadedFormValues = CardFormValues;
 }
 
 void ShowFlagMark() {
-  FWWrite(IsCardFlagged(CardBuffer) ? "Flagged   " : std::string(10, ' '), StatusRow, FlagMarkColumn,
-          TextColour);
+  FWWrite(IsCardFlagged(CardBuffer) ? "Flagged   " : std::string(10, ' '), StatusRow, FlagMarkColumn, TextColour);
 }
 
-void ShowBlankMark() {
-  FWWrite(IsBlankCard(CardBuffer) ? "Blank" : "     ", StatusRow, BlankMarkColumn, TextColour);
-}
+void ShowBlankMark() { FWWrite(IsBlankCard(CardBuffer) ? "Blank" : "     ", StatusRow, BlankMarkColumn, TextColour); }
 
 void ShowStamp() {
   const JulianDay stamp = CardStamp(CardBuffer);
@@ -164,10 +146,7 @@ void ShowFileName() {
   WriteWithAttribute(FileNameColumn, StatusRow, TextColour,
                      AlignLeft(shown.substr(0, FileNameWidth), FileNameWidth, ' '));
   const bool readOnly = IsStoreReadOnly();
-  const std::string mark = backup && readOnly ? "backup, read only"
-                           : backup           ? "(backup)"
-                           : readOnly         ? "read only"
-                                              : "";
+  const std::string mark = backup && readOnly ? "backup, read only" : backup ? "(backup)" : readOnly ? "read only" : "";
   FWWrite(AlignRight(mark, FileMarkWidth, ' '), StatusRow, FileMarkColumn, TextColour);
 }
 

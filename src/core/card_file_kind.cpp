@@ -20,9 +20,7 @@ bool StartsLikeCards(int fd) {
   return got <= 0 || TextLengthsFit(first);
 }
 
-std::string ProblemLine(const std::string& name) {
-  return ShownFileName(name) + " is not a card file";
-}
+std::string ProblemLine(const std::string& name) { return ShownFileName(name) + " is not a card file"; }
 
 }  // namespace
 

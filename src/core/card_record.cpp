@@ -79,8 +79,7 @@ bool IsBlankCard(const CardRecord& card) {
       case KindDate:
         if (FieldNumber(field, card) != 0) return false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return true;

@@ -45,8 +45,8 @@
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
-#include "platform/mapped_memory.h"
 #include "platform/link_rule.h"
+#include "platform/mapped_memory.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -65,7 +65,7 @@ struct CardStoreState {
   bool readOnly = false;
   bool lockedByOther = false;
   std::string openProblem;
-  std::string openNotice;  // what the last open found and mended beside the file
+  std::string openNotice;     // what the last open found and mended beside the file
   bool refusalShown = false;  // a refused write was told since the last key wait
   bool unsynced = false;      // written since the file was last synced
 
@@ -424,9 +424,11 @@ void RepairCutShortReplacement(int fd, const std::string& name) {
                            CardCountText(repair.sizeRestored) + " it held before are put back in place of the " +
                            CardCountText(repair.sizeFound) + " found in it";
   } else if (!repair.rewriteKept.empty()) {
-    CardStore.openNotice = ShownFileName(name) + " was cut short while its cards were rewritten, and its previous cards "
-                           "cannot be put back from " + ShownFileName(repair.rewriteKept) + ": " +
-                           SystemText(repair.error) + ". Nothing may be replaced until they are";
+    CardStore.openNotice = ShownFileName(name) +
+                           " was cut short while its cards were rewritten, and its previous cards "
+                           "cannot be put back from " +
+                           ShownFileName(repair.rewriteKept) + ": " + SystemText(repair.error) +
+                           ". Nothing may be replaced until they are";
   }
   if (!CardStore.openNotice.empty()) TellUser(CardStore.openNotice);
 }
@@ -773,9 +775,11 @@ void ChangeAllFlags(CardRecord& buffer, Change change, void (*oneCard)(uint16_t,
 }  // namespace
 
 void ClearAllFlags(CardRecord& buffer) {
-  ChangeAllFlags(buffer, [](uint16_t) -> uint16_t { return 0; }, ClearFlagAt);
+  ChangeAllFlags(
+      buffer, [](uint16_t) -> uint16_t { return 0; }, ClearFlagAt);
 }
 
 void ToggleAllFlags(CardRecord& buffer) {
-  ChangeAllFlags(buffer, [](uint16_t flags) -> uint16_t { return flags ^ 1; }, ToggleFlagAt);
+  ChangeAllFlags(
+      buffer, [](uint16_t flags) -> uint16_t { return flags ^ 1; }, ToggleFlagAt);
 }

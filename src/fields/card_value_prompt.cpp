@@ -24,8 +24,8 @@ struct FieldDefaults {
   bool allowEmpty, blankZero, rightJustify, eraseFirstKey, autoAdvance;
 };
 FieldDefaults DefaultsNow() {
-  return {Engine.DefaultAllowEmpty, Engine.DefaultBlankZero, Engine.DefaultRightJustify,
-          Engine.DefaultEraseFirstKey, Engine.DefaultAutoAdvance};
+  return {Engine.DefaultAllowEmpty, Engine.DefaultBlankZero, Engine.DefaultRightJustify, Engine.DefaultEraseFirstKey,
+          Engine.DefaultAutoAdvance};
 }
 void PutDefaults(const FieldDefaults& d) {
   Engine.DefaultAllowEmpty = d.allowEmpty;
@@ -102,8 +102,7 @@ HelpPage CardValueHelpPage(int field) {
               {"Backspace", "takes away the last digit typed"}};
       break;
     case KindDate:
-      keys = {{"digits", "the date as MMDDYYYY: 12251989 is 12/25/1989"},
-              {"Backspace", "delete before the cursor"}};
+      keys = {{"digits", "the date as MMDDYYYY: 12251989 is 12/25/1989"}, {"Backspace", "delete before the cursor"}};
       break;
     default:
       keys = {{"letters", "type the text"},

@@ -162,15 +162,12 @@ void CarryOut(uint8_t action) {
         DrawField(table.CurrentField, false);
       }
       break;
-    case RefreshAll:
-      Display_All_Fields();
-      break;
+    case RefreshAll: Display_All_Fields(); break;
     case RefreshAllAndFinish:
       Display_All_Fields();
       Engine.Finished = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -289,8 +286,8 @@ Typed TypeInto(int& key) {
   const char under = MaskCharUnderCursor(f);
   if (under == '!' && key >= 'a' && key <= 'z') key -= 32;
   if (f.RejectChars.test(static_cast<uint8_t>(key))) return Typed::Ignored;
-  const bool accepted = under == '*' || under == '!' || (under == '#' && InHashSet(key)) ||
-                        (under == '@' && InAtSet(key));
+  const bool accepted =
+      under == '*' || under == '!' || (under == '#' && InHashSet(key)) || (under == '@' && InAtSet(key));
   if (!accepted) return Typed::Refused;
   if (Engine.FirstKeyPending && f.EraseFirstKey) ClearField(table.CurrentField);
   Engine.FirstKeyPending = false;
@@ -400,9 +397,9 @@ void Backspace(InputField& f) {
 void EraseAllFields() {
   FieldTable& table = Table();
   Engine_Beep();
-  const int answer = ShowMessageReadKey(1, table.MessageRow, table.MessageFore, table.MessageBack,
-                                        AlignCentre("Erase all entries!  Are you sure? (Y/N)", 80, ' '),
-                                        HelpPlace::EraseAllQuestion);
+  const int answer =
+      ShowMessageReadKey(1, table.MessageRow, table.MessageFore, table.MessageBack,
+                         AlignCentre("Erase all entries!  Are you sure? (Y/N)", 80, ' '), HelpPlace::EraseAllQuestion);
   if (answer != 'Y' && answer != 'y') return;
   for (int id = 1; id <= table.FieldCount; ++id) ClearField(static_cast<uint8_t>(id));
   Display_All_Fields();

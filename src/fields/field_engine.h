@@ -29,8 +29,8 @@ constexpr InputKind InputReal = 6;
 constexpr InputKind InputDate = 9;
 
 // Flag bits of Set_Field_Defaults.
-constexpr uint16_t DefaultAllowEmpty = 1, DefaultBlankZero = 2, DefaultRightJustify = 4,
-                   DefaultEraseFirstKey = 8, DefaultAutoAdvance = 16;
+constexpr uint16_t DefaultAllowEmpty = 1, DefaultBlankZero = 2, DefaultRightJustify = 4, DefaultEraseFirstKey = 8,
+                   DefaultAutoAdvance = 16;
 
 using FieldKeyHookProc = void (*)(int& key, uint8_t& field, uint8_t& action);
 using FieldEnterHookProc = void (*)(uint8_t& field, uint8_t& action);
@@ -40,8 +40,8 @@ using InsertModeHookProc = void (*)(bool insertMode);
 struct InputField {
   uint8_t Up = 0, Down = 0, Left = 0, Right = 0;
   uint8_t X = 0, Y = 0;
-  std::string Message;       // at most 80 characters
-  uint8_t MessageX = 81;     // 0 centred, 1..80 that column, 81 no message
+  std::string Message;    // at most 80 characters
+  uint8_t MessageX = 81;  // 0 centred, 1..80 that column, 81 no message
   uint8_t MessageY = 0;
   uint8_t CursorColumn = 0;  // screen column of the cursor
   uint8_t CursorIndex = 0;   // position in Value, from 1 (0: before the first, right-justified)
@@ -49,7 +49,7 @@ struct InputField {
   std::string Value;         // the edit text, at most 80 characters
   std::string Mask;          // the picture, at most 80 characters
   bool RightJustify = false;
-  uint8_t Decimals = 255;    // real fields: digits after the point; 255 no point in the mask
+  uint8_t Decimals = 255;  // real fields: digits after the point; 255 no point in the mask
   bool AllowEmpty = false;
   bool BlankZero = false;
   bool EraseFirstKey = false;
@@ -114,8 +114,8 @@ void Create_Fields(uint8_t n);
 void Add_Field(uint8_t id, uint8_t up, uint8_t down, uint8_t left, uint8_t right, uint8_t x, uint8_t y);
 void Add_Message(uint8_t id, uint8_t x, uint8_t y, const std::string& text);
 void Define_String_Field(uint8_t id, std::string& variable, const std::string& mask);
-void Define_Date_Field(uint8_t id, JulianDay& variable, DateFormat format, const std::string& mask,
-                       JulianDay earliest, JulianDay latest);
+void Define_Date_Field(uint8_t id, JulianDay& variable, DateFormat format, const std::string& mask, JulianDay earliest,
+                       JulianDay latest);
 void Define_Real_Field(uint8_t id, double& variable, const std::string& mask, double low, double high);
 void Set_Field_Defaults(uint16_t flags);
 void Assign_Key_Hook(FieldKeyHookProc hook);
@@ -162,4 +162,3 @@ bool Field_Was_Edited(uint8_t id);
 
 // Places the cursor of a field for its Value (end of the text).
 void Place_Field_Cursor(uint8_t id);
-

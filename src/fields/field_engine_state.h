@@ -29,9 +29,9 @@ struct FieldEngineState {
   bool DefaultEraseFirstKey = false;
   bool DefaultAutoAdvance = false;
   std::bitset<256> DefaultRejectChars;
-  bool Finished = false;  // of the running Process_Input
+  bool Finished = false;         // of the running Process_Input
   bool FirstKeyPending = false;  // the first key in the current field is still to come
-  int LastKey = 0;  // the last key handled (after the key hook, a "!" position's capital)
+  int LastKey = 0;               // the last key handled (after the key hook, a "!" position's capital)
   ShownMessage Message;
 };
 

@@ -38,9 +38,7 @@ uint8_t CountInputPositions(const std::string& mask) {
 std::string Cut80(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) : text; }
 
 // The largest block the heap could give now, for the memory message.
-double LargestFreeBlock() {
-  return static_cast<double>(platform::AvailableMemoryBytes());
-}
+double LargestFreeBlock() { return static_cast<double>(platform::AvailableMemoryBytes()); }
 
 // The first definition of a field copies the engine defaults into it; a later
 // one keeps the field's own flags.
@@ -70,12 +68,9 @@ FieldTable::FieldTable()
       FieldKeyHook(NoKeyHook),
       InsertModeHook(CursorShapeForMode) {}
 
-void FieldEngineStartUp() {
-  Engine = FieldEngineState{};
-}
+void FieldEngineStartUp() { Engine = FieldEngineState{}; }
 
 FieldTable* Current_Field_Table() { return Engine.Tables[Engine.CurrentTable].get(); }
-
 
 FieldTable& Table_Or_Error14() {
   FieldTable* table = Current_Field_Table();
@@ -170,8 +165,8 @@ void Define_String_Field(uint8_t id, std::string& variable, const std::string& m
   Place_Field_Cursor(id);
 }
 
-void Define_Date_Field(uint8_t id, JulianDay& variable, DateFormat format, const std::string& mask,
-                       JulianDay earliest, JulianDay latest) {
+void Define_Date_Field(uint8_t id, JulianDay& variable, DateFormat format, const std::string& mask, JulianDay earliest,
+                       JulianDay latest) {
   InputField& f = Checked_Field(id);
   f.Kind = InputDate;
   ApplyAttributes(f);
@@ -233,14 +228,10 @@ void Set_Field_Defaults(uint16_t flags) {
   Engine.DefaultAutoAdvance = (flags & DefaultAutoAdvance) != 0;
 }
 
-void Assign_Key_Hook(FieldKeyHookProc hook) {
-  Table_Or_Error14().FieldKeyHook = hook ? hook : NoKeyHook;
-}
+void Assign_Key_Hook(FieldKeyHookProc hook) { Table_Or_Error14().FieldKeyHook = hook ? hook : NoKeyHook; }
 
 // No table to install into is a programming error like the others.
-void Assign_Enter_Hook(FieldEnterHookProc hook) {
-  Table_Or_Error14().FieldEnterHook = hook ? hook : NoEnterHook;
-}
+void Assign_Enter_Hook(FieldEnterHookProc hook) { Table_Or_Error14().FieldEnterHook = hook ? hook : NoEnterHook; }
 
 void Set_Esc_Allowed(bool allowed) { Table_Or_Error14().EscAllowed = allowed; }
 
@@ -251,8 +242,8 @@ std::string Field_Error_Message(int code, double value) {
       return "Error 1: Invalid value of " + v + " in Create_Fields with a MaxInputFields of " +
              std::to_string(MaxInputFields);
     case 2:
-      return "Error 2 : Insufficient Memory on Heap. Available " + RealToText(LargestFreeBlock(), 0) +
-             ". Required " + v;
+      return "Error 2 : Insufficient Memory on Heap. Available " + RealToText(LargestFreeBlock(), 0) + ". Required " +
+             v;
     case 3: return "Error 3 : Field operation not allowed before before Create_Fields";
     case 4: return "Error 4 : Field ID: " + v + " out of range";
     case 5: return "Error 5 : cannot change fields, invalid target field ID: " + v;

@@ -13,8 +13,7 @@
 
 namespace {
 
-const char* const DateFormatName[7] = {"",           "MM/DD/YY", "MM/DD/YYYY", "MM/YY",
-                                       "MM/YYYY",    "DD/MM/YY", "DD/MM/YYYY"};
+const char* const DateFormatName[7] = {"", "MM/DD/YY", "MM/DD/YYYY", "MM/YY", "MM/YYYY", "DD/MM/YY", "DD/MM/YYYY"};
 
 std::string FormatName(DateFormat format) { return format >= 1 && format <= 6 ? DateFormatName[format] : ""; }
 
@@ -81,8 +80,7 @@ std::string Pad_Free_Text(const InputField& f) {
 std::string Format_Field(uint8_t id) {
   const InputField& f = Checked_Field(id);
   switch (f.Kind) {
-    case InputText:
-      return f.TextVariable ? f.TextVariable->substr(0, 80) : std::string();
+    case InputText: return f.TextVariable ? f.TextVariable->substr(0, 80) : std::string();
     case InputDate: {
       const JulianDay day = f.DateVariable ? *f.DateVariable : 0;
       if (day == 0) return std::string();  // the blank template holds no digits
@@ -98,8 +96,7 @@ std::string Format_Field(uint8_t id) {
       }
       return FitOrOverflowMark(text, f);
     }
-    default:
-      return f.Value;
+    default: return f.Value;
   }
 }
 
@@ -171,8 +168,7 @@ Verdict Judge(const InputField& f) {
                           DayToDateText(f.LatestDay, f.Format) + " - press any key & correct"};
       return {};
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -203,8 +199,7 @@ void Store_Field(uint8_t id) {
     case InputDate:
       if (f.DateVariable) *f.DateVariable = f.Value.empty() ? 0 : DateTextToDay(f.Value, f.Format);
       break;
-    default:
-      return;
+    default: return;
   }
   f.SyncedValue = f.Value;
 }

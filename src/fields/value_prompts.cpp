@@ -47,7 +47,6 @@ void ShowEditCursor(bool insert) {
     CursorUnderline();
 }
 
-
 // The decimal value of a text of digits; false when it holds anything else.
 // Values beyond 65535 saturate, so that they fail the range check.
 bool DigitsValue(const std::string& text, uint32_t& value) {
@@ -95,15 +94,9 @@ void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int
   if (length > 0) {
     const uint8_t attribute = ColourAttribute(ReadSettings.PromptFore, ReadSettings.PromptBack);
     switch (place) {
-      case OnBoxLine:
-        WriteWithAttribute(framed ? x + 1 : x, y, attribute, text);
-        break;
-      case OnTopLine:
-        WriteWithAttribute(x + 1, y - 1, attribute, text);
-        break;
-      case OnBottomLine:
-        WriteWithAttribute(x + inner - length, y + 1, attribute, text);
-        break;
+      case OnBoxLine: WriteWithAttribute(framed ? x + 1 : x, y, attribute, text); break;
+      case OnTopLine: WriteWithAttribute(x + 1, y - 1, attribute, text); break;
+      case OnBottomLine: WriteWithAttribute(x + inner - length, y + 1, attribute, text); break;
     }
   }
   if (place != OnBoxLine)
@@ -258,14 +251,14 @@ PromptEnd Edit_Line(int x, int y, int width, int fore, int back, int mode, std::
 }
 
 PromptEnd Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                 int longest, HelpPlace place) {
+                      int longest, HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   Place_Prompt(x, y, frameStyle, prompt, width);
   return Edit_Line(x, y, width, ReadSettings.InputFore, ReadSettings.InputBack, LineAnyText, text, longest);
 }
 
 PromptEnd Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                HelpPlace place) {
+                     HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   text = UpperCaseText(text).substr(0, MaxPromptLength);
   Place_Prompt(x, y, frameStyle, prompt, width);
@@ -285,7 +278,7 @@ PromptEnd Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, b
 }
 
 PromptEnd Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
-               uint16_t minimum, uint16_t maximum, HelpPlace place) {
+                    uint16_t minimum, uint16_t maximum, HelpPlace place) {
   const KeyHelpFor help(HelpOf(place));
   if (maximum == 0) maximum = 65535;
   if (minimum >= maximum) minimum = 0;
@@ -312,10 +305,10 @@ PromptEnd Read_Word(int x, int y, int width, const std::string& prompt, int fram
     if (!DigitsValue(work, value)) {
       popupKey = Show_Prompt_Error(errorRow, "Invalid number - press any key to resume", HelpPlace::NumberError);
     } else if (value < minimum || value > maximum || value > 65535) {
-      popupKey = Show_Prompt_Error(errorRow, "Error value must be in the range " + std::to_string(minimum) +
-                                                 " to " + std::to_string(maximum) +
-                                                 " - press any key to resume",
-                                       HelpPlace::NumberError);
+      popupKey = Show_Prompt_Error(errorRow,
+                                   "Error value must be in the range " + std::to_string(minimum) + " to " +
+                                       std::to_string(maximum) + " - press any key to resume",
+                                   HelpPlace::NumberError);
     } else {
       number = static_cast<uint16_t>(value);
       return end;

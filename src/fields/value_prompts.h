@@ -21,7 +21,7 @@ struct ReadSettingsRecord {
   uint8_t PromptFore = 15, PromptBack = 0;
   uint8_t FrameFore = 15, FrameBack = 0;
   uint8_t ErrorFore = 12, ErrorBack = 0;
-  uint8_t MessageRow = 0;  // row of the number error line; 0: next to the box
+  uint8_t MessageRow = 0;                                       // row of the number error line; 0: next to the box
   std::set<int> ExitKeys{keycode::Enter, keycode::LeftButton};  // end the edit and take the text
 };
 extern ReadSettingsRecord ReadSettings;
@@ -46,13 +46,13 @@ int Show_Prompt_Error(int row, const std::string& message, HelpPlace place);
 // box shows (0: as many as it shows); the box then scrolls with the cursor.
 // place: whose keys F1 shows while the prompt reads them.
 PromptEnd Read_String(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                 int longest = 0, HelpPlace place = HelpPlace::TextPrompt);
+                      int longest = 0, HelpPlace place = HelpPlace::TextPrompt);
 PromptEnd Read_Upper(int x, int y, int width, const std::string& prompt, int frameStyle, std::string& text,
-                HelpPlace place = HelpPlace::TextPrompt);
+                     HelpPlace place = HelpPlace::TextPrompt);
 PromptEnd Read_Yes_No(int x, int y, const std::string& prompt, int frameStyle, bool& answer,
-                 HelpPlace place = HelpPlace::YesNoPrompt);
+                      HelpPlace place = HelpPlace::YesNoPrompt);
 PromptEnd Read_Word(int x, int y, int width, const std::string& prompt, int frameStyle, uint16_t& number,
-               uint16_t minimum, uint16_t maximum, HelpPlace place = HelpPlace::NumberPrompt);
+                    uint16_t minimum, uint16_t maximum, HelpPlace place = HelpPlace::NumberPrompt);
 // Draws the prompt; X becomes the edit box's column.
 void Place_Prompt(int& x, int& y, int frameStyle, const std::string& prompt, int width);
 

@@ -91,8 +91,7 @@ struct MenuRun {
     const std::string& text = Current().Sub[k];
     const int row = y1 + k;
     if (highlighted) {
-      const std::string line =
-          static_cast<char>(s.MarkLeft) + text + static_cast<char>(s.MarkRight);
+      const std::string line = static_cast<char>(s.MarkLeft) + text + static_cast<char>(s.MarkRight);
       WriteWithAttribute(x1 + 1, row, Attr(s.HiFg, s.SubHiBg), line);
     } else {
       WriteWithAttribute(x1 + 1, row, Attr(s.TextFg, s.TextBg), " " + text + " ");
@@ -229,12 +228,8 @@ struct MenuRun {
           Leave();
         }
         break;
-      case keycode::Right:
-        MoveMain(mainPick == n ? 1 : mainPick + 1);
-        break;
-      case keycode::Left:
-        MoveMain(mainPick == 1 ? n : mainPick - 1);
-        break;
+      case keycode::Right: MoveMain(mainPick == n ? 1 : mainPick + 1); break;
+      case keycode::Left: MoveMain(mainPick == 1 ? n : mainPick - 1); break;
       case keycode::MouseRight:
         if (mainPick < n) MoveMain(mainPick + 1);
         break;
@@ -273,8 +268,7 @@ struct MenuRun {
         else
           MoveMain(n);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 };

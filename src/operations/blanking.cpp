@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/card_record.h"
 #include "card_screen/confirmations.h"
+#include "core/card_record.h"
 #include "core/card_store.h"
 #include "operations/card_file_replacement.h"
 #include "operations/closing_line.h"

@@ -5,12 +5,12 @@
 
 #include "core/card_store.h"
 #include "operations/closing_line.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/file_replacement.h"
 #include "platform/files.h"
 #include "platform/link_rule.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "screen/boxes.h"
 #include "support/decimal_text.h"
 #include "support/file_utils.h"
@@ -107,8 +107,8 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   // what can be read would lose them.
   if (const uint32_t records = StoreRecordCount(); records > MaxCardCount) {
     ShowProblem(r, ShownFileName(r.storeName) + " holds " + std::to_string(records) + " records, and only the first " +
-                std::to_string(MaxCardCount) + " can be read: rebuilding it would lose the other " +
-                std::to_string(records - MaxCardCount) + ", so nothing was changed");
+                       std::to_string(MaxCardCount) + " can be read: rebuilding it would lose the other " +
+                       std::to_string(records - MaxCardCount) + ", so nothing was changed");
     return false;
   }
   // The new file goes where the card file's name leads now, through no link
@@ -132,7 +132,8 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   // when it was opened: they are only in the kept copy, which no command may
   // replace by a backup of the cards the file holds now.
   if (const std::string cut = platform::CutShortRewriteOf(r.cardPath); !cut.empty()) {
-    ShowProblem(r, ShownFileName(r.storeName) + " was cut short while its cards were rewritten; its previous cards are in " +
+    ShowProblem(r, ShownFileName(r.storeName) +
+                       " was cut short while its cards were rewritten; its previous cards are in " +
                        ShownKeptName(r, cut) + ". Nothing was changed");
     return false;
   }
@@ -151,9 +152,7 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   return true;
 }
 
-void AppendReplacementCard(CardFileReplacement& r, const CardRecord& card) {
-  AppendReplacementCards(r, &card, 1);
-}
+void AppendReplacementCard(CardFileReplacement& r, const CardRecord& card) { AppendReplacementCards(r, &card, 1); }
 
 void AppendReplacementCards(CardFileReplacement& r, const CardRecord* cards, uint32_t count) {
   if (r.fd < 0) return;
@@ -246,17 +245,17 @@ bool GoOnWithoutBackup(CardFileReplacement& r, int err) {
 // The card file's directory could not be synced after the new cards took its
 // place: they are in it, but perhaps not on the disk.
 bool NotOnTheDisk(CardFileReplacement& r, int err, const std::string& previous) {
-  ShowProblem(r, "The new cards are in " + ShownFileName(r.cardPath) + ", but they may not be on the disk: " +
-                     platform::FileErrorText(err) + "; " + previous);
+  ShowProblem(r, "The new cards are in " + ShownFileName(r.cardPath) +
+                     ", but they may not be on the disk: " + platform::FileErrorText(err) + "; " + previous);
   return false;
 }
 
 // What became of the old cards kept beside the card file, once the new ones
 // are in it and on the disk.
 enum class PreviousCards {
-  InTheBackup,  // renamed over the backup, and on the disk
-  NotOnTheDisk, // renamed, but the directory could not be synced (told)
-  NotMoved,     // the backup cannot be replaced: errno says why
+  InTheBackup,   // renamed over the backup, and on the disk
+  NotOnTheDisk,  // renamed, but the directory could not be synced (told)
+  NotMoved,      // the backup cannot be replaced: errno says why
 };
 
 // The old cards, kept beside the card file, take the backup's place.
@@ -305,8 +304,7 @@ bool RewriteInPlace(CardFileReplacement& r) {
   // that not last, the next open finds the two the same.
   if (restored) platform::RemoveFile(r.keptPath);
   CloseAndRemoveTemp(r);
-  ShowProblem(r, "Cannot write the new cards into " + ShownFileName(r.cardPath) + ": " +
-                     platform::FileErrorText(err) +
+  ShowProblem(r, "Cannot write the new cards into " + ShownFileName(r.cardPath) + ": " + platform::FileErrorText(err) +
                      (restored ? "; the old ones are kept"
                                : "; its previous cards are kept in " + ShownKeptName(r, r.keptPath) +
                                      " and are put back when it is next opened"));
@@ -341,9 +339,9 @@ bool CommitCardFileReplacement(CardFileReplacement& r) {
   // of the cards before it, perhaps the only one left, stays.
   r.wasEmpty = !inPlace && platform::FileSizeAt(r.cardPath) == 0;
   if (!r.wasEmpty) {
-    r.keptPath = platform::KeepVersion(r.cardPath, r.backupPath, scratch,
-                                       inPlace ? platform::KeptVersion::Rewriting : platform::KeptVersion::Pending,
-                                       !inPlace);
+    r.keptPath =
+        platform::KeepVersion(r.cardPath, r.backupPath, scratch,
+                              inPlace ? platform::KeptVersion::Rewriting : platform::KeptVersion::Pending, !inPlace);
     if (r.keptPath.empty()) {
       if (!GoOnWithoutBackup(r, errno)) {
         CloseAndRemoveTemp(r);

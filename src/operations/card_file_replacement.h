@@ -61,17 +61,17 @@ struct CardFileReplacement {
   std::string cardPath;   // the file that is replaced (symbolic links resolved)
   std::string storeName;  // the name the store is reopened with
   std::string tempPath;
-  std::string backupPath;  // NAME.VQD~ beside the file that is replaced
-  bool backupKept = false;  // a commit kept the previous cards in backupPath
-  std::string keptPath;     // where the card file as it was is kept until it becomes the backup
-  std::string keptInstead;  // the previous cards stayed there: backupPath could not be replaced
-  int backupError = 0;      // why not
+  std::string backupPath;          // NAME.VQD~ beside the file that is replaced
+  bool backupKept = false;         // a commit kept the previous cards in backupPath
+  std::string keptPath;            // where the card file as it was is kept until it becomes the backup
+  std::string keptInstead;         // the previous cards stayed there: backupPath could not be replaced
+  int backupError = 0;             // why not
   bool otherNamesKeepOld = false;  // no backup: the file's other names keep the previous cards
-  bool wasEmpty = false;  // the card file held nothing, so the earlier backup was left as it was
+  bool wasEmpty = false;           // the card file held nothing, so the earlier backup was left as it was
   std::vector<uint8_t> buffer;
-  uint32_t cards = 0;  // cards appended so far
+  uint32_t cards = 0;    // cards appended so far
   uint64_t written = 0;  // bytes handed to the system so far
-  int error = 0;       // first errno met while writing; 0 none
+  int error = 0;         // first errno met while writing; 0 none
   // The one-line reason the replacement failed, as the message box showed it
   // (a program without a screen, run from the shell, prints it instead).
   std::string problem;

@@ -155,7 +155,9 @@ SearchRun FindEveryCard(const CardSearch& search, std::vector<uint8_t>& matched,
 
 SearchRun FindFirstBlankCard(uint32_t from) {
   const MakeCardTest blank = [] {
-    return CardTest([](const CardRecord& card) { return IsBlankCard(card) ? CardHit{PatternMatch::Yes, 0} : CardHit{}; });
+    return CardTest([](const CardRecord& card) {
+      return IsBlankCard(card) ? CardHit{PatternMatch::Yes, 0} : CardHit{};
+    });
   };
   return Run(blank, from, true, nullptr, nullptr);
 }

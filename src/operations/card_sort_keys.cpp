@@ -15,7 +15,7 @@ namespace {
 size_t MostKeyBytes() {
   size_t most = 0;
   for (int field = 1; field <= CardFieldCount; ++field)
-    most += FieldOf(field).Kind == KindText ? FoldedRoom(FieldCapacity(field)) + 1
+    most += FieldOf(field).Kind == KindText   ? FoldedRoom(FieldCapacity(field)) + 1
             : FieldOf(field).Kind == KindReal ? 6
                                               : 2;
   return most;
@@ -176,8 +176,8 @@ void CardSortKeys::SortRun(Entry* first, Entry* last, size_t depth, const uint8_
       }
       if (same) {
         std::sort(run, end, [&](const Entry& a, const Entry& b) {
-          const int own = CompareOwnBytes(records + size_t{a.n} * CardRecordSize,
-                                          records + size_t{b.n} * CardRecordSize, order_);
+          const int own =
+              CompareOwnBytes(records + size_t{a.n} * CardRecordSize, records + size_t{b.n} * CardRecordSize, order_);
           return own != 0 ? own < 0 : a.n < b.n;
         });
       } else {

@@ -46,9 +46,7 @@ bool TakeAwayClosingLine() {
   return true;
 }
 
-std::string ShownStoreName() {
-  return ShownFileName(StoreFileName());
-}
+std::string ShownStoreName() { return ShownFileName(StoreFileName()); }
 
 bool RefusedAsReadOnly(const std::string& notDone) {
   if (!IsStoreReadOnly()) return false;

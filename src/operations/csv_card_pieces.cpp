@@ -30,8 +30,10 @@ class PlacingTurns {
   // the worker must (it has no free batch left); false when it did not.
   bool Offer(CardBatch* const* full, size_t count, bool must) {
     std::unique_lock<std::mutex> turn(turn_, std::defer_lock);
-    if (must) turn.lock();
-    else if (!turn.try_lock()) return false;
+    if (must)
+      turn.lock();
+    else if (!turn.try_lock())
+      return false;
     for (size_t i = 0; i < count; ++i) Place(*full[i]);
     return true;
   }
@@ -42,7 +44,8 @@ class PlacingTurns {
  private:
   void Place(CardBatch& batch) {
     // Once the placer has failed nothing more is placed.
-    if (batch.count > 0 && error_ == 0) error_ = place_(batch.first, batch.cards.data(), batch.lines.data(), batch.count);
+    if (batch.count > 0 && error_ == 0)
+      error_ = place_(batch.first, batch.cards.data(), batch.lines.data(), batch.count);
     batch.count = 0;
   }
 
@@ -66,8 +69,8 @@ void MakePiece(const CsvBody& body, const CsvPiece& piece, uint32_t first, uint3
                PlacingTurns& turns, PieceMade& made) {
   CsvColumnMap map = body.map;
   CardBatch batches[2];
-  CardBatch* batch = &batches[0];      // the one being filled
-  CardBatch* waiting = nullptr;         // a full one not yet placed
+  CardBatch* batch = &batches[0];  // the one being filled
+  CardBatch* waiting = nullptr;    // a full one not yet placed
   const auto handOn = [&](bool last) {
     made.cards += batch->count;
     CardBatch* const full[] = {waiting ? waiting : batch, batch};
@@ -166,7 +169,8 @@ bool MakeCsvCards(const CsvBody& body, const std::vector<CsvPiece>& pieces, uint
     // Rows that read without a problem make as many cards as were counted:
     // anything else would put cards in the places of others.
     if (part.cards != pieces[k].cards) {
-      made.problem = CsvReadProblem{pieces[k].line, "internal error: its rows made another number of cards than counted"};
+      made.problem =
+          CsvReadProblem{pieces[k].line, "internal error: its rows made another number of cards than counted"};
       return false;
     }
   }

@@ -60,7 +60,6 @@ bool OpenForShell(const std::string& cardFile, std::string& reason) {
   return false;
 }
 
-
 bool SameFileAs(const std::string& path, const std::string& other) {
   const int fd = platform::OpenFile(other, platform::FileMode::ReadOnly);
   if (fd < 0) return false;

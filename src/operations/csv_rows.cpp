@@ -51,8 +51,7 @@ bool HoldsCommaOrQuote(std::string_view text) {
 // only a comma, a quote or a blank at either end makes it quoted; and only
 // the code of a quote has a quote in its glyph, the quote itself.
 size_t WriteTextCell(std::string_view cp437, char* out) {
-  const bool quote =
-      !cp437.empty() && (cp437.front() == ' ' || cp437.back() == ' ' || HoldsCommaOrQuote(cp437));
+  const bool quote = !cp437.empty() && (cp437.front() == ' ' || cp437.back() == ' ' || HoldsCommaOrQuote(cp437));
   if (!quote) return platform::Cp437ToFileUtf8(cp437, out);
   if (cp437.find('"') == std::string_view::npos) {
     out[0] = '"';
@@ -389,8 +388,7 @@ bool CsvRowToCard(std::span<const std::string_view> cells, uint32_t line, CsvCol
     }
   }
   for (size_t i = 0; i < map.unnamedCells.size(); ++i)
-    if (map.unnamedCells[i] < cells.size() && !Trimmed(cells[map.unnamedCells[i]]).empty())
-      map.unnamedFilled[i] = true;
+    if (map.unnamedCells[i] < cells.size() && !Trimmed(cells[map.unnamedCells[i]]).empty()) map.unnamedFilled[i] = true;
 
   card.bytes.fill(0);
   SetCardStamp(card, today);

@@ -102,8 +102,7 @@ void CsvSource::Clear() {
   text_ = {};
 }
 
-bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reason,
-                   const std::function<bool()>& goOn) {
+bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reason, const std::function<bool()>& goOn) {
   source.Clear();
   reason.clear();
   const platform::LinkWalk walk = platform::FollowLinksByRule(name);

@@ -34,5 +34,4 @@ class CsvSource {
 // text (byte 9 is a NUL byte)", the system's text for an error, ...), or
 // when goOn, asked now and then while a stream is read, says to stop (the
 // reason then empty).
-bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reason,
-                   const std::function<bool()>& goOn);
+bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reason, const std::function<bool()>& goOn);

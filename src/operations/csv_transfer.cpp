@@ -14,14 +14,14 @@
 #include "platform/link_rule.h"
 #include "platform/parallel.h"
 #include "support/csv_codec.h"
+#include "support/csv_reader.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
-#include "support/csv_reader.h"
 #include "support/file_utils.h"
 
 namespace {
 
-constexpr uint32_t BatchCards = 512;             // cards a worker reads and turns into rows at a time
+constexpr uint32_t BatchCards = 512;            // cards a worker reads and turns into rows at a time
 constexpr size_t SmallestPieceBytes = 1 << 18;  // less CSV text than this is read on one core
 
 // Keeps the screen up to date during a long command, or with no screen (the
@@ -133,8 +133,10 @@ class NewCsvFile {
 
   bool Write(std::string_view bytes) {
     while (reserving_ && written_ + static_cast<int64_t>(bytes.size()) > reserved_) {
-      if (platform::ReserveFileSpace(fd_, reserved_, step_) == 0) reserved_ += step_;
-      else reserving_ = false;
+      if (platform::ReserveFileSpace(fd_, reserved_, step_) == 0)
+        reserved_ += step_;
+      else
+        reserving_ = false;
     }
     if (!WriteAllTo(fd_, bytes)) return false;
     written_ += static_cast<int64_t>(bytes.size());
@@ -193,8 +195,7 @@ uint32_t CardsCounted(const std::vector<CsvPiece>& pieces) {
 // Why the cards of a body could not be made, as the user is told.
 bool NotMade(const CsvCardsMade& made, CsvProblem& problem) {
   if (made.pastRoom)
-    return Refused(problem, made.problem.line,
-                   "the card file would pass " + std::to_string(MaxCardCount) + " cards");
+    return Refused(problem, made.problem.line, "the card file would pass " + std::to_string(MaxCardCount) + " cards");
   return Refused(problem, made.problem.line, made.problem.reason);
 }
 
@@ -220,8 +221,8 @@ bool IsCsvFileName(const std::string& name) { return HasExtension(name, "csv"); 
 
 std::string CsvProblemLine(const CsvProblem& problem, const std::string& fileName) {
   if (problem.line == 0) return problem.text;
-  const std::string where = fileName.empty() ? "Line " + std::to_string(problem.line)
-                                             : fileName + ", line " + std::to_string(problem.line);
+  const std::string where =
+      fileName.empty() ? "Line " + std::to_string(problem.line) : fileName + ", line " + std::to_string(problem.line);
   return where + ": " + problem.text;
 }
 
@@ -256,8 +257,8 @@ std::vector<std::string> CsvImportReport(const CsvImportSummary& summary) {
   return parts;
 }
 
-bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
-                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem, size_t pieces) {
+bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
+                  CsvImportSummary& summary, CsvProblem& problem, size_t pieces) {
   cards.clear();
   lines.clear();
   summary = CsvImportSummary{};
@@ -362,7 +363,8 @@ bool ReadCsvFileRows(const std::string& name, CsvFileRows& rows, CsvProblem& pro
   std::string reason;
   const auto goOn = [&] { return GoOn(stop); };
   if (!ReadCsvSource(name, rows.source, reason, goOn)) {
-    problem = reason.empty() ? CsvProblem{0, {}, true} : CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
+    problem =
+        reason.empty() ? CsvProblem{0, {}, true} : CsvProblem{0, "Cannot read " + ShownFileName(name) + ": " + reason};
     return false;
   }
   const std::string_view text = rows.source.Text();

@@ -50,8 +50,8 @@ std::vector<std::string> CsvImportReport(const CsvImportSummary& summary);
 // nothing in them skipped), at most room of them, on `pieces` threads (0:
 // as many as the cores are worth for a text of its size). lines gets the
 // line each card's row began on.
-bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards,
-                  std::vector<uint32_t>& lines, CsvImportSummary& summary, CsvProblem& problem, size_t pieces = 0);
+bool ReadCsvCards(std::string_view text, uint32_t room, std::vector<CardRecord>& cards, std::vector<uint32_t>& lines,
+                  CsvImportSummary& summary, CsvProblem& problem, size_t pieces = 0);
 
 // Appends every card of the open card file as CSV (the header first) to out.
 void AppendStoreAsCsv(std::string& out);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "card_screen/confirmations.h"
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "card_screen/confirmations.h"
 #include "operations/card_file_replacement.h"
 #include "operations/closing_line.h"
 #include "platform/console.h"

@@ -34,7 +34,8 @@ bool MayExportOver(const std::string& name) {
   // cannot be replaced and the export says so.
   const int64_t bytes = platform::FileSizeAt(name);
   if (bytes < 0) return true;
-  return AskYesNo(ShownFileName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)", HelpPlace::ReplaceQuestion) == Answer::Yes;
+  return AskYesNo(ShownFileName(name) + " exists (" + ContentsOf(name, bytes) + "); replace it? (Y/N)",
+                  HelpPlace::ReplaceQuestion) == Answer::Yes;
 }
 
 bool KeepReplacedExportFile(const std::string& target, const std::string& name, ExportBackup& backup) {
@@ -51,8 +52,8 @@ bool KeepReplacedExportFile(const std::string& target, const std::string& name, 
     backup.kept = true;
     return true;
   }
-  const std::string why = "No backup of " + ShownFileName(name) + " can be kept in " + ShownFileName(backup.path) + ": " +
-                          platform::FileErrorText(errno);
+  const std::string why = "No backup of " + ShownFileName(name) + " can be kept in " + ShownFileName(backup.path) +
+                          ": " + platform::FileErrorText(errno);
   return AskYesNo(why + ". Replace it without one? (Y/N)") == Answer::Yes;
 }
 

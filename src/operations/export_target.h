@@ -22,7 +22,7 @@ bool MayExportOver(const std::string& name);
 
 // The backup kept of the file an export replaced.
 struct ExportBackup {
-  std::string path;  // NAME~ beside the replaced file; empty when there was nothing to keep
+  std::string path;   // NAME~ beside the replaced file; empty when there was nothing to keep
   bool kept = false;  // path holds the file as it was before the export
 };
 

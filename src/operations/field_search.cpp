@@ -244,11 +244,10 @@ bool PrepareCardSearch(CardSearch& search, PatternProblem& problem) {
     return true;
   }
   search.letters = MakeKeyLetters(search.key, search.caseSensitive);
-  search.numbersCount = std::all_of(search.letters->accepts.begin(), search.letters->accepts.end(),
-                                    [](const std::array<uint8_t, 256>& a) {
-                                      return std::any_of(NumberCodes.begin(), NumberCodes.end(),
-                                                         [&](char c) { return a[static_cast<uint8_t>(c)]; });
-                                    });
+  search.numbersCount = std::all_of(
+      search.letters->accepts.begin(), search.letters->accepts.end(), [](const std::array<uint8_t, 256>& a) {
+        return std::any_of(NumberCodes.begin(), NumberCodes.end(), [&](char c) { return a[static_cast<uint8_t>(c)]; });
+      });
   FindRequiredCodes(*search.letters, search);
   return true;
 }

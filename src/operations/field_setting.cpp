@@ -50,8 +50,9 @@ std::string FieldOfFlagged(int field, uint32_t flagged) {
 // Asks for the field and its value: false when the user gave up.
 bool ChooseFieldAndValue(uint32_t flagged, int& field, CardRecord& model) {
   SaveScreenSlot(2);
-  field = Pick_Card_Field(20, 2, 3, 18, "Set which field of the " + CountOf(flagged, "flagged card", "flagged cards") + "?",
-                          1, 1, HelpPlace::SetFieldList);
+  field =
+      Pick_Card_Field(20, 2, 3, 18, "Set which field of the " + CountOf(flagged, "flagged card", "flagged cards") + "?",
+                      1, 1, HelpPlace::SetFieldList);
   RestoreScreenSlot(2);
   const bool taken = field != 0 && Read_Card_Value(field, PromptRow, "Set " + FieldOfFlagged(field, flagged), model);
   RestoreScreenSlot(2);
@@ -90,10 +91,9 @@ void Set_Field_Of_Flagged() {
   int field = 0;
   CardRecord model;
   if (!ChooseFieldAndValue(flagged, field, model)) return;
-  const std::string question =
-      IsEmptyValue(field, model) ? "Empty " + FieldOfFlagged(field, flagged) + "? (Y/N)"
-                                 : "Set " + FieldOfFlagged(field, flagged) + " to " + QuotedValue(field, model) +
-                                       "? (Y/N)";
+  const std::string question = IsEmptyValue(field, model) ? "Empty " + FieldOfFlagged(field, flagged) + "? (Y/N)"
+                                                          : "Set " + FieldOfFlagged(field, flagged) + " to " +
+                                                                QuotedValue(field, model) + "? (Y/N)";
   if (AskYesNo(question, HelpPlace::SetFieldQuestion) != Answer::Yes) return;
 
   CardFileReplacement replacement;

@@ -6,24 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "core/card_record.h"
 #include "card_screen/card_screen.h"
 #include "card_screen/confirmations.h"
+#include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
+#include "operations/card_search_run.h"
 #include "operations/closing_line.h"
 #include "operations/csv_rows.h"
 #include "operations/current_card.h"
 #include "operations/field_pick.h"
-#include "operations/card_search_run.h"
 #include "operations/search_key.h"
 #include "platform/console.h"
 #include "platform/crt.h"
 #include "screen/boxes.h"
 #include "screen/fw.h"
+#include "screen/key_codes.h"
 #include "screen/screen_services.h"
 #include "screen/screenio.h"
-#include "screen/key_codes.h"
 #include "support/dates.h"
 #include "support/decimal_text.h"
 

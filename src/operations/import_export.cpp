@@ -3,8 +3,8 @@
 // the card file (or the exported file) either as it was or complete.
 #include "operations/import_export.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "browser/file_picker.h"
@@ -52,7 +52,6 @@ bool IsOpenCardFile(const std::string& name) {
   platform::CloseFile(fd);
   return same;
 }
-
 
 }  // namespace
 
@@ -105,10 +104,10 @@ void Import_Cards() {
   const uint64_t offered = static_cast<uint64_t>(size) / CardRecordSize;
   // A card file holds at most 65535 cards: the rest are left out, and said so.
   const uint64_t incoming = std::min<uint64_t>(offered, MaxCardCount - std::min(existing, MaxCardCount));
-  const std::string leftOut =
-      incoming < offered ? "The card file holds at most " + CountOf(MaxCardCount, "card", "cards") + ": " +
-                               GroupedCount(incoming) + " of " + GroupedCount(offered) + " imported"
-                         : std::string();
+  const std::string leftOut = incoming < offered
+                                  ? "The card file holds at most " + CountOf(MaxCardCount, "card", "cards") + ": " +
+                                        GroupedCount(incoming) + " of " + GroupedCount(offered) + " imported"
+                                  : std::string();
   // A file already past the last card is refused, with the reason, by the replacement.
   if (incoming == 0 && StoreRecordCount() <= MaxCardCount) {
     platform::CloseFile(fd);
@@ -125,8 +124,8 @@ void Import_Cards() {
   std::vector<CardRecord> block(kBlockCards);
   for (uint64_t done = 0; done < incoming;) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockCards, incoming - done));
-    const int64_t got = platform::ReadAt(fd, block.data(), want * CardRecordSize,
-                                         static_cast<int64_t>(done * CardRecordSize));
+    const int64_t got =
+        platform::ReadAt(fd, block.data(), want * CardRecordSize, static_cast<int64_t>(done * CardRecordSize));
     if (got < 0) {
       const int err = errno;
       platform::CloseFile(fd);
@@ -187,8 +186,7 @@ void Export_Cards() {
   // exported over keeps its permissions.
   temp.fd = platform::CreateFreshFile(temp.path, target);
   if (temp.fd < 0) {
-    ShowClosingLine(
-        std::string("Cannot export to ") + ShownFileName(name) + ": " + platform::FileErrorText(errno));
+    ShowClosingLine(std::string("Cannot export to ") + ShownFileName(name) + ": " + platform::FileErrorText(errno));
     return;
   }
   const uint16_t count = CardCount();
@@ -225,7 +223,7 @@ void Export_Cards() {
   if (!ok) {
     const int why = errno;
     ShowClosingLine(std::string("Export failed, ") + ShownFileName(name) +
-                       " unchanged: " + platform::FileErrorText(why));
+                    " unchanged: " + platform::FileErrorText(why));
     return;
   }
   temp.done = true;

@@ -5,7 +5,6 @@
 // keep the current card, so that a search never leads to a card nobody made.
 #include "operations/locating.h"
 
-
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/value_prompts.h"
@@ -162,9 +161,7 @@ uint16_t Locate_Next() {
   switch (LastLocateKind) {
     case 1: return Located(start, FindWith(start));
     case 2: return Located(start, FindBlankWith(start));
-    default:
-      ShowClosingLine("Nothing was located yet: Next goes on from Locate Search or Blank");
-      return 0;
+    default: ShowClosingLine("Nothing was located yet: Next goes on from Locate Search or Blank"); return 0;
   }
 }
 

@@ -43,9 +43,9 @@ std::string AskPhotoFolder() {
   const std::string shown = platform::Utf8ToCp437(offered, '?');
   std::string typed = shown;
   SaveScreenSlot(2);
-  const PromptEnd end = Read_String(PromptColumn, PromptRow, PromptWidth,
-                                    "^Make cards from the photographs in the folder", 2, typed, LongestFolder,
-                                    HelpPlace::PhotoFolder);
+  const PromptEnd end =
+      Read_String(PromptColumn, PromptRow, PromptWidth, "^Make cards from the photographs in the folder", 2, typed,
+                  LongestFolder, HelpPlace::PhotoFolder);
   RestoreScreenSlot(2);
   if (end.cancelled) return {};
   return typed == shown ? offered : platform::Cp437ToUtf8(typed);

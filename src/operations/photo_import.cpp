@@ -221,12 +221,14 @@ bool ReadAllFacts(std::vector<FileFacts>& files, const PhotoImportProgress& prog
   const size_t batch = workers * FilesPerWorkerBatch;
   for (size_t first = 0; first < files.size(); first += batch) {
     if (progress.show)
-      progress.show("Reading photographs: " + std::to_string(first) + " of " + Count(static_cast<uint32_t>(files.size()), "file", "files"));
+      progress.show("Reading photographs: " + std::to_string(first) + " of " +
+                    Count(static_cast<uint32_t>(files.size()), "file", "files"));
     if (progress.stop && progress.stop()) return false;
     const size_t end = std::min(files.size(), first + batch);
     std::atomic<size_t> next{first};
     platform::RunInParallel(std::min(workers, end - first), [&](size_t) {
-      for (size_t i = next++; i < end; i = next++) files[i].read = ReadPhotoFacts(files[i].name, files[i].facts, files[i].reason);
+      for (size_t i = next++; i < end; i = next++)
+        files[i].read = ReadPhotoFacts(files[i].name, files[i].facts, files[i].reason);
     });
   }
   return true;
@@ -263,8 +265,10 @@ bool Stopped(PhotoImportProblem& problem) {
 }  // namespace
 
 std::vector<std::string> PhotoImportReport(const PhotoImportSummary& s) {
-  std::vector<std::string> parts{"Made " + Count(s.cards, "card", "cards") + " from " + Count(s.files, "file", "files")};
-  if (s.alreadyOnCards) parts.push_back(GroupedCount(s.alreadyOnCards) + " already on " + (s.alreadyOnCards == 1 ? "a card" : "cards"));
+  std::vector<std::string> parts{"Made " + Count(s.cards, "card", "cards") + " from " +
+                                 Count(s.files, "file", "files")};
+  if (s.alreadyOnCards)
+    parts.push_back(GroupedCount(s.alreadyOnCards) + " already on " + (s.alreadyOnCards == 1 ? "a card" : "cards"));
   if (!s.unreadable.empty())
     parts.push_back(GroupedCount(s.unreadable.size()) + " not readable: " + NameList(s.unreadable));
   if (!s.notPhotos.empty())
@@ -273,15 +277,16 @@ std::vector<std::string> PhotoImportReport(const PhotoImportSummary& s) {
   const PhotoCardChanges& c = s.changes;
   if (c.textsCut) parts.push_back(Count(c.textsCut, "text", "texts") + " cut to fit");
   if (c.charactersReplaced)
-    parts.push_back(Count(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") + " \"?\"");
-  if (c.datesLeftOut)
-    parts.push_back(Count(c.datesLeftOut, "date", "dates") + " outside 1900 to 2079 left out");
+    parts.push_back(
+        Count(c.charactersReplaced, "character not in the code page became", "characters not in the code page became") +
+        " \"?\"");
+  if (c.datesLeftOut) parts.push_back(Count(c.datesLeftOut, "date", "dates") + " outside 1900 to 2079 left out");
   if (!s.previousCards.empty()) parts.push_back(s.previousCards);
   return parts;
 }
 
-bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress& progress,
-                           PhotoImportSummary& summary, PhotoImportProblem& problem) {
+bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress& progress, PhotoImportSummary& summary,
+                           PhotoImportProblem& problem) {
   summary = PhotoImportSummary{};
   problem = PhotoImportProblem{};
   if (!IsStoreOpen()) {
@@ -376,9 +381,10 @@ bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress&
       continue;
     }
     const auto reused = linkOfPlace.find(photo.place);
-    photo.link = reused != linkOfPlace.end()
-                     ? reused->second
-                     : MakePhotoLink(photo.place.stem, [&](const std::string& folded) { return taken.count(folded) > 0; });
+    photo.link =
+        reused != linkOfPlace.end()
+            ? reused->second
+            : MakePhotoLink(photo.place.stem, [&](const std::string& folded) { return taken.count(folded) > 0; });
     taken.insert(FoldedName(photo.link));
     index.Put(photo.link, PathOf(photo.place, FileToDraw(PicturesOf(photo))));
     indexChanged = true;

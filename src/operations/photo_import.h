@@ -13,9 +13,9 @@
 #include "photos/photo_card.h"
 
 struct PhotoImportSummary {
-  uint32_t files = 0;           // every file found under the folder
-  uint32_t cards = 0;           // cards made
-  uint32_t alreadyOnCards = 0;  // files of photographs that have a card already
+  uint32_t files = 0;                   // every file found under the folder
+  uint32_t cards = 0;                   // cards made
+  uint32_t alreadyOnCards = 0;          // files of photographs that have a card already
   std::vector<std::string> unreadable;  // names (from the folder) of image files that cannot be read
   std::vector<std::string> notPhotos;   // names of the other files
   PhotoCardChanges changes;
@@ -46,5 +46,5 @@ struct PhotoImportProblem {
 // Makes the cards of the photographs under folder that have none yet, at
 // the end of the open card file. False with the problem when nothing was
 // made because of one (the cards and the index are then as they were).
-bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress& progress,
-                           PhotoImportSummary& summary, PhotoImportProblem& problem);
+bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress& progress, PhotoImportSummary& summary,
+                           PhotoImportProblem& problem);

@@ -43,8 +43,7 @@ constexpr size_t MaxCardBytes = 4096;
 // Cards read from the file at a time, for one worker to pick and turn into text.
 constexpr uint32_t BatchCards = 512;
 
-constexpr std::string_view Rule =
-    "----------------------------------------------------------------------------\r\n";
+constexpr std::string_view Rule = "----------------------------------------------------------------------------\r\n";
 static_assert(Rule.size() == 78);
 
 // How far one run of a job got.
@@ -67,8 +66,8 @@ char* PutFieldText(char* out, int field, const CardRecord& card) {
   if (FieldOf(field).Kind != KindText) return out + FieldTextInto(field, card, out);
   const std::string_view text = FieldTextView(field, card);
   // Read in whole words where the card goes on far enough.
-  const auto toCardEnd = static_cast<size_t>(card.bytes.data() + card.bytes.size() -
-                                             reinterpret_cast<const uint8_t*>(text.data()));
+  const auto toCardEnd =
+      static_cast<size_t>(card.bytes.data() + card.bytes.size() - reinterpret_cast<const uint8_t*>(text.data()));
   if (toCardEnd >= platform::FieldReadBytes)
     return out + platform::Cp437FieldToScreenGlyphs(text.data(), text.size(), out);
   return out + platform::Cp437ToScreenGlyphs(text, out);
@@ -118,8 +117,7 @@ void Send(PrintRun& run, const char* text, size_t size) {
   if (!run.started) {
     if (const std::string cards = CardFilePrintedOnto(); !cards.empty()) {
       run.result.ok = false;
-      run.result.reason = platform::PrinterDestination() + " is the card file " +
-                          ShownFileName(cards) +
+      run.result.reason = platform::PrinterDestination() + " is the card file " + ShownFileName(cards) +
                           ": printing there would spoil its cards";
       return;
     }

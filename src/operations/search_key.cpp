@@ -25,8 +25,7 @@ bool AskSearchKey(CardSearch& search, int errorRow, size_t longest,
     PatternProblem problem;
     if (PrepareCardSearch(search, problem)) return true;
     const std::string text = PatternProblemText(problem), more = " - press any key";
-    Show_Prompt_Error(errorRow, text.size() + more.size() <= ScreenWidth ? text + more : text,
-                      HelpPlace::PatternError);
+    Show_Prompt_Error(errorRow, text.size() + more.size() <= ScreenWidth ? text + more : text, HelpPlace::PatternError);
   }
 }
 

@@ -22,8 +22,7 @@ namespace {
 
 constexpr int Left = 19, Right = 61, Top = 4;
 constexpr int SortLine = CardFieldCount + 1;
-constexpr int RuleRow = Top + CardFieldCount + 1, SortRow = RuleRow + 1, HintRow = SortRow + 1,
-              Bottom = HintRow + 1;
+constexpr int RuleRow = Top + CardFieldCount + 1, SortRow = RuleRow + 1, HintRow = SortRow + 1, Bottom = HintRow + 1;
 constexpr int NumberColumn = Left + 2, LabelColumn = Left + 5, KeyColumn = Right - 4;
 constexpr uint8_t HighlightAttribute = 112;
 

@@ -22,9 +22,7 @@ constexpr int NameColumn = 5, NameRow = 2, NameWidth = 40, LongestName = 255;
 
 // A file's name as a message shows it: without its directory, in the
 // screen's characters, a long one shortened in the middle.
-std::string ShownName(const std::string& path) {
-  return DisplayName(ShownFileName(path));
-}
+std::string ShownName(const std::string& path) { return DisplayName(ShownFileName(path)); }
 
 // What the file at path is, when the order cannot be kept there: empty when
 // it can (a file, or no entry in a directory that is there).

@@ -31,8 +31,8 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/mapped_memory.h"
-#include "screen/screen_services.h"
 #include "screen/letter_folds.h"
+#include "screen/screen_services.h"
 #include "screen/text_utils.h"
 #include "support/file_utils.h"
 
@@ -95,12 +95,9 @@ void ShowSortHeader(uint16_t count) {
 
 int Compare_Cards(const CardRecord& a, const CardRecord& b, int field) {
   switch (FieldOf(field).Kind) {
-    case KindText:
-      return CompareStoredTexts(a, b, field);
-    case KindReal:
-      return CompareValues(Real48OrderKey(FieldBytes(field, a)), Real48OrderKey(FieldBytes(field, b)));
-    default:
-      return CompareValues(FieldWord(field, a), FieldWord(field, b));
+    case KindText: return CompareStoredTexts(a, b, field);
+    case KindReal: return CompareValues(Real48OrderKey(FieldBytes(field, a)), Real48OrderKey(FieldBytes(field, b)));
+    default: return CompareValues(FieldWord(field, a), FieldWord(field, b));
   }
 }
 
@@ -122,9 +119,7 @@ void Sort_Cards() {
     return;
   }
   const bool named = !name.empty(), found = named && FileExists(name);
-  if (named && !found)
-    missingSpecificationNote =
-        " in the order in use, as there is no " + ShownFileName(name);
+  if (named && !found) missingSpecificationNote = " in the order in use, as there is no " + ShownFileName(name);
   if (found) {
     std::string error;
     uint8_t order[11];

@@ -33,8 +33,8 @@ std::string LineText(const TallyLine& line) {
 void DrawWindow(const ValueTally& t) {
   FramedWindow(Left, Top, Right, Bottom, 2);
   FullScreenWindow();
-  const std::string title = std::string(" ") + CsvColumnName(t.field) + ": " +
-                            CountOf(t.lines.size(), "value", "values") + " ";
+  const std::string title =
+      std::string(" ") + CsvColumnName(t.field) + ": " + CountOf(t.lines.size(), "value", "values") + " ";
   FWWrite(title, Top, Left + (Right - Left + 1 - static_cast<int>(title.size())) / 2, AccentColour);
   FWWrite(CountOf(t.cards, "card", "cards") + ": " + GroupedCount(t.blank) + " blank, " + GroupedCount(t.flagged) +
               " flagged",

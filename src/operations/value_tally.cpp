@@ -220,9 +220,8 @@ class Tallier {
       if (onDay_[day] == 0) continue;
       const std::string thisYear = day == 0 ? std::string() : DayToDateText(static_cast<JulianDay>(day), 2).substr(6);
       if (day == 0 || lines.empty() || lines.back().low == 0 || thisYear != year) {
-        lines.push_back({.shown = day == 0 ? std::string_view("(no date)") : texts_.Keep(thisYear),
-                         .low = day,
-                         .high = day});
+        lines.push_back(
+            {.shown = day == 0 ? std::string_view("(no date)") : texts_.Keep(thisYear), .low = day, .high = day});
         year = thisYear;
       }
       TallyLine& line = lines.back();
@@ -313,7 +312,6 @@ std::string_view TallyTexts::Keep(std::string_view text) {
   used_ += text.size();
   return {at, text.size()};
 }
-
 
 ValueTally Tally_Field_Values(int field) {
   ValueTally t;

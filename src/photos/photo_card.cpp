@@ -117,8 +117,9 @@ void PhotoCardChanges::Add(const PhotoCardChanges& more) {
 
 std::string CameraName(const std::string& make, const std::string& model) {
   static const std::set<std::string> companyWords = {
-      "corporation", "corp.", "corp", "co.", "co.,", "co", "ltd.", "ltd", "co.,ltd.", "co.,ltd", "co.,ltd.,",
-      "inc.", "inc", "ag", "gmbh", "imaging", "company", "optical", "camera", "electric", "industrial", "limited"};
+      "corporation", "corp.",   "corp",      "co.",      "co.,",       "co",     "ltd.", "ltd",
+      "co.,ltd.",    "co.,ltd", "co.,ltd.,", "inc.",     "inc",        "ag",     "gmbh", "imaging",
+      "company",     "optical", "camera",    "electric", "industrial", "limited"};
   std::vector<std::string> makeWords = WordsOf(OneLine(make));
   while (makeWords.size() > 1 && companyWords.count(FoldedName(makeWords.back()))) makeWords.pop_back();
   std::string maker;
@@ -163,6 +164,6 @@ void MakePhotoCard(const PhotoFacts& facts, const std::string& name, const std::
   PutText(photofield::Equipment, InCodePage(Joined({CameraName(facts.make, facts.model), facts.lens}), changes), card,
           changes);
   PutText(photofield::FilmProc,
-          InCodePage(Joined({facts.film, facts.iso.empty() ? "" : "ISO " + facts.iso, facts.developer}), changes),
-          card, changes);
+          InCodePage(Joined({facts.film, facts.iso.empty() ? "" : "ISO " + facts.iso, facts.developer}), changes), card,
+          changes);
 }

@@ -11,8 +11,8 @@
 
 #include "photos/photo_file_names.h"
 #include "photos/xmp_values.h"
-#include "platform/files.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -48,10 +48,18 @@ std::string CleanText(std::string text) {
 
 // Captions cameras write of their own accord, which say nothing of the photograph.
 bool IsCameraPlaceholder(const std::string& text) {
-  static const std::set<std::string> placeholders = {
-      "olympus digital camera", "sony dsc", "digital camera", "minolta digital camera",
-      "konica minolta digital camera", "default", "exif_jpeg_picture", "dcf 1.0", "image",
-      "lead technologies inc. v1.01", "samsung digital camera", "kodak digital still camera"};
+  static const std::set<std::string> placeholders = {"olympus digital camera",
+                                                     "sony dsc",
+                                                     "digital camera",
+                                                     "minolta digital camera",
+                                                     "konica minolta digital camera",
+                                                     "default",
+                                                     "exif_jpeg_picture",
+                                                     "dcf 1.0",
+                                                     "image",
+                                                     "lead technologies inc. v1.01",
+                                                     "samsung digital camera",
+                                                     "kodak digital still camera"};
   return placeholders.count(FoldedName(text)) > 0;
 }
 
@@ -105,8 +113,8 @@ std::string XmpText(const Metadata& m, const char* ns, const char* name) { retur
 // maker's note numbers; nothing for a number it does not know.
 std::string LensOf(const Metadata& m) {
   const Exiv2::ExifData& exif = m.exif;
-  std::string lens = FirstOf({ExifText(exif, "Exif.Photo.LensModel"), XmpText(m, xmpns::ExifEx, "LensModel"),
-                              XmpText(m, xmpns::Aux, "Lens")});
+  std::string lens = FirstOf(
+      {ExifText(exif, "Exif.Photo.LensModel"), XmpText(m, xmpns::ExifEx, "LensModel"), XmpText(m, xmpns::Aux, "Lens")});
   if (!lens.empty()) return lens;
   const auto it = Exiv2::lensName(exif);
   if (it == exif.end()) return {};
@@ -252,7 +260,8 @@ JpegRead ReadJpegMetadata(const std::string& path, Metadata& m, std::string& rea
     return JpegRead::Damaged;
   }
   if (!exif.empty())
-    Exiv2::ExifParser::decode(m.exif, reinterpret_cast<const Exiv2::byte*>(exif.data()), static_cast<uint32_t>(exif.size()));
+    Exiv2::ExifParser::decode(m.exif, reinterpret_cast<const Exiv2::byte*>(exif.data()),
+                              static_cast<uint32_t>(exif.size()));
   if (!photoshop.empty()) {
     // The IPTC records of every Photoshop block, in turn.
     std::string iptc;
@@ -267,7 +276,8 @@ JpegRead ReadJpegMetadata(const std::string& path, Metadata& m, std::string& rea
       at = record + header + size + (size & 1);
     }
     if (!iptc.empty())
-      Exiv2::IptcParser::decode(m.iptc, reinterpret_cast<const Exiv2::byte*>(iptc.data()), static_cast<uint32_t>(iptc.size()));
+      Exiv2::IptcParser::decode(m.iptc, reinterpret_cast<const Exiv2::byte*>(iptc.data()),
+                                static_cast<uint32_t>(iptc.size()));
   }
   if (!xmp.empty()) ReadXmpPacket(xmp, m.xmp);
   return JpegRead::Read;
@@ -301,8 +311,9 @@ bool ReadPhotoFacts(const std::string& path, PhotoFacts& facts, std::string& rea
   }
   const Exiv2::ExifData& exif = m.exif;
   const Exiv2::IptcData& iptc = m.iptc;
-  facts.taken = FirstDay({ExifText(exif, "Exif.Photo.DateTimeOriginal"), XmpText(m, xmpns::Exif, "DateTimeOriginal"),
-                          ExifText(exif, "Exif.Photo.DateTimeDigitized"), XmpText(m, xmpns::Exif, "DateTimeDigitized")});
+  facts.taken =
+      FirstDay({ExifText(exif, "Exif.Photo.DateTimeOriginal"), XmpText(m, xmpns::Exif, "DateTimeOriginal"),
+                ExifText(exif, "Exif.Photo.DateTimeDigitized"), XmpText(m, xmpns::Exif, "DateTimeDigitized")});
   facts.make = FirstOf({ExifText(exif, "Exif.Image.Make"), XmpText(m, xmpns::Tiff, "Make")});
   facts.model = FirstOf({ExifText(exif, "Exif.Image.Model"), XmpText(m, xmpns::Tiff, "Model")});
   facts.lens = LensOf(m);

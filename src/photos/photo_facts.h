@@ -9,8 +9,8 @@
 struct PhotoFacts {
   std::string taken;  // "YYYY-MM-DD" as the file gives it; empty: it gives none
   std::string make, model, lens;
-  std::string iso;             // "400"
-  std::string film, developer; // of a negative, as the AnalogExif namespace of XMP gives them
+  std::string iso;              // "400"
+  std::string film, developer;  // of a negative, as the AnalogExif namespace of XMP gives them
   std::string title, caption;
   std::vector<std::string> keywords;
   int orientation = 1;  // as EXIF numbers it: 1 upright, 3 turned half round, 6 and 8 quarter turns, ...

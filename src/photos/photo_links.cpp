@@ -17,8 +17,8 @@ PhotoSettingsRecord PhotoSettings;
 
 namespace {
 
-constexpr size_t CatNegLength = 14;           // what the Cat/Neg # field holds
-constexpr int64_t LargestIndex = 64 << 20;    // far more than 65,535 links
+constexpr size_t CatNegLength = 14;         // what the Cat/Neg # field holds
+constexpr int64_t LargestIndex = 64 << 20;  // far more than 65,535 links
 constexpr uint32_t FilesBetweenSteps = 256;
 
 // What the search has read and found for the open card file.
@@ -41,11 +41,16 @@ std::string WithoutTrailingSlash(std::string path) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }

@@ -59,7 +59,7 @@ std::vector<std::string> FilesOfPlace(const PhotoPlace& place);
 // The names of the photographs under some folders, in the order of the walk
 // (folder by folder, files before the folders below them): by folded name.
 struct PhotoNames {
-  std::vector<std::string> folders;                   // as walked
+  std::vector<std::string> folders;                       // as walked
   std::map<std::string, std::vector<PhotoPlace>> byName;  // FoldedName(stem) -> places
   void Add(const PhotoPlace& place);
   // The first place of the name: one of exactly that name first, else one

@@ -1,10 +1,10 @@
 #include "photos/photo_picture.h"
 
-#include <exiv2/exiv2.hpp>
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/decode.h>
+#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +35,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     bytes.resize(static_cast<size_t>(size));
     const int64_t got = platform::ReadAt(fd, bytes.data(), bytes.size(), 0);
     ok = got >= 0;
-    if (!ok) reason = platform::FileErrorText(errno);
-    else bytes.resize(static_cast<size_t>(got));
+    if (!ok)
+      reason = platform::FileErrorText(errno);
+    else
+      bytes.resize(static_cast<size_t>(got));
   }
   platform::CloseFile(fd);
   return ok;
@@ -49,7 +51,9 @@ bool StartsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t
 
 bool IsJpegData(const std::vector<uint8_t>& b) { return StartsWith(b, {0xFF, 0xD8, 0xFF}); }
 bool IsPngData(const std::vector<uint8_t>& b) { return StartsWith(b, {0x89, 'P', 'N', 'G'}); }
-bool IsWebpData(const std::vector<uint8_t>& b) { return StartsWith(b, {'R', 'I', 'F', 'F'}) && StartsWith(b, {'W', 'E', 'B', 'P'}, 8); }
+bool IsWebpData(const std::vector<uint8_t>& b) {
+  return StartsWith(b, {'R', 'I', 'F', 'F'}) && StartsWith(b, {'W', 'E', 'B', 'P'}, 8);
+}
 bool IsTiffData(const std::vector<uint8_t>& b) {
   return StartsWith(b, {'I', 'I', 42, 0}) || StartsWith(b, {'M', 'M', 0, 42});
 }
@@ -65,11 +69,13 @@ void Reduce(PhotoPixels& p, int wantWidth, int wantHeight) {
     for (int x = 0; x < w; ++x) {
       uint32_t sum[4] = {0, 0, 0, 0};
       for (int dy = 0; dy < step; ++dy) {
-        const uint8_t* row = &p.rgba[(static_cast<size_t>(y * step + dy) * p.width + static_cast<size_t>(x) * step) * 4];
+        const uint8_t* row =
+            &p.rgba[(static_cast<size_t>(y * step + dy) * p.width + static_cast<size_t>(x) * step) * 4];
         for (int dx = 0; dx < step; ++dx)
           for (int c = 0; c < 4; ++c) sum[c] += row[dx * 4 + c];
       }
-      for (int c = 0; c < 4; ++c) out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(sum[c] / (step * step));
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(sum[c] / (step * step));
     }
   }
   p.width = w;
@@ -242,16 +248,16 @@ bool DecodeTiff(const std::string& path, int wantWidth, int wantHeight, PhotoPix
 }
 
 // The smallest JPEG preview that gives the pixels wanted, else the largest.
-bool DecodePreview(const Exiv2::Image& image, int wantWidth, int wantHeight, PhotoPixels& pixels,
-                   std::string& reason) {
+bool DecodePreview(const Exiv2::Image& image, int wantWidth, int wantHeight, PhotoPixels& pixels, std::string& reason) {
   Exiv2::PreviewManager previews(image);
   const Exiv2::PreviewPropertiesList list = previews.getPreviewProperties();
   const Exiv2::PreviewProperties* chosen = nullptr;
   for (const Exiv2::PreviewProperties& p : list) {
     if (p.mimeType_ != "image/jpeg") continue;
     const bool enough = p.width_ >= static_cast<uint32_t>(wantWidth) && p.height_ >= static_cast<uint32_t>(wantHeight);
-    if (!chosen || (enough && !(chosen->width_ >= static_cast<uint32_t>(wantWidth) &&
-                                chosen->height_ >= static_cast<uint32_t>(wantHeight))) ||
+    if (!chosen ||
+        (enough && !(chosen->width_ >= static_cast<uint32_t>(wantWidth) &&
+                     chosen->height_ >= static_cast<uint32_t>(wantHeight))) ||
         (!enough && p.width_ * p.height_ > chosen->width_ * chosen->height_)) {
       chosen = &p;
     }
@@ -305,12 +311,27 @@ void TurnUpright(PhotoPixels& p, int orientation) {
       int sx = x, sy = y;  // where the pixel seen at (x, y) is stored
       switch (orientation) {
         case 2: sx = p.width - 1 - x; break;
-        case 3: sx = p.width - 1 - x; sy = p.height - 1 - y; break;
+        case 3:
+          sx = p.width - 1 - x;
+          sy = p.height - 1 - y;
+          break;
         case 4: sy = p.height - 1 - y; break;
-        case 5: sx = y; sy = x; break;
-        case 6: sx = y; sy = p.height - 1 - x; break;
-        case 7: sx = p.width - 1 - y; sy = p.height - 1 - x; break;
-        case 8: sx = p.width - 1 - y; sy = x; break;
+        case 5:
+          sx = y;
+          sy = x;
+          break;
+        case 6:
+          sx = y;
+          sy = p.height - 1 - x;
+          break;
+        case 7:
+          sx = p.width - 1 - y;
+          sy = p.height - 1 - x;
+          break;
+        case 8:
+          sx = p.width - 1 - y;
+          sy = x;
+          break;
       }
       std::memcpy(&out[(static_cast<size_t>(y) * w + x) * 4], &p.rgba[(static_cast<size_t>(sy) * p.width + sx) * 4], 4);
     }

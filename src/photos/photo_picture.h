@@ -15,8 +15,7 @@ struct PhotoPixels {
 // Reads the picture of a file at about wantWidth x wantHeight pixels or more,
 // where the file holds that many (else as large as it holds). False with the
 // reason when there is no picture the program can draw in it.
-bool ReadPhotoPicture(const std::string& path, int wantWidth, int wantHeight, PhotoPixels& pixels,
-                      std::string& reason);
+bool ReadPhotoPicture(const std::string& path, int wantWidth, int wantHeight, PhotoPixels& pixels, std::string& reason);
 
 // Of the files of one photograph (names in one folder), the one whose picture
 // is the quickest to draw well: a JPEG before a PNG, a WebP, a TIFF, a

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int CellPixels = 8;  // the pixels the art looks at for each cell, each way
+constexpr int CellPixels = 8;        // the pixels the art looks at for each cell, each way
 constexpr uint8_t FrameAttr = 0x0F;  // white on black
 
 // A text on a frame line, centred, in the frame's colours, when it fits
@@ -41,7 +41,8 @@ void DrawPhotoWindow(const PhotoPixels& pixels, const std::string& fileName) {
   const int x2 = x1 + columns + 1, y2 = y1 + rows + 1;
   DrawFrame(x1, y1, x2, y2, FrameAttr & 15, FrameAttr >> 4, 2);
   for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < columns; ++x) platform::CellAt(x1 + 1 + x, y1 + 1 + y) = cells[static_cast<size_t>(y) * columns + x];
+    for (int x = 0; x < columns; ++x)
+      platform::CellAt(x1 + 1 + x, y1 + 1 + y) = cells[static_cast<size_t>(y) * columns + x];
   OnFrameLine(x1, x2, y1, fileName);
   OnFrameLine(x1, x2, y2, "any key: back to the card");
 }
@@ -61,7 +62,8 @@ void ShowCardPhotograph(const std::string& cardFile, const std::string& catNeg) 
   const std::string shownKey = platform::Cp437ToUtf8(key);
   PhotoPlace place;
   const bool found = FindCardPhoto(cardFile, key, place, [&](uint32_t) {
-    if (!looking) ShowMessageBox("Looking for the photograph of " + shownKey + " in " + PhotoFoldersText(cardFile), false);
+    if (!looking)
+      ShowMessageBox("Looking for the photograph of " + shownKey + " in " + PhotoFoldersText(cardFile), false);
     looking = true;
     platform::PresentThrottled();
   });

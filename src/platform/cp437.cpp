@@ -40,12 +40,12 @@ constexpr std::array<char32_t, 128> kHigh = {
 // Nearest ASCII of 0..31 and of 128..255 (index code - 128); 127 is '^'.
 constexpr const char* kAsciiLow = " oo****.*o*MFdd*><|!PS-|^v><L-^v";
 constexpr const char* kAsciiHigh =
-    "CueaaaaceeeiiiAA"   // 128
-    "EaAooouuyOUcLYPf"   // 144
-    "aiounNao?--%%!<>"   // 160
-    "###|++++++|+++++"   // 176
-    "++++-++++++++=++"   // 192
-    "+++++++++++#####";  // 208
+    "CueaaaaceeeiiiAA"                                                   // 128
+    "EaAooouuyOUcLYPf"                                                   // 144
+    "aiounNao?--%%!<>"                                                   // 160
+    "###|++++++|+++++"                                                   // 176
+    "++++-++++++++=++"                                                   // 192
+    "+++++++++++#####";                                                  // 208
 constexpr const char* kAsciiGreek = "aBGpSsutFTOd8fen=+><()/~o..vn2# ";  // 224..255
 
 constexpr char32_t kFileNullGlyph = U'\u2400';
@@ -131,19 +131,54 @@ char Cp437ToAscii(uint8_t code) {
 
 LineGlyph Cp437LineGlyph(uint8_t code) {
   switch (code) {
-    case 196: case 205: return LineGlyph::HLine;
-    case 179: case 186: return LineGlyph::VLine;
-    case 218: case 201: case 213: case 214: return LineGlyph::UpperLeft;
-    case 191: case 187: case 184: case 183: return LineGlyph::UpperRight;
-    case 192: case 200: case 212: case 211: return LineGlyph::LowerLeft;
-    case 217: case 188: case 190: case 189: return LineGlyph::LowerRight;
-    case 195: case 204: case 198: case 199: return LineGlyph::LeftTee;
-    case 180: case 185: case 181: case 182: return LineGlyph::RightTee;
-    case 194: case 203: case 209: case 210: return LineGlyph::TopTee;
-    case 193: case 202: case 207: case 208: return LineGlyph::BottomTee;
-    case 197: case 206: case 215: case 216: return LineGlyph::Cross;
-    case 219: case 220: case 221: case 222: case 223: return LineGlyph::Block;
-    case 176: case 177: case 178: return LineGlyph::Shade;
+    case 196:
+    case 205: return LineGlyph::HLine;
+    case 179:
+    case 186: return LineGlyph::VLine;
+    case 218:
+    case 201:
+    case 213:
+    case 214: return LineGlyph::UpperLeft;
+    case 191:
+    case 187:
+    case 184:
+    case 183: return LineGlyph::UpperRight;
+    case 192:
+    case 200:
+    case 212:
+    case 211: return LineGlyph::LowerLeft;
+    case 217:
+    case 188:
+    case 190:
+    case 189: return LineGlyph::LowerRight;
+    case 195:
+    case 204:
+    case 198:
+    case 199: return LineGlyph::LeftTee;
+    case 180:
+    case 185:
+    case 181:
+    case 182: return LineGlyph::RightTee;
+    case 194:
+    case 203:
+    case 209:
+    case 210: return LineGlyph::TopTee;
+    case 193:
+    case 202:
+    case 207:
+    case 208: return LineGlyph::BottomTee;
+    case 197:
+    case 206:
+    case 215:
+    case 216: return LineGlyph::Cross;
+    case 219:
+    case 220:
+    case 221:
+    case 222:
+    case 223: return LineGlyph::Block;
+    case 176:
+    case 177:
+    case 178: return LineGlyph::Shade;
     default: return LineGlyph::None;
   }
 }
@@ -254,8 +289,7 @@ Cp437Prefix FileUtf8ToCp437(std::string_view utf8, char* out, size_t maxCodes) {
     }
     // The tail, as the last eight bytes of the text: those before i are
     // already out, one code each.
-    if (lastWordAscii && i + 8 > size && left >= size - i &&
-        (std::memcpy(&w, p + size - 8, 8), AllPrintableAscii(w))) {
+    if (lastWordAscii && i + 8 > size && left >= size - i && (std::memcpy(&w, p + size - 8, 8), AllPrintableAscii(w))) {
       std::memcpy(q - (i + 8 - size), &w, 8);
       q += size - i;
       i = size;

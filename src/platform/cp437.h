@@ -51,10 +51,19 @@ char Cp437ToAscii(uint8_t code);
 // alternate character set (double lines drawn as single ones).
 enum class LineGlyph {
   None,
-  HLine, VLine,
-  UpperLeft, UpperRight, LowerLeft, LowerRight,
-  LeftTee, RightTee, TopTee, BottomTee, Cross,
-  Block, Shade,
+  HLine,
+  VLine,
+  UpperLeft,
+  UpperRight,
+  LowerLeft,
+  LowerRight,
+  LeftTee,
+  RightTee,
+  TopTee,
+  BottomTee,
+  Cross,
+  Block,
+  Shade,
 };
 LineGlyph Cp437LineGlyph(uint8_t code);
 

@@ -64,17 +64,14 @@ void CrtWrite(const std::string& text) {
   }
   for (unsigned char ch : text) {
     switch (ch) {
-      case 13:
-        c.x = window.x1;
-        break;
+      case 13: c.x = window.x1; break;
       case 10:
         if (c.y >= window.y2)
           ScrollWindowUp();
         else
           ++c.y;
         break;
-      case 7:
-        break;
+      case 7: break;
       case 8:
         if (c.x > window.x1) --c.x;
         break;

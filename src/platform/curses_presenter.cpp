@@ -55,8 +55,9 @@ void CursesPresenter::Start(ColourMode mode, bool utf8, FILE* out) {
         s.fg = fg;
         s.bg = bg;
         const int pair = ColourPairOf(s, mode_);
-        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(TerminalColourOf(fg)),
-                                 static_cast<short>(TerminalColourOf(bg)));
+        if (pair != 0)
+          init_pair(static_cast<short>(pair), static_cast<short>(TerminalColourOf(fg)),
+                    static_cast<short>(TerminalColourOf(bg)));
       }
   }
   if (TooSmall()) {

@@ -58,12 +58,9 @@ struct CtrlKey {
   const char* fallbacks[2];
 };
 constexpr CtrlKey kCtrlKeys[] = {
-    {"kLFT5", scan::CtrlLeft, {"\033[1;5D", "\033Od"}},
-    {"kRIT5", scan::CtrlRight, {"\033[1;5C", "\033Oc"}},
-    {"kHOM5", scan::CtrlHome, {"\033[1;5H", "\033[7^"}},
-    {"kEND5", scan::CtrlEnd, {"\033[1;5F", "\033[8^"}},
-    {"kNXT5", scan::CtrlPgDn, {"\033[6;5~", "\033[6^"}},
-    {"kPRV5", scan::CtrlPgUp, {"\033[5;5~", "\033[5^"}},
+    {"kLFT5", scan::CtrlLeft, {"\033[1;5D", "\033Od"}},  {"kRIT5", scan::CtrlRight, {"\033[1;5C", "\033Oc"}},
+    {"kHOM5", scan::CtrlHome, {"\033[1;5H", "\033[7^"}}, {"kEND5", scan::CtrlEnd, {"\033[1;5F", "\033[8^"}},
+    {"kNXT5", scan::CtrlPgDn, {"\033[6;5~", "\033[6^"}}, {"kPRV5", scan::CtrlPgUp, {"\033[5;5~", "\033[5^"}},
 };
 // Sequences that terminals send whether or not their description lists
 // them: the cursor keys outside keypad mode, and the older function keys.
@@ -72,13 +69,13 @@ struct PlainSequence {
   uint8_t scan;
 };
 constexpr PlainSequence kCommonSequences[] = {
-    {"\033[A", scan::Up},   {"\033[B", scan::Down},  {"\033[C", scan::Right}, {"\033[D", scan::Left},
-    {"\033OA", scan::Up},   {"\033OB", scan::Down},  {"\033OC", scan::Right}, {"\033OD", scan::Left},
-    {"\033[H", scan::Home}, {"\033[F", scan::End},   {"\033OH", scan::Home},  {"\033OF", scan::End},
-    {"\033[1~", scan::Home}, {"\033[4~", scan::End}, {"\033[7~", scan::Home}, {"\033[8~", scan::End},
-    {"\033[2~", scan::Ins}, {"\033[3~", scan::Del},  {"\033[5~", scan::PgUp}, {"\033[6~", scan::PgDn},
-    {"\033OP", scan::F1},   {"\033OQ", scan::F1 + 1}, {"\033OR", scan::F1 + 2}, {"\033OS", scan::F1 + 3},
-    {"\033[11~", scan::F1}, {"\033[12~", scan::F1 + 1}, {"\033[13~", scan::F1 + 2}, {"\033[14~", scan::F1 + 3},
+    {"\033[A", scan::Up},    {"\033[B", scan::Down},     {"\033[C", scan::Right},    {"\033[D", scan::Left},
+    {"\033OA", scan::Up},    {"\033OB", scan::Down},     {"\033OC", scan::Right},    {"\033OD", scan::Left},
+    {"\033[H", scan::Home},  {"\033[F", scan::End},      {"\033OH", scan::Home},     {"\033OF", scan::End},
+    {"\033[1~", scan::Home}, {"\033[4~", scan::End},     {"\033[7~", scan::Home},    {"\033[8~", scan::End},
+    {"\033[2~", scan::Ins},  {"\033[3~", scan::Del},     {"\033[5~", scan::PgUp},    {"\033[6~", scan::PgDn},
+    {"\033OP", scan::F1},    {"\033OQ", scan::F1 + 1},   {"\033OR", scan::F1 + 2},   {"\033OS", scan::F1 + 3},
+    {"\033[11~", scan::F1},  {"\033[12~", scan::F1 + 1}, {"\033[13~", scan::F1 + 2}, {"\033[14~", scan::F1 + 3},
 };
 // Key codes given to sequences defined here; far above ncurses' own.
 constexpr int kFirstOwnKeyCode = 0x3000;
@@ -171,7 +168,7 @@ class CursesTerminal final : public Console {
   std::deque<Key> queue_;
   std::deque<std::string> pastes_;  // the text of each paste in the queue, in order
   std::string pasted_;              // the text of the paste last read
-  std::deque<int> unread_;  // input read past the end of a broken UTF-8 sequence
+  std::deque<int> unread_;          // input read past the end of a broken UTF-8 sequence
   bool utf8_ = false;
   int escDelayMs_ = kDefaultEscDelayMs;
   int deadReads_ = 0;
@@ -411,7 +408,8 @@ void CursesTerminal::Accept(DecodedInput decoded) {
 void CursesTerminal::ReadInput(int waitMs) {
   waiting_ = waitMs != 0;
   const TermInput first = Fetch(waitMs, true);
-  DecodedInput decoded = DecodeInput(first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
+  DecodedInput decoded = DecodeInput(
+      first, [this](int ms) { return Fetch(ms, false); }, escDelayMs_, extra_);
   if (decoded.refused) HasConsole() ? platform::Bell() : Bell();
   Accept(std::move(decoded));
 }

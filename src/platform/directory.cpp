@@ -30,8 +30,7 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     if (name == ".") continue;
     struct stat st {};
     // Links count as what they point to; a dangling link as itself.
-    if (fstatat(fd, name.c_str(), &st, 0) != 0 && fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-      continue;
+    if (fstatat(fd, name.c_str(), &st, 0) != 0 && fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     DirectoryEntry e;
     e.name = name;
     e.isDirectory = S_ISDIR(st.st_mode);

@@ -50,8 +50,7 @@ std::string RandomPart() {
 }
 
 bool IsRandomPart(const std::string& text) {
-  return text.size() == RandomPartLength &&
-         text.find_first_not_of(RandomAlphabet) == std::string::npos;
+  return text.size() == RandomPartLength && text.find_first_not_of(RandomAlphabet) == std::string::npos;
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -122,7 +121,8 @@ int TakeModeOf(int fd, const struct stat& old) {
 
 // Renames from to the new name to, failing with EEXIST when to exists.
 int RenameNoReplace(const std::string& from, const std::string& to) {
-  const int rc = RetryInterrupted([&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); });
+  const int rc =
+      RetryInterrupted([&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); });
   if (rc == 0 || (errno != EINVAL && errno != ENOSYS)) return rc;
   // A file system that cannot refuse the name: the name is checked first.
   struct stat st {};
@@ -222,7 +222,8 @@ std::vector<FoundVersion> VersionsKeptOf(const std::string& path, const struct s
     }
     const std::string backupName = head.substr(0, head.size() - tag.size());
     if (backupName.size() < 2 || backupName.back() != '~') continue;
-    struct stat named {}, version {};
+    struct stat named {
+    }, version{};
     if (::stat(PathBeside(path, backupName.substr(0, backupName.size() - 1)).c_str(), &named) != 0 ||
         !SameInode(named, card))
       continue;
@@ -309,7 +310,8 @@ int CreateFreshFile(std::string& path, const std::string& permissionsOf) {
     }
     // Locked, and still under its name: a program of ours clearing leftovers
     // just now may have taken it for one before the lock.
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (LockFile(fd, true) == LockResult::HeldByOther || ::fstat(fd, &opened) != 0 ||
         ::lstat(name.c_str(), &named) != 0 || !SameInode(opened, named)) {
       CloseFile(fd);
@@ -360,7 +362,8 @@ int SyncDirectoryOf(const std::string& path) { return SyncDirectory(DirectoryOf(
 std::string BackupPathOf(const std::string& path) { return path + "~"; }
 
 uint64_t NamesOfFile(const std::string& path, const std::string& besides) {
-  struct stat file {}, other {};
+  struct stat file {
+  }, other{};
   if (::stat(path.c_str(), &file) != 0) return 0;
   uint64_t names = file.st_nlink;
   if (::lstat(besides.c_str(), &other) == 0 && SameInode(other, file) && names > 0) --names;
@@ -376,7 +379,8 @@ std::string KeepVersion(const std::string& target, const std::string& backup, co
       if (RetryInterrupted([&] { return ::link(target.c_str(), name.c_str()); }) == 0) kept = name;
       // Whatever else kept the link from being made (a file system without
       // links, too many links, ...), a copy may still be made.
-      else if (errno != EEXIST) break;
+      else if (errno != EEXIST)
+        break;
     }
   }
   if (kept.empty()) {

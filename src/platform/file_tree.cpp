@@ -64,7 +64,8 @@ void WalkFolder(Walk& walk, int fd, const std::string& path) {
   }
   for (const std::string& name : folders) {
     if (walk.stopped) break;
-    const int sub = RetryInterrupted([&] { return openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int sub =
+        RetryInterrupted([&] { return openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (sub >= 0) WalkFolder(walk, sub, Joined(path, name));
   }
   closedir(dir);

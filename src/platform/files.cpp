@@ -77,16 +77,26 @@ struct SystemFileSystem {
   const char* name;
 };
 constexpr SystemFileSystem SystemFileSystems[] = {
-    {PROC_SUPER_MAGIC, "proc"},         {SYSFS_MAGIC, "sysfs"},
-    {DEBUGFS_MAGIC, "debugfs"},         {TRACEFS_MAGIC, "tracefs"},
-    {SECURITYFS_MAGIC, "securityfs"},   {SELINUX_MAGIC, "selinuxfs"},
-    {SMACK_MAGIC, "smackfs"},           {CGROUP_SUPER_MAGIC, "cgroup"},
-    {CGROUP2_SUPER_MAGIC, "cgroup2"},   {RDTGROUP_SUPER_MAGIC, "resctrl"},
-    {PSTOREFS_MAGIC, "pstore"},         {EFIVARFS_MAGIC, "efivarfs"},
-    {BPF_FS_MAGIC, "bpf"},              {BINFMTFS_MAGIC, "binfmt_misc"},
-    {DEVPTS_SUPER_MAGIC, "devpts"},     {HUGETLBFS_MAGIC, "hugetlbfs"},
-    {NSFS_MAGIC, "nsfs"},               {ANON_INODE_FS_MAGIC, "anon_inode"},
-    {0x62656570UL, "configfs"},         {0x65735543UL, "fusectl"},
+    {PROC_SUPER_MAGIC, "proc"},
+    {SYSFS_MAGIC, "sysfs"},
+    {DEBUGFS_MAGIC, "debugfs"},
+    {TRACEFS_MAGIC, "tracefs"},
+    {SECURITYFS_MAGIC, "securityfs"},
+    {SELINUX_MAGIC, "selinuxfs"},
+    {SMACK_MAGIC, "smackfs"},
+    {CGROUP_SUPER_MAGIC, "cgroup"},
+    {CGROUP2_SUPER_MAGIC, "cgroup2"},
+    {RDTGROUP_SUPER_MAGIC, "resctrl"},
+    {PSTOREFS_MAGIC, "pstore"},
+    {EFIVARFS_MAGIC, "efivarfs"},
+    {BPF_FS_MAGIC, "bpf"},
+    {BINFMTFS_MAGIC, "binfmt_misc"},
+    {DEVPTS_SUPER_MAGIC, "devpts"},
+    {HUGETLBFS_MAGIC, "hugetlbfs"},
+    {NSFS_MAGIC, "nsfs"},
+    {ANON_INODE_FS_MAGIC, "anon_inode"},
+    {0x62656570UL, "configfs"},
+    {0x65735543UL, "fusectl"},
 };
 
 }  // namespace
@@ -112,13 +122,15 @@ bool IsDeviceOrPipe(const std::string& path) {
 }
 
 bool SameFile(int fdA, int fdB) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (::fstat(fdA, &a) < 0 || ::fstat(fdB, &b) < 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool SameFile(int fd, const std::string& path) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (::fstat(fd, &a) < 0 || ::stat(path.c_str(), &b) < 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -191,8 +203,9 @@ int ReserveFileSpace(int fd, int64_t offset, int64_t size) {
 }
 
 void StartWriteBack(int fd, int64_t offset, int64_t size) {
-  RetryInterrupted(
-      [&] { return ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE); });
+  RetryInterrupted([&] {
+    return ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+  });
 }
 
 namespace {

@@ -13,13 +13,13 @@
 namespace platform {
 
 enum class FileMode {
-  ReadOnly,        // an existing file, for reading
-  ReadWrite,       // an existing file, for reading and writing
-  CreateReadWrite, // reading and writing; made empty when missing, kept when present
-  CreateTruncate,  // writing; made when missing, emptied when present
-  CreateNew,       // writing; made new, failing when the name exists (a link included)
-  WriteStream,     // writing an existing device or named pipe, waiting for its reader
-  ReadStream,      // reading a device or named pipe, waiting for its writer
+  ReadOnly,         // an existing file, for reading
+  ReadWrite,        // an existing file, for reading and writing
+  CreateReadWrite,  // reading and writing; made empty when missing, kept when present
+  CreateTruncate,   // writing; made when missing, emptied when present
+  CreateNew,        // writing; made new, failing when the name exists (a link included)
+  WriteStream,      // writing an existing device or named pipe, waiting for its reader
+  ReadStream,       // reading a device or named pipe, waiting for its writer
 };
 
 // The file descriptor, or -1. Files are never inherited by child processes.
@@ -124,10 +124,10 @@ int RemoveFile(const std::string& path);
 // a card file cannot lock its owner out. A reader (exclusive false) takes no
 // lock and only learns whether a writer holds the file.
 enum class LockResult {
-  Locked,       // the writer's lock is held (for a reader: no writer holds the file)
-  HeldByOther,  // another writer holds it
-  ReadersOnly,  // read locks of others keep the lock from being taken; no writer holds it
-  NotSupported, // the file system keeps no locks
+  Locked,        // the writer's lock is held (for a reader: no writer holds the file)
+  HeldByOther,   // another writer holds it
+  ReadersOnly,   // read locks of others keep the lock from being taken; no writer holds it
+  NotSupported,  // the file system keeps no locks
 };
 LockResult LockFile(int fd, bool exclusive);
 // True when another program holds the writer's lock on the file at path (a

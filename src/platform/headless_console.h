@@ -21,8 +21,7 @@ struct KeysExhausted : std::runtime_error {
 
 class HeadlessConsole : public Console {
  public:
-  explicit HeadlessConsole(bool monochrome = false, bool mouse = false)
-      : monochrome_(monochrome), mouse_(mouse) {}
+  explicit HeadlessConsole(bool monochrome = false, bool mouse = false) : monochrome_(monochrome), mouse_(mouse) {}
 
   // Appends keys: each entry is a key name ("Enter", "A-x", "F10") or literal text.
   void Type(std::initializer_list<std::string_view> entries);

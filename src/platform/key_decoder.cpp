@@ -98,14 +98,20 @@ std::optional<Key> DecodeKeyCode(int code, const ExtraKeyCodes& extra) {
     case KEY_ENTER: return CharKey(13);
     case KEY_BACKSPACE: return CharKey(8);
     case KEY_BTAB: return Ext(scan::Tab);
-    case KEY_HOME: case KEY_A1: case KEY_FIND: return Ext(scan::Home);
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND: return Ext(scan::Home);
     case KEY_UP: return Ext(scan::Up);
-    case KEY_PPAGE: case KEY_A3: return Ext(scan::PgUp);
+    case KEY_PPAGE:
+    case KEY_A3: return Ext(scan::PgUp);
     case KEY_LEFT: return Ext(scan::Left);
     case KEY_RIGHT: return Ext(scan::Right);
-    case KEY_END: case KEY_C1: case KEY_SELECT: return Ext(scan::End);
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT: return Ext(scan::End);
     case KEY_DOWN: return Ext(scan::Down);
-    case KEY_NPAGE: case KEY_C3: return Ext(scan::PgDn);
+    case KEY_NPAGE:
+    case KEY_C3: return Ext(scan::PgDn);
     case KEY_IC: return Ext(scan::Ins);
     case KEY_DC: return Ext(scan::Del);
     default: break;
@@ -129,8 +135,7 @@ std::optional<Key> DecodeMouse(uint32_t buttonState) {
   return std::nullopt;
 }
 
-DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
-                         const ExtraKeyCodes& extra) {
+DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs, const ExtraKeyCodes& extra) {
   DecodedInput decoded;
   std::vector<Key>& keys = decoded.keys;
   auto add = [&keys](std::optional<Key> k) {

@@ -76,7 +76,6 @@ struct DecodedInput {
 // the rest of an escape sequence no terminfo entry knows is read and dropped,
 // so it never arrives as typed characters. A bracketed paste (Esc [ 200 ~,
 // its text, Esc [ 201 ~) is read whole and is one paste event.
-DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs,
-                         const ExtraKeyCodes& extra);
+DecodedInput DecodeInput(const TermInput& first, const InputSource& next, int escDelayMs, const ExtraKeyCodes& extra);
 
 }  // namespace platform

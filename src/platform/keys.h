@@ -32,9 +32,9 @@ constexpr int EscChar = 27;
 }  // namespace code
 
 struct Key {
-  uint8_t ch = 0;     // the character; 0 for an extended key
-  uint8_t scan = 0;   // the scan code (0 is fine for plain characters)
-  uint8_t mouse = 0;  // non-zero: a mouse event (mouse::Up .. mouse::LeftButton), ch and scan unused
+  uint8_t ch = 0;      // the character; 0 for an extended key
+  uint8_t scan = 0;    // the scan code (0 is fine for plain characters)
+  uint8_t mouse = 0;   // non-zero: a mouse event (mouse::Up .. mouse::LeftButton), ch and scan unused
   bool paste = false;  // a paste: ch, scan and mouse unused
   bool operator==(const Key&) const = default;
 
@@ -48,10 +48,9 @@ struct Key {
 namespace scan {
 constexpr uint8_t Esc = 1, Backspace = 14, Tab = 15, Enter = 28;
 constexpr uint8_t F1 = 59, F10 = 68, F11 = 133, F12 = 134;
-constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
-                  Ins = 82, Del = 83;
-constexpr uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119,
-                  CtrlPgUp = 132;
+constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82,
+                  Del = 83;
+constexpr uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119, CtrlPgUp = 132;
 }  // namespace scan
 
 // The mouse events: the wheel (up, down), sideways movement, the buttons.
@@ -94,9 +93,9 @@ constexpr int Key::Code() const {
 constexpr bool Key::Cancels() const { return IsCancelCode(Code()); }
 
 // Key constructors.
-Key CharKey(uint8_t ch);              // a plain character (scan code of its key where one is known)
-Key ExtendedKey(uint8_t scanCode);    // character 0
-Key AltKey(char letter);              // Alt with a letter: (0, the letter's scan code)
+Key CharKey(uint8_t ch);            // a plain character (scan code of its key where one is known)
+Key ExtendedKey(uint8_t scanCode);  // character 0
+Key AltKey(char letter);            // Alt with a letter: (0, the letter's scan code)
 Key MouseKey(uint8_t code);
 Key PasteKey();
 

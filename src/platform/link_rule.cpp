@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-constexpr int MostLinks = 40;     // as many links as the system follows in one path
-constexpr int OpenAttempts = 8;   // walks made again when the path changes under an open
+constexpr int MostLinks = 40;    // as many links as the system follows in one path
+constexpr int OpenAttempts = 8;  // walks made again when the path changes under an open
 
 // One name of the path still to walk, with the link whose text it came from
 // (empty for a name of the path as given).
@@ -63,7 +63,8 @@ bool OnProcFileSystem(const std::string& directory) {
 }
 
 bool SameEntry(int fd, const std::string& path) {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
          opened.st_ino == named.st_ino;
 }

@@ -94,9 +94,9 @@ class WorkerCrew {
   // The slots in the order they were handed, a ring of as many places as
   // there are slots: hand n is at n % slots.
   std::unique_ptr<std::atomic<size_t>[]> order;
-  std::atomic<uint64_t> handed{0};   // hands so far (moved by the calling thread)
-  std::atomic<uint64_t> begun{0};    // hands a thread has taken
-  std::atomic<uint32_t> calls{0};    // changed at each hand and at the end, to wake the threads
+  std::atomic<uint64_t> handed{0};  // hands so far (moved by the calling thread)
+  std::atomic<uint64_t> begun{0};   // hands a thread has taken
+  std::atomic<uint32_t> calls{0};   // changed at each hand and at the end, to wake the threads
   std::atomic<bool> stopping{false};
   std::atomic<bool> closing{false};  // no slot will be handed again
   std::vector<std::thread> threads;

@@ -87,8 +87,7 @@ bool OnPath(const std::string& program) {
     if (dir.empty()) dir.assign(1, '.');
     const std::string candidate = dir.append(1, '/').append(program);
     struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
-      return true;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) return true;
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
   }
@@ -197,7 +196,8 @@ void EndJob() {
 PrinterResult StartCommand() {
   if (destination.text.empty()) return Failure("no print command is given after the |");
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return Failure(std::string("cannot start the print command: ") + std::strerror(errno));
+  if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    return Failure(std::string("cannot start the print command: ") + std::strerror(errno));
   const int capture = memfd_create("kelvane-printer", MFD_CLOEXEC);
   if (capture < 0) {
     const int err = errno;

@@ -19,8 +19,8 @@ std::unique_ptr<Console> OpenTerminal(const TerminalOptions& options, std::strin
 
 // The same on given streams and terminal type (nullptr: $TERM); the tests
 // open it on a pseudo-terminal.
-std::unique_ptr<Console> OpenTerminalOn(FILE* in, FILE* out, const char* termType,
-                                        const TerminalOptions& options, std::string& error);
+std::unique_ptr<Console> OpenTerminalOn(FILE* in, FILE* out, const char* termType, const TerminalOptions& options,
+                                        std::string& error);
 
 // Signal handlers: SIGTERM, SIGHUP, SIGINT, SIGQUIT set the pending-signal
 // flag; crash signals restore the terminal and re-raise.

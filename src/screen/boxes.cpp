@@ -90,8 +90,8 @@ void WriteWithLetters(const std::string& line, int row, int column, uint8_t attr
 
 // The cells a line of InCells takes: the highlight switches take none.
 int CellWidth(const std::string& cells) {
-  return static_cast<int>(std::count_if(cells.begin(), cells.end(),
-                                        [](char c) { return c != ColourOnChar && c != ColourOffChar; }));
+  return static_cast<int>(
+      std::count_if(cells.begin(), cells.end(), [](char c) { return c != ColourOnChar && c != ColourOffChar; }));
 }
 
 // The message in lines of at most MaxMessageLength characters, each broken
@@ -210,12 +210,9 @@ bool ShowRetryBox(const std::string& message) { return AskByKeys(message, "R", H
 
 Answer AskYesNo(const std::string& question, HelpPlace place) {
   switch (AskByKeys(question, "YN", place)) {
-    case 0:
-      return Answer::Yes;
-    case 1:
-      return Answer::No;
-    default:
-      return Answer::Cancel;
+    case 0: return Answer::Yes;
+    case 1: return Answer::No;
+    default: return Answer::Cancel;
   }
 }
 
@@ -259,11 +256,11 @@ uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::strin
     const std::string text = left + right, marks = leftMarks + rightMarks;
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i)
-      shown += marks[i] == 'S'                                  ? text[i]
-               : text[i] == ColourOnChar                        ? LiteralOn
-               : text[i] == ColourOffChar                       ? LiteralOff
+      shown += marks[i] == 'S'                                 ? text[i]
+               : text[i] == ColourOnChar                       ? LiteralOn
+               : text[i] == ColourOffChar                      ? LiteralOff
                : text[i] == LiteralOn || text[i] == LiteralOff ? '?'
-                                                                : text[i];
+                                                               : text[i];
     CursorOff();
     WriteWithLetters(shown + " ", y, x, TextColour);
     PlaceCursor(x + static_cast<int>(std::count(leftMarks.begin(), leftMarks.end(), 'L')), y);
@@ -284,10 +281,10 @@ uint16_t EditTextLine(int x, int y, int maxLength, std::string& left, std::strin
       continue;
     }
     // The character a key types, 0 for none; Ctrl-Q and Ctrl-W type the switches.
-    const uint8_t typed = key == CtrlQ                ? static_cast<uint8_t>(ColourOnChar)
-                          : key == CtrlW              ? static_cast<uint8_t>(ColourOffChar)
-                          : key >= 32                 ? key
-                                                      : 0;
+    const uint8_t typed = key == CtrlQ   ? static_cast<uint8_t>(ColourOnChar)
+                          : key == CtrlW ? static_cast<uint8_t>(ColourOffChar)
+                          : key >= 32    ? key
+                                         : 0;
     if (typed != 0) {
       if (left.size() < static_cast<size_t>(std::max(maxLength, 0))) {
         left += static_cast<char>(typed);

@@ -21,9 +21,7 @@ int IndexOf(int row, int column) { return (row - 1) * platform::ScreenColumns + 
 
 }  // namespace
 
-void FWStartUp() {
-  FWSetColours(7, 11, 112, 11);
-}
+void FWStartUp() { FWSetColours(7, 11, 112, 11); }
 
 void FWWrite(const std::string& text, int row, int column, uint8_t attribute) {
   int index = IndexOf(row, column);

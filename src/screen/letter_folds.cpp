@@ -7,7 +7,7 @@ namespace {
 // The folded bytes of a text, one at a time.
 struct FoldedBytes {
   std::string_view text;
-  size_t next = 0;     // the code whose fold comes next
+  size_t next = 0;      // the code whose fold comes next
   uint8_t pending = 0;  // the second letter of a two-letter fold, when not 0
 
   bool AtEnd() const { return pending == 0 && next == text.size(); }

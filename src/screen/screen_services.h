@@ -12,9 +12,9 @@
 #include "screen/help_texts.h"
 #include "screen/key_codes.h"
 
-extern int ScreenLines;           // 25
-extern uint16_t VideoSegment;     // 0xB000 monochrome, 0xB800 colour
-extern uint8_t ShadowAttribute;   // 8
+extern int ScreenLines;          // 25
+extern uint16_t VideoSegment;    // 0xB000 monochrome, 0xB800 colour
+extern uint8_t ShadowAttribute;  // 8
 extern bool MousePresent;
 
 void ScreenStartUp();
@@ -59,8 +59,7 @@ void CursorUnderline();
 void CursorHidden();
 
 // Shows the text over row y until a key comes; F1 meanwhile shows the keys of the place.
-int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text,
-                       HelpPlace place = HelpPlace::Message);
+int ShowMessageReadKey(int x, int y, int fore, int back, const std::string& text, HelpPlace place = HelpPlace::Message);
 // Waits for a key and gives its key code (screen/key_codes.h); extended keys
 // without a code are read over, and so is a paste, and so is F1 where a
 // place has named its help (screen/key_help.h), which it shows.

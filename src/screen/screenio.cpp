@@ -7,8 +7,8 @@
 #include "platform/crt.h"
 #include "platform/text_screen.h"
 #include "screen/frames.h"
-#include "screen/key_help.h"
 #include "screen/key_codes.h"
+#include "screen/key_help.h"
 
 uint8_t FrameAttribute = 7;
 

@@ -49,9 +49,7 @@ std::string TrimChar(char where, char ch, const std::string& text) {
   const auto w = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(where)));
   std::string out = text;
   switch (w) {
-    case 'A':
-      out.erase(std::remove(out.begin(), out.end(), ch), out.end());
-      return out;
+    case 'A': out.erase(std::remove(out.begin(), out.end(), ch), out.end()); return out;
     case 'L':
     case 'R':
     case 'B': {
@@ -65,8 +63,7 @@ std::string TrimChar(char where, char ch, const std::string& text) {
       }
       return out;
     }
-    default:
-      return out;
+    default: return out;
   }
 }
 

@@ -12,7 +12,8 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool HoldsOnlyBlanksAndSeparators(std::string_view cell) {
   return std::all_of(cell.begin(), cell.end(), [](char c) {
-    return IsBlankOrTab(c) || std::find(std::begin(CsvSeparators), std::end(CsvSeparators), c) != std::end(CsvSeparators);
+    return IsBlankOrTab(c) ||
+           std::find(std::begin(CsvSeparators), std::end(CsvSeparators), c) != std::end(CsvSeparators);
   });
 }
 
@@ -46,7 +47,8 @@ size_t CsvRowScanner::UnquotedCellEnd(size_t at) const {
   for (; at + 8 <= n; at += 8) {
     uint64_t w;
     std::memcpy(&w, t + at, 8);
-    const uint64_t ends = bytesOf(w, separator) | bytesOf(w, Ones * '"') | bytesOf(w, Ones * '\r') | bytesOf(w, Ones * '\n');
+    const uint64_t ends =
+        bytesOf(w, separator) | bytesOf(w, Ones * '"') | bytesOf(w, Ones * '\r') | bytesOf(w, Ones * '\n');
     if (ends != 0) return at + static_cast<size_t>(std::countr_zero(ends)) / 8;
   }
   while (at < n && !endsCell_[static_cast<unsigned char>(t[at])]) ++at;
@@ -201,7 +203,8 @@ CsvStretchCounts CountCsvStretch(std::string_view text, size_t begin, size_t end
   counts.quotes = Occurrences(t + begin, t + end, '"');
   counts.lineBreaks = static_cast<uint32_t>(Occurrences(t + begin, t + end, '\n'));
   // A CR counts when no LF follows it: CR LF is counted by its LF.
-  for (const char* cr = t + begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', t + end - cr))) != nullptr; ++cr)
+  for (const char* cr = t + begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', t + end - cr))) != nullptr;
+       ++cr)
     if (cr + 1 == t + text.size() || cr[1] != '\n') ++counts.lineBreaks;
   return counts;
 }
@@ -289,9 +292,8 @@ uint32_t CountCsvRowsWithText(std::string_view text, char separator) {
     CsvRowScanner scanner(text.substr(at), 2, separator);
     if (!scanner.Next()) break;
     const std::span<const std::string_view> cells = scanner.Cells();
-    if (!std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
-          return std::all_of(cell.begin(), cell.end(), IsBlankOrTab);
-        }))
+    if (!std::all_of(cells.begin(), cells.end(),
+                     [](std::string_view cell) { return std::all_of(cell.begin(), cell.end(), IsBlankOrTab); }))
       ++rows;
     at += scanner.Offset();
   }

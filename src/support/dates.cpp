@@ -155,9 +155,7 @@ std::string FormatDate(int day, int month, int year, DateFormat format) {
       put(day, true);
       break;
     case 3:
-    case 4:
-      put(month, true);
-      break;
+    case 4: put(month, true); break;
     default:
       put(day, true);
       put(month, true);

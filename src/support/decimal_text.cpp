@@ -1,7 +1,7 @@
 #include "support/decimal_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -80,7 +80,8 @@ bool MayMarkThousands(std::string_view text, size_t at) {
 // decimal text does, so the value is the one from_chars reads. Nothing for
 // any other text.
 std::optional<double> ReadPlainDecimal(std::string_view text) {
-  static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = text.starts_with('-');
   size_t i = negative ? 1 : 0;
   uint64_t number = 0;

@@ -180,4 +180,3 @@ bool ReadDateText(std::string_view text, JulianDay& day, std::string& reason) {
   }
   return DayOfDate(year, month, dayOfMonth, day, reason);
 }
-

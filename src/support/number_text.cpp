@@ -23,8 +23,8 @@ void ShortestDigits(double value, std::string& digits, int& exponent) {
   if (!RoundToReal48(value, target)) target = value;
   char buffer[64];
   for (int significant = 1; significant <= 17; ++significant) {
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::scientific, significant - 1);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
     if (ec != std::errc()) continue;
     double back = 0.0;
     std::from_chars(buffer, end, back, std::chars_format::scientific);
@@ -36,8 +36,7 @@ void ShortestDigits(double value, std::string& digits, int& exponent) {
       digits.clear();
       for (size_t i = 0; i < e; ++i)
         if (text[i] >= '0' && text[i] <= '9') digits += text[i];
-      std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0),
-                      text.data() + text.size(), exponent);
+      std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
       return;
     }
   }
@@ -54,8 +53,7 @@ std::string FixedFromDigits(const std::string& digits, int exponent, int places)
     out += (index >= 0 && index < static_cast<int>(digits.size())) ? digits[index] : '0';
   }
   const int nextIndex = exponent + places + 1;
-  const bool roundUp = nextIndex >= 0 && nextIndex < static_cast<int>(digits.size()) &&
-                       digits[nextIndex] >= '5';
+  const bool roundUp = nextIndex >= 0 && nextIndex < static_cast<int>(digits.size()) && digits[nextIndex] >= '5';
   if (roundUp) {
     int i = static_cast<int>(out.size()) - 1;
     while (i >= 0 && out[i] == '9') out[i--] = '0';
@@ -81,8 +79,7 @@ std::string FixedFromDigits(const std::string& digits, int exponent, int places)
 // the search would find, and nothing is left to round. The text's length at
 // out (room for 24 bytes), or 0 when the search is needed.
 size_t FixedByScaling(double magnitude, int places, char* out) {
-  static constexpr double PowersOfTen[MaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,
-                                                        1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+  static constexpr double PowersOfTen[MaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
   static constexpr uint64_t IntegerPowersOfTen[MaxPlaces + 1] = {
       1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000, 100000000000};
   const double scale = PowersOfTen[places];
@@ -162,8 +159,7 @@ bool ParseDecimal(const std::string& text, double& value) {
   // from_chars takes no '+' anywhere but in the exponent, and the sign was
   // taken off above.
   double magnitude = 0.0;
-  auto [end, ec] = std::from_chars(text.data() + numberStart, text.data() + n, magnitude,
-                                   std::chars_format::general);
+  auto [end, ec] = std::from_chars(text.data() + numberStart, text.data() + n, magnitude, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     // Too small rounds to zero; too large is no number.
     const auto e = text.find_first_of("Ee", numberStart);

@@ -54,7 +54,7 @@ size_t CharactersIn(std::string_view utf8, size_t bytes) {
 char RequiredCharacter(const pcre2_code* code) {
   uint32_t type = 0, unit = 0;
   for (const auto& [what, value] : {std::pair{PCRE2_INFO_LASTCODETYPE, PCRE2_INFO_LASTCODEUNIT},
-                                   std::pair{PCRE2_INFO_FIRSTCODETYPE, PCRE2_INFO_FIRSTCODEUNIT}}) {
+                                    std::pair{PCRE2_INFO_FIRSTCODETYPE, PCRE2_INFO_FIRSTCODEUNIT}}) {
     if (pcre2_pattern_info(code, what, &type) == 0 && type == 1 && pcre2_pattern_info(code, value, &unit) == 0 &&
         unit > 0 && unit < 0x80)
       return static_cast<char>(unit);
@@ -81,8 +81,7 @@ std::shared_ptr<const TextPattern> CompileTextPattern(std::string_view utf8, boo
   if (caseless) options |= PCRE2_CASELESS;
   int error = 0;
   PCRE2_SIZE at = 0;
-  pattern->code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), options, &error, &at, nullptr);
+  pattern->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), options, &error, &at, nullptr);
   if (!pattern->code) {
     PCRE2_UCHAR message[256];
     if (pcre2_get_error_message(error, message, sizeof message) < 0) message[0] = 0;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/app_fixture.h"
+#include "app/edit_loop.h"
 #include "app/main_loop.h"
 #include "card_screen/card_screen.h"
-#include "app/edit_loop.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
 #include "operations/closing_line.h"
@@ -94,107 +94,166 @@ struct Row {
 TEST_F(ClosingLinesTest, EachCommandSaysWhatItDidOverTheCardScreenItLeaves) {
   const std::string kept = "; the previous cards are kept in CARDS.VQD~";
   const Row rows[] = {
-      {"Flag Search", 5, 1, {"Down", "Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space"},
+      {"Flag Search",
+       5,
+       1,
+       {"Down", "Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space"},
        [](const Cards& before, const Cards& after) {
          EXPECT_EQ(CountIf(after, Flagged), CountIf(before, [](auto& c) { return Flagged(c) || HoldsSunset(c); }));
          return "Flagged " + N(CountIf(before, HoldsSunset)) + " of " + N(before.size()) +
                 " cards (Subject holds \"sunset\")";
        }},
-      {"Flag Older than a day some cards were made on", 5, 2, {"12/31/2010", "Enter"},
+      {"Flag Older than a day some cards were made on",
+       5,
+       2,
+       {"12/31/2010", "Enter"},
        [](const Cards& before, const Cards& after) {
          const size_t old = CountIf(before, [](auto& c) { return CardStamp(c) != Today(); });
          EXPECT_EQ(CountIf(after, [](auto& c) { return CardStamp(c) != Today() && !Flagged(c); }), 0u);
          return "Flagged " + N(old) + " of " + N(after.size()) + " cards made on or before 12/31/2010";
        }},
-      {"Flag Older than a day before every card", 5, 2, {"01/01/1990", "Enter"},
+      {"Flag Older than a day before every card",
+       5,
+       2,
+       {"01/01/1990", "Enter"},
        [](const Cards& before, const Cards& after) {
          EXPECT_EQ(after, before);
-         return std::string("No card was made on or before 01/01/1990; Flag Older than looks at the day a card "
-                            "was made, not its Date");
+         return std::string(
+             "No card was made on or before 01/01/1990; Flag Older than looks at the day a card "
+             "was made, not its Date");
        },
-       4, true},
-      {"Flag Current", 5, 4, {},
+       4,
+       true},
+      {"Flag Current",
+       5,
+       4,
+       {},
        [](const Cards&, const Cards& after) {
          EXPECT_TRUE(Flagged(after[4]));
          return std::string("Flagged card 4");
        }},
-      {"Unflag All", 5, 5, {"Enter"},
+      {"Unflag All",
+       5,
+       5,
+       {"Enter"},
        [](const Cards& before, const Cards& after) {
          EXPECT_EQ(CountIf(after, Flagged), 0u);
          return "Unflagged " + N(CountIf(before, Flagged)) + " cards";
        }},
-      {"Toggle Flags", 5, 6, {"Enter"},
+      {"Toggle Flags",
+       5,
+       6,
+       {"Enter"},
        [](const Cards& before, const Cards& after) {
          EXPECT_EQ(CountIf(after, Flagged), before.size() - CountIf(before, Flagged));
          return "Toggled the flags of " + N(after.size()) + " cards: " + N(CountIf(after, Flagged)) +
                 " are flagged now";
        }},
-      {"Locate Search finding a card", 8, 1, {"Down", "Enter", "Card 0018", "Enter"},
+      {"Locate Search finding a card",
+       8,
+       1,
+       {"Down", "Enter", "Card 0018", "Enter"},
        [](const Cards&, const Cards&) {
          EXPECT_EQ(CurrentCardNo, Count - 1 - 18);
          return "Card " + std::to_string(Count - 1 - 18) + " holds \"Card 0018\" in Title";
        }},
-      {"Locate Search finding none", 8, 1, {"Down", "Enter", "zebra", "Enter"},
+      {"Locate Search finding none",
+       8,
+       1,
+       {"Down", "Enter", "zebra", "Enter"},
        [](const Cards&, const Cards&) {
          EXPECT_EQ(CurrentCardNo, 4);
          return std::string("No card holds \"zebra\" in Title");
        }},
-      {"Locate Blank", 8, 2, {},
+      {"Locate Blank",
+       8,
+       2,
+       {},
        [](const Cards&, const Cards&) {
          EXPECT_EQ(CurrentCardNo, 6);
          return std::string("Card 6 is blank");
        }},
-      {"Blank Flagged", 6, 3, {},
+      {"Blank Flagged",
+       6,
+       3,
+       {},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(CountIf(after, Flagged), 0u);
          return "Blanked " + N(CountIf(before, Flagged)) + " cards" + kept;
        }},
       {"Blank Current", 6, 5, {}, [&](const Cards&, const Cards&) { return "Blanked card 4" + kept; }},
-      {"Delete Flagged", 7, 3, {"Enter"},
+      {"Delete Flagged",
+       7,
+       3,
+       {"Enter"},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(after.size(), before.size() - CountIf(before, Flagged));
          return "Deleted " + N(before.size() - after.size()) + " cards" + kept;
        }},
-      {"Optimize, with the current card past the new end", 1, 5, {"Enter"},
+      {"Optimize, with the current card past the new end",
+       1,
+       5,
+       {"Enter"},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(after.size(), before.size() - CountIf(before, IsBlankCard));
          EXPECT_EQ(CurrentCardNo, after.size());
          return "Removed " + N(before.size() - after.size()) + " blank cards" + kept;
        },
        Count - 1},
-      {"Sort in the order in use", 3, 0, {"Down", "Enter"},
+      {"Sort in the order in use",
+       3,
+       0,
+       {"Down", "Enter"},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(Title(after[0]), "Card 0000");
          return "Sorted " + N(before.size()) + " cards" + kept;
        },
        0},
-      {"Print All", 4, 1, {},
+      {"Print All",
+       4,
+       1,
+       {},
        [this](const Cards&, const Cards& after) {
          return "Printed " + N(after.size()) + " cards (" + N(after.size() / 4) + " pages) to " +
                 (tempDir / "printer.txt").string();
        }},
-      {"Print Flagged", 4, 3, {},
+      {"Print Flagged",
+       4,
+       3,
+       {},
        [this](const Cards&, const Cards& after) {
          const size_t flagged = CountIf(after, Flagged);
          return "Printed " + N(flagged) + " cards (" + N((flagged + 3) / 4) + " pages) to " +
                 (tempDir / "printer.txt").string();
        }},
-      {"Import", 1, 3, {"IN.VQD", "Enter"},
+      {"Import",
+       1,
+       3,
+       {"IN.VQD", "Enter"},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(after.size(), before.size() + 3);
          return "Imported 3 cards" + kept;
        }},
-      {"Import of a CSV file", 1, 3, {"IN.csv", "Enter"},
+      {"Import of a CSV file",
+       1,
+       3,
+       {"IN.csv", "Enter"},
        [&](const Cards& before, const Cards& after) {
          EXPECT_EQ(after.size(), before.size() + 2);
          return "Imported 2 cards" + kept;
        }},
-      {"Export", 1, 4, {"OUT.VQD", "Enter"},
+      {"Export",
+       1,
+       4,
+       {"OUT.VQD", "Enter"},
        [this](const Cards&, const Cards& after) {
          EXPECT_EQ(std::filesystem::file_size(tempDir / "OUT.VQD"), after.size() * CardRecordSize);
          return "Exported " + N(after.size()) + " cards to " + (tempDir / "OUT.VQD").string();
        }},
-      {"Export to a CSV file", 1, 4, {"OUT.csv", "Enter"},
+      {"Export to a CSV file",
+       1,
+       4,
+       {"OUT.csv", "Enter"},
        [this](const Cards&, const Cards& after) {
          return "Exported " + N(after.size()) + " cards to " + (tempDir / "OUT.csv").string();
        }},

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_fixture.h"
+#include "app/main_loop.h"
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "app/main_loop.h"
-#include "app/app_fixture.h"
 #include "operations/deleting.h"
 #include "operations/flagging.h"
 #include "operations/import_export.h"
@@ -182,7 +182,8 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     const std::string flagged = OnFile();
     Type({"OUT.VQD", "Enter", "Space"});  // the name, then the closing line
     Export_Cards();
-    EXPECT_TRUE(ReadFileBytes(tempDir / "OUT.VQD") == flagged.substr(0, Cards * CardRecordSize)) << "the export differs";
+    EXPECT_TRUE(ReadFileBytes(tempDir / "OUT.VQD") == flagged.substr(0, Cards * CardRecordSize))
+        << "the export differs";
     Type({"Space"});  // the closing line of a sort that moved cards
     Sort_Records();
     console.ClearKeys();
@@ -191,7 +192,6 @@ TEST_F(DamagedFileTest, EveryCommandOverAHostileFileKeepsItsCardsWhole) {
     std::filesystem::remove(tempDir / "OUT.VQD");
   }
 }
-
 
 // The program never makes a file of more than 65,535 cards, but one can be
 // joined from others. The cards past the 65,535th cannot be shown, and a
@@ -215,8 +215,9 @@ TEST_F(DamagedFileTest, AFileOfMoreCardsThanTheProgramMakesIsNeverRebuilt) {
   };
   const std::string opened =
       "CARDS.VQD holds 65600 records; only the first 65535 can be shown, and it will not be rebuilt";
-  const std::string refused = "CARDS.VQD holds 65600 records, and only the first 65535 can be read: rebuilding it "
-                              "would lose the other 65, so nothing was changed";
+  const std::string refused =
+      "CARDS.VQD holds 65600 records, and only the first 65535 can be read: rebuilding it "
+      "would lose the other 65, so nothing was changed";
   console.keepScreens = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,12 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "app/app_fixture.h"
+#include "app/main_loop.h"
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
-#include "app/main_loop.h"
-#include "fields/dialog_settings.h"
-#include "app/app_fixture.h"
 #include "fields/card_form.h"
+#include "fields/dialog_settings.h"
 #include "operations/closing_line.h"
 #include "platform/files.h"
 #include "screen/text_utils.h"
@@ -20,9 +20,7 @@ namespace {
 class EditLoopTest : public AppTest {
  protected:
   // Runs the Edit command from card n over the scripted keys, which must end it.
-  void Edit(uint16_t n, std::initializer_list<std::string_view> keys) {
-    Edit(n, std::vector<std::string_view>(keys));
-  }
+  void Edit(uint16_t n, std::initializer_list<std::string_view> keys) { Edit(n, std::vector<std::string_view>(keys)); }
   // Edit from card n with the keys, the closing lines of the commands run
   // from it kept for the edit loop's redraw, as when the menu runs it.
   void Edit(uint16_t n, const std::vector<std::string_view>& keys) {
@@ -86,17 +84,17 @@ TEST_F(EditLoopTest, ALocateThatFindsNothingInEditStaysOnTheCard) {
   // Each locate's closing line stands over the card it leaves, in the help
   // line's place, and the next Alt-L acts at once.
   Edit(0, {"A-l", "Enter", "Down", "Enter", "card", "Enter",  // Search, Title: card 0
-           "A-l", "Down", "Down", "Enter",                    // Next: card 1
-           "A-l", "Down", "Down", "Enter",                    // Next: card 2
-           "A-l", "Down", "Down", "Enter",                    // Next: none
-           "A-l", "Down", "Down", "Enter", "F10"});           // and again
+           "A-l", "Down",  "Down", "Enter",                   // Next: card 1
+           "A-l", "Down",  "Down", "Enter",                   // Next: card 2
+           "A-l", "Down",  "Down", "Enter",                   // Next: none
+           "A-l", "Down",  "Down", "Enter", "F10"});          // and again
   EXPECT_EQ(CurrentCardNo, 2);
   EXPECT_EQ(RowText(25, 14, 29), "2 of 3          ");
   EXPECT_EQ(CardsOnFile("L.VQD").size(), 3u);
   const std::string none = "No card after card 2 holds \"card\" in Title";
-  EXPECT_EQ(ClosingLinesShown(), (std::vector<std::string>{"Card 0 holds \"card\" in Title",
-                                                           "Card 1 holds \"card\" in Title",
-                                                           "Card 2 holds \"card\" in Title", none, none}));
+  EXPECT_EQ(ClosingLinesShown(),
+            (std::vector<std::string>{"Card 0 holds \"card\" in Title", "Card 1 holds \"card\" in Title",
+                                      "Card 2 holds \"card\" in Title", none, none}));
   EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
 }
 
@@ -181,10 +179,8 @@ struct LeaveCase {
 // Typing "X" after the Title, Tab, then "Y" in the Subject, and leaving.
 TEST_F(EditLoopTest, EscDropsTheFieldBeingTypedWhilePagingKeepsIt) {
   const LeaveCase cases[] = {
-      {"Esc", {"Esc"}, "OldX", ""},
-      {"the right mouse button, as Esc", {"M-RButton"}, "OldX", ""},
-      {"PgUp", {"PgUp", "A-a"}, "OldX", "Y"},
-      {"F10", {"F10"}, "OldX", "Y"},
+      {"Esc", {"Esc"}, "OldX", ""},           {"the right mouse button, as Esc", {"M-RButton"}, "OldX", ""},
+      {"PgUp", {"PgUp", "A-a"}, "OldX", "Y"}, {"F10", {"F10"}, "OldX", "Y"},
       {"Alt-A", {"A-a"}, "Old", ""},
   };
   for (const LeaveCase& c : cases) {
@@ -232,8 +228,14 @@ TEST_F(EditLoopTest, EveryKeyThatWritesTheCardRefusesAnUnfinishedValueOrDateAsF1
        7},
   };
   const PassEndingKey keys[] = {
-      {"PgUp", {"A-a"}}, {"PgDn", {"A-a"}}, {"A-j", {"Esc", "A-a"}}, {"F3", {"Esc", "A-a"}},
-      {"A-l", {"Esc", "A-a"}}, {"A-s", {"none.qxs", "Enter", "Space", "A-a"}}, {"A-z", {"n", "A-a"}}, {"A-x", {}},
+      {"PgUp", {"A-a"}},
+      {"PgDn", {"A-a"}},
+      {"A-j", {"Esc", "A-a"}},
+      {"F3", {"Esc", "A-a"}},
+      {"A-l", {"Esc", "A-a"}},
+      {"A-s", {"none.qxs", "Enter", "Space", "A-a"}},
+      {"A-z", {"n", "A-a"}},
+      {"A-x", {}},
       {"F10", {}},
   };
   CardRecord rich = Card("Rich", 28000);
@@ -314,9 +316,9 @@ class NoticeQuitConsole : public platform::HeadlessConsole {
 struct NoticeQuitCase {
   const char* what;
   std::vector<std::string_view> keys;
-  const char* title;    // of card 1 on file afterwards
+  const char* title;  // of card 1 on file afterwards
   const char* subject;
-  const char* told;     // the end of what the console is told
+  const char* told;  // the end of what the console is told
 };
 
 TEST_F(EditLoopTest, QAtTheSizeNoticeWritesTheCardBeingTypedFirst) {
@@ -391,7 +393,8 @@ TEST_F(EditLoopTest, TheTerminalClosingWhileACardIsTypedWritesItFirst) {
   };
   const Case cases[] = {
       {{"Sunset", "Tab", "Harb"}, "RichSunset", ". Nothing is lost."},
-      {{"X", "Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"}, "RichX",
+      {{"X", "Tab", "Tab", "Tab", "Tab", "Tab", "BS", "BS"},
+       "RichX",
        ", except the Value being typed, which was not a finished number: it stays 7.00."},
   };
   CardRecord rich = Card("Rich", 28000);
@@ -560,8 +563,8 @@ TEST_F(EditLoopTest, PagingWithoutTypingChangesNoByteOfALargeValueOrOfAnyField) 
   PutFieldReal(6, 99999.995, odd);
   OpenCards("V.VQD", {rich, odd, Card("third")});
   const std::string before = FileBytesAfterFlush("V.VQD");
-  Edit(0, {"PgUp", "PgUp", "PgDn", "PgDn", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
-           "Tab", "Tab", "PgUp", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F10"});
+  Edit(0, {"PgUp", "PgUp", "PgDn", "PgDn", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
+           "Tab",  "Tab",  "Tab",  "PgUp", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F10"});
   EXPECT_EQ(FileBytesAfterFlush("V.VQD"), before);
   // The form does not show the large Value as a smaller number.
   EXPECT_EQ(RowText(11, 15, 22).find("23456.78"), std::string::npos);

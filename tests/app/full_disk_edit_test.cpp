@@ -101,25 +101,55 @@ struct DiskEditCase {
   const char* what;
   uint16_t start;
   std::vector<std::string_view> keys;
-  bool roomAtMessage;                // room is made while the message shows
-  const char* notSaved;              // the card the message names; null: no message
-  const char* typedShown;            // the Title shown back on the card after Esc; null: not back
-  std::vector<std::string> titles;   // of the cards on file afterwards
+  bool roomAtMessage;               // room is made while the message shows
+  const char* notSaved;             // the card the message names; null: no message
+  const char* typedShown;           // the Title shown back on the card after Esc; null: not back
+  std::vector<std::string> titles;  // of the cards on file afterwards
 };
 
 TEST_F(FullDiskEditTest, ACardThatCannotBeWrittenStaysOnTheScreenAndNeverHalfOnFile) {
   const DiskEditCase cases[] = {
-      {"a new card, Esc back to it, then Alt-A", 7, {"PgUp", "Sunset", "PgUp", "Esc", "A-a"}, false, "Card 8",
-       "Sunset", OldTitlesWith(-1, "")},
-      {"R while the disk is still full, then Esc", 7, {"PgUp", "Sunset", "PgUp", "r", "Esc", "A-a"}, false, "Card 8",
-       "Sunset", OldTitlesWith(-1, "")},
-      {"R once there is room writes it", 7, {"PgUp", "Sunset", "PgUp", "r", "A-a"}, true, "Card 8", nullptr,
-       OldTitlesWith(8, "Sunset")},
-      {"Alt-X does not quit without it", 7, {"PgUp", "Sunset", "A-x", "Esc", "A-a"}, false, "Card 8", "Sunset",
+      {"a new card, Esc back to it, then Alt-A",
+       7,
+       {"PgUp", "Sunset", "PgUp", "Esc", "A-a"},
+       false,
+       "Card 8",
+       "Sunset",
        OldTitlesWith(-1, "")},
-      {"the blank cards of a gap go with it", 0, {"A-j", "20", "Enter", "Far", "PgDn", "Esc", "A-a"}, false,
-       "Card 20", "Far", OldTitlesWith(-1, "")},
-      {"a card on file is written over in its own room", 3, {"More", "PgUp", "A-a"}, false, nullptr, nullptr,
+      {"R while the disk is still full, then Esc",
+       7,
+       {"PgUp", "Sunset", "PgUp", "r", "Esc", "A-a"},
+       false,
+       "Card 8",
+       "Sunset",
+       OldTitlesWith(-1, "")},
+      {"R once there is room writes it",
+       7,
+       {"PgUp", "Sunset", "PgUp", "r", "A-a"},
+       true,
+       "Card 8",
+       nullptr,
+       OldTitlesWith(8, "Sunset")},
+      {"Alt-X does not quit without it",
+       7,
+       {"PgUp", "Sunset", "A-x", "Esc", "A-a"},
+       false,
+       "Card 8",
+       "Sunset",
+       OldTitlesWith(-1, "")},
+      {"the blank cards of a gap go with it",
+       0,
+       {"A-j", "20", "Enter", "Far", "PgDn", "Esc", "A-a"},
+       false,
+       "Card 20",
+       "Far",
+       OldTitlesWith(-1, "")},
+      {"a card on file is written over in its own room",
+       3,
+       {"More", "PgUp", "A-a"},
+       false,
+       nullptr,
+       nullptr,
        OldTitlesWith(3, "Card 3More")},
   };
   for (const DiskEditCase& c : cases) {

@@ -12,14 +12,14 @@
 #include <functional>
 #include <utility>
 
+#include "app/app_fixture.h"
 #include "card_screen/card_screen.h"
 #include "core/card_store.h"
+#include "no_file_handle_left.h"
 #include "operations/csv_commands.h"
 #include "operations/photo_commands.h"
-#include "app/app_fixture.h"
-#include "no_file_handle_left.h"
-#include "platform/headless_console.h"
 #include "platform/crt.h"
+#include "platform/headless_console.h"
 #include "screen/screenio.h"
 #include "writer_lock.h"
 
@@ -104,7 +104,10 @@ TEST_F(MainLoopTest, ANewCardFileNamedOnTheCommandLineIsCreatedAndCardZeroShown)
   // The menu's bar covers the record line; the File drop-down is open at Another.
   EXPECT_EQ(RowText(1, 1, 80).find("Record Number"), std::string::npos);
   EXPECT_NE(RowText(2, 1, 80).find("File"), std::string::npos);
-  EXPECT_NE(ScreenText().find("\x10" "Another" "\x11"), std::string::npos);
+  EXPECT_NE(ScreenText().find("\x10"
+                              "Another"
+                              "\x11"),
+            std::string::npos);
   EXPECT_EQ(RowText(25, 1, 29), "NEW          0 of 0          ");
   EXPECT_EQ(RowText(25, 30, 34), "Blank");
 }
@@ -153,7 +156,10 @@ TEST_F(MainLoopTest, TheMenuReopensAtTheLastPick) {
   RunUntilIdle({"M.VQD"}, {"Down", "Enter", "Esc"});
   EXPECT_EQ(MainPick, 1);
   EXPECT_EQ(SubPick, 2);
-  EXPECT_NE(ScreenText().find("\x10" "Directory" "\x11"), std::string::npos);
+  EXPECT_NE(ScreenText().find("\x10"
+                              "Directory"
+                              "\x11"),
+            std::string::npos);
   EXPECT_EQ(std::filesystem::current_path(), tempDir);
   EXPECT_EQ(StoreFileName(), (tempDir / "M.VQD").string());
 }
@@ -485,10 +491,26 @@ TEST_F(CardFileChoiceTest, EveryShellCommandRefusesATextFileAsItsCardFile) {
     const char* what;
     std::function<std::pair<int, std::string>()> run;
   } cases[] = {
-      {"--export-csv", [] { const auto r = ExportCsvFromShell("notes.txt", ""); return std::pair(r.status, r.message); }},
-      {"--export-csv -o", [] { const auto r = ExportCsvFromShell("notes.txt", "out.csv"); return std::pair(r.status, r.message); }},
-      {"--import-csv", [] { const auto r = ImportCsvFromShell("rows.csv", "notes.txt"); return std::pair(r.status, r.message); }},
-      {"--import-photos", [] { const auto r = ImportPhotosFromShell("photos", "notes.txt"); return std::pair(r.status, r.message); }},
+      {"--export-csv",
+       [] {
+         const auto r = ExportCsvFromShell("notes.txt", "");
+         return std::pair(r.status, r.message);
+       }},
+      {"--export-csv -o",
+       [] {
+         const auto r = ExportCsvFromShell("notes.txt", "out.csv");
+         return std::pair(r.status, r.message);
+       }},
+      {"--import-csv",
+       [] {
+         const auto r = ImportCsvFromShell("rows.csv", "notes.txt");
+         return std::pair(r.status, r.message);
+       }},
+      {"--import-photos",
+       [] {
+         const auto r = ImportPhotosFromShell("photos", "notes.txt");
+         return std::pair(r.status, r.message);
+       }},
   };
   for (const auto& c : cases) {
     platform::InstallConsole(nullptr);  // the shell's commands run with no screen

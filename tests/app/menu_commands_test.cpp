@@ -27,8 +27,8 @@ std::vector<std::string> Disagreements(std::span<const MenuCommand> commands, co
       found.push_back(PairName(m, s) + " " + mainText + " " + subText + ": " + std::to_string(n) + " commands");
       return;
     }
-    const MenuCommand& c =
-        *std::find_if(commands.begin(), commands.end(), [&](const MenuCommand& c) { return c.Main == m && c.Sub == s; });
+    const MenuCommand& c = *std::find_if(commands.begin(), commands.end(),
+                                         [&](const MenuCommand& c) { return c.Main == m && c.Sub == s; });
     if (c.MainText != mainText || c.SubText != subText)
       found.push_back(PairName(m, s) + " is " + mainText + " " + subText + " on the menu but " + c.MainText + " " +
                       c.SubText + " in the table");
@@ -39,8 +39,9 @@ std::vector<std::string> Disagreements(std::span<const MenuCommand> commands, co
     for (int s = 1; s <= entry.SubCount; ++s) expect(m, s, entry.Text, entry.Sub[s]);
   }
   for (const MenuCommand& c : commands) {
-    const bool hasLine = c.Main >= 1 && c.Main <= menu.MainCount &&
-                         (menu.Main[c.Main].SubCount == 0 ? c.Sub == 0 : c.Sub >= 1 && c.Sub <= menu.Main[c.Main].SubCount);
+    const bool hasLine =
+        c.Main >= 1 && c.Main <= menu.MainCount &&
+        (menu.Main[c.Main].SubCount == 0 ? c.Sub == 0 : c.Sub >= 1 && c.Sub <= menu.Main[c.Main].SubCount);
     if (!hasLine) found.push_back(PairName(c.Main, c.Sub) + " " + c.MainText + " " + c.SubText + " has no menu line");
   }
   return found;
@@ -66,7 +67,8 @@ TEST(MenuCommandsTest, AMovedAddedOrRemovedMenuLineIsFoundOut) {
     const char* what;
     void (*change)(MenuDefinitionLines&, size_t print, size_t locate);
   } cases[] = {
-      {"Print's Range and Flagged swapped", [](MenuDefinitionLines& d, size_t p, size_t) { std::swap(d[p + 2], d[p + 3]); }},
+      {"Print's Range and Flagged swapped",
+       [](MenuDefinitionLines& d, size_t p, size_t) { std::swap(d[p + 2], d[p + 3]); }},
       {"a line added under Print",
        [](MenuDefinitionLines& d, size_t p, size_t) {
          std::rotate(d.begin() + static_cast<long>(p) + 1, d.end() - 1, d.end());

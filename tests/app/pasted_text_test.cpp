@@ -137,16 +137,25 @@ TEST_F(PastedTextTest, WhereNoTextIsTypedAPasteIsIgnored) {
     std::function<void()> run;
     std::function<bool()> leftAlone;
   } places[] = {
-      {"the menu bar", {}, [&] { mainPick = 3, subPick = 0, Run_Menu(MenuDefinition, mainPick, subPick); },
+      {"the menu bar",
+       {},
+       [&] { mainPick = 3, subPick = 0, Run_Menu(MenuDefinition, mainPick, subPick); },
        [&] { return mainPick == 0; }},
       // Its own Esc closes the drop-down before the paste; the bar's leaves after it.
-      {"an open drop-down", {"Esc"}, [&] { mainPick = 1, subPick = 1, Run_Menu(MenuDefinition, mainPick, subPick); },
+      {"an open drop-down",
+       {"Esc"},
+       [&] { mainPick = 1, subPick = 1, Run_Menu(MenuDefinition, mainPick, subPick); },
        [&] { return mainPick == 0; }},
       {"Are You Sure?", {}, [&] { answer = AreYouSure(); }, [&] { return !answer; }},
-      {"the Locate pop-up's pick list", {}, [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
+      {"the Locate pop-up's pick list",
+       {},
+       [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
        [&] { return picked == 0; }},
       {"Flag Search's questions", {"Enter", "sun", "Enter"}, [&] { RunCommand(5, 1); }, fileUnchanged},
-      {"the file browser's list", {}, [&] { RunCommand(1, 1); }, [&] { return StoreFileName().ends_with("CARDS.VQD"); }},
+      {"the file browser's list",
+       {},
+       [&] { RunCommand(1, 1); },
+       [&] { return StoreFileName().ends_with("CARDS.VQD"); }},
   };
   for (const auto& p : places) {
     SCOPED_TRACE(p.what);

@@ -14,8 +14,8 @@ namespace {
 
 class PromptCancelTest : public CommandTest {
  protected:
-  Outcome Run(uint8_t mainPick, uint8_t subPick, const std::vector<std::string_view>& before,
-              std::string_view cancel, const std::vector<std::string_view>& after, const std::string& printer) {
+  Outcome Run(uint8_t mainPick, uint8_t subPick, const std::vector<std::string_view>& before, std::string_view cancel,
+              const std::vector<std::string_view>& after, const std::string& printer) {
     StartCommand(printer);
     for (auto k : before) console.Type(k);
     console.Type(cancel);
@@ -52,8 +52,12 @@ TEST_F(PromptCancelTest, TheRightButtonCancelsWhereverEscDoes) {
       {"Edit: typing in Title (the field's text is dropped)", 2, 0, {"zzz"}, {}, ""},
       {"Edit: Jump to Which Record", 2, 0, {"A-j", "4"}, {"F10"}, ""},
       {"Edit: the range pop-up of Jump puts the number back", 2, 0, {"A-j", "99999", "Enter"}, {"Enter", "F10"}, ""},
-      {"Edit: the pop-up of an invalid Value puts it back", 2, 0, {"Down", "Down", "Down", "Down", "Down", "5", "F10"},
-       {"F10"}, ""},
+      {"Edit: the pop-up of an invalid Value puts it back",
+       2,
+       0,
+       {"Down", "Down", "Down", "Down", "Down", "5", "F10"},
+       {"F10"},
+       ""},
       {"Edit: the Locate pop-up", 2, 0, {"A-l"}, {"F10"}, ""},
       {"File, Another: the file picker", 1, 1, {}, {}, ""},
       {"File, Another: a typed name in the picker", 1, 1, {"x.vqd"}, {"Esc"}, ""},

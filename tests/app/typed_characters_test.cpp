@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "browser/file_picker.h"
-#include "card_screen/card_screen.h"
-#include "core/card_store.h"
-#include "card_screen/confirmations.h"
+#include "app/app_fixture.h"
 #include "app/edit_loop.h"
 #include "app/main_loop.h"
+#include "browser/file_picker.h"
+#include "card_screen/card_screen.h"
+#include "card_screen/confirmations.h"
+#include "core/card_store.h"
 #include "fields/dialog_settings.h"
-#include "app/app_fixture.h"
+#include "menus/menu_table.h"
 #include "menus/pick_list.h"
 #include "menus/pull_down_menu.h"
-#include "menus/menu_table.h"
 #include "screen/screenio.h"
 
 namespace {
@@ -81,7 +81,12 @@ TEST_F(TypedCharactersTest, EveryCharacterAbove127GoesIntoTitleAsItsCode) {
 // code-page-437 bytes.
 TEST_F(TypedCharactersTest, AccentedWordsAreSavedByteForByte) {
   OpenCards("CARDS.VQD", {});
-  const std::string words[] = {"M\x84" "dchen", "Ni\xa4o", "\x92r", "\x80" "a va"};
+  const std::string words[] = {
+      "M\x84"
+      "dchen",
+      "Ni\xa4o", "\x92r",
+      "\x80"
+      "a va"};
   for (const std::string& w : words) {
     for (char c : w) keys.Push(platform::Key{static_cast<uint8_t>(c), 0, 0});
     keys.Type("Tab");
@@ -97,9 +102,15 @@ TEST_F(TypedCharactersTest, AccentedWordsAreSavedByteForByte) {
 // Search texts typed with letters of other languages find the cards that
 // hold them: the line editor of Flag Search and the prompt of Locate Search.
 TEST_F(TypedCharactersTest, SearchTextsTakeLettersOfOtherLanguages) {
-  const std::vector<CardRecord> cards = {Card("harbour"), Card("M\x84" "dchen am Meer"), Card("Ni\xa4o")};
+  const std::vector<CardRecord> cards = {Card("harbour"),
+                                         Card("M\x84"
+                                              "dchen am Meer"),
+                                         Card("Ni\xa4o")};
   OpenCards("CARDS.VQD", cards);
-  keys.Type({"Enter", "\x84" "dchen", "Enter", "n", "n", "n", "Space"});
+  keys.Type({"Enter",
+             "\x84"
+             "dchen",
+             "Enter", "n", "n", "n", "Space"});
   RunCommand(5, 1);
   EXPECT_EQ(keys.KeysLeft(), 0u);
   const auto flagged = CardsOnFile("CARDS.VQD");
@@ -134,20 +145,37 @@ TEST_F(TypedCharactersTest, NowhereElseDoesACharacterActOrConfirm) {
   uint8_t mainPick = 0, subPick = 0;
   int picked = -1;
   const Place places[] = {
-      {"the menu bar", {},
-       [&] { mainPick = 3; subPick = 0; Run_Menu(MenuDefinition, mainPick, subPick); },
+      {"the menu bar",
+       {},
+       [&] {
+         mainPick = 3;
+         subPick = 0;
+         Run_Menu(MenuDefinition, mainPick, subPick);
+       },
        [&] { return mainPick == 0; }},
       // Its Esc closes the drop-down; a second one on the bar leaves.
-      {"an open drop-down", {},
-       [&] { keys.Type("Esc"); mainPick = 7; subPick = 3; Run_Menu(MenuDefinition, mainPick, subPick); },
+      {"an open drop-down",
+       {},
+       [&] {
+         keys.Type("Esc");
+         mainPick = 7;
+         subPick = 3;
+         Run_Menu(MenuDefinition, mainPick, subPick);
+       },
        [&] { return mainPick == 0; }},
       {"Are You Sure?", {}, [&] { answer = AreYouSure(); }, [&] { return !answer; }},
       {"Delete Flagged, Are You Sure?", {}, [&] { RunCommand(7, 3); }, fileUnchanged},
-      {"the range prompt", {}, [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
+      {"the range prompt",
+       {},
+       [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
        [&] { return !rangeGiven && from == 7 && to == 9; }},
-      {"the range prompt's second number", {"Enter"}, [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
+      {"the range prompt's second number",
+       {"Enter"},
+       [&] { rangeGiven = AskRange("Delete From", "Delete To", from, to); },
        [&] { return !rangeGiven && from == 7 && to == 9; }},
-      {"the Locate pop-up's pick list", {}, [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
+      {"the Locate pop-up's pick list",
+       {},
+       [&] { picked = Pick_From_List(10, 10, 15, 3, 1); },
        [&] { return picked == 0; }},
       {"Flag Search's questions", {"Enter", "sun", "Enter"}, [&] { RunCommand(5, 1); }, fileUnchanged},
   };

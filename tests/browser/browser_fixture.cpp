@@ -17,8 +17,7 @@ void BrowserTest::SetUp() {
   AdjustDialogSettings();
 }
 
-void BrowserTest::MakeFile(const std::string& name, size_t size, int year, int month, int day, int hour,
-                           int minute) {
+void BrowserTest::MakeFile(const std::string& name, size_t size, int year, int month, int day, int hour, int minute) {
   {
     std::ofstream out(tempDir / name, std::ios::binary);
     out << std::string(size, 'x');

@@ -325,16 +325,24 @@ TEST_F(BrowserKeysTest, DirectoryPromptShowsTheTitleAndTheWholeLongPathSurvivesE
 // them in the code page, and the name reaches the disk as its UTF-8 whether
 // the proposal is taken unchanged or typed anew.
 TEST_F(BrowserKeysTest, DirectoryPromptTakesNamesWithLettersOfOtherLanguages) {
-  const std::string onDisk = "M\xc3\xa4" "dchen";
+  const std::string onDisk =
+      "M\xc3\xa4"
+      "dchen";
   MakeDir(onDisk);
   MakeFile(onDisk + "/cards.vqd");
   RunUntilKeysEnd(Dir() + onDisk + "/*.vqd", {"A-c"});
-  EXPECT_NE(RowText(6).find("M\x84" "dchen/*.vqd"), std::string::npos) << RowText(6);
+  EXPECT_NE(RowText(6).find("M\x84"
+                            "dchen/*.vqd"),
+            std::string::npos)
+      << RowText(6);
   PickerSettings.RestoreOnExit = false;
   console.ClearKeys();
   Pick(Dir() + onDisk + "/*.vqd", {"A-c", "Enter", "Esc"});
   EXPECT_EQ(Picker.Dir, Dir() + onDisk + "/");
-  Pick("*.vqd", {"A-c", Dir() + "M\x84" "dchen/*.vqd", "Enter", "Esc"});
+  Pick("*.vqd", {"A-c",
+                 Dir() + "M\x84"
+                         "dchen/*.vqd",
+                 "Enter", "Esc"});
   EXPECT_EQ(Picker.Dir, Dir() + onDisk + "/");
   EXPECT_EQ(console.bells, 0);
 }

@@ -75,8 +75,8 @@ TEST_F(BrowserWindowTest, TheHeaderRuleJoinsTheSidesInEveryBoxStyle) {
     int style;
     uint8_t side, left, rule, right;
   } cases[] = {
-      {0, ' ', ' ', ' ', ' '}, {1, 179, 195, 196, 180}, {2, 186, 204, 205, 185}, {3, 186, 199, 196, 182},
-      {4, 179, 198, 205, 181}, {5, ' ', ' ', 5, ' '},   {6, 179, 195, 196, 180}, {7, 186, 204, 205, 185},
+      {0, ' ', ' ', ' ', ' '}, {1, 179, 195, 196, 180}, {2, 186, 204, 205, 185},  {3, 186, 199, 196, 182},
+      {4, 179, 198, 205, 181}, {5, ' ', ' ', 5, ' '},   {6, 179, 195, 196, 180},  {7, 186, 204, 205, 185},
       {8, 186, 199, 196, 182}, {9, 179, 198, 205, 181}, {42, '*', ' ', '*', ' '},
   };
   for (const Case& c : cases) {
@@ -222,8 +222,8 @@ TEST_F(BrowserWindowTest, NameViewMovesByRowsAndBlanksTheLastPartRow) {
     int current;
   };
   const Case cases[] = {
-      {{"Right", "Right", "Home"}, 1},        // Home: start of the row
-      {{"Right", "Right", "End"}, 5},         // End: end of the row
+      {{"Right", "Right", "Home"}, 1},  // Home: start of the row
+      {{"Right", "Right", "End"}, 5},   // End: end of the row
       {{"Down", "Right", "Home"}, 6},
       {{"Down", "M-Right", "M-Right"}, 8},
       {{"Down", "M-Right", "M-Left"}, 6},

@@ -102,10 +102,10 @@ TEST_F(FileListTest, LinksOnDiskShowTheirLetter) {
   std::filesystem::create_directory_symlink("albums", tempDir / "shelf");
   Load("*.vqd");
   std::map<std::string, std::string> letters;
-  for (int i = 1; i <= Picker.List.Count; ++i)
-    letters[EntryAt(i).DiskName] = EntryLine(EntryAt(i), true).substr(47);
-  EXPECT_EQ(letters, (std::map<std::string, std::string>{
-                         {"..", "d   "}, {"albums", "d   "}, {"shelf", "dl  "}, {"link.vqd", " l  "}, {"real.vqd", "    "}}));
+  for (int i = 1; i <= Picker.List.Count; ++i) letters[EntryAt(i).DiskName] = EntryLine(EntryAt(i), true).substr(47);
+  EXPECT_EQ(letters,
+            (std::map<std::string, std::string>{
+                {"..", "d   "}, {"albums", "d   "}, {"shelf", "dl  "}, {"link.vqd", " l  "}, {"real.vqd", "    "}}));
 }
 
 TEST_F(FileListTest, AttributesOfDiskEntries) {
@@ -223,12 +223,12 @@ TEST_F(FileListTest, NamesShowInTheScreensCharacterSet) {
   };
   const Case cases[] = {
       {"plain.vqd", "plain.vqd"},
-      {"caf\xC3\xA9.vqd", "caf\x82.vqd"},            // e acute is 130
-      {"\xE2\x82\xAC.vqd", "?.vqd"},                // the euro sign has no code
-      {"bad\xFF\xC3.vqd", "bad??.vqd"},              // malformed bytes
-      {"over\xE0\x81\x81long", "over???long"},         // an overlong "A" is no letter
-      {"\xED\xA0\x80.vqd", "???.vqd"},                 // nor is a surrogate a character
-      {"line\nbreak\x1B", "line?break?"},            // control characters never reach the screen
+      {"caf\xC3\xA9.vqd", "caf\x82.vqd"},       // e acute is 130
+      {"\xE2\x82\xAC.vqd", "?.vqd"},            // the euro sign has no code
+      {"bad\xFF\xC3.vqd", "bad??.vqd"},         // malformed bytes
+      {"over\xE0\x81\x81long", "over???long"},  // an overlong "A" is no letter
+      {"\xED\xA0\x80.vqd", "???.vqd"},          // nor is a surrogate a character
+      {"line\nbreak\x1B", "line?break?"},       // control characters never reach the screen
   };
   for (const Case& c : cases) EXPECT_EQ(DisplayName(c.disk), c.shown);
   FileEntry e;

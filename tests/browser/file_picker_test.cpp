@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "browser_fixture.h"
-#include "unit_start_ups.h"
 #include "screen/screen_services.h"
 #include "support/file_utils.h"
+#include "unit_start_ups.h"
 
 namespace {
 

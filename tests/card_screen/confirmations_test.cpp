@@ -13,7 +13,8 @@ class ConfirmationsTest : public CoreTest {
  protected:
   // A screen worth restoring: text over every row and an odd cursor.
   void DrawBackground() {
-    for (int y = 1; y <= 25; ++y) WriteWithAttribute(1, y, static_cast<uint8_t>(16 + y % 7), std::string(80, 'a' + y % 26));
+    for (int y = 1; y <= 25; ++y)
+      WriteWithAttribute(1, y, static_cast<uint8_t>(16 + y % 7), std::string(80, 'a' + y % 26));
     SetCursorAt(33, 17);
     SetCursorLines(0, 13);
   }
@@ -26,8 +27,8 @@ struct SureCase {
 
 TEST_F(ConfirmationsTest, AreYouSureAnswersAndLeavesTheScreenAsItWas) {
   const SureCase cases[] = {
-      {{"Enter"}, true}, {{"y"}, true}, {{"n"}, false}, {{"N"}, false}, {{"Esc"}, false}, {{"1", "Enter"}, true},
-      {{"M-RButton"}, false},  // the right mouse button leaves as Esc does
+      {{"Enter"}, true}, {{"y"}, true},          {{"n"}, false},         {{"N"}, false},
+      {{"Esc"}, false},  {{"1", "Enter"}, true}, {{"M-RButton"}, false},  // the right mouse button leaves as Esc does
   };
   for (const SureCase& c : cases) {
     for (bool titled : {false, true}) {
@@ -66,8 +67,13 @@ TEST_F(ConfirmationsTest, AskRangeTakesBothNumbersOrIsCancelled) {
       {"offered numbers kept", {"Enter", "Enter"}, 3, 7, 3, 7, false},
       {"From above To", {"90", "Enter", "2", "Enter"}, 0, 0, 90, 2, false},
       {"the last number a card can have", {"65534", "Enter", "0", "Enter"}, 1, 1, 65534, 0, false},
-      {"65535 refused at From, Esc at the message brings the offer back", {"65535", "Enter", "Esc", "Enter", "Enter"},
-       1, 2, 1, 2, false},
+      {"65535 refused at From, Esc at the message brings the offer back",
+       {"65535", "Enter", "Esc", "Enter", "Enter"},
+       1,
+       2,
+       1,
+       2,
+       false},
       {"65535 refused at To", {"5", "Enter", "65535", "Enter", "x", "End", "BS", "Enter"}, 1, 2, 5, 6553, false},
       {"Esc at From: To never asked", {"Esc"}, 3, 7, 3, 7, true},
       {"Esc at To", {"12", "Enter", "Esc"}, 3, 7, 12, 7, true},

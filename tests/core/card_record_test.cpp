@@ -63,7 +63,9 @@ TEST_F(CardRecordTest, FieldsReadInPlace) {
 TEST_F(CardRecordTest, ATextIsALengthByteAndItsCharacters) {
   CardRecord card;
   PutFieldText(1, "abc", card);
-  EXPECT_EQ(Bytes(card, 0, 5), std::string("\x03" "abc\0", 5));
+  EXPECT_EQ(Bytes(card, 0, 5), std::string("\x03"
+                                           "abc\0",
+                                           5));
   EXPECT_EQ(FieldText(1, card), "abc");
   // A shorter text clears what the longer one left behind.
   PutFieldText(1, "abcdef", card);

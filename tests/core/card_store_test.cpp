@@ -224,8 +224,10 @@ TEST_F(CardStoreTest, ReadsAndWritesAgreeWithAPlainListOfCards) {
   auto writeAt = [&](uint32_t n, const CardRecord& card) {
     WriteCard(static_cast<uint16_t>(n), card);
     while (model.size() < n) model.push_back(StampedBlank());
-    if (n == model.size()) model.push_back(card);
-    else model[n] = card;
+    if (n == model.size())
+      model.push_back(card);
+    else
+      model[n] = card;
   };
   for (int step = 0; step < 6000; ++step) {
     const uint32_t op = pick(20);
@@ -344,7 +346,8 @@ TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
   fs::resize_file("full.vqd", uint64_t{MaxCardCount + 2} * CardRecordSize);
   keys.Type({"Enter"});
   OpenStore("full.vqd");
-  EXPECT_TRUE(keys.Showed("full.vqd holds 65537 records; only the first 65535 can be shown, and it will not be rebuilt"));
+  EXPECT_TRUE(
+      keys.Showed("full.vqd holds 65537 records; only the first 65535 can be shown, and it will not be rebuilt"));
   EXPECT_EQ(CardCount(), 65535);
   CardRecord card;
   ReadCard(65534, card);
@@ -418,7 +421,8 @@ TEST_F(CardStoreTest, NamesThatAreNotFilesAreRefused) {
   std::vector<Case> cases = {
       {"album", "Cannot open album: Is a directory"},
       {"pipe.vqd", "Cannot open pipe.vqd: it is not a file"},
-      {"no-such-directory/cards.vqd", "Cannot create no-such-directory/cards.vqd: there is no directory no-such-directory"},
+      {"no-such-directory/cards.vqd",
+       "Cannot create no-such-directory/cards.vqd: there is no directory no-such-directory"},
       // Files the system makes up: one its owner may write, one read-only.
       {"/proc/self/comm", "Cannot open comm: it is on the system's own proc file system, which stores no files"},
       {"/proc/self/status", "Cannot open status: it is on the system's own proc file system, which stores no files"},

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/card_record.h"
 #include "card_bytes.h"
+#include "core/card_record.h"
 #include "file_bytes.h"
 #include "tmux_session.h"
 
@@ -93,7 +93,11 @@ TEST(BracketedPaste, EveryWayOutTurnsPasteModeOff) {
     std::function<void(TmuxSession&)> end;
     int code;
   } ways[] = {
-      {"Esc on the menu bar", [](TmuxSession& t) { t.SendKeys({"Escape", "Escape"}); }, 0},
+      {"Esc on the menu bar",
+       [](TmuxSession& t) {
+         t.SendKeys({"Escape", "Escape"});
+       },
+       0},
       {"Alt-X in Edit",
        [](TmuxSession& t) {
          t.SendKeys({"Right", "Enter"});

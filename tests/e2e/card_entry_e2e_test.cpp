@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/dates.h"
 #include "file_bytes.h"
+#include "support/dates.h"
 #include "tmux_session.h"
 #include "writer_lock.h"
 

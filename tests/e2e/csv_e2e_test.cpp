@@ -141,7 +141,9 @@ TEST_F(ShellCsvTest, ASpreadsheetsUnicodeTextIsImported) {
   EXPECT_EQ(r.out, "Imported 1 card\n");
   const std::string card = ReadFileBytes(dir / "NEW.VQD");
   ASSERT_EQ(card.size(), 477u);
-  EXPECT_EQ(card.substr(0, 7), "\x06" "Caf\x82 \xAB");
+  EXPECT_EQ(card.substr(0, 7),
+            "\x06"
+            "Caf\x82 \xAB");
   const auto out = Kelvane({"--export-csv", Path("NEW.VQD")});
   EXPECT_NE(out.out.find("\r\nCaf\u00E9 \u00BD,,,,,7.25,,2010-10-10,"), std::string::npos) << out.out;
 }

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "printed_cards.h"
 #include "file_bytes.h"
+#include "printed_cards.h"
 #include "tmux_session.h"
 
 namespace {
@@ -21,8 +21,8 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
   TmuxSession tmux;
   {
     std::ofstream out(tmux.Dir() / "PHOTOS.VQD", std::ios::binary);
-    out << CardBytes("Harbour", "boats") << CardBytes("Evening", "Sunset at sea")
-        << CardBytes("Dusk", "SUNSET") << CardBytes("Caf\x82", "the sunset bar");
+    out << CardBytes("Harbour", "boats") << CardBytes("Evening", "Sunset at sea") << CardBytes("Dusk", "SUNSET")
+        << CardBytes("Caf\x82", "the sunset bar");
   }
   const auto printed = tmux.Dir() / "printed.txt";
   TmuxSession::Options options;
@@ -69,8 +69,8 @@ TEST(FlagAndPrint, CardsFlaggedBySearchArePrintedToThePrinterFile) {
 
   // The accented letter goes out as UTF-8.
   EXPECT_EQ(ReadFileBytes(printed), "\f" + PrintedBlock(1, "Evening", "Sunset at sea") +
-                                    PrintedBlock(2, "Dusk", "SUNSET") +
-                                    PrintedBlock(3, "Caf\u00e9", "the sunset bar"));
+                                        PrintedBlock(2, "Dusk", "SUNSET") +
+                                        PrintedBlock(3, "Caf\u00e9", "the sunset bar"));
   const std::string cards = ReadFileBytes(tmux.Dir() / "PHOTOS.VQD");
   ASSERT_EQ(cards.size(), 4u * 477);
   for (int n = 0; n < 4; ++n) EXPECT_EQ(cards[n * 477 + 471], n == 0 ? 0 : 1) << "card " << n;

@@ -30,7 +30,7 @@ TEST(MenuInATerminal, ArrowsMoveAlongTheBarEscClosesTheDropDownAndQuitsOnTheBar)
   EXPECT_EQ(tmux.TextAt(4, 2, 4), "File");
   EXPECT_EQ(tmux.TextAt(50, 2, 6), "Locate");
   EXPECT_EQ(tmux.TextAt(3, 4, 9), "\u25BAAnother\u25C4");  // the first sub pick between its marks
-  tmux.SendKeys({"Right"});  // Edit has no drop-down
+  tmux.SendKeys({"Right"});                                // Edit has no drop-down
   ASSERT_TRUE(tmux.WaitForTextGone("Another"));
   tmux.SendKeys({"Right", "Right"});  // Sort, then Print opens at its first pick
   ASSERT_TRUE(tmux.WaitForText("UnFlagged"));

@@ -102,9 +102,10 @@ TEST(PhotosInATerminal, ACardTypedByHandFindsItsPhotographInTheGivenFolders) {
 // From the shell, the exit status a script relies on.
 TEST(PhotosFromTheShell, ArgumentsThatDoNotFitAreAUsageErrorAndAMissingFolderAFailure) {
   const std::string kelvane = e2e::KelvaneBinary();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{kelvane, "--import-photos"}, {kelvane, "--import-photos", "only-one"},
-        {kelvane, "--import-photos", "a", "B.VQD", "extra"}, {kelvane, "--import-photos", "a", "B.VQD", "--photos"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{kelvane, "--import-photos"},
+                                               {kelvane, "--import-photos", "only-one"},
+                                               {kelvane, "--import-photos", "a", "B.VQD", "extra"},
+                                               {kelvane, "--import-photos", "a", "B.VQD", "--photos"}}) {
     const e2e::ProcessResult r = RunProgram(args);
     EXPECT_EQ(r.code, 2) << args.size();
     EXPECT_NE(r.err.find("Usage: kelvane"), std::string::npos) << r.err;

@@ -19,8 +19,8 @@ inline std::string CardBytes(const std::string& title, const std::string& subjec
 // may come before it.
 inline std::string PrintedBlock(int n, const std::string& title, const std::string& subject) {
   const std::string dashes = std::string(76, '-') + "\r\n";
-  return "Record Number " + std::to_string(n) + "\r\n" + dashes + "Title        " + title + "\r\n" +
-         "Subject      " + subject + "\r\n" +
+  return "Record Number " + std::to_string(n) + "\r\n" + dashes + "Title        " + title + "\r\n" + "Subject      " +
+         subject + "\r\n" +
          "Description  \r\nDesc [2]     \r\nCat/Neg #    \r\nValue       $0.00\r\nSubTopic     \r\n"
          "Date           /  /    \r\nEquipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
          dashes + "\r\n";

@@ -147,7 +147,8 @@ bool PrivateSpooler::Start(std::string& why) {
       why = "cupsd ended as it started: " + Log();
       return false;
     }
-    if (fs::exists(dir_ / "cups.sock") && Client({"lpstat", "-r"}).out.find("scheduler is running") != std::string::npos)
+    if (fs::exists(dir_ / "cups.sock") &&
+        Client({"lpstat", "-r"}).out.find("scheduler is running") != std::string::npos)
       return true;
     Sleep(50);
   }
@@ -186,8 +187,8 @@ std::vector<std::string> PrivateSpooler::ClientEnv() const {
 
 ProcessResult PrivateSpooler::Client(const std::vector<std::string>& argv, const std::string& input) {
   // In English, whatever the test's locale: Start reads what lpstat says.
-  std::vector<std::string> command = {"env", "-u", "LPDEST", "-u", "PRINTER", "LC_ALL=C", "LANG=C",
-                                      "PATH=" + SearchPath()};
+  std::vector<std::string> command = {"env",     "-u",       "LPDEST", "-u",
+                                      "PRINTER", "LC_ALL=C", "LANG=C", "PATH=" + SearchPath()};
   for (const auto& e : ClientEnv()) command.push_back(e);
   command.insert(command.end(), argv.begin(), argv.end());
   return RunProgram(command, input);

@@ -27,7 +27,10 @@ std::string Shown(uint8_t b) { return platform::Cp437GlyphUtf8(b); }
 TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
   // The title carries a title-setting, a screen-clearing and a colour sequence;
   // the other text fields every byte value in order.
-  const std::string title = "\x1b]0;PWNED\x07\x1b[2J\x1b[31;46mRED\x1b" "c\x9b" "1m";
+  const std::string title =
+      "\x1b]0;PWNED\x07\x1b[2J\x1b[31;46mRED\x1b"
+      "c\x9b"
+      "1m";
   std::vector<std::string> texts(CardFieldCount + 1);
   texts[1] = title;
   int next = 0;
@@ -69,12 +72,13 @@ TEST(CardBytesOnTheTerminal, EveryByteIsAGlyphAndNoneReachesTheTerminal) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
-
 // The line the program leaves on the console as it ends names the file; a
 // name holding escape sequences does not act on the terminal there either.
 TEST(CardBytesOnTheTerminal, AFileNameInTheLastLineDoesNotReachTheTerminal) {
   TmuxSession tmux;
-  const std::string name = "\x1b]0;PWNED\x07\x1b[2J\x9b" "31m.VQD";
+  const std::string name =
+      "\x1b]0;PWNED\x07\x1b[2J\x9b"
+      "31m.VQD";
   const auto path = tmux.Dir() / name;
   std::ofstream(path, std::ios::binary) << std::string(CardRecordSize, '\0');
   const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);

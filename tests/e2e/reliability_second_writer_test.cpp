@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "tmux_session.h"
 

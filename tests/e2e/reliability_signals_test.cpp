@@ -136,7 +136,10 @@ TEST(StopSignals, EachRestoresTheTerminalAndLeavesTheCardFileWhole) {
       EXPECT_FALSE(std::filesystem::exists(tmux.Dir() / "$$$$$$$$.$$$")) << "the temporary file was left";
       if (s.cards == BigFile)
         std::cout << "[ signal   ] " << sig << " while optimizing: the card file is "
-                  << (after == before ? "the old one" : after == optimized ? "the optimized one" : "other") << "\n";
+                  << (after == before      ? "the old one"
+                      : after == optimized ? "the optimized one"
+                                           : "other")
+                  << "\n";
     }
   }
 }
@@ -173,7 +176,6 @@ TEST(TerminalSize, ShrunkAndGrownAgainShowsTheSameScreenAndResizeStormsDoNoHarm)
   EXPECT_NE(ReadFileBytes(tmux.Dir() / "CARDS.VQD").find("harbour"), std::string::npos);
 }
 
-
 TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   const std::string big = CardBytes(BigFile);
   std::string optimized;
@@ -198,7 +200,6 @@ TEST(TerminalSize, ResizesDuringABulkCommandDoNoHarm) {
   ExpectTerminalRestored(tmux);
   EXPECT_TRUE(ReadFileBytes(tmux.Dir() / "CARDS.VQD") == optimized) << "the optimized file is not whole";
 }
-
 
 // A program killed outright (SIGKILL) in the middle of a bulk command leaves
 // nothing that troubles the next start: the file opens at once, with the old

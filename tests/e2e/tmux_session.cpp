@@ -162,12 +162,12 @@ void TmuxSession::Start(const std::vector<std::string>& args, const Options& opt
          << "exec sleep 600\n";  // keeps the pane as the program left it
   std::ofstream(dir_ / "run.sh") << script.str();
   std::ofstream(dir_ / "tmux.conf") << "set -g escape-time 10\n"
-                                                                              "set -g status off\n"
+                                       "set -g status off\n"
                                        "set -g default-terminal tmux-256color\n"
                                        "set -g history-limit 100\n";
   int status = 0;
-  Tmux({"-f", (dir_ / "tmux.conf").string(), "new-session", "-d", "-s", "kelvane", "-x",
-        std::to_string(options.cols), "-y", std::to_string(options.rows), "sh " + ShellQuote((dir_ / "run.sh").string())},
+  Tmux({"-f", (dir_ / "tmux.conf").string(), "new-session", "-d", "-s", "kelvane", "-x", std::to_string(options.cols),
+        "-y", std::to_string(options.rows), "sh " + ShellQuote((dir_ / "run.sh").string())},
        &status);
   if (status != 0) throw std::runtime_error("tmux new-session failed");
   started_ = true;
@@ -193,7 +193,8 @@ std::string TmuxSession::TextAt(int x, int y, int count) {
   if (y < 1 || y > static_cast<int>(lines.size())) return {};
   auto cells = Utf8Cells(lines[static_cast<size_t>(y - 1)]);
   std::string text;
-  for (int i = x; i < x + count; ++i) text += i >= 1 && i <= static_cast<int>(cells.size()) ? cells[static_cast<size_t>(i - 1)] : " ";
+  for (int i = x; i < x + count; ++i)
+    text += i >= 1 && i <= static_cast<int>(cells.size()) ? cells[static_cast<size_t>(i - 1)] : " ";
   return text;
 }
 
@@ -244,7 +245,8 @@ std::optional<int> TmuxSession::WaitForExit(int timeoutMs) {
   const int64_t deadline = NowMs() + timeoutMs;
   do {
     std::error_code ec;
-    if (std::filesystem::exists(dir_ / "kelvane.code", ec)) return std::atoi(ReadFileBytes(dir_ / "kelvane.code").c_str());
+    if (std::filesystem::exists(dir_ / "kelvane.code", ec))
+      return std::atoi(ReadFileBytes(dir_ / "kelvane.code").c_str());
     Sleep(20);
   } while (NowMs() < deadline);
   return std::nullopt;

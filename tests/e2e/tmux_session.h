@@ -36,8 +36,7 @@ struct ProcessResult {
 
 // Runs a program directly (no terminal, no shell) with the given arguments and
 // standard input; ends it after timeoutMs.
-ProcessResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
-                         int timeoutMs = 10000);
+ProcessResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {}, int timeoutMs = 10000);
 
 class TmuxSession {
  public:

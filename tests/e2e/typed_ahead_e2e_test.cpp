@@ -53,8 +53,7 @@ TEST(TypedAhead, ABurstOfPagesAndTypingEndsOnTheRightCardWithEveryChangeOnFile) 
   SetCardFlag(expected[198]);
   const std::vector<CardRecord> onFile = CardsInFile(tmux.Dir() / "BURST.VQD");
   ASSERT_EQ(onFile.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_TRUE(onFile[i] == expected[i]) << "card " << i;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(onFile[i] == expected[i]) << "card " << i;
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/card_record.h"
-#include "platform/cp437.h"
 #include "card_bytes.h"
+#include "core/card_record.h"
 #include "file_bytes.h"
+#include "platform/cp437.h"
 #include "tmux_session.h"
 
 namespace {
@@ -82,7 +82,12 @@ TEST(TypedCharacters, WordsOfOtherLanguagesAreSavedByteForByte) {
   tmux.Start({"WORDS.VQD"});
   StartEditing(tmux);
   const char* typed[] = {"Mädchen", "Niño", "Ærø", "Ça va"};
-  const std::string stored[] = {"M\x84" "dchen", "Ni\xa4o", "\x92r", "\x80" "a va"};
+  const std::string stored[] = {
+      "M\x84"
+      "dchen",
+      "Ni\xa4o", "\x92r",
+      "\x80"
+      "a va"};
   for (int f = 0; f < 4; ++f) {
     tmux.SendText(typed[f]);
     ASSERT_TRUE(tmux.WaitForText(Utf8Of(stored[f]))) << tmux.Capture();

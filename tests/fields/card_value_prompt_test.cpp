@@ -2,9 +2,9 @@
 // checked as the card form checks it, stored in the field of the kind.
 #include "fields/card_value_prompt.h"
 
+#include "field_fixture.h"
 #include "fields/card_form.h"
 #include "fields/dialog_settings.h"
-#include "field_fixture.h"
 #include "screen/fw.h"
 #include "screen/screenio.h"
 #include "screen/text_utils.h"

@@ -148,8 +148,7 @@ TEST_F(FieldEditingTest, DateFieldTakesADateAndRefusesOthers) {
       Type({c.typed, "F10", "Esc", "Esc"});
       Run();
       EXPECT_EQ(RowAtKey(c.typed.size() + 1, 24), formatMessage) << c.typed;
-      EXPECT_EQ(Shown(1), Pads(2) + "/" + Pads(2) + "/" + Pads(4))
-          << "Esc at the message empties the field again";
+      EXPECT_EQ(Shown(1), Pads(2) + "/" + Pads(2) + "/" + Pads(4)) << "Esc at the message empties the field again";
     }
     EXPECT_EQ(day, c.stored) << c.typed;
   }
@@ -441,8 +440,8 @@ TEST_F(FieldKeyMapTest, MovementKeysFollowTheirLinks) {
     const char* key;
     uint8_t reached;
   } cases[] = {
-      {"Tab", 2},   {"Enter", 2},  {"C-Right", 2}, {"M-Right", 2}, {"M-LButton", 2}, {"S-Tab", 3},
-      {"C-Left", 3}, {"M-Left", 3}, {"Up", 4},      {"M-Up", 4},     {"Down", 5},      {"M-Down", 5},
+      {"Tab", 2},    {"Enter", 2},  {"C-Right", 2}, {"M-Right", 2}, {"M-LButton", 2}, {"S-Tab", 3},
+      {"C-Left", 3}, {"M-Left", 3}, {"Up", 4},      {"M-Up", 4},    {"Down", 5},      {"M-Down", 5},
   };
   for (const auto& c : cases) {
     FieldEngineStartUp();

@@ -9,10 +9,10 @@
 
 #include "fields/field_engine.h"
 #include "headless_test.h"
-#include "screens_at_keys.h"
 #include "platform/console.h"
 #include "platform/text_screen.h"
 #include "screen/screen_services.h"
+#include "screens_at_keys.h"
 
 constexpr char Pad = static_cast<char>(250);
 inline std::string Pads(int n) { return std::string(static_cast<size_t>(n), Pad); }

@@ -153,8 +153,7 @@ TEST_F(FieldTableTest, CallsOutOfOrderAreReported) {
 TEST_F(FieldTableTest, ATableCountOutOfRangeMakesNoTable) {
   Create_Tables(11);
   EXPECT_EQ(Current_Field_Table(), nullptr);
-  EXPECT_EQ(FatalMessageOf([] { Assign_Enter_Hook(nullptr); }),
-            "Error 14 : call Create_Tables or Create_Fields first");
+  EXPECT_EQ(FatalMessageOf([] { Assign_Enter_Hook(nullptr); }), "Error 14 : call Create_Tables or Create_Fields first");
   // Create_Fields still makes the table it works on.
   FieldEngineStartUp();
   Create_Tables(0);

@@ -144,10 +144,8 @@ TEST_F(FieldValuesTest, DateValidation) {
       // A short text would be read by repeating its last digit (05/17/1988, 05/17/1999).
       {"0517198", 1, format},
       {"051719", 1, format},
-      {"12251985", 1,
-       DateRange},
-      {"01012000", 1,
-       DateRange},
+      {"12251985", 1, DateRange},
+      {"01012000", 1, DateRange},
       {"01011987", 0, ""},
   };
   for (const auto& c : cases) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "headless_test.h"
-#include "screens_at_keys.h"
 #include "platform/console.h"
 #include "screen/screen_services.h"
 #include "screen/text_utils.h"
+#include "screens_at_keys.h"
 
 namespace {
 
@@ -78,7 +78,9 @@ TEST_F(ValuePromptsTest, YesNoOverwritesEvenInInsertMode) {
   EXPECT_FALSE(answer);
   EXPECT_TRUE(ReadSettings.Insert);
   // Framed: the prompt after the frame's left side, the box right after it.
-  EXPECT_EQ(RowText(5, 5, 20), "\xB3" "Are You Sure?N\xB3");
+  EXPECT_EQ(RowText(5, 5, 20),
+            "\xB3"
+            "Are You Sure?N\xB3");
   EXPECT_EQ(CharAt(5, 4), 218);
   EXPECT_EQ(AttrAt(6, 5), PromptAttr);
   EXPECT_EQ(AttrAt(19, 5), InputAttr);
@@ -97,10 +99,23 @@ TEST_F(ValuePromptsTest, WordRangeIsChecked) {
       {"maximum 0 takes 65535", 0, 0, {"65535", "Enter"}, 65535, ""},
       {"65536 is refused, Esc brings the number back", 0, 0, {"65536", "Enter", "Esc", "Enter"}, 7, wideRange},
       {"100000 is refused", 0, 0, {"100000", "Enter", "Esc", "Enter"}, 7, wideRange},
-      {"any other key leaves the text to correct", 0, 0, {"65536", "Enter", "x", "End", "BS", "Enter"}, 6553, wideRange},
-      {"a range of its own", 5, 10, {"11", "Enter", "Esc", "Esc"}, 7,
+      {"any other key leaves the text to correct",
+       0,
+       0,
+       {"65536", "Enter", "x", "End", "BS", "Enter"},
+       6553,
+       wideRange},
+      {"a range of its own",
+       5,
+       10,
+       {"11", "Enter", "Esc", "Esc"},
+       7,
        AlignCentre("Error value must be in the range 5 to 10 - press any key to resume", 80, ' ')},
-      {"below the minimum", 5, 10, {"4", "Enter", "A-d", "9", "Enter"}, 9,
+      {"below the minimum",
+       5,
+       10,
+       {"4", "Enter", "A-d", "9", "Enter"},
+       9,
        AlignCentre("Error value must be in the range 5 to 10 - press any key to resume", 80, ' ')},
   };
   for (const auto& c : cases) {
@@ -316,7 +331,9 @@ TEST_F(ValuePromptsTest, PromptOnTheFrameLines) {
   Read_String(10, 20, 8, "_Bottom", 1, text);
   Done();
   // Inner width 9: the text ends against the frame's right side at column 19.
-  EXPECT_EQ(RowText(21, 12, 19), "\xC4" "Bottom\xD9");
+  EXPECT_EQ(RowText(21, 12, 19),
+            "\xC4"
+            "Bottom\xD9");
   EXPECT_EQ(CharAt(19, 21), 217);
 }
 

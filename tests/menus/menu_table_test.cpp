@@ -52,9 +52,8 @@ TEST_F(MenuTableTest, ProgramTableParsesIntoTheCommandPicks) {
     int subs;
     int width;
   };
-  const Expected expected[] = {{"File", 7, 9},  {"Edit", 0, 0},  {"Sort", 0, 0},   {"Print", 5, 9},
-                               {"Flag", 6, 12}, {"Blank", 5, 9}, {"Delete", 5, 9}, {"Locate", 3, 6},
-                               {"Tools", 2, 20}};
+  const Expected expected[] = {{"File", 7, 9},  {"Edit", 0, 0},   {"Sort", 0, 0},   {"Print", 5, 9}, {"Flag", 6, 12},
+                               {"Blank", 5, 9}, {"Delete", 5, 9}, {"Locate", 3, 6}, {"Tools", 2, 20}};
   for (int a = 1; a <= 9; ++a) {
     SCOPED_TRACE(a);
     EXPECT_EQ(menu.Main[a].Text, expected[a - 1].text);

@@ -65,8 +65,8 @@ TEST_F(PullDownMenuTest, BarShowsTheMainPicksInAFrame) {
   const struct {
     const char* text;
     int column;
-  } picks[] = {{"File", 4},  {"Edit", 10},  {"Sort", 16},   {"Print", 22},
-               {"Flag", 29}, {"Blank", 35}, {"Delete", 42}, {"Locate", 50}, {"Tools", 58}};
+  } picks[] = {{"File", 4},   {"Edit", 10},   {"Sort", 16},   {"Print", 22}, {"Flag", 29},
+               {"Blank", 35}, {"Delete", 42}, {"Locate", 50}, {"Tools", 58}};
   for (const auto& p : picks) {
     SCOPED_TRACE(p.text);
     const int len = static_cast<int>(std::string(p.text).size());
@@ -90,8 +90,8 @@ TEST_F(PullDownMenuTest, EachDropDownStandsUnderItsMainPick) {
   const struct {
     int main, x1, x2, count;
     const char* first;
-  } drops[] = {{1, 2, 14, 7, "Another"},   {4, 19, 31, 5, "All"},   {5, 26, 41, 6, "Search"},
-               {6, 32, 44, 5, "All"},      {7, 39, 51, 5, "Blank"}, {8, 47, 56, 3, "Search"}};
+  } drops[] = {{1, 2, 14, 7, "Another"}, {4, 19, 31, 5, "All"},   {5, 26, 41, 6, "Search"},
+               {6, 32, 44, 5, "All"},    {7, 39, 51, 5, "Blank"}, {8, 47, 56, 3, "Search"}};
   for (const auto& d : drops) {
     SCOPED_TRACE(d.main);
     seen.clear();
@@ -179,8 +179,12 @@ TEST_F(PullDownMenuTest, KeysMoveAndChoose) {
       {"Flag is reached with arrows", 1, 0, {"Right", "Right", "Right", "Right", "Down", "y"}, 5, 3},
       {"lower-case letters choose", 5, 1, {"t"}, 5, 6},
       {"left button chooses", 6, 2, {"M-LButton"}, 6, 2},
-      {"a drop-down reopens at its last pick in one call", 5, 1,
-       {"Down", "Down", "Down", "Right", "Left", "Enter"}, 5, 4},
+      {"a drop-down reopens at its last pick in one call",
+       5,
+       1,
+       {"Down", "Down", "Down", "Right", "Left", "Enter"},
+       5,
+       4},
       {"other drop-downs open at their first pick", 5, 4, {"Left", "Enter"}, 4, 1},
       {"sub pick beyond the count opens at 1", 8, 7, {"Enter"}, 8, 1},
       {"main pick 0 is File", 0, 0, {"Enter", "Enter"}, 1, 1},
@@ -340,11 +344,11 @@ TEST_F(PullDownMenuTest, MonochromeColours) {
   MenuSettings.KeyHook = RecordScreen;
   Run(1, 1, {"Esc"});
   const platform::TextScreen& s = seen.at(0);
-  EXPECT_EQ(At(s, 1, 1), 0x07);      // frame
-  EXPECT_EQ(At(s, 4, 2), 0x70);      // current main pick
-  EXPECT_EQ(At(s, 10, 2), 0x0F);     // hot letter
-  EXPECT_EQ(At(s, 11, 2), 0x07);     // text
-  EXPECT_EQ(At(s, 3, 4), 0x70);      // current sub pick
+  EXPECT_EQ(At(s, 1, 1), 0x07);   // frame
+  EXPECT_EQ(At(s, 4, 2), 0x70);   // current main pick
+  EXPECT_EQ(At(s, 10, 2), 0x0F);  // hot letter
+  EXPECT_EQ(At(s, 11, 2), 0x07);  // text
+  EXPECT_EQ(At(s, 3, 4), 0x70);   // current sub pick
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr int X = 10, Y = 4, Width = 20, Rows = 5, Count = 12;
 constexpr uint8_t Highlight = 112;
 constexpr char Side = static_cast<char>(179);
 
-const char* const Names[Count] = {"Harbour", "sunset", "Market", "Bridge", "Alps",   "harvest",
+const char* const Names[Count] = {"Harbour", "sunset", "Market", "Bridge", "Alps",  "harvest",
                                   "Snow",    "Mill",   "Bay",    "Lake",   "Dunes", "Ferry"};
 
 class ScrollingListTest : public HeadlessTest {
@@ -31,7 +31,9 @@ class ScrollingListTest : public HeadlessTest {
     list.rows = Rows;
     list.count = Count;
     list.nameAt = 4;
-    list.text = [](int line) { return std::string(line < 10 ? " " : "") + std::to_string(line) + "  " + Names[line - 1]; };
+    list.text = [](int line) {
+      return std::string(line < 10 ? " " : "") + std::to_string(line) + "  " + Names[line - 1];
+    };
     list.help = {"Keys of the list", {{{"Enter", "choose"}}}, ""};
     console.keepScreens = true;
   }

@@ -87,9 +87,8 @@ class BackupTest : public CardOpsTest {
   }
   // Six cards, out of title order, two flagged, two blank.
   static std::vector<CardRecord> SixCards() {
-    return {Card({.title = "fig", .flagged = true}), Card({.blank = true}),
-            Card({.title = "apple"}),                Card({.title = "pear", .flagged = true}),
-            Card({.blank = true}),                   Card({.title = "date"})};
+    return {Card({.title = "fig", .flagged = true}),  Card({.blank = true}), Card({.title = "apple"}),
+            Card({.title = "pear", .flagged = true}), Card({.blank = true}), Card({.title = "date"})};
   }
   // Runs Optimize on the card file (closed here) in a child that stops as if
   // killed at the step: true when it stopped there.
@@ -134,12 +133,17 @@ const std::vector<CommandCase>& ReplacingCommands() {
       {"Import", {"MORE.VQD", "Enter", "Space"}, Import_Cards, "Imported 2 cards" + Kept},
       {"CSV Import", {"MORE.csv", "Enter", "Space"}, Import_Cards, "Imported 1 card" + Kept},
       {"Blank Range past the end", {"4", "Enter", "9", "Enter", "Space"}, Blank_Range, "Blanked cards 4 to 9" + Kept},
-      {"Blank Range inside the file", {"1", "Enter", "2", "Enter", "Space"}, Blank_Range, "Blanked cards 1 to 2" + Kept},
+      {"Blank Range inside the file",
+       {"1", "Enter", "2", "Enter", "Space"},
+       Blank_Range,
+       "Blanked cards 1 to 2" + Kept},
       {"Blank All", {"Space"}, Blank_All, "Blanked 6 cards" + Kept},
       {"Blank Flagged", {"Space"}, Blank_Flagged, "Blanked 2 cards" + Kept},
       {"Blank Unflagged", {"Space"}, Blank_Unflagged, "Blanked 4 cards" + Kept},
       {"Blank Current", {"Space"}, Blank_Current, "Blanked card 0" + Kept},
-      {"Set Field of Flagged", {"Enter", "x", "Enter", "y", "Space"}, Set_Field_Of_Flagged,
+      {"Set Field of Flagged",
+       {"Enter", "x", "Enter", "y", "Space"},
+       Set_Field_Of_Flagged,
        "Set Title of 2 cards to \"x\"" + Kept},
   };
   return cases;
@@ -169,7 +173,9 @@ TEST_F(BackupTest, EveryReplacingCommandKeepsTheOldFileItselfAsTheBackup) {
 TEST_F(BackupTest, CommandsThatReplaceNothingLeaveTheBackupAlone) {
   const CommandCase cases[] = {
       {"Delete Current answered no", {"n"}, [] { Delete_Current(0); }, ""},
-      {"Delete Range removing nothing", {"4", "Enter", "2", "Enter", "Enter", "Space"}, Delete_Range,
+      {"Delete Range removing nothing",
+       {"4", "Enter", "2", "Enter", "Enter", "Space"},
+       Delete_Range,
        "Cards 4 to 2: the first number is past the last; nothing was deleted"},
       {"Sort of cards in order", {"Space"}, Sort_Records, "The cards were already in this order; nothing was changed"},
       {"Blank Flagged with no card flagged", {"Space"}, Blank_Flagged, "No card is flagged; nothing was blanked"},
@@ -382,8 +388,9 @@ TEST_F(BackupTest, ABackupThatCannotBeReplacedLeavesThePreviousCardsWhereTheyAre
     Delete_Current(0);
     const std::string closing =
         std::regex_replace(LastMessage(), std::regex("pending-[A-Za-z0-9]{6}"), "pending-XXXXXX");
-    EXPECT_EQ(closing, "Deleted 1 card; the previous cards are kept in CARDS.VQD~.pending-XXXXXX, as CARDS.VQD~ "
-                       "cannot be replaced: Operation not permitted");
+    EXPECT_EQ(closing,
+              "Deleted 1 card; the previous cards are kept in CARDS.VQD~.pending-XXXXXX, as CARDS.VQD~ "
+              "cannot be replaced: Operation not permitted");
     EXPECT_EQ(ReadFileBytes(Backup()), EarlierBackup);
     EXPECT_EQ(CardsOnFile().size(), 5u);
     platform::SetReplacementFaultHook(nullptr);

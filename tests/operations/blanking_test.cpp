@@ -41,7 +41,7 @@ TEST_F(BlankingTest, RangeBlanksBothEndsInEitherOrderAndMayGrowTheFile) {
       {{"0", "Enter", "9", "Enter", "Space"}, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {{"4", "Enter", "4", "Enter", "Space"}, 5, {4}},
       {{"Enter", "Enter", "Space"}, 5, {0, 1, 2, 3, 4}},  // the offered 0 to the last card
-      {{"2", "Enter", "Esc"}, 5, {}},            // cancelled
+      {{"2", "Enter", "Esc"}, 5, {}},                     // cancelled
   };
   for (const auto& c : cases) {
     OpenCards(NumberedCards(5));

@@ -22,11 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "card_file_test.h"
 #include "core/card_record.h"
 #include "core/card_store.h"
 #include "fields/dialog_settings.h"
-#include "card_file_test.h"
-#include "unit_start_ups.h"
 #include "operations/blanking.h"
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"
@@ -35,6 +34,7 @@
 #include "operations/sorting.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "unit_start_ups.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +144,8 @@ std::string CardByCardFault(const std::string& now, const std::string& oldBytes,
   if (now.size() > newBytes.size()) return "more cards than a whole run makes";
   for (size_t off = 0; off < now.size(); off += CardRecordSize) {
     const bool isNew = std::memcmp(now.data() + off, newBytes.data() + off, CardRecordSize) == 0;
-    const bool isOld = off < oldBytes.size() && std::memcmp(now.data() + off, oldBytes.data() + off, CardRecordSize) == 0;
+    const bool isOld =
+        off < oldBytes.size() && std::memcmp(now.data() + off, oldBytes.data() + off, CardRecordSize) == 0;
     if (!isNew && !isOld) return "card " + std::to_string(off / CardRecordSize) + " is neither old nor new";
   }
   return {};
@@ -154,11 +155,17 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
   const std::vector<CardRecord> cards = TestCards();
   // Keys that pick the Title field in the field list and search for "sunset",
   // without case, without asking, keeping the other flags; then the closing line's.
-  const std::vector<std::string_view> flagSearch = {"Down", "Enter", "sunset", "Enter", "n", "n", "n", "Space", "Space"};
+  const std::vector<std::string_view> flagSearch = {"Down", "Enter", "sunset", "Enter", "n",
+                                                    "n",    "n",     "Space",  "Space"};
   const std::vector<KillCase> cases = {
       {"Optimize", FullFile, 0, {"Enter", "Space"}, Optimize_Cards, Outcome::Replaced, 6},
-      {"Delete Range", FullFile, 0, {"100", "Enter", "30000", "Enter", "Enter", "Space"}, Delete_Range,
-       Outcome::Replaced, 5},
+      {"Delete Range",
+       FullFile,
+       0,
+       {"100", "Enter", "30000", "Enter", "Enter", "Space"},
+       Delete_Range,
+       Outcome::Replaced,
+       5},
       {"Delete Flagged", FullFile, 0, {"Enter", "Space"}, Delete_Flagged, Outcome::Replaced, 5},
       {"Delete Unflagged", FullFile, 0, {"Enter", "Space"}, Delete_Unflagged, Outcome::Replaced, 5},
       {"Delete Current", FullFile, 0, {"Enter", "Space"}, [] { Delete_Current(40000); }, Outcome::Replaced, 5},
@@ -166,8 +173,13 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       {"Import", 40000, FullFile - 40000, {"IMPORT.VQD", "Enter", "Space"}, Import_Cards, Outcome::Replaced, 6},
       // Y to replace the file there, then a key for the closing line.
       {"Export", FullFile, 0, {"EXPORT.VQD", "Enter", "y", "Space"}, Export_Cards, Outcome::Unchanged, 6},
-      {"Blank Range past the end", 30000, 0, {"20000", "Enter", "65534", "Enter", "Space"}, Blank_Range,
-       Outcome::Replaced, 8},
+      {"Blank Range past the end",
+       30000,
+       0,
+       {"20000", "Enter", "65534", "Enter", "Space"},
+       Blank_Range,
+       Outcome::Replaced,
+       8},
       {"Flag Search", FullFile, 0, flagSearch, Flag_Search, Outcome::CardByCard, 8},
       // OTHER.VQD is a second name of the card file.
       {"Optimize of a file of two names", FullFile, 0, {"Enter", "Space"}, Optimize_Cards, Outcome::Rewritten, 10},
@@ -210,8 +222,7 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
     };
     // The file's second name still reaches it.
     auto namesKept = [&] {
-      return c.outcome != Outcome::Rewritten ||
-             (fs::exists(SecondName()) && fs::equivalent(CardFile(), SecondName()));
+      return c.outcome != Outcome::Rewritten || (fs::exists(SecondName()) && fs::equivalent(CardFile(), SecondName()));
     };
 
     // Whole runs give the new cards and how long a run takes (the longer of
@@ -250,7 +261,8 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
       const std::string backup = ReadFileBytes(Backup());
       EXPECT_TRUE(namesKept()) << "kill " << k << ": the second name is no longer the card file";
       if (replaces && now != oldBytes) {
-        EXPECT_TRUE(backup == oldBytes) << "kill " << k << ": the card file was changed and the backup is not the old cards";
+        EXPECT_TRUE(backup == oldBytes) << "kill " << k
+                                        << ": the card file was changed and the backup is not the old cards";
       }
       if (replaces && now == oldBytes) {
         EXPECT_EQ(backup, earlierBackup) << "kill " << k << ": the backup before was spent, the card file unchanged";
@@ -262,9 +274,12 @@ TEST_F(CrashSafetyTest, KillingABulkCommandAtAnyMomentLosesNoCard) {
         EXPECT_EQ(now, oldBytes) << "the card file changed";
         const std::string target = ReadFileBytes(tempDir / "EXPORT.VQD");
         EXPECT_TRUE(exportBackupKept(target != oldExport)) << "kill " << k << ": the backup of the exported file";
-        if (target == oldExport) ++sawOld;
-        else if (target == newBytes) ++sawNew;
-        else ADD_FAILURE() << "kill " << k << ": the exported file holds " << target.size() << " bytes";
+        if (target == oldExport)
+          ++sawOld;
+        else if (target == newBytes)
+          ++sawNew;
+        else
+          ADD_FAILURE() << "kill " << k << ": the exported file holds " << target.size() << " bytes";
       } else if (now == oldBytes) {
         ++sawOld;
       } else if (now == newBytes) {

@@ -125,8 +125,9 @@ TEST_F(CsvImportExportTest, RandomCardsExportedAndImportedIntoAnEmptyFileComeBac
   OpenCards(cards);
   Export("Round.csv");
   const std::string csv = ReadFileBytes(tempDir / "Round.csv");
-  EXPECT_TRUE(csv.starts_with("Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,"
-                              "Film/Proc,Printing,Flagged,Stamp\r\n"))
+  EXPECT_TRUE(
+      csv.starts_with("Title,Subject,Description,Desc [2],Cat/Neg #,Value,SubTopic,Date,Equipment,"
+                      "Film/Proc,Printing,Flagged,Stamp\r\n"))
       << "no byte-order mark, the header first";
   size_t rowEnds = 0;
   for (size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++rowEnds;
@@ -202,9 +203,13 @@ TEST_F(CsvImportExportTest, ARowThatCannotBeReadIsNamedByItsLineAndNothingChange
 // column named with them is still shown letter for letter.
 TEST_F(CsvImportExportTest, AMessageShowsTheLettersOfAColumnNameAsTheyAre) {
   OpenCards({});
-  WriteFileBytes(tempDir / "Notes.csv", "Title,\xC3\xBC""ber caf\xC3\xA9\r\nHarbour,x\r\n");
+  WriteFileBytes(tempDir / "Notes.csv",
+                 "Title,\xC3\xBC"
+                 "ber caf\xC3\xA9\r\nHarbour,x\r\n");
   Import("Notes.csv", 1);
-  EXPECT_EQ(LastMessage(), "Imported 1 card; column ignored: \x81""ber caf\x82");  // the cells' codes
+  EXPECT_EQ(LastMessage(),
+            "Imported 1 card; column ignored: \x81"
+            "ber caf\x82");  // the cells' codes
 }
 
 TEST_F(CsvImportExportTest, ASpreadsheetsFileWithDollarsMonthFirstDatesAndEmptyRows) {
@@ -259,27 +264,53 @@ TEST_F(CsvImportExportTest, SpreadsheetFilesOfEverySeparatorAndEncodingAreImport
     std::vector<Expected> cards;
   } cases[] = {
       {"semicolons, decimal commas, commas in texts",
-       "Title;Value;Date\r\nSunset, Paris;12,50;2010/10/10\r\nBarn;\"1.234,50\";\r\n;;\r\n", 0,
-       "Imported 2 cards", {{"Sunset, Paris", 12.5, "10/10/2010"}, {"Barn", 1234.5, ""}}},
-      {"tabs, blanks kept in the cells", "Title\tSubject\tValue\tDate\r\n\"Dunes\"\t dawn, low sun \t7.25\t1989-12-25\r\n",
-       0, "Imported 1 card", {{"Dunes", 7.25, "12/25/1989"}}},
-      {"UTF-16, low byte first", Utf16(u"Title\tValue\tDate\r\nCaf\u00E9 \u20AC\t7,25\t12/25/1989\r\n", true), 0,
+       "Title;Value;Date\r\nSunset, Paris;12,50;2010/10/10\r\nBarn;\"1.234,50\";\r\n;;\r\n",
+       0,
+       "Imported 2 cards",
+       {{"Sunset, Paris", 12.5, "10/10/2010"}, {"Barn", 1234.5, ""}}},
+      {"tabs, blanks kept in the cells",
+       "Title\tSubject\tValue\tDate\r\n\"Dunes\"\t dawn, low sun \t7.25\t1989-12-25\r\n",
+       0,
+       "Imported 1 card",
+       {{"Dunes", 7.25, "12/25/1989"}}},
+      {"UTF-16, low byte first",
+       Utf16(u"Title\tValue\tDate\r\nCaf\u00E9 \u20AC\t7,25\t12/25/1989\r\n", true),
+       0,
        "Imported 1 card; 1 character not in the code page became \"?\" (line 2)",
        {{"Caf\x82 ?", 7.25, "12/25/1989"}}},
-      {"UTF-16, high byte first", Utf16(u"Title,Date\r\nHarbour \u00BD,1989/12/25\r\n", false), 0, "Imported 1 card",
+      {"UTF-16, high byte first",
+       Utf16(u"Title,Date\r\nHarbour \u00BD,1989/12/25\r\n", false),
+       0,
+       "Imported 1 card",
        {{"Harbour \xAB", 0, "12/25/1989"}}},
-      {"dates year first with slashes", "Title,Date,Stamp\r\nGnumeric,2010/10/10,2011/1/2\r\n", 0,
-       "Imported 1 card", {{"Gnumeric", 0, "10/10/2010"}}},
-      {"a two-digit year", "Title;Date\r\nA;2010/10/10\r\nB;10/10/10\r\n", 3,
-       "Date \"10/10/10\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported", {}},
+      {"dates year first with slashes",
+       "Title,Date,Stamp\r\nGnumeric,2010/10/10,2011/1/2\r\n",
+       0,
+       "Imported 1 card",
+       {{"Gnumeric", 0, "10/10/2010"}}},
+      {"a two-digit year",
+       "Title;Date\r\nA;2010/10/10\r\nB;10/10/10\r\n",
+       3,
+       "Date \"10/10/10\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported",
+       {}},
       {"a two-digit year in UTF-16, below a text of two lines",
-       Utf16(u"Title,Date\r\n\"two\r\nlines\",1/5/2001\r\nC,1/5/01\r\n", true), 4,
-       "Date \"1/5/01\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported", {}},
-      {"a value that could be thousands or decimals", "Title;Value\r\nA;12,50\r\nB;1,250\r\n", 3,
-       "Value \"1,250\" could be a whole number or decimals (save amounts with two decimals); nothing was imported", {}},
-      {"a semicolon in a text that is not quoted", "Title;Value\r\nA;B;5\r\n", 2,
-       "more cells than the header has columns (a semicolon in a text that is not quoted?); nothing was imported", {}},
-      {"UTF-16 without its mark", Utf16(u"Title\r\nA\r\n", true, false), 0,
+       Utf16(u"Title,Date\r\n\"two\r\nlines\",1/5/2001\r\nC,1/5/01\r\n", true),
+       4,
+       "Date \"1/5/01\" needs a four-digit year (save the dates as YYYY-MM-DD); nothing was imported",
+       {}},
+      {"a value that could be thousands or decimals",
+       "Title;Value\r\nA;12,50\r\nB;1,250\r\n",
+       3,
+       "Value \"1,250\" could be a whole number or decimals (save amounts with two decimals); nothing was imported",
+       {}},
+      {"a semicolon in a text that is not quoted",
+       "Title;Value\r\nA;B;5\r\n",
+       2,
+       "more cells than the header has columns (a semicolon in a text that is not quoted?); nothing was imported",
+       {}},
+      {"UTF-16 without its mark",
+       Utf16(u"Title\r\nA\r\n", true, false),
+       0,
        "Cannot read Sheet.csv: it is UTF-16 text without a byte-order mark (save it as UTF-8, or as UTF-16 with the "
        "mark)",
        {}},
@@ -353,8 +384,7 @@ TEST_F(CsvImportExportTest, RowsThatWouldPassTheLastCardAreRefusedAtTheFirstThat
   for (int i = 0; i < 10; ++i) csv += "row " + std::to_string(i) + "\r\n";
   WriteFileBytes(tempDir / "Ten.csv", csv);
   Import("Ten.csv", 1);
-  EXPECT_NE(LastMessage().find("Line 7: the card file would pass 65535 cards; nothing was imported"),
-            std::string::npos)
+  EXPECT_NE(LastMessage().find("Line 7: the card file would pass 65535 cards; nothing was imported"), std::string::npos)
       << LastMessage();
   EXPECT_EQ(CardCount(), 65530);
   EXPECT_EQ(CardBytesOnFile().size(), many.size());
@@ -371,8 +401,7 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   OpenCards({});
   WriteFileBytes(tempDir / "Large.csv", csv);
   Import("Large.csv", 1);
-  EXPECT_EQ(LastMessage(),
-            "Imported 20,000 cards; 40,000 line breaks or tabs became blanks");
+  EXPECT_EQ(LastMessage(), "Imported 20,000 cards; 40,000 line breaks or tabs became blanks");
   const auto onFile = CardsOnFile();
   ASSERT_EQ(onFile.size(), 20000u);
   for (int i = 0; i < 20000; i += 997) {
@@ -427,7 +456,7 @@ TEST_F(CsvImportExportTest, SeveralCoresImportTheCardsOneCoreDoesByteForByte) {
   // A quoted cell of n words, a quote in it written twice.
   const auto words = [&](int n) {
     static const char* const parts[] = {"harbour", "Caf\u00E9", "\"\"quoted\"\"", "roll, 12", "   ", "\u20AC", "\r\n",
-                                        "\n",       "\r",         "dusk",              "N0417/23", "\t"};
+                                        "\n",      "\r",        "dusk",           "N0417/23", "\t"};
     std::string text = "\"";
     for (int i = 0; i < n; ++i) text += std::string(parts[random() % std::size(parts)]) + " ";
     return text + "\"";
@@ -436,7 +465,8 @@ TEST_F(CsvImportExportTest, SeveralCoresImportTheCardsOneCoreDoesByteForByte) {
   std::string csv = "Title;Description;Desc [2];Value;Date;Flagged;Stamp\r\n";
   for (int row = 0; row < 6000; ++row) {
     csv += words(3) + ";" + words(30) + "; " + words(8) + " ;" + std::to_string(row % 977) + "," +
-           std::to_string(row % 100) + ";2001-02-" + std::to_string(10 + row % 18) + ";" + (row % 3 ? "no" : "yes") + ";1999-12-31\r\n";
+           std::to_string(row % 100) + ";2001-02-" + std::to_string(10 + row % 18) + ";" + (row % 3 ? "no" : "yes") +
+           ";1999-12-31\r\n";
     if (row % 500 == 0) csv += ";;\r\n\r\n";  // empty rows
   }
   // Nearly every place the text may be cut at is inside quotes.
@@ -492,11 +522,13 @@ TEST_F(CsvImportExportTest, TheClosingLineNamesTheFirstLinesWhereTextsWereCutOrC
   OpenCards({});
   WriteFileBytes(tempDir / "Changes.csv",
                  "Title,Subject\r\n"
-                 "fine,\"two\r\nlines\"\r\n" +           // lines 2 and 3
-                     longTitle + ",\u20AC1\r\n"             // 4: cut, and one "?"
-                     "\r\n"                                  // 5: empty
-                     "dash,\u2014\r\n" +                    // 6
-                     longTitle + ",fits\r\n"                 // 7: cut
+                 "fine,\"two\r\nlines\"\r\n" +  // lines 2 and 3
+                     longTitle +
+                     ",\u20AC1\r\n"       // 4: cut, and one "?"
+                     "\r\n"               // 5: empty
+                     "dash,\u2014\r\n" +  // 6
+                     longTitle +
+                     ",fits\r\n"                                                             // 7: cut
                      "a,\u2014\u2014\r\nb,\u2014\r\nc,\u2014\r\nd,\u2014\r\ne,\u2014\r\n");  // 8 to 12
   Import("Changes.csv", 1);
   EXPECT_EQ(LastMessage(),

@@ -20,9 +20,7 @@ namespace {
 
 class CsvRowsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetFixedToday(2026, 12, 22);
-  }
+  void SetUp() override { platform::SetFixedToday(2026, 12, 22); }
   void TearDown() override { platform::ClearFixedToday(); }
 
   // The cells of one CSV line, kept as long as the row is (the scanner's
@@ -112,11 +110,11 @@ TEST_F(CsvRowsTest, AValueIsWrittenWithTwoPlacesUnlessThatWouldChangeItsBytes) {
     Real48 stored;
     const char* text;
   } cases[] = {
-      {Real48{}, ""},                                        // 0: the empty field of the card form
+      {Real48{}, ""},  // 0: the empty field of the card form
       {DoubleToReal48(12.5), "12.50"},
       {Real48{0x7A, 0x71, 0x3D, 0x0A, 0xD7, 0x23}, "0.01"},  // 0.01 as the card file holds it
       {Real48{0x8B, 0x1F, 0x85, 0xEB, 0x51, 0x1A}, "1234.56"},
-      {DoubleToReal48(100000), "100000.00"},                // past the form's mask
+      {DoubleToReal48(100000), "100000.00"},  // past the form's mask
       {DoubleToReal48(123456789.25), "123456789.25"},
       {DoubleToReal48(-5), "-5.00"},
       {DoubleToReal48(12.345), "12.345"},
@@ -136,8 +134,10 @@ TEST_F(CsvRowsTest, AValueIsWrittenWithTwoPlacesUnlessThatWouldChangeItsBytes) {
 TEST_F(CsvRowsTest, EverySixByteValueComesBackAsTheSameBytes) {
   std::mt19937_64 random(6);
   const std::string header = FullHeader();
-  std::vector<Real48> values{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-                             {0x01, 0, 0, 0, 0, 0}, {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  std::vector<Real48> values{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},
+                             {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                             {0x01, 0, 0, 0, 0, 0},
+                             {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
   for (int i = 0; i < 3000; ++i) {
     Real48 r;
     const uint64_t bits = random();
@@ -228,9 +228,9 @@ TEST_F(CsvRowsTest, WhatACardCannotHoldIsMadeToFitAndCounted) {
   std::string reason;
   CsvCardChanges changes;
   const std::string longTitle(45, 'T');
-  ASSERT_TRUE(RowCard(header,
-                      longTitle + ",\"Caf\u00E9 \u20AC5\r\nsecond line\tend\",\"N\u00BA 15 \u2014 1989/A\",yes,12/25/1989\r\n",
-                      card, reason, &changes))
+  ASSERT_TRUE(RowCard(
+      header, longTitle + ",\"Caf\u00E9 \u20AC5\r\nsecond line\tend\",\"N\u00BA 15 \u2014 1989/A\",yes,12/25/1989\r\n",
+      card, reason, &changes))
       << reason;
   EXPECT_EQ(FieldText(1, card), std::string(40, 'T'));
   EXPECT_EQ(FieldText(2, card), "Caf\x82 ?5 second line end");

@@ -30,10 +30,10 @@ class DeletingTest : public CardOpsTest {
 };
 
 TEST_F(DeletingTest, OptimizeKeepsTheCardsThatAreNotBlankInTheirOrder) {
-  std::vector<CardRecord> cards = {
-      Card({.title = "zero", .flagged = true, .stamp = 41000}), Card({.blank = true}),
-      Card({.title = "two", .stamp = 42000}), Card({.flagged = true, .blank = true}),  // a flag does not count
-      Card({.value = 0.01})};
+  std::vector<CardRecord> cards = {Card({.title = "zero", .flagged = true, .stamp = 41000}), Card({.blank = true}),
+                                   Card({.title = "two", .stamp = 42000}),
+                                   Card({.flagged = true, .blank = true}),  // a flag does not count
+                                   Card({.value = 0.01})};
   OpenCards(cards);
   Type({"Enter", "Space"});
   Optimize_Cards();
@@ -51,11 +51,12 @@ TEST_F(DeletingTest, RangeRemovesTheNumbersFromFromToTo) {
   const std::string none = "; nothing was deleted";
   const Case cases[] = {
       {{"2", "Enter", "4", "Enter", "Enter"}, {0, 1, 5, 6, 7, 8, 9}, "Deleted 3 cards"},
-      {{"4", "Enter", "2", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {{"4", "Enter", "2", "Enter", "Enter"},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
        "Cards 4 to 2: the first number is past the last" + none},
       {{"8", "Enter", "20", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7}, "Deleted 2 cards"},
       {{"10", "Enter", "20", "Enter", "Enter"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "No card is numbered 10 to 20" + none},
-      {{"Enter", "Enter", "Enter"}, {}, "Deleted 10 cards"},                     // the offered whole file
+      {{"Enter", "Enter", "Enter"}, {}, "Deleted 10 cards"},                    // the offered whole file
       {{"2", "Enter", "4", "Enter", "n"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},  // not sure
       {{"2", "Enter", "Esc"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, ""},              // range cancelled
   };
@@ -159,7 +160,8 @@ TEST_F(DeletingTest, AFailureWhileReplacingKeepsTheOldFileAndSaysWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     current = &c;
-    platform::SetReplacementFaultHook([](const char* step) { return std::string(step) == current->step ? current->err : 0; });
+    platform::SetReplacementFaultHook(
+        [](const char* step) { return std::string(step) == current->step ? current->err : 0; });
     OpenCards(NumberedCards(6));
     const std::string before = ReadFileBytes(CardFilePath());
     // Yes to the question; the message then waits for a key that is not
@@ -206,8 +208,10 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
       OpenStore(CardFilePath());
       console.ClearKeys();
       console.Type({"Enter", "Space"});
-      if (optimize) Optimize_Cards();
-      else Delete_Flagged();
+      if (optimize)
+        Optimize_Cards();
+      else
+        Delete_Flagged();
       CloseStore();
       return 0;
     });
@@ -231,10 +235,13 @@ TEST_F(DeletingTest, KillingTheProcessNeverLeavesAPartlyWrittenCardFile) {
     SignalChild(pid, SIGKILL);
     WaitChild(pid);
     const std::string now = ReadFileBytes(CardFilePath());
-    if (now == oldBytes) ++sawOld;
-    else if (now == keptBytes) ++sawKept;
-    else ADD_FAILURE() << (i % 2 ? "Optimize" : "Delete Flagged") << " killed after " << i
-                       << "/10 of a run: the card file holds " << now.size() << " bytes";
+    if (now == oldBytes)
+      ++sawOld;
+    else if (now == keptBytes)
+      ++sawKept;
+    else
+      ADD_FAILURE() << (i % 2 ? "Optimize" : "Delete Flagged") << " killed after " << i
+                    << "/10 of a run: the card file holds " << now.size() << " bytes";
   }
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawKept, 0);

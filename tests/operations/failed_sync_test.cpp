@@ -72,29 +72,63 @@ TEST_F(FailedSyncTest, OptimizeSaysWhatMayNotBeOnTheDisk) {
     Fault fault;
     bool twoNames;
     std::vector<std::string_view> keys;  // after the confirmation
-    bool newCards;                      // the card file holds the new cards afterwards
-    bool backupOld;                     // the backup holds the old ones (else the earlier one)
+    bool newCards;                       // the card file holds the new cards afterwards
+    bool backupOld;                      // the backup holds the old ones (else the earlier one)
     std::string message;
   };
   const Case cases[] = {
-      {"the new file's sync, read-only", {"file synced", 1, EROFS}, false, {"Space"}, false, false,
+      {"the new file's sync, read-only",
+       {"file synced", 1, EROFS},
+       false,
+       {"Space"},
+       false,
+       false,
        "Cannot write the new card file: Read-only file system; the old one is kept"},
-      {"the new file's sync, EINVAL", {"file synced", 1, EINVAL}, false, {"Space"}, false, false,
+      {"the new file's sync, EINVAL",
+       {"file synced", 1, EINVAL},
+       false,
+       {"Space"},
+       false,
+       false,
        "Cannot write the new card file: Invalid argument; the old one is kept"},
-      {"the directory after the old file is kept", {"directory synced", 1, EIO}, false, {"n"}, false, false,
+      {"the directory after the old file is kept",
+       {"directory synced", 1, EIO},
+       false,
+       {"n"},
+       false,
+       false,
        "No backup of the previous cards can be kept in CARDS.VQD~: Input/output error. Go on without one? (Y/N)"},
-      {"no handle to open the directory after the rename", {"directory opened", 2, EMFILE}, false, {"Space"}, true,
+      {"no handle to open the directory after the rename",
+       {"directory opened", 2, EMFILE},
+       false,
+       {"Space"},
+       true,
        false,
        "The new cards are in CARDS.VQD, but they may not be on the disk: Too many open files; the previous cards are "
        "in CARDS.VQD~.pending-XXXXXX"},
-      {"the directory after the rename", {"directory synced", 2, EROFS}, false, {"Space"}, true, false,
+      {"the directory after the rename",
+       {"directory synced", 2, EROFS},
+       false,
+       {"Space"},
+       true,
+       false,
        "The new cards are in CARDS.VQD, but they may not be on the disk: Read-only file system; the previous cards "
        "are in CARDS.VQD~.pending-XXXXXX"},
-      {"the directory after the backup's rename", {"directory synced", 3, EIO}, false, {"Space"}, true, true,
+      {"the directory after the backup's rename",
+       {"directory synced", 3, EIO},
+       false,
+       {"Space"},
+       true,
+       true,
        "The new cards are in CARDS.VQD; the previous cards are in CARDS.VQD~, but that may not be on the disk: "
        "Input/output error"},
       // Syncs: the new file, the copy of the old one, then the rewritten file.
-      {"a file of two names rewritten", {"file synced", 3, EIO}, true, {"Space"}, false, false,
+      {"a file of two names rewritten",
+       {"file synced", 3, EIO},
+       true,
+       {"Space"},
+       false,
+       false,
        "Cannot write the new cards into CARDS.VQD: Input/output error; the old ones are kept"},
   };
   for (const Case& c : cases) {

@@ -104,7 +104,7 @@ TEST_F(FieldSearchTest, ATableOfSearchesFindsTheCardsAndFields) {
       {1, "/Munchen/", true, {{2, 1}}},
       {1, "/MÜNCHEN/", false, {{0, 1}}},
       {All, "//", false, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},  // the empty pattern matches an empty Title too
-      {All, "/", false, {{0, 5}, {1, 8}, {2, 5}, {3, 8}, {4, 8}}},  // one slash is a plain key
+      {All, "/", false, {{0, 5}, {1, 8}, {2, 5}, {3, 8}, {4, 8}}},   // one slash is a plain key
   };
   const std::vector<CardRecord> cards = Cards();
   for (const Case& c : cases) {

@@ -46,7 +46,9 @@ class FieldSettingTest : public CardOpsTest {
 };
 
 // Down from Title to the field in the field list.
-std::vector<std::string_view> ToField(int field) { return std::vector<std::string_view>(static_cast<size_t>(field - 1), "Down"); }
+std::vector<std::string_view> ToField(int field) {
+  return std::vector<std::string_view>(static_cast<size_t>(field - 1), "Down");
+}
 
 TEST_F(FieldSettingTest, EveryFlaggedCardGetsTheValueInThatFieldAndTheOldFileIsTheBackup) {
   const struct {
@@ -57,15 +59,28 @@ TEST_F(FieldSettingTest, EveryFlaggedCardGetsTheValueInThatFieldAndTheOldFileIsT
     const char* done;
     void (*put)(CardRecord&);
   } cases[] = {
-      {"a text", EquipmentField, {"Hasselblad 500C/M"},
+      {"a text",
+       EquipmentField,
+       {"Hasselblad 500C/M"},
        "Set Equipment of 2 flagged cards to \"Hasselblad 500C/M\"? (Y/N)",
        "Set Equipment of 2 cards to \"Hasselblad 500C/M\"",
        [](CardRecord& c) { PutFieldText(EquipmentField, "Hasselblad 500C/M", c); }},
-      {"a Value", ValueField, {"4550"}, "Set Value of 2 flagged cards to \"45.50\"? (Y/N)",
-       "Set Value of 2 cards to \"45.50\"", [](CardRecord& c) { PutFieldReal(ValueField, 45.5, c); }},
-      {"a date", DateField, {"07041976"}, "Set Date of 2 flagged cards to \"07/04/1976\"? (Y/N)",
-       "Set Date of 2 cards to \"07/04/1976\"", [](CardRecord& c) { PutFieldText(DateField, "07/04/1976", c); }},
-      {"an empty text", EquipmentField, {}, "Empty Equipment of 2 flagged cards? (Y/N)",
+      {"a Value",
+       ValueField,
+       {"4550"},
+       "Set Value of 2 flagged cards to \"45.50\"? (Y/N)",
+       "Set Value of 2 cards to \"45.50\"",
+       [](CardRecord& c) { PutFieldReal(ValueField, 45.5, c); }},
+      {"a date",
+       DateField,
+       {"07041976"},
+       "Set Date of 2 flagged cards to \"07/04/1976\"? (Y/N)",
+       "Set Date of 2 cards to \"07/04/1976\"",
+       [](CardRecord& c) { PutFieldText(DateField, "07/04/1976", c); }},
+      {"an empty text",
+       EquipmentField,
+       {},
+       "Empty Equipment of 2 flagged cards? (Y/N)",
        "Emptied Equipment of 1 card; 1 flagged card held none already",
        [](CardRecord& c) { PutFieldText(EquipmentField, "", c); }},
   };
@@ -156,7 +171,8 @@ TEST_F(FieldSettingTest, TheQuestionShowsTheValueAsTyped) {
   console.Type({"Down", "Enter", "M\x81nchen", "Enter", "n"});
   EXPECT_EQ(ClosingLineOf(Set_Field_Of_Flagged), "");
   bool shown = false;
-  for (const auto& s : console.screens) shown = shown || RowOf(s, 2).find("to \"M\x81nchen\"? (Y/N)") != std::string::npos;
+  for (const auto& s : console.screens)
+    shown = shown || RowOf(s, 2).find("to \"M\x81nchen\"? (Y/N)") != std::string::npos;
   EXPECT_TRUE(shown);
 }
 

@@ -66,25 +66,62 @@ TEST_F(FlaggingTest, SearchWithoutAskingFlagsTheMatchesAndKeepsOtherFlags) {
   const SearchCase cases[] = {
       {"dates in 1989", 8, "1989", false, {0, 2, 3}, "Flagged 2 of 5 cards (Date holds \"1989\")"},
       {"values with 50 cents", 6, ".50", false, {0, 2, 3, 4}, "Flagged 3 of 5 cards (Value holds \".50\")"},
-      {"small letters match any case", 2, "sunset", false, {0, 2, 3},
+      {"small letters match any case",
+       2,
+       "sunset",
+       false,
+       {0, 2, 3},
        "Flagged 2 of 5 cards (Subject holds \"sunset\")"},
-      {"case-sensitive small letters", 2, "sunset", true, {0, 3},
+      {"case-sensitive small letters",
+       2,
+       "sunset",
+       true,
+       {0, 3},
        "Flagged 1 of 5 cards (Subject holds \"sunset\", matching case)"},
-      {"case-sensitive capitals", 1, "SUNSET", true, {1, 3},
+      {"case-sensitive capitals",
+       1,
+       "SUNSET",
+       true,
+       {1, 3},
        "Flagged 1 of 5 cards (Title holds \"SUNSET\", matching case)"},
-      {"empty text: every card with a title", 1, "", false, {0, 1, 2, 3, 4},
+      {"empty text: every card with a title",
+       1,
+       "",
+       false,
+       {0, 1, 2, 3, 4},
        "Flagged 4 of 5 cards (Title holds any text)"},
-      {"empty text in the Date field: every card", 8, "", false, {0, 1, 2, 3, 4},
+      {"empty text in the Date field: every card",
+       8,
+       "",
+       false,
+       {0, 1, 2, 3, 4},
        "Flagged 5 of 5 cards (Date holds any text)"},
       {"no match", 2, "volcano", false, {3}, "No card holds \"volcano\" in Subject; no card was flagged"},
       {"all fields", AllFields, "sunset", false, {0, 1, 2, 3}, "Flagged 3 of 5 cards (any field holds \"sunset\")"},
-      {"all fields, by the Value's text", AllFields, "1.25", false, {3}, "Flagged 1 of 5 cards (any field holds \"1.25\")"},
-      {"all fields, no match", AllFields, "volcano", false, {3},
+      {"all fields, by the Value's text",
+       AllFields,
+       "1.25",
+       false,
+       {3},
+       "Flagged 1 of 5 cards (any field holds \"1.25\")"},
+      {"all fields, no match",
+       AllFields,
+       "volcano",
+       false,
+       {3},
        "No card holds \"volcano\" in any field; no card was flagged"},
       {"a pattern", 2, "/^sun/", false, {0, 2, 3}, "Flagged 2 of 5 cards (Subject matches /^sun/)"},
-      {"a case-sensitive pattern", 1, "/^SUN/", true, {1, 3},
+      {"a case-sensitive pattern",
+       1,
+       "/^SUN/",
+       true,
+       {1, 3},
        "Flagged 1 of 5 cards (Title matches /^SUN/, matching case)"},
-      {"a pattern in all fields", AllFields, "/river|beach/", false, {1, 3, 4},
+      {"a pattern in all fields",
+       AllFields,
+       "/river|beach/",
+       false,
+       {1, 3, 4},
        "Flagged 2 of 5 cards (any field matches /river|beach/)"},
   };
   for (const auto& c : cases) {
@@ -145,8 +182,8 @@ TEST_F(FlaggingTest, APatternThatDoesNotCompileIsRefusedInItsBox) {
   EXPECT_EQ(console.KeysLeft(), 0u);
   bool refused = false;
   for (const auto& screen : console.screens)
-    refused = refused || RowOf(screen, 12).find("Pattern error at offset 4: missing closing parenthesis") !=
-                             std::string::npos;
+    refused = refused ||
+              RowOf(screen, 12).find("Pattern error at offset 4: missing closing parenthesis") != std::string::npos;
   EXPECT_TRUE(refused);
 
   OpenCards(original);
@@ -194,8 +231,7 @@ class FlagByDateTest : public FlaggingTest {
   void SetUp() override {
     FlaggingTest::SetUp();
     original = {Card({.title = "early", .stamp = Day("12/01/2026")}),
-                Card({.title = "on the day", .stamp = Day("12/10/2026")}),
-                Card({.title = "today", .stamp = Today()})};
+                Card({.title = "on the day", .stamp = Day("12/10/2026")}), Card({.title = "today", .stamp = Today()})};
     OpenCards(original);
   }
 };
@@ -210,20 +246,41 @@ TEST_F(FlagByDateTest, OlderAndYoungerCompareTheStampAndBothIncludeTheDay) {
   };
   const std::string today = DayToDateText(Today(), 2);
   const Case cases[] = {
-      {"older than the day", Flag_Older_Than, {"12/10/2026", "Enter"}, {0, 1},
+      {"older than the day",
+       Flag_Older_Than,
+       {"12/10/2026", "Enter"},
+       {0, 1},
        "Flagged 2 of 3 cards made on or before 12/10/2026"},
-      {"younger than the day", Flag_Younger_Than, {"12/10/2026", "Enter"}, {1, 2},
+      {"younger than the day",
+       Flag_Younger_Than,
+       {"12/10/2026", "Enter"},
+       {1, 2},
        "Flagged 2 of 3 cards made on or after 12/10/2026"},
-      {"older than today (offered)", Flag_Older_Than, {"Enter"}, {0, 1, 2},
+      {"older than today (offered)",
+       Flag_Older_Than,
+       {"Enter"},
+       {0, 1, 2},
        "Flagged 3 of 3 cards made on or before " + today},
-      {"younger than today (offered)", Flag_Younger_Than, {"Enter"}, {2},
+      {"younger than today (offered)",
+       Flag_Younger_Than,
+       {"Enter"},
+       {2},
        "Flagged 1 of 3 cards made on or after " + today},
-      {"digits alone are a date", Flag_Older_Than, {"12012026", "Enter"}, {0},
+      {"digits alone are a date",
+       Flag_Older_Than,
+       {"12012026", "Enter"},
+       {0},
        "Flagged 1 of 3 cards made on or before 12/01/2026"},
       // A date none was made by: the line says what the command compares.
-      {"older than a day before every card", Flag_Older_Than, {"01/01/1990", "Enter"}, {},
+      {"older than a day before every card",
+       Flag_Older_Than,
+       {"01/01/1990", "Enter"},
+       {},
        "No card was made on or before 01/01/1990; Flag Older than looks at the day a card was made, not its Date"},
-      {"younger than a day after every card", Flag_Younger_Than, {"01/01/2070", "Enter"}, {},
+      {"younger than a day after every card",
+       Flag_Younger_Than,
+       {"01/01/2070", "Enter"},
+       {},
        "No card was made on or after 01/01/2070; Flag Younger than looks at the day a card was made, not its Date"},
   };
   for (const auto& c : cases) {

@@ -136,8 +136,8 @@ class FullDiskTest : public CardOpsTest {
 TEST_F(FullDiskTest, EveryCommandThatNeedsRoomKeepsTheOldCardFile) {
   std::vector<CardRecord> cards;
   for (int i = 0; i < OldCards; ++i)
-    cards.push_back(Card({.title = "Card " + std::to_string((i * 7919) % OldCards), .flagged = i % 2 == 0,
-                          .blank = i % 11 == 3}));
+    cards.push_back(
+        Card({.title = "Card " + std::to_string((i * 7919) % OldCards), .flagged = i % 2 == 0, .blank = i % 11 == 3}));
   const std::string oldBytes = CardFileBytes(cards);
   const std::string importBytes = oldBytes.substr(0, size_t{ImportCards} * CardRecordSize);
 

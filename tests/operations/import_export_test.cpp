@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "card_file_test.h"
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "card_file_test.h"
 #include "operations/import_export.h"
 #include "platform/clock.h"
 #include "platform/file_replacement.h"
@@ -90,7 +90,8 @@ TEST_F(ImportExportTest, EscOrAMissingFileChangesNothing) {
 TEST_F(ImportExportTest, AFileOfAnotherKindIsNotImported) {
   const std::string two = CardBytes("alpha", false, 9) + CardBytes("beta", true, 8);
   WriteFileBytes(tempDir / "TWO.VQD", two);
-  WriteFileBytes(tempDir / "notes.txt", "Harbour photographs, 1989\nRolls 1 to 12 developed in May.\n" + std::string(2000, 'x'));
+  WriteFileBytes(tempDir / "notes.txt",
+                 "Harbour photographs, 1989\nRolls 1 to 12 developed in May.\n" + std::string(2000, 'x'));
   WriteFileBytes(tempDir / "cards.bak", CardBytes("gamma", false, 7));
   OpenStore(Path("TWO.VQD"));
   Type({"notes.txt", "Enter", "Enter"});  // the last Enter takes the message away
@@ -241,10 +242,10 @@ TEST_F(ImportExportTest, ExportToANewOrEmptyFileKeepsNoBackup) {
   Export_Cards();
   EXPECT_EQ(console.KeysLeft(), 0u);
   const std::string dir = tempDir.string() + "/";
-  EXPECT_EQ(MessagesShown(), (std::vector<std::string>{"Export To What File", "Exported 2 cards to " + dir + "NEW.VQD",
-                                                       "Export To What File",
-                                                       "EMPTY.VQD exists (0 cards); replace it? (Y/N)",
-                                                       "Exported 2 cards to " + dir + "EMPTY.VQD"}));
+  EXPECT_EQ(MessagesShown(),
+            (std::vector<std::string>{"Export To What File", "Exported 2 cards to " + dir + "NEW.VQD",
+                                      "Export To What File", "EMPTY.VQD exists (0 cards); replace it? (Y/N)",
+                                      "Exported 2 cards to " + dir + "EMPTY.VQD"}));
   EXPECT_EQ(Bytes("NEW.VQD"), two);
   EXPECT_EQ(Bytes("EMPTY.VQD"), two);
   EXPECT_FALSE(std::filesystem::exists(tempDir / "NEW.VQD~"));
@@ -259,13 +260,13 @@ TEST_F(ImportExportTest, ExportOverAFileThatCannotBeKeptAsksWhetherToGoOnWithout
   const std::string old = CardBytes("old", false, 4);
   WriteFileBytes(tempDir / "TWO.VQD", two);
   OpenStore(Path("TWO.VQD"));
-  platform::SetReplacementFaultHook([](const char* step) {
-    return std::string(step) == "linked" || std::string(step) == "copied" ? EIO : 0;
-  });
+  platform::SetReplacementFaultHook(
+      [](const char* step) { return std::string(step) == "linked" || std::string(step) == "copied" ? EIO : 0; });
   console.keepScreens = true;
   const std::string question = "OTHER.VQD exists (1 card); replace it? (Y/N)";
-  const std::string noBackup = "No backup of OTHER.VQD can be kept in OTHER.VQD~: Input/output error. Replace it "
-                               "without one? (Y/N)";
+  const std::string noBackup =
+      "No backup of OTHER.VQD can be kept in OTHER.VQD~: Input/output error. Replace it "
+      "without one? (Y/N)";
   for (const char* answer : {"n", "y"}) {
     SCOPED_TRACE(answer);
     WriteFileBytes(tempDir / "OTHER.VQD", old);
@@ -276,7 +277,8 @@ TEST_F(ImportExportTest, ExportOverAFileThatCannotBeKeptAsksWhetherToGoOnWithout
     EXPECT_EQ(console.KeysLeft(), 0u);
     std::vector<std::string> told = {"Export To What File", question, noBackup};
     if (std::string(answer) == "y")
-      told.push_back("Exported 2 cards to " + tempDir.string() + "/OTHER.VQD; no backup of the file it replaced was kept");
+      told.push_back("Exported 2 cards to " + tempDir.string() +
+                     "/OTHER.VQD; no backup of the file it replaced was kept");
     EXPECT_EQ(MessagesShown(), told);
     EXPECT_EQ(Bytes("OTHER.VQD"), std::string(answer) == "y" ? two : old);
     EXPECT_FALSE(std::filesystem::exists(tempDir / "OTHER.VQD~"));

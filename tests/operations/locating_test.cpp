@@ -135,9 +135,9 @@ TEST_F(LocatingTest, APatternThatDoesNotCompileIsRefusedAndOfferedAgain) {
   EXPECT_EQ(closing, "Card 1 matches /sun(set)/ in Subject (all fields searched)");
   bool refused = false;
   for (const auto& screen : console.screens)
-    refused = refused || RowOf(screen, 11).find(
-                             "Pattern error at offset 7: missing closing parenthesis - press any key") !=
-                             std::string::npos;
+    refused =
+        refused || RowOf(screen, 11).find("Pattern error at offset 7: missing closing parenthesis - press any key") !=
+                       std::string::npos;
   EXPECT_TRUE(refused);
 
   // Esc at the key offered again gives the search up.

@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // A card file name far longer than a line, and how messages show it.
-const std::string LongName = "photographs of the harbour at dawn, the mill, the dunes in fog and the tower "
-                             "from the bridge, taken in the summer and autumn of 1989.VQD";
+const std::string LongName =
+    "photographs of the harbour at dawn, the mill, the dunes in fog and the tower "
+    "from the bridge, taken in the summer and autumn of 1989.VQD";
 const std::string Shown = "photographs of the ...autumn of 1989.VQD";
 const std::string ShownBackup = "photographs of the ...utumn of 1989.VQD~";
 
@@ -59,19 +60,36 @@ TEST_F(LongMessagesTest, EveryMessageWithALongNameOrReasonIsShownWhole) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"a name that is no file", [&] { mkfifo(LongPath().c_str(), 0644); }, {"Space"},
-       [&] { OpenStore(LongPath()); }, "", 0, "Cannot open " + Shown + ": it is not a file"},
+      {"a name that is no file",
+       [&] { mkfifo(LongPath().c_str(), 0644); },
+       {"Space"},
+       [&] { OpenStore(LongPath()); },
+       "",
+       0,
+       "Cannot open " + Shown + ": it is not a file"},
       {"a file of more records than are shown",
        [&] {
          WriteFileBytes(LongPath(), "");
          fs::resize_file(LongPath(), uint64_t{MaxCardCount + 10} * CardRecordSize);
        },
-       {"Space"}, [&] { OpenStore(LongPath()); }, "", 0,
+       {"Space"},
+       [&] { OpenStore(LongPath()); },
+       "",
+       0,
        Shown + " holds 65545 records; only the first 65535 can be shown, and it will not be rebuilt"},
-      {"the closing line", [&] { OpenLong(NumberedCards(3)); }, {"Enter", "Space"}, [] { Delete_Current(0); }, "", 0,
+      {"the closing line",
+       [&] { OpenLong(NumberedCards(3)); },
+       {"Enter", "Space"},
+       [] { Delete_Current(0); },
+       "",
+       0,
        "Deleted 1 card; the previous cards are kept in " + ShownBackup},
-      {"the question without a backup", [&] { OpenLong(NumberedCards(3)); }, {"Enter", "n"},
-       [] { Delete_Current(0); }, ",linked,copied,", ENOSPC,
+      {"the question without a backup",
+       [&] { OpenLong(NumberedCards(3)); },
+       {"Enter", "n"},
+       [] { Delete_Current(0); },
+       ",linked,copied,",
+       ENOSPC,
        "No backup of the previous cards can be kept in " + ShownBackup +
            ": the disk is full. Go on without one? (Y/N)"},
       {"a card file of two names that cannot be rewritten",
@@ -79,7 +97,10 @@ TEST_F(LongMessagesTest, EveryMessageWithALongNameOrReasonIsShownWhole) {
          OpenLong(NumberedCards(3));
          fs::create_hard_link(LongPath(), tempDir / "OTHER.VQD");
        },
-       {"Enter", "Space"}, [] { Delete_Current(0); }, ",rewritten,", EROFS,
+       {"Enter", "Space"},
+       [] { Delete_Current(0); },
+       ",rewritten,",
+       EROFS,
        "Cannot write the new cards into " + Shown + ": Read-only file system; its previous cards are kept in " +
            ShownBackup + ".rewriting-XXXXXX and are put back when it is next opened"},
   };
@@ -102,8 +123,8 @@ TEST_F(LongMessagesTest, EveryMessageWithALongNameOrReasonIsShownWhole) {
     const auto shown = MessagesShown();
     EXPECT_FALSE(shown.empty());
     // The random part of a kept copy's name as XXXXXX.
-    const std::string last = std::regex_replace(shown.empty() ? "" : shown.back(),
-                                                std::regex("(\\.rewriting-)[A-Za-z0-9]{6}"), "$1XXXXXX");
+    const std::string last =
+        std::regex_replace(shown.empty() ? "" : shown.back(), std::regex("(\\.rewriting-)[A-Za-z0-9]{6}"), "$1XXXXXX");
     EXPECT_EQ(last, c.message);
   }
 }

@@ -4,9 +4,9 @@
 // Esc, and the command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
@@ -51,12 +51,14 @@ class PhotoImportTest : public CardOpsTest {
                    .xmpDescription = "Fishing boats leave the harbour at first light while the gulls follow them out",
                    .xmpKeywords = {"boats", "harbour", "dawn"}});
     WriteTiff(At("shoot/DSC_0042.NEF"), 30, 20, Grey, Grey);
-    WriteMetadata(At("shoot/DSC_0042.NEF"), {.dateTimeOriginal = "2019:11:30 08:00:00", .make = "NIKON CORPORATION",
-                                             .model = "NIKON D850", .iso = 64});
+    WriteMetadata(
+        At("shoot/DSC_0042.NEF"),
+        {.dateTimeOriginal = "2019:11:30 08:00:00", .make = "NIKON CORPORATION", .model = "NIKON D850", .iso = 64});
     WritePng(At("shoot/scan-07.png"), 20, 20, Grey, Grey);
     WriteFileBytes(At("shoot/broken.jpg"), std::string("\xFF\xD8\xFF\xE0", 4) + "cut short");
     WriteJpeg(At("shoot/PXL_20230614_1234567.jpg"), 40, 30, Grey);
-    WriteMetadata(At("shoot/PXL_20230614_1234567.jpg"), {.dateTimeOriginal = "2023:06:14 19:01:02", .model = "Pixel 7"});
+    WriteMetadata(At("shoot/PXL_20230614_1234567.jpg"),
+                  {.dateTimeOriginal = "2023:06:14 19:01:02", .model = "Pixel 7"});
     WriteJpeg(At("shoot/a/IMG_0100.jpg"), 20, 20, Grey);
     WriteMetadata(At("shoot/a/IMG_0100.jpg"), {.xmpTitle = "First of two"});
     WriteJpeg(At("shoot/b/IMG_0100.jpg"), 20, 20, Grey);
@@ -96,9 +98,9 @@ TEST_F(PhotoImportTest, EveryPhotographOfTheFolderBecomesACardFieldByField) {
   ASSERT_EQ(cards.size(), 7u);
   EXPECT_EQ(Title(cards[0]), "Typed by hand");
   // The folder's own files in the order of their names, then its folders'.
-  EXPECT_EQ(Titles(cards), (std::vector<std::string>{"Typed by hand", "DSC_0042", "Harbour at dawn",
-                                                     "PXL_20230614_1234567", "scan-07", "First of two",
-                                                     "Second of two"}));
+  EXPECT_EQ(Titles(cards),
+            (std::vector<std::string>{"Typed by hand", "DSC_0042", "Harbour at dawn", "PXL_20230614_1234567", "scan-07",
+                                      "First of two", "Second of two"}));
   const CardRecord& jpeg = cards[2];
   EXPECT_EQ(FieldText(2, jpeg), "boats, harbour, dawn");
   EXPECT_EQ(FieldText(3, jpeg), "Fishing boats leave the harbour at first light while the");
@@ -117,9 +119,10 @@ TEST_F(PhotoImportTest, EveryPhotographOfTheFolderBecomesACardFieldByField) {
   EXPECT_EQ(FieldText(9, cards[4]), "");
 
   // Each card is linked to its own file, the long name and the twin too.
-  const std::vector<std::string> links = {"DSC_0042", "IMG_0001", "PXL_20230614~1", "scan-07", "IMG_0100", "IMG_0100~1"};
-  const std::vector<std::string> files = {"shoot/DSC_0042", "shoot/IMG_0001", "shoot/PXL_20230614_1234567",
-                                          "shoot/scan-07", "shoot/a/IMG_0100", "shoot/b/IMG_0100"};
+  const std::vector<std::string> links = {"DSC_0042", "IMG_0001", "PXL_20230614~1",
+                                          "scan-07",  "IMG_0100", "IMG_0100~1"};
+  const std::vector<std::string> files = {"shoot/DSC_0042", "shoot/IMG_0001",   "shoot/PXL_20230614_1234567",
+                                          "shoot/scan-07",  "shoot/a/IMG_0100", "shoot/b/IMG_0100"};
   for (size_t i = 0; i < links.size(); ++i) {
     EXPECT_EQ(FieldText(5, cards[i + 1]), links[i]);
     EXPECT_EQ(PhotoOf(links[i]), files[i]) << links[i];
@@ -205,12 +208,14 @@ TEST_F(PhotoImportTest, TheCardFilesOwnFilesAreNotCounted) {
   WriteFileBytes(At("notes.txt"), "roll 12\n");
   PhotoImportSummary summary;
   ASSERT_TRUE(Import(tempDir.string(), summary));
-  EXPECT_EQ(Report(summary), "Made 1 card from 2 files; 1 not a photograph: notes.txt; "
-                             "the previous cards are kept in CARDS.VQD~");
+  EXPECT_EQ(Report(summary),
+            "Made 1 card from 2 files; 1 not a photograph: notes.txt; "
+            "the previous cards are kept in CARDS.VQD~");
   WriteJpeg(At("IMG_0002.jpg"), 20, 20, Grey);
   ASSERT_TRUE(Import(tempDir.string(), summary));
-  EXPECT_EQ(Report(summary), "Made 1 card from 3 files; 1 already on a card; 1 not a photograph: notes.txt; "
-                             "the previous cards are kept in CARDS.VQD~");
+  EXPECT_EQ(Report(summary),
+            "Made 1 card from 3 files; 1 already on a card; 1 not a photograph: notes.txt; "
+            "the previous cards are kept in CARDS.VQD~");
 }
 
 TEST_F(PhotoImportTest, StoppingLeavesTheCardsAndTheIndexAsTheyWere) {

@@ -36,9 +36,15 @@ TEST_F(PlantedLinkTest, ALinkUnderATemporaryNameIsNeverWrittenThrough) {
       {"the backup", "CARDS.VQD~", {"Enter", "Space"}, [] { Delete_Current(0); }, "CARDS.VQD~"},
       // The name, Y to replace the file there, and a key for the closing line.
       {"exporting", "EXPORT.VQD.kelvane-export", {"EXPORT.VQD", "Enter", "y", "Space"}, Export_Cards, "EXPORT.VQD"},
-      {"the backup of the exported file being made", "EXPORT.VQD.kelvane-backup", {"EXPORT.VQD", "Enter", "y", "Space"},
-       Export_Cards, "EXPORT.VQD"},
-      {"the backup of the exported file", "EXPORT.VQD~", {"EXPORT.VQD", "Enter", "y", "Space"}, Export_Cards,
+      {"the backup of the exported file being made",
+       "EXPORT.VQD.kelvane-backup",
+       {"EXPORT.VQD", "Enter", "y", "Space"},
+       Export_Cards,
+       "EXPORT.VQD"},
+      {"the backup of the exported file",
+       "EXPORT.VQD~",
+       {"EXPORT.VQD", "Enter", "y", "Space"},
+       Export_Cards,
        "EXPORT.VQD"},
   };
   for (const auto& c : cases) {

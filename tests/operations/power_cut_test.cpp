@@ -81,7 +81,8 @@ class PowerCutTest : public CardOpsTest {
     image = tempDir / "disk.img";
     WriteFileBytes(image, "");
     fs::resize_file(image, 48u << 20);
-    if (RunProgram({"mkfs.ext4", "-q", "-F", image.string()}) != 0) GTEST_SKIP() << "mkfs.ext4 cannot make the file system";
+    if (RunProgram({"mkfs.ext4", "-q", "-F", image.string()}) != 0)
+      GTEST_SKIP() << "mkfs.ext4 cannot make the file system";
     mountPoint = tempDir / "disk";
     fs::create_directory(mountPoint);
   }
@@ -94,8 +95,8 @@ class PowerCutTest : public CardOpsTest {
   // message", card and backup each "old", "new", "earlier" or "other", names
   // whether a second name still reaches the card file. runMs gets how long
   // the command ran.
-  std::string RunWithCut(const CutCase& c, const std::string& oldBytes, const std::string& importBytes,
-                         int64_t delayMs, int64_t* runMs) {
+  std::string RunWithCut(const CutCase& c, const std::string& oldBytes, const std::string& importBytes, int64_t delayMs,
+                         int64_t* runMs) {
     int timing[2];
     if (pipe(timing) != 0) return "no pipe";
     const ChildReport report = RunChildWithReport([&]() -> std::string {
@@ -149,7 +150,8 @@ class PowerCutTest : public CardOpsTest {
       }
       std::string last;
       char buffer[512];
-      for (ssize_t got; (got = read(said[0], buffer, sizeof buffer)) > 0;) last.append(buffer, static_cast<size_t>(got));
+      for (ssize_t got; (got = read(said[0], buffer, sizeof buffer)) > 0;)
+        last.append(buffer, static_cast<size_t>(got));
       WaitChild(command);
       const int64_t took = platform::MonotonicMs() - start;
       if (write(timing[1], &took, sizeof took) != sizeof took) return "no timing";
@@ -206,7 +208,8 @@ TEST_F(PowerCutTest, WhatACommandSaysIsDoneOutlastsAPowerCut) {
     ASSERT_EQ(whole.rfind("told|new|old|names kept|", 0), 0u) << whole;
     int told = 0, cutBefore = 0;
     for (int k = 0; k < Cuts; ++k) {
-      const std::string seen = RunWithCut(c, oldBytes, importBytes, std::max<int64_t>(runMs, 4) * 13 * k / (10 * (Cuts - 1)), nullptr);
+      const std::string seen =
+          RunWithCut(c, oldBytes, importBytes, std::max<int64_t>(runMs, 4) * 13 * k / (10 * (Cuts - 1)), nullptr);
       SCOPED_TRACE("cut " + std::to_string(k) + ": " + seen);
       const bool saidDone = seen.rfind("told|", 0) == 0;
       const std::string files = seen.substr(seen.find('|') + 1);

@@ -29,8 +29,10 @@ class PrinterChannelTest : public CardOpsTest {
   }
   void TearDown() override {
     setenv("PATH", oldPath.c_str(), 1);
-    if (hadValue) setenv("KELVANE_PRINTER", oldValue.c_str(), 1);
-    else unsetenv("KELVANE_PRINTER");
+    if (hadValue)
+      setenv("KELVANE_PRINTER", oldValue.c_str(), 1);
+    else
+      unsetenv("KELVANE_PRINTER");
     CardOpsTest::TearDown();
   }
 
@@ -71,8 +73,12 @@ TEST_F(PrinterChannelTest, AFileIsAppendedToAndARelativeNameIsTakenAtStartUp) {
   std::filesystem::create_directory(tempDir / "elsewhere");
   std::filesystem::current_path(tempDir / "elsewhere");
   EXPECT_TRUE(Send("first\r\n"));
-  EXPECT_TRUE(Send("\x0c" "second \u2591\r\n"));
-  EXPECT_EQ(ReadFileBytes(tempDir / "cards.txt"), "first\r\n\x0c" "second \u2591\r\n");
+  EXPECT_TRUE(
+      Send("\x0c"
+           "second \u2591\r\n"));
+  EXPECT_EQ(ReadFileBytes(tempDir / "cards.txt"),
+            "first\r\n\x0c"
+            "second \u2591\r\n");
   std::filesystem::current_path(tempDir);
 }
 
@@ -156,7 +162,7 @@ TEST_F(PrinterChannelTest, AJobThatFailsPartWayIsTakenBackOutOfTheFile) {
   const std::string job(200, 'x');
 
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old {};
+  rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   rlimit small = old;
   small.rlim_cur = 64;

@@ -18,8 +18,8 @@ const std::string Dashes = std::string(76, '-') + "\r\n";
 
 // The block the printer receives for a card with only a title and a subject.
 std::string Block(int n, const std::string& title, const std::string& subject = "") {
-  return "Record Number " + std::to_string(n) + "\r\n" + Dashes + "Title        " + title + "\r\n" +
-         "Subject      " + subject + "\r\n" +
+  return "Record Number " + std::to_string(n) + "\r\n" + Dashes + "Title        " + title + "\r\n" + "Subject      " +
+         subject + "\r\n" +
          "Description  \r\nDesc [2]     \r\nCat/Neg #    \r\nValue       $0.00\r\nSubTopic     \r\n"
          "Date           /  /    \r\nEquipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
          Dashes + "\r\n";
@@ -48,12 +48,11 @@ TEST_F(PrintingTest, ACardPrintsItsLabelsAndValuesExactly) {
   OpenCards({card});
   currentCard = 0;
   ClosingLineOf(Print_Current);
-  EXPECT_EQ(Printed(),
-            "Record Number 0\r\n" + Dashes +
-                "Title        Sunset\r\nSubject      Bay\r\nDescription  \r\nDesc [2]     \r\n"
-                "Cat/Neg #    N-17\r\nValue       $12.50\r\nSubTopic     \r\nDate         12/25/1989\r\n"
-                "Equipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
-                Dashes + "\r\n");
+  EXPECT_EQ(Printed(), "Record Number 0\r\n" + Dashes +
+                           "Title        Sunset\r\nSubject      Bay\r\nDescription  \r\nDesc [2]     \r\n"
+                           "Cat/Neg #    N-17\r\nValue       $12.50\r\nSubTopic     \r\nDate         12/25/1989\r\n"
+                           "Equipment    \r\nFilm/Proc    \r\nPrinting     \r\n" +
+                           Dashes + "\r\n");
 }
 
 TEST_F(PrintingTest, AllPutsAFormFeedBeforeEveryFourthCard) {
@@ -81,13 +80,25 @@ TEST_F(PrintingTest, EachCommandPrintsItsCards) {
       {"flagged", Print_Flagged, {}, Blocks({0, 4}), "Printed 2 cards (1 page)"},
       {"unflagged skips the blank card", Print_Unflagged, {}, Blocks({2, 3}), "Printed 2 cards (1 page)"},
       {"range 3 to 3", Print_Range, {"3", "Enter", "3", "Enter"}, Blocks({3}), "Printed 1 card (1 page)"},
-      {"range 5 to 2 prints nothing", Print_Range, {"5", "Enter", "2", "Enter"}, "",
+      {"range 5 to 2 prints nothing",
+       Print_Range,
+       {"5", "Enter", "2", "Enter"},
+       "",
        "Cards 5 to 2: the first number is past the last; nothing was printed"},
-      {"range 1 to 1 prints the blank card", Print_Range, {"1", "Enter", "1", "Enter"}, blank1,
+      {"range 1 to 1 prints the blank card",
+       Print_Range,
+       {"1", "Enter", "1", "Enter"},
+       blank1,
        "Printed 1 card (1 page)"},
-      {"a range past the end prints the cards there are", Print_Range, {"3", "Enter", "900", "Enter"},
-       Blocks({3, 4}), "Printed 2 cards (1 page)"},
-      {"a range wholly past the end prints nothing", Print_Range, {"5", "Enter", "9", "Enter"}, "",
+      {"a range past the end prints the cards there are",
+       Print_Range,
+       {"3", "Enter", "900", "Enter"},
+       Blocks({3, 4}),
+       "Printed 2 cards (1 page)"},
+      {"a range wholly past the end prints nothing",
+       Print_Range,
+       {"5", "Enter", "9", "Enter"},
+       "",
        "No card is numbered 5 to 9; nothing was printed"},
       {"a cancelled range prints nothing", Print_Range, {"Esc"}, "", ""},
       {"the current card", Print_Current, {}, Block(4, "Card 4"), "Printed card 4"},
@@ -165,7 +176,8 @@ TEST_F(PrintingTest, ACardImageHasNoRecordLine) {
 }
 
 TEST_F(PrintingTest, CharactersAboveAsciiGoOutAsUtf8) {
-  OpenCards({Card({.title = "Caf\x82 \x9b" "5 \xc9\xcd\xbb"})});
+  OpenCards({Card({.title = "Caf\x82 \x9b"
+                            "5 \xc9\xcd\xbb"})});
   ClosingLineOf(Print_Current);
   EXPECT_NE(Printed().find("Title        Caf\u00e9 \u00a25 \u2554\u2550\u2557\r\n"), std::string::npos);
 }
@@ -236,7 +248,8 @@ TEST_F(PrintingTest, APrinterThatIsNotReadySaysWhyAndOffersARetry) {
       {"the command cannot be started", "|no-such-spooler-xyz", "Printer: no-such-spooler-xyz: not found;"},
       {"the command ends without reading", "|exit 3", "print command exit status 3"},
   };
-  if (!root) cases.push_back({"the file cannot be written", (tempDir / "locked" / "out.txt").string(), "Permission denied"});
+  if (!root)
+    cases.push_back({"the file cannot be written", (tempDir / "locked" / "out.txt").string(), "Permission denied"});
   OpenCards(NumberedCards(40));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,7 +287,8 @@ TEST_F(PrintingTest, TheWaitForThePrinterReadsOnlyKeysTypedAndF1ShowsItsKeys) {
   EXPECT_EQ(console.KeysLeft(), 0u);
   ASSERT_EQ(console.screens.size(), 3u);
   bool helped = false;
-  for (int y = 1; y <= 22; ++y) helped = helped || RowOf(console.screens[1], y).find("give the printing up") != std::string::npos;
+  for (int y = 1; y <= 22; ++y)
+    helped = helped || RowOf(console.screens[1], y).find("give the printing up") != std::string::npos;
   EXPECT_TRUE(helped) << "F1 did not show the keys of the wait";
   EXPECT_TRUE(SameScreen(console.screens[0], console.screens[2]));
 }

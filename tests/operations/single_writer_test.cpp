@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "card_ops_fixture.h"
 #include "core/card_store.h"
-#include "app/main_loop.h"
 #include "fields/dialog_settings.h"
 #include "operations/card_file_replacement.h"
 #include "operations/deleting.h"
@@ -39,19 +39,19 @@ class SingleWriterTest : public CardOpsTest {
   // `kelvane CARDS.VQD` starts, and returns how it ended.
   SecondProgram RunSecondProgram() {
     const std::string report = RunChildWithReport([&]() -> std::string {
-      try {
-        StartUpUnits();
-        AdjustDialogSettings();
-        console.ClearKeys();
-        console.Type({"Space"});  // the message
-        RunKelvane({"CARDS.VQD"});
-      } catch (const platform::ProgramEnd& end) {
-        return std::to_string(end.code) + ":" + end.consoleText;
-      } catch (...) {
-        return "keys";
-      }
-      return "no end";
-    }).text;
+                                 try {
+                                   StartUpUnits();
+                                   AdjustDialogSettings();
+                                   console.ClearKeys();
+                                   console.Type({"Space"});  // the message
+                                   RunKelvane({"CARDS.VQD"});
+                                 } catch (const platform::ProgramEnd& end) {
+                                   return std::to_string(end.code) + ":" + end.consoleText;
+                                 } catch (...) {
+                                   return "keys";
+                                 }
+                                 return "no end";
+                               }).text;
     SecondProgram result;
     const auto colon = report.find(':');
     if (colon == std::string::npos) {
@@ -78,10 +78,26 @@ TEST_F(SingleWriterTest, ASecondProgramIsTurnedAwayAfterEveryReplacementAndReope
   const Step steps[] = {
       {"opened", [] {}},
       // Each ends with its closing line, which waits for a key.
-      {"Delete Flagged", [this] { Type({"Enter", "Space"}); Delete_Flagged(); }},
-      {"Optimize", [this] { Type({"Enter", "Space"}); Optimize_Cards(); }},
-      {"Sort", [this] { Type({"Space"}); Sort_Records(); }},
-      {"Import", [this] { Type({"MORE.VQD", "Enter", "Space"}); Import_Cards(); }},
+      {"Delete Flagged",
+       [this] {
+         Type({"Enter", "Space"});
+         Delete_Flagged();
+       }},
+      {"Optimize",
+       [this] {
+         Type({"Enter", "Space"});
+         Optimize_Cards();
+       }},
+      {"Sort",
+       [this] {
+         Type({"Space"});
+         Sort_Records();
+       }},
+      {"Import",
+       [this] {
+         Type({"MORE.VQD", "Enter", "Space"});
+         Import_Cards();
+       }},
       {"opened again", [this] { OpenStore(CardFilePath()); }},
   };
   uint16_t count = CardCount();
@@ -124,10 +140,10 @@ TEST_F(SingleWriterTest, TheLockNeverLeavesTheFileWhileItIsReplaced) {
       // As the store opens a card file: locked, and still the file of that name.
       const int fd = open(CardFilePath().c_str(), O_RDWR | O_CLOEXEC);
       if (fd >= 0) {
-        struct stat opened {}, named {};
-        if (TakeWriterLock(fd) && fstat(fd, &opened) == 0 &&
-            stat(CardFilePath().c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
-            opened.st_dev == named.st_dev)
+        struct stat opened {
+        }, named{};
+        if (TakeWriterLock(fd) && fstat(fd, &opened) == 0 && stat(CardFilePath().c_str(), &named) == 0 &&
+            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
           ++taken;
         close(fd);
       }
@@ -254,8 +270,10 @@ TEST_F(SingleWriterTest, TwoProgramsReplacingCardFilesInOneDirectoryKeepTheirOwn
 
   // Each card file holds its own cards: the old ones or exactly the new ones.
   const auto now = CardsOnFile();
-  if (committed) EXPECT_EQ(Titles(now), Titles(std::vector<CardRecord>(mine.begin(), mine.begin() + 5)));
-  else EXPECT_EQ(Titles(now), Titles(mine));
+  if (committed)
+    EXPECT_EQ(Titles(now), Titles(std::vector<CardRecord>(mine.begin(), mine.begin() + 5)));
+  else
+    EXPECT_EQ(Titles(now), Titles(mine));
   const std::string theirsNow = ReadFileBytes(tempDir / "THEIRS.VQD");
   EXPECT_TRUE(theirsNow == theirBytes || theirsNow == theirBytes.substr(0, 2 * CardRecordSize))
       << "their card file holds " << theirsNow.size() / CardRecordSize << " cards of someone else";

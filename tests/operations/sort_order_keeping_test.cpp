@@ -55,8 +55,7 @@ TEST_F(SortKeepingTest, AKeptOrderIsReadBackAndSortsTheSameNextTime) {
   std::string error;
   ASSERT_TRUE(Read_Sort_Specification((tempDir / "BYDATE.QXS").string(), order, error)) << error;
   EXPECT_EQ(std::string(order, order + 11), ByDateSubject);
-  EXPECT_NE(LastMessage().find("in the order Date, Subject (saved as BYDATE.QXS)"), std::string::npos)
-      << LastMessage();
+  EXPECT_NE(LastMessage().find("in the order Date, Subject (saved as BYDATE.QXS)"), std::string::npos) << LastMessage();
   // Nothing is left beside it.
   EXPECT_EQ(Names(), (std::vector<std::string>{"BYDATE.QXS", "CARDS.VQD", "CARDS.VQD~"}));
 
@@ -82,30 +81,62 @@ TEST_F(SortKeepingTest, AFileOfTheNameIsReplacedOnlyWhenTheUserSaysSo) {
   struct Case {
     const char* what;
     std::function<void()> before;
-    std::initializer_list<std::string_view> keys;  // after Y to keep the order
-    const char* said;                              // a question or message shown on the way
+    std::initializer_list<std::string_view> keys;            // after Y to keep the order
+    const char* said;                                        // a question or message shown on the way
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes afterwards
     bool sorted;
   };
   const Case cases[] = {
       {"a sort specification of another order, replaced",
-       [] { WriteFileBytes("ORDER.QXS", Usual); }, {"ORDER", "Enter", "y"}, "ORDER.QXS sorts in the usual order; replace it? (Y/N)", {{"ORDER.QXS", ByDate}}, true},
+       [] { WriteFileBytes("ORDER.QXS", Usual); },
+       {"ORDER", "Enter", "y"},
+       "ORDER.QXS sorts in the usual order; replace it? (Y/N)",
+       {{"ORDER.QXS", ByDate}},
+       true},
       {"a sort specification kept: N asks for another name",
-       [] { WriteFileBytes("ORDER.QXS", std::string{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}); },
-       {"ORDER", "Enter", "n", "OTHER", "Enter"}, "ORDER.QXS sorts by Subject; replace it? (Y/N)",
-       {{"ORDER.QXS", std::string{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {"OTHER.QXS", ByDate}}, true},
-      {"Esc at the question gives the sort up", [] { WriteFileBytes("ORDER.QXS", Usual); }, {"ORDER", "Enter", "Esc"},
-       "replace it? (Y/N)", {{"ORDER.QXS", Usual}}, false},
-      {"a file of another kind", [] { WriteFileBytes("NOTES.QXS", "hello"); }, {"NOTES", "Enter", "y"},
-       "NOTES.QXS is not a sort specification (5 bytes); replace it? (Y/N)", {{"NOTES.QXS", ByDate}}, true},
-      {"the same order already there: nothing asked", [] { WriteFileBytes("SAME.QXS", ByDate); }, {"SAME", "Enter"},
-       "(saved as SAME.QXS)", {{"SAME.QXS", ByDate}}, true},
-      {"a directory of the name: another name is asked for", [] { fs::create_directory("DIR.QXS"); },
-       {"DIR", "Enter", "x", "KEPT", "Enter"}, "Cannot keep the order as DIR.QXS: it is a directory",
-       {{"KEPT.QXS", ByDate}}, true},
-      {"a directory that is not there", [] {}, {"nowhere/X", "Enter", "x", "Esc"},
-       "Cannot keep the order as X.QXS: there is no directory", {}, false},
-      {"a name left empty: sorted, not kept", [] {}, {"Space", "Enter"}, "Sorted 5 cards in the order Date; ", {}, true},
+       [] {
+         WriteFileBytes("ORDER.QXS", std::string{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+       },
+       {"ORDER", "Enter", "n", "OTHER", "Enter"},
+       "ORDER.QXS sorts by Subject; replace it? (Y/N)",
+       {{"ORDER.QXS", std::string{2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {"OTHER.QXS", ByDate}},
+       true},
+      {"Esc at the question gives the sort up",
+       [] { WriteFileBytes("ORDER.QXS", Usual); },
+       {"ORDER", "Enter", "Esc"},
+       "replace it? (Y/N)",
+       {{"ORDER.QXS", Usual}},
+       false},
+      {"a file of another kind",
+       [] { WriteFileBytes("NOTES.QXS", "hello"); },
+       {"NOTES", "Enter", "y"},
+       "NOTES.QXS is not a sort specification (5 bytes); replace it? (Y/N)",
+       {{"NOTES.QXS", ByDate}},
+       true},
+      {"the same order already there: nothing asked",
+       [] { WriteFileBytes("SAME.QXS", ByDate); },
+       {"SAME", "Enter"},
+       "(saved as SAME.QXS)",
+       {{"SAME.QXS", ByDate}},
+       true},
+      {"a directory of the name: another name is asked for",
+       [] { fs::create_directory("DIR.QXS"); },
+       {"DIR", "Enter", "x", "KEPT", "Enter"},
+       "Cannot keep the order as DIR.QXS: it is a directory",
+       {{"KEPT.QXS", ByDate}},
+       true},
+      {"a directory that is not there",
+       [] {},
+       {"nowhere/X", "Enter", "x", "Esc"},
+       "Cannot keep the order as X.QXS: there is no directory",
+       {},
+       false},
+      {"a name left empty: sorted, not kept",
+       [] {},
+       {"Space", "Enter"},
+       "Sorted 5 cards in the order Date; ",
+       {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,8 +238,11 @@ TEST_F(SortKeepingTest, NamesOfKeptOrders) {
       {ByDate, "BYDATE.QXS", 1, "Date"},
       {ByDateSubject, "BYDATE.QXS", 2, "Date, Subject"},
       {{5, 4, 1, 2, 3, 6, 7, 8, 9, 10, 11}, "BYCATNEG.QXS", 2, "Cat/Neg #, Desc [2]"},
-      {{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, "BYPRINTING.QXS", 10, "Printing, Film/Proc, Equipment, Date, SubTopic, "
-                                                              "Value, Cat/Neg #, Desc [2], Description, Subject"},
+      {{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
+       "BYPRINTING.QXS",
+       10,
+       "Printing, Film/Proc, Equipment, Date, SubTopic, "
+       "Value, Cat/Neg #, Desc [2], Description, Subject"},
   };
   for (const auto& o : orders) {
     const auto* order = reinterpret_cast<const uint8_t*>(o.order.data());

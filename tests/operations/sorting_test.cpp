@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "card_file_test.h"
 #include "core/card_record.h"
 #include "core/card_store.h"
-#include "card_file_test.h"
 #include "operations/sorting.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -68,17 +68,17 @@ TEST_F(SortingTest, OrdersByThePriorityListWithBlankCardsInPlace) {
 // Titles with accents sort among their letters, as a reader expects; titles
 // the same but for their case and accents come in the order of their codes.
 TEST_F(SortingTest, AccentedTitlesSortAmongTheirLetters) {
-  const char* const titles[] = {"Zebra", "Öl", "Éclair", "apple", "Ärger", "eclat", "Strasse", "Straße",
-                                "straße", "Ölberg", "Ecke", "Oder", "Ñandú", "nube", "Æsop", "Adler", "Zürich"};
+  const char* const titles[] = {"Zebra",  "Öl",   "Éclair", "apple", "Ärger", "eclat", "Strasse", "Straße", "straße",
+                                "Ölberg", "Ecke", "Oder",   "Ñandú", "nube",  "Æsop",  "Adler",   "Zürich"};
   std::vector<CardRecord> cards;
   for (const char* t : titles) cards.push_back(Card(platform::Utf8ToCp437(t, '?')));
   OpenCards(cards);
   SortRecords();
   std::vector<std::string> sorted;
   for (const auto& c : CardsOnFile()) sorted.push_back(platform::Cp437ToUtf8(FieldText(1, c)));
-  EXPECT_EQ(sorted, (std::vector<std::string>{"Adler", "Æsop", "apple", "Ärger", "Ecke", "Éclair", "eclat",
-                                              "Ñandú", "nube", "Oder", "Öl", "Ölberg", "Strasse", "Straße",
-                                              "straße", "Zebra", "Zürich"}));
+  EXPECT_EQ(sorted,
+            (std::vector<std::string>{"Adler", "Æsop", "apple", "Ärger", "Ecke", "Éclair", "eclat", "Ñandú", "nube",
+                                      "Oder", "Öl", "Ölberg", "Strasse", "Straße", "straße", "Zebra", "Zürich"}));
 }
 
 TEST_F(SortingTest, EqualTitlesAreOrderedByTheNextFields) {
@@ -109,7 +109,7 @@ TEST_F(SortingTest, ASpecificationFileSetsThePriorityList) {
   const std::string spec = {8, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11};
   WriteFileBytes(tempDir / "BYDATE.QXS", spec);
   OpenCards({Card({.title = "A", .date = 30000}), Card({.title = "B"}), Card({.title = "C", .date = 20000}),
-            Card({.title = "D"})});
+             Card({.title = "D"})});
   // The picker lists its two lines, ".." and BYDATE.QXS; three Downs and
   // Enter pick the file, a key ends the closing line.
   Type({"Down", "Down", "Down", "Enter", "Space"});
@@ -182,7 +182,8 @@ TEST_F(SortingTest, ABadSpecificationIsRefusedWithAMessage) {
   const struct {
     const char* name;
     std::string bytes;
-  } bad[] = {{"SHORT.QXS", std::string{1, 2, 3}}, {"ZERO.QXS", std::string{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}},
+  } bad[] = {{"SHORT.QXS", std::string{1, 2, 3}},
+             {"ZERO.QXS", std::string{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}},
              {"TWELVE.QXS", std::string{12, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}};
   for (const auto& b : bad) {
     WriteFileBytes(tempDir / b.name, b.bytes);
@@ -219,7 +220,8 @@ TEST_F(SortingTest, ShowsTheHeaderAndOneStarPerStep) {
     EXPECT_EQ(RowText(10, 1, 15), "Sorting Records") << c.cards;
     const std::string row11 = RowText(11);
     EXPECT_EQ(std::count(row11.begin(), row11.end(), '*'), c.stars) << c.cards;
-    EXPECT_EQ(row11.substr(static_cast<size_t>(c.stars), c.dashes.size() - std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))),
+    EXPECT_EQ(row11.substr(static_cast<size_t>(c.stars),
+                           c.dashes.size() - std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))),
               c.dashes.substr(std::min<size_t>(c.dashes.size(), static_cast<size_t>(c.stars))))
         << c.cards;
     EXPECT_EQ(CardsOnFile().size(), static_cast<size_t>(c.cards));
@@ -296,17 +298,39 @@ class CardShapes {
   // Random words, some accented, some agreeing in their first eight capitals
   // or more, one with a NUL, and the codes that fold to two letters.
   std::string Word() {
-    static const std::string words[] = {"sunset", "Sunset", "dune", "", "Dune", "harbour", "a", "B", "b",
-                                        "Sunset over the bay", "SUNSET OVER the dunes", "sunset o",
-                                        std::string("sunset\0", 7), "sunset\x81", "s\x81nset", "sunset ",
-                                        "Stra\xe1" "e", "Strasse", "strasse", "\x91sop", "AEsop", "\x8e" "rger"};
+    static const std::string words[] = {"sunset",
+                                        "Sunset",
+                                        "dune",
+                                        "",
+                                        "Dune",
+                                        "harbour",
+                                        "a",
+                                        "B",
+                                        "b",
+                                        "Sunset over the bay",
+                                        "SUNSET OVER the dunes",
+                                        "sunset o",
+                                        std::string("sunset\0", 7),
+                                        "sunset\x81",
+                                        "s\x81nset",
+                                        "sunset ",
+                                        "Stra\xe1"
+                                        "e",
+                                        "Strasse",
+                                        "strasse",
+                                        "\x91sop",
+                                        "AEsop",
+                                        "\x8e"
+                                        "rger"};
     return words[rng_() % (sizeof words / sizeof words[0])];
   }
   // A text of at most two letters that fold alike (a, A, ä, Ä, à, á, â, å, Å, æ,
   // Æ, s, S, ß, e, é, É) with a blank and a NUL among them, so that many
   // texts are the same when folded and differ only in their own codes.
   std::string Accents() {
-    static const char letters[] = "aA\x84\x8e\x85\xa0\x83\x86\x8f\x91\x92sS\xe1" "e\x82\x90 ";
+    static const char letters[] =
+        "aA\x84\x8e\x85\xa0\x83\x86\x8f\x91\x92sS\xe1"
+        "e\x82\x90 ";
     std::string t(rng_() % 3, ' ');
     for (char& c : t) c = rng_() % 20 == 0 ? '\0' : letters[rng_() % (sizeof letters - 1)];
     return t;

@@ -71,7 +71,8 @@ TEST_F(SyncingTest, InPlaceCommandsAreOnTheDiskBeforeTheNextKey) {
   };
   const Case cases[] = {
       {"Flag Search", {"Down", "Enter", "Card", "Enter", "n", "n", "n", "Space"}, Flag_Search},
-      {"Flag Search asking at each match", {"Down", "Enter", "Card 1", "Enter", "n", "y", "n", "Space", "y", "n", "y"},
+      {"Flag Search asking at each match",
+       {"Down", "Enter", "Card 1", "Enter", "n", "y", "n", "Space", "y", "n", "y"},
        Flag_Search},
       {"Flag Older than", {"12/22/2026", "Enter"}, Flag_Older_Than},
       {"Flag Current", {}, Flag_Current},
@@ -104,7 +105,9 @@ TEST_F(SyncingTest, ACommandThatChangesNoCardSyncsNothing) {
   };
   const Case cases[] = {
       {"Unflag All with no card flagged", {"Enter"}, Unflag_All},
-      {"Flag Search matching only flagged cards", {"Down", "Enter", "Card 7", "Enter", "n", "n", "n", "Space"}, Flag_Search},
+      {"Flag Search matching only flagged cards",
+       {"Down", "Enter", "Card 7", "Enter", "n", "n", "n", "Space"},
+       Flag_Search},
       {"Flag Older than with every old card flagged", {"12/31/2010", "Enter"}, Flag_Older_Than},
       {"Blank Range over cards blanked today", {"3", "Enter", "5", "Enter"}, Blank_Range},
   };

@@ -24,9 +24,11 @@ class ValueCountsTest : public CardOpsTest {
   // one is of that subject, and a blank one.
   static std::vector<CardRecord> FiveCards() {
     return {Card({.title = "a", .subject = "Harbour", .value = 20, .flagged = true}),
-            Card({.title = "b", .subject = "Mill", .value = 5.25}), Card({.title = "c", .subject = "harbour"}),
+            Card({.title = "b", .subject = "Mill", .value = 5.25}),
+            Card({.title = "c", .subject = "harbour"}),
             Card({.title = "d", .subject = "Harbour"}),
-            Card({.title = "e", .subject = "Bridge", .value = 100, .flagged = true}), Card({.blank = true})};
+            Card({.title = "e", .subject = "Bridge", .value = 100, .flagged = true}),
+            Card({.blank = true})};
   }
   std::string Run(std::initializer_list<std::string_view> keys) { return RunOverKeys(Count_Values, keys); }
   // The rows of the screen the last key was read on, trimmed.
@@ -55,13 +57,19 @@ TEST_F(ValueCountsTest, EnterFlagsTheCardsOfTheLineAskingFirstAboutTheOthers) {
     std::string closingLine;
     std::vector<int> flagged;
   } cases[] = {
-      {"Y unflags the others", {"Down", "Enter", "Enter", "y"},
-       "Flagged 3 of 6 cards (Subject \"Harbour\"); unflagged 1 other card", {0, 2, 3}},
+      {"Y unflags the others",
+       {"Down", "Enter", "Enter", "y"},
+       "Flagged 3 of 6 cards (Subject \"Harbour\"); unflagged 1 other card",
+       {0, 2, 3}},
       {"N keeps them", {"Down", "Enter", "Enter", "n"}, "Flagged 3 of 6 cards (Subject \"Harbour\")", {0, 2, 3, 4}},
-      {"Esc to the question goes back to the list", {"Down", "Enter", "Enter", "Esc", "Down", "Down", "Enter", "y"},
-       "Flagged 1 of 6 cards (Subject \"Mill\"); unflagged 2 other cards", {1}},
-      {"by ranges of Value", {"Down", "Down", "Down", "Down", "Down", "Enter", "End", "Enter", "n"},
-       "Flagged 1 of 6 cards (Value $100.00 to $999.99)", {0, 4}},
+      {"Esc to the question goes back to the list",
+       {"Down", "Enter", "Enter", "Esc", "Down", "Down", "Enter", "y"},
+       "Flagged 1 of 6 cards (Subject \"Mill\"); unflagged 2 other cards",
+       {1}},
+      {"by ranges of Value",
+       {"Down", "Down", "Down", "Down", "Down", "Enter", "End", "Enter", "n"},
+       "Flagged 1 of 6 cards (Value $100.00 to $999.99)",
+       {0, 4}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

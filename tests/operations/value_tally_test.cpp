@@ -55,7 +55,8 @@ TEST_F(ValueTallyTest, EachKindFallsIntoItsLinesMostCardsFirst) {
       {"a text", SubjectField, {{"harbour", 4, 1}, {"(empty)", 1, 0}, {"Mill", 1, 1}}},
       {"the Date by year", DateField, {{"1990", 3, 0}, {"1989", 2, 1}, {"(no date)", 1, 1}}},
       // Ranges of as many cards in the order of their amounts.
-      {"the Value by ranges", ValueField,
+      {"the Value by ranges",
+       ValueField,
        {{"$10.00 to $99.99", 2, 1},
         {"below $0.00", 1, 0},
         {"(no value)", 1, 0},
@@ -79,11 +80,16 @@ TEST_F(ValueTallyTest, EachKindFallsIntoItsLinesMostCardsFirst) {
 TEST_F(ValueTallyTest, TextsThatDifferOnlyByTheirAccentsAreOneLine) {
   const std::vector<CardRecord> cards = {
       Card({.title = "a", .subject = "M\x81nchen"}), Card({.title = "b", .subject = "MUNCHEN"}),
-      Card({.title = "c", .subject = "Stra\xE1" "e"}), Card({.title = "d", .subject = "munchen"}),
-      Card({.title = "e", .subject = "STRASSE"})};
+      Card({.title = "c",
+            .subject = "Stra\xE1"
+                       "e"}),
+      Card({.title = "d", .subject = "munchen"}), Card({.title = "e", .subject = "STRASSE"})};
   OpenCards(cards);
   const ValueTally t = Tally_Field_Values(SubjectField);
-  EXPECT_EQ(LinesOf(t), (std::vector<Line>{{"M\x81nchen", 3, 0}, {"Stra\xE1" "e", 2, 0}}));
+  EXPECT_EQ(LinesOf(t), (std::vector<Line>{{"M\x81nchen", 3, 0},
+                                           {"Stra\xE1"
+                                            "e",
+                                            2, 0}}));
   for (const CardRecord& card : cards)
     EXPECT_EQ(CardIsInLine(SubjectField, t.lines[Title(card) == "c" || Title(card) == "e" ? 1 : 0], card), true)
         << Title(card);

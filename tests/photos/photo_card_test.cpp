@@ -78,7 +78,7 @@ TEST_F(PhotoCardTest, TheCameraIsNamedOnceWithoutTheMakersCompanyWords) {
 // A long caption goes on into Desc [2] after its last whole word that fits;
 // what even that cannot hold is cut and counted.
 TEST_F(PhotoCardTest, ALongCaptionGoesOnIntoTheSecondDescription) {
-  const std::string first = "Fishing boats leave the harbour at first light while the";      // 56
+  const std::string first = "Fishing boats leave the harbour at first light while the";       // 56
   const std::string second = "gulls follow them out past the breakwater and the lighthouse";  // 60
   CardRecord card = Make({.caption = first + " " + second});
   EXPECT_EQ(FieldText(3, card), first);
@@ -109,7 +109,8 @@ TEST_F(PhotoCardTest, WhatTheCodePageOrTheFieldsLackIsCounted) {
   // é is in code page 437; the euro sign and ø are not.
   const CardRecord card = Make({.taken = "1899-12-31",
                                 .model = std::string(70, 'M'),
-                                .title = "Caf\xC3\xA9 \xE2\x82\xAC" "5 at S\xC3\xB8ndre"});
+                                .title = "Caf\xC3\xA9 \xE2\x82\xAC"
+                                         "5 at S\xC3\xB8ndre"});
   EXPECT_EQ(FieldText(1, card), "Caf\x82 ?5 at S?ndre");
   EXPECT_EQ(changes.charactersReplaced, 2u);
   EXPECT_EQ(FieldText(9, card), std::string(60, 'M'));

@@ -67,10 +67,18 @@ TEST_F(PhotoFactsTest, EachFactComesFromTheFirstPlaceThatHasIt) {
     MadeMetadata metadata;
     std::string taken, title, caption;
   } cases[] = {
-      {"the digitized day when the taken one is missing", {.dateTimeDigitized = "1998:03:07 10:00:00"}, "1998-03-07", "", ""},
+      {"the digitized day when the taken one is missing",
+       {.dateTimeDigitized = "1998:03:07 10:00:00"},
+       "1998-03-07",
+       "",
+       ""},
       {"no day at all: no guess from the file's time", {.make = "Nikon"}, "", "", ""},
       {"a day of zeros is no day", {.dateTimeOriginal = "0000:00:00 00:00:00"}, "", "", ""},
-      {"IPTC's title and caption without XMP", {.iptcTitle = "Pier", .iptcCaption = "Low tide"}, "", "Pier", "Low tide"},
+      {"IPTC's title and caption without XMP",
+       {.iptcTitle = "Pier", .iptcCaption = "Low tide"},
+       "",
+       "Pier",
+       "Low tide"},
       {"EXIF's description last", {.exifDescription = "Fog over the bay"}, "", "", "Fog over the bay"},
       {"a camera's own placeholder is no caption", {.exifDescription = "OLYMPUS DIGITAL CAMERA         "}, "", "", ""},
   };
@@ -95,8 +103,9 @@ TEST_F(PhotoFactsTest, ALatinOneTextComesOutAsUtf8) {
 
 TEST_F(PhotoFactsTest, ARawLikeTiffAndAPngWithoutMetadataAreRead) {
   WriteTiff("DSC_0042.NEF", 24, 16, Grey, Grey);
-  WriteMetadata("DSC_0042.NEF", {.dateTimeOriginal = "2019:11:30 08:00:00", .make = "NIKON CORPORATION",
-                                 .model = "NIKON D850", .iso = 64});
+  WriteMetadata(
+      "DSC_0042.NEF",
+      {.dateTimeOriginal = "2019:11:30 08:00:00", .make = "NIKON CORPORATION", .model = "NIKON D850", .iso = 64});
   const PhotoFacts raw = Read("DSC_0042.NEF");
   EXPECT_EQ(raw.taken, "2019-11-30");
   EXPECT_EQ(raw.model, "NIKON D850");

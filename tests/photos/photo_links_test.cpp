@@ -50,13 +50,20 @@ TEST(PhotoFileNamesTest, KindsAndStemsOfNames) {
     PhotoKind kind;
     const char* stem;
   } cases[] = {
-      {"IMG_1234.JPG", PhotoKind::Jpeg, "IMG_1234"}, {"scan.tiff", PhotoKind::Tiff, "scan"},
-      {"a.b.png", PhotoKind::Png, "a.b"},            {"x.WebP", PhotoKind::Webp, "x"},
-      {"phone.HEIC", PhotoKind::Heif, "phone"},      {"IMG_1.CR3", PhotoKind::Raw, "IMG_1"},
-      {"DSC_1.NEF", PhotoKind::Raw, "DSC_1"},        {"_1.ARW", PhotoKind::Raw, "_1"},
-      {"IMG_1.xmp", PhotoKind::Sidecar, "IMG_1"},    {"IMG_1.CR2.xmp", PhotoKind::Sidecar, "IMG_1"},
-      {"notes.txt", PhotoKind::None, "notes"},       {"MVI_0001.MOV", PhotoKind::None, "MVI_0001"},
-      {"jpg", PhotoKind::None, "jpg"},               {".jpg", PhotoKind::None, ".jpg"},
+      {"IMG_1234.JPG", PhotoKind::Jpeg, "IMG_1234"},
+      {"scan.tiff", PhotoKind::Tiff, "scan"},
+      {"a.b.png", PhotoKind::Png, "a.b"},
+      {"x.WebP", PhotoKind::Webp, "x"},
+      {"phone.HEIC", PhotoKind::Heif, "phone"},
+      {"IMG_1.CR3", PhotoKind::Raw, "IMG_1"},
+      {"DSC_1.NEF", PhotoKind::Raw, "DSC_1"},
+      {"_1.ARW", PhotoKind::Raw, "_1"},
+      {"IMG_1.xmp", PhotoKind::Sidecar, "IMG_1"},
+      {"IMG_1.CR2.xmp", PhotoKind::Sidecar, "IMG_1"},
+      {"notes.txt", PhotoKind::None, "notes"},
+      {"MVI_0001.MOV", PhotoKind::None, "MVI_0001"},
+      {"jpg", PhotoKind::None, "jpg"},
+      {".jpg", PhotoKind::None, ".jpg"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PhotoKindOfName(c.name), c.kind) << c.name;
@@ -71,14 +78,14 @@ TEST(PhotoLinkTest, ANameThatFitsAndIsFreeIsItsOwnLinkElseAShortForm) {
     const char *stem, *link;
   } cases[] = {
       {"DSC_0042", "DSC_0042"},
-      {"IMG_1234", "IMG_1234~1"},                  // the same name on another card
-      {"img_1234", "img_1234~1"},                  // in other letters it is the same name
-      {"PXL_20230614_123456789", "PXL_20230614~2"}, // too long, and ~1 is somebody's
+      {"IMG_1234", "IMG_1234~1"},                    // the same name on another card
+      {"img_1234", "img_1234~1"},                    // in other letters it is the same name
+      {"PXL_20230614_123456789", "PXL_20230614~2"},  // too long, and ~1 is somebody's
       {"14 characters.", "14 characters."},
       {"15 characters..", "15 character~1"},
       {"Long name of a scan", "Long name of~2"},
-      {"Caf\xC3\xA9", "Caf\x82"},                    // é is in code page 437
-      {"\xE5\x86\x99\xE7\x9C\x9F", "__~1"},        // characters it lacks
+      {"Caf\xC3\xA9", "Caf\x82"},            // é is in code page 437
+      {"\xE5\x86\x99\xE7\x9C\x9F", "__~1"},  // characters it lacks
       {" padded", " padded~1"},
   };
   for (const auto& c : cases) EXPECT_EQ(MakePhotoLink(c.stem, isTaken), c.link) << c.stem;
@@ -125,8 +132,8 @@ TEST_F(PhotoLinksTest, ACardTypedByHandFindsItsPhotographByName) {
   Touch("2023/roll 12/DSC_0042.NEF");
   Touch("2023/IMG_0007.jpg");
   Touch("2024/IMG_0007.jpg");
-  Touch("IMG_0007.txt");           // no photograph
-  Touch(".hidden/IMG_0099.jpg");   // passed over
+  Touch("IMG_0007.txt");          // no photograph
+  Touch(".hidden/IMG_0099.jpg");  // passed over
   EXPECT_EQ(Found("IMG_1234"), "IMG_1234");
   EXPECT_EQ(Found(" img_1234  "), "IMG_1234");
   EXPECT_EQ(Found("DSC_0042"), "2023/roll 12/DSC_0042");
@@ -174,9 +181,9 @@ TEST_F(PhotoLinksTest, GivenFoldersAreSearchedAfterTheCardFilesOwn) {
   EXPECT_EQ(Found("IMG_0001"), "cards/IMG_0001");
   EXPECT_EQ(Found("IMG_0002"), "elsewhere/IMG_0002");
   EXPECT_EQ(Found("IMG_0003"), "more/IMG_0003");
-  EXPECT_EQ(PhotoFoldersOf(cardFile), (std::vector<std::string>{(tempDir / "cards").string(),
-                                                                (tempDir / "elsewhere").string(),
-                                                                (tempDir / "more").string()}));
+  EXPECT_EQ(PhotoFoldersOf(cardFile),
+            (std::vector<std::string>{(tempDir / "cards").string(), (tempDir / "elsewhere").string(),
+                                      (tempDir / "more").string()}));
 }
 
 TEST_F(PhotoLinksTest, TheFoldersAreNamedShortWithTheHomeFolderAsATilde) {

@@ -77,14 +77,14 @@ TEST(Cp437Files, WhatTheCodePageLacksIsCountedAndMarked) {
     size_t replaced;
     bool notUtf8;
   } cases[] = {
-      {"price \u20AC5", "price ?5", 1, false},              // euro sign
-      {"\u03B2 \u03BC", "\xE1 \xE6", 0, false},             // beta and mu share glyphs of the page
-      {"a\u0301", "a?", 1, false},                          // a combining accent
-      {"\xF0\x9F\x93\xB7 camera", "? camera", 1, false},    // outside the basic plane
-      {"tab\there", "tab?here", 1, false},                  // a control character is no glyph
-      {"caf\xE9", "caf?", 1, true},                         // Latin-1, not UTF-8
-      {"\xC0\xAF", "??", 2, true},                          // an overlong form
-      {"\xED\xA0\x80", "???", 3, true},                     // a surrogate
+      {"price \u20AC5", "price ?5", 1, false},            // euro sign
+      {"\u03B2 \u03BC", "\xE1 \xE6", 0, false},           // beta and mu share glyphs of the page
+      {"a\u0301", "a?", 1, false},                        // a combining accent
+      {"\xF0\x9F\x93\xB7 camera", "? camera", 1, false},  // outside the basic plane
+      {"tab\there", "tab?here", 1, false},                // a control character is no glyph
+      {"caf\xE9", "caf?", 1, true},                       // Latin-1, not UTF-8
+      {"\xC0\xAF", "??", 2, true},                        // an overlong form
+      {"\xED\xA0\x80", "???", 3, true},                   // a surrogate
   };
   for (const auto& c : cases) {
     char out[64];

@@ -55,8 +55,8 @@ TEST_F(FreshFileTest, ANameThatIsHeldIsPassedOverAndTheFileThereLeftAlone) {
   std::string path = temp;
   const int fd = platform::CreateFreshFile(path, Path("missing"));
   ASSERT_GE(fd, 0);
-  EXPECT_TRUE(std::regex_match(path, std::regex(std::regex_replace(temp, std::regex("\\$"), "\\$") +
-                                                "\\.[A-Za-z0-9]{6}")))
+  EXPECT_TRUE(
+      std::regex_match(path, std::regex(std::regex_replace(temp, std::regex("\\$"), "\\$") + "\\.[A-Za-z0-9]{6}")))
       << path;
   EXPECT_EQ(Read(temp), "another program's");
   struct stat st {};

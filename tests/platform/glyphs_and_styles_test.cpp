@@ -51,10 +51,9 @@ TEST(CodePage, DoubleLinesDrawAsSingleOnes) {
     uint8_t code;
     LineGlyph glyph;
   } cases[] = {
-      {218, LineGlyph::UpperLeft}, {201, LineGlyph::UpperLeft}, {205, LineGlyph::HLine},
-      {186, LineGlyph::VLine},     {188, LineGlyph::LowerRight}, {197, LineGlyph::Cross},
-      {206, LineGlyph::Cross},     {219, LineGlyph::Block},     {177, LineGlyph::Shade},
-      {'A', LineGlyph::None},      {130, LineGlyph::None},
+      {218, LineGlyph::UpperLeft},  {201, LineGlyph::UpperLeft}, {205, LineGlyph::HLine}, {186, LineGlyph::VLine},
+      {188, LineGlyph::LowerRight}, {197, LineGlyph::Cross},     {206, LineGlyph::Cross}, {219, LineGlyph::Block},
+      {177, LineGlyph::Shade},      {'A', LineGlyph::None},      {130, LineGlyph::None},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::Cp437LineGlyph(c.code), c.glyph) << int(c.code);
 }

@@ -38,11 +38,7 @@ TEST_F(HomeDirectoryTest, HomeIsTakenFromTheEnvironmentElseThePasswordEntry) {
     std::string expected;
   };
   const Case cases[] = {
-      {"/home/ann", "/home/ann"},
-      {"/home/ann/", "/home/ann"},
-      {"/", "/"},
-      {"", entry},
-      {nullptr, entry},
+      {"/home/ann", "/home/ann"}, {"/home/ann/", "/home/ann"}, {"/", "/"}, {"", entry}, {nullptr, entry},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.home ? c.home : "(unset)");

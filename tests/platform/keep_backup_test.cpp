@@ -46,8 +46,10 @@ TEST_F(KeepBackupTest, WhatAKilledRunLeftBesideTheFileIsClearedByTheNext) {
     Write(file, "the cards now");
     Write(Path("REPORT.VQD~"), "an older backup");
     const std::string left = Path("REPORT.VQD~.pending-AbC123");
-    if (c.secondName) fs::create_hard_link(file, left);
-    else Write(left, "the cards before");
+    if (c.secondName)
+      fs::create_hard_link(file, left);
+    else
+      Write(left, "the cards before");
     ASSERT_EQ(platform::KeepBackup(file, Path("REPORT.VQD~"), Path("REPORT.VQD.backup"), true), 0);
     EXPECT_EQ(InodeOf(Path("REPORT.VQD~")), InodeOf(file)) << "the backup is not the file itself";
     int entries = 0;

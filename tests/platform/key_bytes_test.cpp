@@ -55,7 +55,8 @@ TEST(KeyBytes, SequencesAndBytesComeInOrderHoweverTheInputIsCut) {
     std::deque<std::string> chunks;
     std::vector<int> keys;
   } cases[] = {
-      {"a thousand PgUp in one read", {[] {
+      {"a thousand PgUp in one read",
+       {[] {
          std::string s;
          for (int i = 0; i < 1000; ++i) s += "\033[5~";
          return s;

@@ -19,14 +19,14 @@ TEST(KeyDecoder, KeyCodesGiveTheirScanCodes) {
     int code;
     std::optional<Key> key;
   } cases[] = {
-      {KEY_F(1), Key{0, 59, 0}},   {KEY_F(10), Key{0, 68, 0}}, {KEY_F(11), Key{0, 133, 0}},
-      {KEY_F(12), Key{0, 134, 0}}, {KEY_HOME, Key{0, 71, 0}},  {KEY_UP, Key{0, 72, 0}},
-      {KEY_PPAGE, Key{0, 73, 0}},  {KEY_LEFT, Key{0, 75, 0}},  {KEY_RIGHT, Key{0, 77, 0}},
-      {KEY_END, Key{0, 79, 0}},    {KEY_DOWN, Key{0, 80, 0}},  {KEY_NPAGE, Key{0, 81, 0}},
-      {KEY_IC, Key{0, 82, 0}},     {KEY_DC, Key{0, 83, 0}},    {KEY_BTAB, Key{0, 15, 0}},
-      {KEY_ENTER, Key{13, 28, 0}}, {KEY_BACKSPACE, Key{8, 14, 0}},
-      {600, Key{0, 115, 0}},       {601, Key{0, 132, 0}},
-      {KEY_F(13), std::nullopt},       {KEY_B2, std::nullopt},         {602, std::nullopt},
+      {KEY_F(1), Key{0, 59, 0}},   {KEY_F(10), Key{0, 68, 0}},     {KEY_F(11), Key{0, 133, 0}},
+      {KEY_F(12), Key{0, 134, 0}}, {KEY_HOME, Key{0, 71, 0}},      {KEY_UP, Key{0, 72, 0}},
+      {KEY_PPAGE, Key{0, 73, 0}},  {KEY_LEFT, Key{0, 75, 0}},      {KEY_RIGHT, Key{0, 77, 0}},
+      {KEY_END, Key{0, 79, 0}},    {KEY_DOWN, Key{0, 80, 0}},      {KEY_NPAGE, Key{0, 81, 0}},
+      {KEY_IC, Key{0, 82, 0}},     {KEY_DC, Key{0, 83, 0}},        {KEY_BTAB, Key{0, 15, 0}},
+      {KEY_ENTER, Key{13, 28, 0}}, {KEY_BACKSPACE, Key{8, 14, 0}}, {600, Key{0, 115, 0}},
+      {601, Key{0, 132, 0}},       {KEY_F(13), std::nullopt},      {KEY_B2, std::nullopt},
+      {602, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeKeyCode(c.code, extra), c.key) << keyname(c.code);
 }
@@ -36,10 +36,10 @@ TEST(KeyDecoder, CharactersGiveThemselvesOrTheirCodePageCode) {
     char32_t ch;
     std::optional<Key> key;
   } cases[] = {
-      {13, Key{13, 28, 0}},  {27, Key{27, 1, 0}},   {9, Key{9, 15, 0}},   {8, Key{8, 14, 0}},
-      {127, Key{8, 14, 0}},  {17, Key{17, 0, 0}},   {23, Key{23, 0, 0}},  {'x', Key{'x', 45, 0}},
-      {'7', Key{'7', 0, 0}}, {U'\u00E9', Key{130, 0, 0}}, {U'\u00A0', Key{255, 0, 0}},
-      {U'\u03B2', Key{225, 0, 0}}, {U'\u263A', std::nullopt},  // the glyph of code 1 is no control key
+      {13, Key{13, 28, 0}},      {27, Key{27, 1, 0}},         {9, Key{9, 15, 0}},          {8, Key{8, 14, 0}},
+      {127, Key{8, 14, 0}},      {17, Key{17, 0, 0}},         {23, Key{23, 0, 0}},         {'x', Key{'x', 45, 0}},
+      {'7', Key{'7', 0, 0}},     {U'\u00E9', Key{130, 0, 0}}, {U'\u00A0', Key{255, 0, 0}}, {U'\u03B2', Key{225, 0, 0}},
+      {U'\u263A', std::nullopt},  // the glyph of code 1 is no control key
       {U'\u20AC', std::nullopt}, {0, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeChar(c.ch), c.key) << static_cast<uint32_t>(c.ch);
@@ -143,7 +143,6 @@ TEST(KeyDecoder, OtherInputNeedsNoSecondRead) {
   EXPECT_TRUE(script.waits.empty());
 }
 
-
 // Esc characters that come at once, a paste of any length, are as many Esc
 // keys; the run is taken in a loop, so its length never matters to the stack.
 TEST(KeyDecoder, ALongRunOfEscIsAsManyEscKeys) {
@@ -178,9 +177,14 @@ TEST(KeyDecoder, ABracketedPasteIsOnePasteWithItsText) {
   } cases[] = {
       {"a row of a spreadsheet",
        {Chars(U"[200~Nice light\tat dusk\rfrom the pier\x1b[201~"), Chars(U"x")},
-       "Nice light at dusk from the pier", false, 1},
+       "Nice light at dusk from the pier",
+       false,
+       1},
       {"keys and escape sequences amid the text",
-       {Chars(U"[200~a"), {up}, Chars(U"\x1b[Ab\x1b[1;5Cc\x1b[201~")}, "abc", false, 0},
+       {Chars(U"[200~a"), {up}, Chars(U"\x1b[Ab\x1b[1;5Cc\x1b[201~")},
+       "abc",
+       false,
+       0},
       {"Esc and Enter amid the text", {Chars(U"[200~\x1b\rq\x1bx\ry\x1b[201~")}, "q y", false, 0},
       {"characters the code page lacks", {Chars(U"[200~caf\u00E9 \u20AC5\x1b[201~")}, "caf\x82 5", true, 0},
       {"an end marker that never comes", {Chars(U"[200~half a paste")}, "half a paste", false, 0},
@@ -211,8 +215,14 @@ TEST(KeyDecoder, APasteIsTakenAsTextOfTheCodePage) {
       {"an empty line between", U"one\r\rtwo", "one  two", false},
       {"the line break a copied cell ends with", U"45.5\r\n", "45.5", false},
       {"only line breaks", U"\n\r\n", "", false},
-      {"control characters", U"a\x01\x7f\u0085\x1b" "b", "ab", false},
-      {"letters of other languages", U"M\u00E4dchen \u00D1o\u00F1o", "M\x84" "dchen \xA5o\xA4o", false},
+      {"control characters",
+       U"a\x01\x7f\u0085\x1b"
+       "b",
+       "ab", false},
+      {"letters of other languages", U"M\u00E4dchen \u00D1o\u00F1o",
+       "M\x84"
+       "dchen \xA5o\xA4o",
+       false},
       {"a character the code page lacks", U"5\u20AC", "5", true},
       {"the glyph of a control code", U"\u266Ax", "x", true},
   };

@@ -118,7 +118,8 @@ TEST_F(LinkRuleTest, EveryLinkOfAPathIsHeldToTheRuleAndTheRefusalNamesTheOneRefu
 TEST_F(LinkRuleTest, ALinkToNothingIsRefusedAndNothingIsMadeThroughIt) {
   Link(tempDir / "files" / "gone", "dangling", geteuid());
   const std::string link = (tempDir / "dangling").string();
-  const std::string refusal = link + " is a link to " + (tempDir / "files" / "gone").string() + ", which does not exist";
+  const std::string refusal =
+      link + " is a link to " + (tempDir / "files" / "gone").string() + ", which does not exist";
   EXPECT_EQ(platform::FollowLinksByRule("dangling").refusal, refusal);
   std::string why;
   EXPECT_EQ(platform::OpenByLinkRule("dangling", platform::FileMode::CreateReadWrite, why), -1);

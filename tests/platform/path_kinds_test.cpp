@@ -74,9 +74,8 @@ TEST(LexicallyNormalPath, TakesOutDotsAndDoubledSlashesByTheTextAlone) {
     const char* path;
     const char* normal;
   } cases[] = {
-      {"/a/b/../c", "/a/c"},   {"/a/./b", "/a/b"},       {"//a//b", "/a/b"}, {"/a/b/", "/a/b/"},
-      {"/a/..", "/"},          {"/a/.", "/a/"},          {"/..", "/"},       {"/a/b/../../..", "/"},
-      {"/no/such/../x", "/no/x"},
+      {"/a/b/../c", "/a/c"}, {"/a/./b", "/a/b"}, {"//a//b", "/a/b"},     {"/a/b/", "/a/b/"},         {"/a/..", "/"},
+      {"/a/.", "/a/"},       {"/..", "/"},       {"/a/b/../../..", "/"}, {"/no/such/../x", "/no/x"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::LexicallyNormalPath(c.path), c.normal) << c.path;
 }

@@ -72,7 +72,8 @@ ChildRun RunOnTerminal(Body body, int sig, int delayMs) {
       const ssize_t n = read(master, buf, sizeof buf);
       if (n > 0) run.output.append(buf, static_cast<size_t>(n));
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (!signalled && ms >= delayMs) {
       if (sig != 0) {
         kill(pid, sig);

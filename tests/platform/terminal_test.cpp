@@ -140,25 +140,29 @@ TEST_F(PtyTerminal, TerminalBytesBecomeKeys) {
     std::vector<Key> keys;
   } cases[] = {
       {"\x1b[A", {{0, 72, 0}}},
-      {"\x1bOP", {{0, 59, 0}}},        // F1
-      {"\x1b[21~", {{0, 68, 0}}},      // F10
-      {"\x1b[24~", {{0, 134, 0}}},     // F12
-      {"\x1b[1;5D", {{0, 115, 0}}},    // Ctrl-Left
-      {"\x1b[1;5C", {{0, 116, 0}}},    // Ctrl-Right
-      {"\x1b[1;5H", {{0, 119, 0}}},    // Ctrl-Home
-      {"\x1b[1;5F", {{0, 117, 0}}},    // Ctrl-End
-      {"\x1b[6;5~", {{0, 118, 0}}},    // Ctrl-PgDn
-      {"\x1b[5;5~", {{0, 132, 0}}},    // Ctrl-PgUp
-      {"\x1b[Z", {{0, 15, 0}}},        // Shift-Tab
-      {"\x1b[3~", {{0, 83, 0}}},       // Del
-      {"\x1bx", {{0, 45, 0}}},         // Alt-x
-      {"\x1bQ", {{0, 16, 0}}},         // Alt-Q
-      {"\x1b" "1", {{0, 59, 0}}},      // F1 as Esc 1
-      {"\x1b" "0", {{0, 68, 0}}},      // F10 as Esc 0
-      {"\x1b", {{27, 1, 0}}},          // a lone Esc
+      {"\x1bOP", {{0, 59, 0}}},      // F1
+      {"\x1b[21~", {{0, 68, 0}}},    // F10
+      {"\x1b[24~", {{0, 134, 0}}},   // F12
+      {"\x1b[1;5D", {{0, 115, 0}}},  // Ctrl-Left
+      {"\x1b[1;5C", {{0, 116, 0}}},  // Ctrl-Right
+      {"\x1b[1;5H", {{0, 119, 0}}},  // Ctrl-Home
+      {"\x1b[1;5F", {{0, 117, 0}}},  // Ctrl-End
+      {"\x1b[6;5~", {{0, 118, 0}}},  // Ctrl-PgDn
+      {"\x1b[5;5~", {{0, 132, 0}}},  // Ctrl-PgUp
+      {"\x1b[Z", {{0, 15, 0}}},      // Shift-Tab
+      {"\x1b[3~", {{0, 83, 0}}},     // Del
+      {"\x1bx", {{0, 45, 0}}},       // Alt-x
+      {"\x1bQ", {{0, 16, 0}}},       // Alt-Q
+      {"\x1b"
+       "1",
+       {{0, 59, 0}}},  // F1 as Esc 1
+      {"\x1b"
+       "0",
+       {{0, 68, 0}}},          // F10 as Esc 0
+      {"\x1b", {{27, 1, 0}}},  // a lone Esc
       {"\x1b\x1b", {{27, 1, 0}, {27, 1, 0}}},
       {"\x1b!", {{27, 1, 0}, {'!', 0, 0}}},
-      {"\x1b[1;3A", {}},               // Alt-Up: unknown, dropped whole
+      {"\x1b[1;3A", {}},  // Alt-Up: unknown, dropped whole
       {"\r", {{13, 28, 0}}},
       {"\x7f", {{8, 14, 0}}},
       {"\x08", {{8, 14, 0}}},
@@ -167,18 +171,31 @@ TEST_F(PtyTerminal, TerminalBytesBecomeKeys) {
       {"a", {{'a', 30, 0}}},
       {"\xc3\xa9", {{130, 0, 0}}},      // é
       {"\xe2\x95\x94", {{201, 0, 0}}},  // a typed box corner
-      {"\xe2\x82\xac" "b", {{'b', 48, 0}}},  // the euro sign is not in the code page
+      {"\xe2\x82\xac"
+       "b",
+       {{'b', 48, 0}}},  // the euro sign is not in the code page
       // Bytes that are not UTF-8 are no character, and the keys after them still come.
-      {"\xe9" "ab", {{'a', 30, 0}, {'b', 48, 0}}},                // Latin-1, not UTF-8
-      {"\xc0\xaf" "a", {{'a', 30, 0}}},                          // an overlong "/"
-      {"\xed\xa0\x80" "a", {{'a', 30, 0}}},                      // a surrogate
-      {"\xf4\x90\x80\x80" "a", {{'a', 30, 0}}},                  // past U+10FFFF
-      {"\xe2\x95" "a\xc3\xa9", {{'a', 30, 0}, {130, 0, 0}}},      // cut short
+      {"\xe9"
+       "ab",
+       {{'a', 30, 0}, {'b', 48, 0}}},  // Latin-1, not UTF-8
+      {"\xc0\xaf"
+       "a",
+       {{'a', 30, 0}}},  // an overlong "/"
+      {"\xed\xa0\x80"
+       "a",
+       {{'a', 30, 0}}},  // a surrogate
+      {"\xf4\x90\x80\x80"
+       "a",
+       {{'a', 30, 0}}},  // past U+10FFFF
+      {"\xe2\x95"
+       "a\xc3\xa9",
+       {{'a', 30, 0}, {130, 0, 0}}},  // cut short
   };
   for (const char* termType : {"xterm-256color", "tmux-256color", "screen-256color"}) {
     Open(80, 25, "C.UTF-8", false, termType);
     for (const auto& c : cases)
-      EXPECT_EQ(KeysFor(c.bytes, c.keys), c.keys) << termType << ", bytes " << ::testing::PrintToString(std::string(c.bytes));
+      EXPECT_EQ(KeysFor(c.bytes, c.keys), c.keys)
+          << termType << ", bytes " << ::testing::PrintToString(std::string(c.bytes));
     Close();
   }
 }
@@ -216,8 +233,10 @@ TEST_F(PtyTerminal, APasteArrivesWholeAndPasteModeIsOnlyOnWhileTheTerminalIsInUs
     const char* locale;
     bool mouse;
     const char* termType;
-  } ways[] = {{"C.UTF-8", false, "xterm-256color"}, {"C.UTF-8", false, "screen-256color"},
-              {"C", false, "xterm-256color"}, {"C.UTF-8", true, "tmux-256color"}};
+  } ways[] = {{"C.UTF-8", false, "xterm-256color"},
+              {"C.UTF-8", false, "screen-256color"},
+              {"C", false, "xterm-256color"},
+              {"C.UTF-8", true, "tmux-256color"}};
   for (const auto& w : ways) {
     SCOPED_TRACE(std::string(w.locale) + (w.mouse ? ", mouse, " : ", ") + w.termType);
     Open(80, 25, w.locale, w.mouse, w.termType);
@@ -239,10 +258,12 @@ TEST_F(PtyTerminal, MouseReportsBecomeMouseEventsOnlyWithTheOption) {
   Open(80, 25, "C.UTF-8", true);
   EXPECT_TRUE(console->MousePresent());
   // SGR reports: left press and release at (10, 5); wheel up; wheel down; right press and release.
-  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m", 1), std::vector<Key>{platform::MouseKey(platform::mouse::LeftButton)});
+  EXPECT_EQ(KeysFor("\x1b[<0;10;5M\x1b[<0;10;5m", 1),
+            std::vector<Key>{platform::MouseKey(platform::mouse::LeftButton)});
   EXPECT_EQ(KeysFor("\x1b[<64;10;5M", 1), std::vector<Key>{platform::MouseKey(platform::mouse::Up)});
   EXPECT_EQ(KeysFor("\x1b[<65;10;5M", 1), std::vector<Key>{platform::MouseKey(platform::mouse::Down)});
-  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m", 1), std::vector<Key>{platform::MouseKey(platform::mouse::RightButton)});
+  EXPECT_EQ(KeysFor("\x1b[<2;10;5M\x1b[<2;10;5m", 1),
+            std::vector<Key>{platform::MouseKey(platform::mouse::RightButton)});
 }
 
 TEST_F(PtyTerminal, NoMouseWithoutTheOption) {
@@ -317,7 +338,7 @@ TEST_F(PtyTerminal, KeysTypedWhileTheTerminalIsTooSmallWaitForItToGrow) {
   // Large enough again: the keys come in their order, the click (aimed at the notice) does not.
   Resize(80, 25);
   const std::vector<Key> expected{platform::CharKey('a'), platform::CharKey('b'),
-                                      platform::ExtendedKey(platform::scan::PgDn)};
+                                  platform::ExtendedKey(platform::scan::PgDn)};
   EXPECT_EQ(KeysFor("", expected), expected);
 }
 

@@ -44,9 +44,24 @@ TEST(RowLeftOut, RowTwentyThreeUnlessItHoldsTextThenTheNearestRowWithout) {
       {"text on 23: the row below", {{23, "a"}}, 24},
       {"text on 23 and 24: the row above", {{23, "a"}, {24, "b"}}, 22},
       {"text on 22 to 24: two rows below", {{22, "a"}, {23, "b"}, {24, "c"}}, 25},
-      {"text from 10 to 25: row 9", {{10, "a"}, {11, "a"}, {12, "a"}, {13, "a"}, {14, "a"}, {15, "a"},
-                                     {16, "a"}, {17, "a"}, {18, "a"}, {19, "a"}, {20, "a"}, {21, "a"},
-                                     {22, "a"}, {23, "a"}, {24, "a"}, {25, "a"}}, 9},
+      {"text from 10 to 25: row 9",
+       {{10, "a"},
+        {11, "a"},
+        {12, "a"},
+        {13, "a"},
+        {14, "a"},
+        {15, "a"},
+        {16, "a"},
+        {17, "a"},
+        {18, "a"},
+        {19, "a"},
+        {20, "a"},
+        {21, "a"},
+        {22, "a"},
+        {23, "a"},
+        {24, "a"},
+        {25, "a"}},
+       9},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::RowLeftOut(ScreenWith(c.rows)), c.leftOut) << c.what;
 }
@@ -71,8 +86,8 @@ TEST(TerminalView, CentredOnLargerTerminalsAndOneRowShortOnTwentyFour) {
     int rows, cols;
     int top, left, leftOut;
   } cases[] = {
-      {25, 80, 0, 0, 0}, {24, 80, 0, 0, 23}, {24, 120, 0, 20, 23},
-      {31, 100, 3, 10, 0}, {26, 81, 0, 0, 0}, {50, 200, 12, 60, 0},
+      {25, 80, 0, 0, 0},   {24, 80, 0, 0, 23}, {24, 120, 0, 20, 23},
+      {31, 100, 3, 10, 0}, {26, 81, 0, 0, 0},  {50, 200, 12, 60, 0},
   };
   for (const Case& c : cases) {
     const auto view = platform::ViewOn(blank, c.rows, c.cols);

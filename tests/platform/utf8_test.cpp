@@ -69,7 +69,9 @@ TEST(Utf8, CodePageTextGoesOutAndComesBack) {
   const std::string utf8 = platform::Cp437ToUtf8(all);
   EXPECT_EQ(utf8.substr(0, 127), all.substr(0, 127));  // control bytes go out as themselves
   EXPECT_EQ(platform::Utf8ToCp437(utf8.substr(127), '?'), all.substr(127));
-  EXPECT_EQ(platform::Utf8ToCp437("caf\xc3\xa9 \xe2\x82\xac \xed\xa0\x80!", '?'), "caf\x82 ? ???" "!");
+  EXPECT_EQ(platform::Utf8ToCp437("caf\xc3\xa9 \xe2\x82\xac \xed\xa0\x80!", '?'),
+            "caf\x82 ? ???"
+            "!");
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ TEST_F(BoxesTest, MessageBoxWaitsAndPutsTheScreenBack) {
   Type({"x"});
   ShowMessageBox("Bad Directory", true);
   EXPECT_EQ(WaitRow(1, 5, 20), "\xc9" + std::string(14, '\xcd') + "\xbb");
-  EXPECT_EQ(WaitRow(2, 5, 21), "\xba" "Bad Directory \xba" + std::string(1, before.cells[1][20].ch));
+  EXPECT_EQ(WaitRow(2, 5, 21),
+            "\xba"
+            "Bad Directory \xba" +
+                std::string(1, before.cells[1][20].ch));
   EXPECT_EQ(WaitRow(3, 5, 20), "\xc8" + std::string(14, '\xcd') + "\xbc");
   EXPECT_EQ(screenAtWait.cells[1][5].attr, 7);
   EXPECT_EQ(screenAtWait.cells[0][3].ch, before.cells[0][3].ch) << "column 4 untouched";
@@ -72,8 +75,14 @@ TEST_F(BoxesTest, ANameInUtf8ShowsItsCharactersAndTheScreensOwnCodesStay) {
   EXPECT_EQ(AttrAt(36, 2), 10);
   EXPECT_EQ(RowText(1, 38, 42), "\xcd\xcd\xcd\xbb" + std::string(1, 'a' + 1)) << "the box ends where the text does";
   // "ü" and "é" have the codes of the highlight switches, and are letters all the same.
-  ShowMessageBox("kept in \xc3\xbc" "ber caf\xc3\xa9.VQD~ " + On + "now" + Off, false);
-  EXPECT_EQ(RowText(2, 6, 31), "kept in \x81" "ber caf\x82.VQD~ now");
+  ShowMessageBox(
+      "kept in \xc3\xbc"
+      "ber caf\xc3\xa9.VQD~ " +
+          On + "now" + Off,
+      false);
+  EXPECT_EQ(RowText(2, 6, 31),
+            "kept in \x81"
+            "ber caf\x82.VQD~ now");
   EXPECT_EQ(AttrAt(14, 2), 7);
   EXPECT_EQ(AttrAt(30, 2), 10);
 }
@@ -84,15 +93,20 @@ TEST_F(BoxesTest, ALongMessageGoesOnInMoreLinesOfItsBoxAndLosesNothing) {
     std::string message;
     std::vector<std::string> lines;  // as the box shows them from column 6
   };
-  const std::string reason = "Cannot replace the card file /home/ann/photos/2024/CARDS.VQD: No space left on device; "
-                             "the old one is kept";
+  const std::string reason =
+      "Cannot replace the card file /home/ann/photos/2024/CARDS.VQD: No space left on device; "
+      "the old one is kept";
   const Case cases[] = {
       {"a message that fits stays one line", std::string(73, 'm'), {std::string(73, 'm')}},
-      {"a word longer than a line breaks where the line is full", std::string(100, 'm'),
+      {"a word longer than a line breaks where the line is full",
+       std::string(100, 'm'),
        {std::string(73, 'm'), std::string(27, 'm')}},
-      {"lines break at the last blank that fits", reason,
-       {"Cannot replace the card file /home/ann/photos/2024/CARDS.VQD: No space", "left on device; the old one is kept"}},
-      {"the highlight goes on in the next line", On + std::string(70, 'h') + " highlighted" + Off + " plain",
+      {"lines break at the last blank that fits",
+       reason,
+       {"Cannot replace the card file /home/ann/photos/2024/CARDS.VQD: No space",
+        "left on device; the old one is kept"}},
+      {"the highlight goes on in the next line",
+       On + std::string(70, 'h') + " highlighted" + Off + " plain",
        {On + std::string(70, 'h'), On + "highlighted" + Off + " plain"}},
   };
   for (const auto& c : cases) {
@@ -184,18 +198,25 @@ struct EditCase {
 
 TEST_F(BoxesTest, LineEditorKeys) {
   const EditCase cases[] = {
-      {"typing in the middle of a full line loses its last character", "abcde", "fghij", 10,
-       {"X", "Enter"}, "abcdeXfghi", 16},
-      {"typing at the end of a full line does nothing", "abcdefghij", "", 10, {"X", "Enter"},
-       "abcdefghij", 20},
+      {"typing in the middle of a full line loses its last character",
+       "abcde",
+       "fghij",
+       10,
+       {"X", "Enter"},
+       "abcdeXfghi",
+       16},
+      {"typing at the end of a full line does nothing", "abcdefghij", "", 10, {"X", "Enter"}, "abcdefghij", 20},
       {"backspace and delete", "abc", "def", 10, {"BS", "Del", "Enter"}, "abef", 12},
-      {"left at the start and right at the end do nothing", "", "ab", 10,
-       {"Left", "End", "Right", "Right", "Right", "Right", "Enter"}, "ab", 12},
-      {"arrows move through the text", "abc", "", 10, {"Left", "Left", "X", "Right", "Y", "Enter"},
-       "aXbYc", 14},
+      {"left at the start and right at the end do nothing",
+       "",
+       "ab",
+       10,
+       {"Left", "End", "Right", "Right", "Right", "Right", "Enter"},
+       "ab",
+       12},
+      {"arrows move through the text", "abc", "", 10, {"Left", "Left", "X", "Right", "Y", "Enter"}, "aXbYc", 14},
       {"escape keeps the typed text", "", "", 10, {"new", "Esc"}, "new", 13},
-      {"keys outside the typed range do nothing", "a", "", 10, {"Tab", "C-a", "F1", "Enter"}, "a",
-       11},
+      {"keys outside the typed range do nothing", "a", "", 10, {"Tab", "C-a", "F1", "Enter"}, "a", 11},
       {"a text longer than the maximum is cut", "abcdefgh", "ijkl", 6, {"Enter"}, "abcdef", 16},
       {"the code 128 is typed", "", "", 10, {"\x80", "Enter"}, "\x80", 11},
   };
@@ -249,8 +270,13 @@ TEST_F(BoxesTest, InputBoxShowsTypedLettersWithTheSwitchesCodesAsLetters) {
   Type({"\x81", "ber caf", "\x82", " ", "C-q", "now", "C-w", "Left", "Left", "x", "Enter"});
   std::string text;
   InputBox(10, 10, 60, "Search for", text);
-  EXPECT_EQ(text, "\x81" "ber caf\x82 " + On + "noxw" + Off);
-  EXPECT_EQ(WaitRow(11, 11, 25), "\x81" "ber caf\x82 noxw ");
+  EXPECT_EQ(text,
+            "\x81"
+            "ber caf\x82 " +
+                On + "noxw" + Off);
+  EXPECT_EQ(WaitRow(11, 11, 25),
+            "\x81"
+            "ber caf\x82 noxw ");
   EXPECT_EQ(screenAtWait.cells[10][10].attr, 7) << "the \"\x81\" switches nothing";
   EXPECT_EQ(screenAtWait.cells[10][18].attr, 7) << "nor does the \"\x82\"";
   EXPECT_EQ(screenAtWait.cells[10][20].attr, 10);

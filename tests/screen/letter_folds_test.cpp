@@ -24,11 +24,11 @@ struct Group {
 
 // Each code and what it folds to; every code not named folds to itself.
 const Group Groups[] = {
-    {"A", "aAäÄàáâåÅ"}, {"B", "bB"},   {"C", "cCçÇ"},    {"D", "dD"},     {"E", "eEéÉèêë"}, {"F", "fF"},
-    {"G", "gG"},        {"H", "hH"},   {"I", "iIíìîï"},  {"J", "jJ"},     {"K", "kK"},      {"L", "lL"},
-    {"M", "mM"},        {"N", "nNñÑ"}, {"O", "oOóòôöÖ"}, {"P", "pP"},     {"Q", "qQ"},      {"R", "rR"},
-    {"S", "sS"},        {"T", "tT"},   {"U", "uUúùûüÜ"}, {"V", "vV"},     {"W", "wW"},      {"X", "xX"},
-    {"Y", "yYÿ"},       {"Z", "zZ"},   {"SS", "ß"},      {"AE", "æÆ"},    {"Σ", "σΣ"},      {"Φ", "φΦ"},
+    {"A", "aAäÄàáâåÅ"}, {"B", "bB"},   {"C", "cCçÇ"},    {"D", "dD"},  {"E", "eEéÉèêë"}, {"F", "fF"},
+    {"G", "gG"},        {"H", "hH"},   {"I", "iIíìîï"},  {"J", "jJ"},  {"K", "kK"},      {"L", "lL"},
+    {"M", "mM"},        {"N", "nNñÑ"}, {"O", "oOóòôöÖ"}, {"P", "pP"},  {"Q", "qQ"},      {"R", "rR"},
+    {"S", "sS"},        {"T", "tT"},   {"U", "uUúùûüÜ"}, {"V", "vV"},  {"W", "wW"},      {"X", "xX"},
+    {"Y", "yYÿ"},       {"Z", "zZ"},   {"SS", "ß"},      {"AE", "æÆ"}, {"Σ", "σΣ"},      {"Φ", "φΦ"},
 };
 // The letters with accents, and the pairs of a letter and its capital with the same accent.
 const char* const Accented = "äÄàáâåÅçÇéÉèêëíìîïñÑóòôöÖúùûüÜÿ";
@@ -68,10 +68,10 @@ TEST(LetterFolds, TextsFoldAndCompareByTheirFolds) {
     std::string_view a, b;
     int order;  // of a against b
   } cases[] = {
-      {"München", "MUNCHEN", 0},   {"Straße", "STRASSE", 0}, {"Æsop", "aesop", 0},  {"Ärger", "Apfel", 1},
-      {"Éclair", "Eclat", -1},     {"Öl", "Zebra", -1},      {"s", "ß", -1},        {"ß", "st", -1},
-      {"ßa", "ssb", -1},           {"abc", "abcd", -1},      {"", "a", -1},         {"ñu", "nu", 0},
-      {"a\0b"sv, "a b", 0},     {"z", "{", -1},           {"_", "a", 1},
+      {"München", "MUNCHEN", 0}, {"Straße", "STRASSE", 0}, {"Æsop", "aesop", 0}, {"Ärger", "Apfel", 1},
+      {"Éclair", "Eclat", -1},   {"Öl", "Zebra", -1},      {"s", "ß", -1},       {"ß", "st", -1},
+      {"ßa", "ssb", -1},         {"abc", "abcd", -1},      {"", "a", -1},        {"ñu", "nu", 0},
+      {"a\0b"sv, "a b", 0},      {"z", "{", -1},           {"_", "a", 1},
   };
   for (const Case& c : cases) {
     const std::string a = Cp437(c.a), b = Cp437(c.b);

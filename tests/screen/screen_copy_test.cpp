@@ -51,7 +51,7 @@ TEST_F(ScreenCopyTest, PartOfARowStaysInsideTheCopy) {
   } cases[] = {
       {1, 5, 10, "--2345----"},  // asks for more than the copy holds
       {4, 5, 2, "---34-----"},
-      {5, 4, 3, "----------"},   // a row the copy does not hold
+      {5, 4, 3, "----------"},  // a row the copy does not hold
       {6, 5, 0, "----------"},
   };
   for (const Case& c : cases) {

@@ -44,9 +44,8 @@ TEST_F(ScreenServicesTest, FrameStylesDrawTheirCharacters) {
     int style;
     uint8_t tl, tr, bl, br, across, down;
   } cases[] = {
-      {0, 32, 32, 32, 32, 32, 32},        {1, 218, 191, 192, 217, 196, 179},
-      {2, 201, 187, 200, 188, 205, 186},  {3, 214, 183, 211, 189, 196, 186},
-      {4, 213, 184, 212, 190, 205, 179},  {177, 177, 177, 177, 177, 177, 177},
+      {0, 32, 32, 32, 32, 32, 32},       {1, 218, 191, 192, 217, 196, 179}, {2, 201, 187, 200, 188, 205, 186},
+      {3, 214, 183, 211, 189, 196, 186}, {4, 213, 184, 212, 190, 205, 179}, {177, 177, 177, 177, 177, 177, 177},
   };
   for (const auto& c : cases) {
     platform::ResetVideo();
@@ -253,8 +252,8 @@ TEST_F(ScreenServicesTest, KeyCodesFromBiosPairs) {
       {{platform::MouseKey(mouse::LeftButton)}, keycode::LeftButton},
       {{platform::MouseKey(mouse::Up)}, keycode::MouseUp},
       {{platform::ExtendedKey(76), Key{'z', 0, 0}}, 'z'},  // keypad centre is read on
-      {{platform::ExtendedKey(0), platform::ExtendedKey(3), platform::ExtendedKey(141),
-        platform::ExtendedKey(74), platform::ExtendedKey(72)},
+      {{platform::ExtendedKey(0), platform::ExtendedKey(3), platform::ExtendedKey(141), platform::ExtendedKey(74),
+        platform::ExtendedKey(72)},
        keycode::Up},
   };
   for (const auto& c : cases) {

@@ -14,9 +14,9 @@ TEST(TextAlign, WidthsAndFills) {
     char fill;
     std::string expected;
   } cases[] = {
-      {'R', "123", 2, '0', "12"},   {'R', "7", 2, '0', "07"},      {'C', "abc", 6, ' ', " abc  "},
-      {'C', "abcdef", 2, ' ', "cd"}, {'C', "abcdefg", 4, ' ', "bcde"}, {'L', "ab", 4, '.', "ab.."},
-      {'L', "abcdef", 3, ' ', "abc"}, {'L', "abc", 0, ' ', ""},     {'R', "abc", -3, ' ', ""},
+      {'R', "123", 2, '0', "12"},     {'R', "7", 2, '0', "07"},         {'C', "abc", 6, ' ', " abc  "},
+      {'C', "abcdef", 2, ' ', "cd"},  {'C', "abcdefg", 4, ' ', "bcde"}, {'L', "ab", 4, '.', "ab.."},
+      {'L', "abcdef", 3, ' ', "abc"}, {'L', "abc", 0, ' ', ""},         {'R', "abc", -3, ' ', ""},
       {'C', "", 3, '*', "***"},
   };
   for (const auto& c : cases) {
@@ -41,9 +41,8 @@ TEST(TextTrim, EveryPlace) {
     char where;
     std::string text, expected;
   } cases[] = {
-      {'L', "  a b  ", "a b  "}, {'r', "  a b  ", "  a b"}, {'B', "  a b  ", "a b"},
-      {'a', "  a b  ", "ab"},    {'X', "  a b  ", "  a b  "}, {'B', "    ", ""},
-      {'L', "", ""},
+      {'L', "  a b  ", "a b  "},   {'r', "  a b  ", "  a b"}, {'B', "  a b  ", "a b"}, {'a', "  a b  ", "ab"},
+      {'X', "  a b  ", "  a b  "}, {'B', "    ", ""},         {'L', "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TrimChar(c.where, ' ', c.text), c.expected) << c.where;
   EXPECT_EQ(TrimChar('L', '0', "0070"), "70");

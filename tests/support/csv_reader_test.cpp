@@ -43,8 +43,10 @@ std::vector<Row> ReadAll(std::string_view text, CsvReadProblem* problem = nullpt
         return std::string();
       },
       p, firstLine, separator);
-  if (problem) *problem = ok ? CsvReadProblem{} : p;
-  else EXPECT_TRUE(ok) << "line " << p.line << ": " << p.reason;
+  if (problem)
+    *problem = ok ? CsvReadProblem{} : p;
+  else
+    EXPECT_TRUE(ok) << "line " << p.line << ": " << p.reason;
   return rows;
 }
 
@@ -106,9 +108,9 @@ class LibcsvRows {
       if (Blank(c) && (fieldStart || closed)) {
         size_t next = i;
         while (next < line.size() && Blank(line[next])) ++next;
-        const bool dropped = fieldStart ? next < line.size() && line[next] == '"'
-                                        : next == line.size() || line[next] == separator_ || line[next] == '\r' ||
-                                              line[next] == '\n';
+        const bool dropped =
+            fieldStart ? next < line.size() && line[next] == '"'
+                       : next == line.size() || line[next] == separator_ || line[next] == '\r' || line[next] == '\n';
         if (dropped) {
           i = next - 1;
           continue;
@@ -132,14 +134,16 @@ class LibcsvRows {
       const std::string line = Line(rest.substr(0, size));
       const size_t used = csv_parse(&parser_, line.data(), line.size(), OnField, OnRowEnd, this);
       if (used < line.size()) {
-        problem_ = CsvReadProblem{feedLine_, line[used] == '"' ? "a quote inside a field that does not begin with one"
-                                                               : "a quote inside a quoted field that is not written twice"};
+        problem_ =
+            CsvReadProblem{feedLine_, line[used] == '"' ? "a quote inside a field that does not begin with one"
+                                                        : "a quote inside a quoted field that is not written twice"};
         return;
       }
       at += size;
     }
     const uint32_t unclosedLine = cells_.empty() ? nextRowLine_ : lastFieldLine_;
-    if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0) problem_ = CsvReadProblem{unclosedLine, "a quote that is never closed"};
+    if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0)
+      problem_ = CsvReadProblem{unclosedLine, "a quote that is never closed"};
   }
 
   char separator_;
@@ -154,8 +158,8 @@ class LibcsvRows {
 // Texts of the bits CSV files are made of, run together at random: quotes
 // in and out of place, every line break, blanks and tabs, each separator.
 std::string RandomCsvText(std::mt19937& random, int bits) {
-  static const char* const parts[] = {"a",  "b c", ",",  ";",  "\t", "\"",  "\"\"", "\r\n", "\n",
-                                      "\r", " ",   "  ", "\"x,\ny\"", "\"p;\r\nq\"", "\xC3\xA9", "\"\"\"\""};
+  static const char* const parts[] = {"a",  "b c", ",", ";",  "\t",        "\"",          "\"\"",     "\r\n",
+                                      "\n", "\r",  " ", "  ", "\"x,\ny\"", "\"p;\r\nq\"", "\xC3\xA9", "\"\"\"\""};
   std::string text;
   for (int n = static_cast<int>(random() % bits); n > 0; --n) text += parts[random() % std::size(parts)];
   return text;
@@ -181,9 +185,7 @@ TEST(CsvReader, RowsAndTheLinesTheyBeginOn) {
       {"blanks outside a quoted field's quotes go, those inside stay",
        "a, \" b, c \" ,d\r\n  \"e\"\t\n",
        {{{"a", " b, c ", "d"}, 1}, {{"e"}, 2}}},
-      {"blanks inside a quoted field that spans lines stay",
-       "\"x\n  y \"  \r\nz\n",
-       {{{"x\n  y "}, 1}, {{"z"}, 3}}},
+      {"blanks inside a quoted field that spans lines stay", "\"x\n  y \"  \r\nz\n", {{{"x\n  y "}, 1}, {{"z"}, 3}}},
       {"a byte-order mark is not part of the first cell", "\xEF\xBB\xBFTitle,Value\n", {{{"Title", "Value"}, 1}}},
       {"a trailing comma is an empty last cell", "a,\n", {{{"a", ""}, 1}}},
   };
@@ -199,7 +201,9 @@ TEST(CsvReader, CellsSetApartBySemicolonsOrTabs) {
     std::string text;
     std::vector<Row> rows;
   } cases[] = {
-      {"commas inside semicolon cells need no quotes", ';', "Paris, France;12,50\r\n\"a;b\";\r\n",
+      {"commas inside semicolon cells need no quotes",
+       ';',
+       "Paris, France;12,50\r\n\"a;b\";\r\n",
        {{{"Paris, France", "12,50"}, 1}, {{"a;b", ""}, 2}}},
       {"blanks around a quoted semicolon cell go", ';', "a; \"b; c\" ;d\n", {{{"a", "b; c", "d"}, 1}}},
       {"tabs set cells apart, blanks inside them stay", '\t', " a \t\tb c\t\n", {{{" a ", "", "b c", ""}, 1}}},
@@ -226,10 +230,10 @@ TEST(CsvReader, TheSeparatorIsTheOneThatMakesTheHeaderNamesCells) {
       {"Title\tValue\r\nA;B, C\t1\r\n", '\t'},
       {"Title;Notes, more\n", ';'},
       {"Title,Notes; more\n", ','},
-      {"\r\n;;\r\nTitle\tValue\n", '\t'},         // rows with nothing in them come before the header
-      {"Title;\"Paris, France\"\n", ';'},           // read with commas, a quote would stand out of place
-      {"Title\r\nParis, France\r\n", ','},         // one column: nothing to tell, so commas
-      {"Name;Price\n", ','},                        // no name known either way
+      {"\r\n;;\r\nTitle\tValue\n", '\t'},   // rows with nothing in them come before the header
+      {"Title;\"Paris, France\"\n", ';'},   // read with commas, a quote would stand out of place
+      {"Title\r\nParis, France\r\n", ','},  // one column: nothing to tell, so commas
+      {"Name;Price\n", ','},                // no name known either way
       {"", ','},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectCsvSeparator(c.text, names), c.separator) << c.text;
@@ -245,8 +249,10 @@ TEST(CsvReader, ARowThatCannotBeReadStopsTheReadingWithItsLine) {
   } cases[] = {
       {"a quote never closed", "a,b\r\nc,\"open\r\nand on\r\n", 2, "a quote that is never closed", 1},
       {"a quote never closed after a multi-line field", "\"x\ny\",z\n\"never", 3, "a quote that is never closed", 1},
-      {"a quote inside an unquoted field", "a\nb,5\" print\n", 2, "a quote inside a field that does not begin with one", 1},
-      {"text after a closing quote", "a\n\"x\ny\" z,w\n", 3, "a quote inside a quoted field that is not written twice", 1},
+      {"a quote inside an unquoted field", "a\nb,5\" print\n", 2, "a quote inside a field that does not begin with one",
+       1},
+      {"text after a closing quote", "a\n\"x\ny\" z,w\n", 3, "a quote inside a quoted field that is not written twice",
+       1},
       {"a quote after text and a blank", "a\nb,5 \"x\"\n", 2, "a quote inside a field that does not begin with one", 1},
   };
   for (const auto& c : cases) {
@@ -320,7 +326,6 @@ TEST(CsvReader, WhatAWriterWritesTheReaderReadsBackExactlyWhateverItQuotes) {
   }
 }
 
-
 TEST(CsvReader, EveryTextReadsAsLibcsvReadsIt) {
   std::mt19937 random(1740);
   for (int round = 0; round < 6000; ++round) {
@@ -383,9 +388,7 @@ TEST(CsvReader, RowsWithTextAreCountedAsTheScannerReadsThem) {
       const std::vector<Row> rows = ReadAll(text, &problem, separator, 2);
       if (problem.line != 0) continue;
       ++read;
-      const auto blank = [](const std::string& cell) {
-        return cell.find_first_not_of(" \t") == std::string::npos;
-      };
+      const auto blank = [](const std::string& cell) { return cell.find_first_not_of(" \t") == std::string::npos; };
       const auto withText = std::count_if(rows.begin(), rows.end(), [&](const Row& row) {
         return !std::all_of(row.cells.begin(), row.cells.end(), blank);
       });

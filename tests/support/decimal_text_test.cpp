@@ -5,8 +5,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -15,11 +15,25 @@ TEST(DecimalText, AmountsAsSpreadsheetsAndPeopleWriteThem) {
     const char* text;
     double value;
   } cases[] = {
-      {"12.50", 12.5},      {"12.5", 12.5},           {"12", 12},          {"12.", 12},
-      {".5", 0.5},          {"$12.50", 12.5},         {" $12.50 ", 12.5},  {"$1,234.50", 1234.5},
-      {"1,234,567", 1234567}, {"-5.00", -5},          {"-$5.00", -5},      {"$-5.00", -5},
-      {"+3", 3},            {"0", 0},                 {"0.00", 0},         {"1.5E3", 1500},
-      {"2e-2", 0.02},       {"  7.25\t", 7.25},       {"100000.00", 100000},
+      {"12.50", 12.5},
+      {"12.5", 12.5},
+      {"12", 12},
+      {"12.", 12},
+      {".5", 0.5},
+      {"$12.50", 12.5},
+      {" $12.50 ", 12.5},
+      {"$1,234.50", 1234.5},
+      {"1,234,567", 1234567},
+      {"-5.00", -5},
+      {"-$5.00", -5},
+      {"$-5.00", -5},
+      {"+3", 3},
+      {"0", 0},
+      {"0.00", 0},
+      {"1.5E3", 1500},
+      {"2e-2", 0.02},
+      {"  7.25\t", 7.25},
+      {"100000.00", 100000},
       {"1e-400", 0},  // far below what a card holds: zero
   };
   for (const auto& c : cases) {
@@ -52,8 +66,9 @@ TEST(DecimalText, EveryAmountReadsAsTheLibraryReadsItsDigits) {
 }
 
 TEST(DecimalText, TextsThatAreNoAmount) {
-  for (const char* text : {"", " ", "$", "-", ".", "abc", "12,50", "1,23", "1,2345", ",123", "12.5.0", "1e", "1e+",
-                           "$$5", "--5", "5-", "5$", "$ 5", "inf", "nan", "0x10", "1 000", "1e400", "12.50 EUR"})
+  for (const char* text :
+       {"",    " ",   "$",   "-",  ".",  "abc", "12,50", "1,23", "1,2345", ",123",  "12.5.0", "1e",
+        "1e+", "$$5", "--5", "5-", "5$", "$ 5", "inf",   "nan",  "0x10",   "1 000", "1e400",  "12.50 EUR"})
     EXPECT_FALSE(ReadDecimalText(text)) << text;
 }
 
@@ -65,15 +80,29 @@ TEST(DecimalText, AmountsWhoseDecimalsMayBeMarkedByAComma) {
     std::optional<double> value;
     bool ambiguous;
   } cases[] = {
-      {"12,50", 12.5, false},       {"12.50", 12.5, false},         {"0,5", 0.5, false},
-      {",5", 0.5, false},           {"-3,1", -3.1, false},          {"$12,5", 12.5, false},
-      {"1234,567", 1234.567, false}, {"0,125", 0.125, false},       {"1.234,50", 1234.5, false},
-      {"1,234.50", 1234.5, false},  {"1.234.567", 1234567, false},  {"1,234,567", 1234567, false},
-      {"1.234.567,89", 1234567.89, false}, {"12", 12, false},       {" 7,25\t", 7.25, false},
+      {"12,50", 12.5, false},
+      {"12.50", 12.5, false},
+      {"0,5", 0.5, false},
+      {",5", 0.5, false},
+      {"-3,1", -3.1, false},
+      {"$12,5", 12.5, false},
+      {"1234,567", 1234.567, false},
+      {"0,125", 0.125, false},
+      {"1.234,50", 1234.5, false},
+      {"1,234.50", 1234.5, false},
+      {"1.234.567", 1234567, false},
+      {"1,234,567", 1234567, false},
+      {"1.234.567,89", 1234567.89, false},
+      {"12", 12, false},
+      {" 7,25\t", 7.25, false},
       {"1,5E3", 1500, false},
-      {"1,250", std::nullopt, true}, {"1.250", std::nullopt, true}, {"-$999,000", std::nullopt, true},
+      {"1,250", std::nullopt, true},
+      {"1.250", std::nullopt, true},
+      {"-$999,000", std::nullopt, true},
       {"1.23,45", std::nullopt, false},  // thousands not in groups of three
-      {"1,2,3", std::nullopt, false},    {"12,50 EUR", std::nullopt, false}, {"", std::nullopt, false},
+      {"1,2,3", std::nullopt, false},
+      {"12,50 EUR", std::nullopt, false},
+      {"", std::nullopt, false},
       {"1,234,5", std::nullopt, false},
   };
   for (const auto& c : cases) {
@@ -107,9 +136,9 @@ TEST(DecimalText, CountsForMessagesSetOffTheirThousands) {
   const struct {
     uint64_t n;
     const char* text;
-  } cases[] = {{0, "0 cards"},          {1, "1 card"},          {999, "999 cards"},
-               {1000, "1,000 cards"},   {12345, "12,345 cards"}, {65535, "65,535 cards"},
-               {999999, "999,999 cards"}, {1234567, "1,234,567 cards"}};
+  } cases[] = {
+      {0, "0 cards"},          {1, "1 card"},           {999, "999 cards"},        {1000, "1,000 cards"},
+      {12345, "12,345 cards"}, {65535, "65,535 cards"}, {999999, "999,999 cards"}, {1234567, "1,234,567 cards"}};
   for (const auto& c : cases) EXPECT_EQ(CountOf(c.n, "card", "cards"), c.text);
 }
 

@@ -161,11 +161,20 @@ TEST(FilePaths, AnExtensionIsFoundInAnyCaseAtTheEndOfTheLastPart) {
     bool has;
   };
   const Case cases[] = {
-      {"photos.VQD", "VQD", true},          {"photos.vqd", "VQD", true},     {"/home/ann/Photos.Vqd", "VQD", true},
-      {"old.photos.VQD", "VQD", true},      {".VQD", "VQD", true},           {"Sheet.CSV", "csv", true},
-      {"photos.VQD~", "VQD", false},        {"photos.VQDX", "VQD", false},   {"photosVQD", "VQD", false},
-      {"photos.vqd/notes", "VQD", false},   {"cards.vqd/", "VQD", false},    {"VQD", "VQD", false},
-      {"", "csv", false},                   {"photos.csv.VQD", "csv", false},
+      {"photos.VQD", "VQD", true},
+      {"photos.vqd", "VQD", true},
+      {"/home/ann/Photos.Vqd", "VQD", true},
+      {"old.photos.VQD", "VQD", true},
+      {".VQD", "VQD", true},
+      {"Sheet.CSV", "csv", true},
+      {"photos.VQD~", "VQD", false},
+      {"photos.VQDX", "VQD", false},
+      {"photosVQD", "VQD", false},
+      {"photos.vqd/notes", "VQD", false},
+      {"cards.vqd/", "VQD", false},
+      {"VQD", "VQD", false},
+      {"", "csv", false},
+      {"photos.csv.VQD", "csv", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HasExtension(c.name, c.extension), c.has) << c.name << " " << c.extension;
 }
@@ -243,11 +252,11 @@ TEST_F(FileUtilsTest, NamesWithoutAnExtensionGetTheDefaultOne) {
       {"sub/photos", "sub/photos.VQD"},
       {"/tmp/no-such-dir/photos", "/tmp/no-such-dir/photos.VQD"},
       {".hidden", ".hidden.VQD"},
-      {"photos.vqd", "photos.vqd"},      // any extension is taken as typed
+      {"photos.vqd", "photos.vqd"},  // any extension is taken as typed
       {"photos.txt", "photos.txt"},
       {"old.photos.VQD", "old.photos.VQD"},
-      {"README", "README"},              // it exists as typed
-      {"albums", "albums"},              // a directory, as typed
+      {"README", "README"},  // it exists as typed
+      {"albums", "albums"},  // a directory, as typed
       {"albums/", "albums/"},
       {"", ""},
   };
@@ -270,11 +279,10 @@ TEST_F(FileUtilsTest, ANameWithoutAnExtensionFindsItsFileWhoseExtensionIsInAnoth
     const char* typed;
     const char* taken;
   } cases[] = {
-      {"harbour", "harbour.vqd"},
-      {"sub/gulls", "sub/gulls.Vqd"},  // of two, the first by its bytes
-      {"both", "both.VQD"},            // the extension as asked, where it exists
-      {"albums", "albums.VQD"},        // a directory is no card file
-      {"harbour2", "harbour2.VQD"},    // the name itself is kept as typed
+      {"harbour", "harbour.vqd"},   {"sub/gulls", "sub/gulls.Vqd"},  // of two, the first by its bytes
+      {"both", "both.VQD"},                                          // the extension as asked, where it exists
+      {"albums", "albums.VQD"},                                      // a directory is no card file
+      {"harbour2", "harbour2.VQD"},                                  // the name itself is kept as typed
   };
   for (const Case& c : cases) EXPECT_EQ(WithDefaultExtension(c.typed, "VQD"), c.taken) << c.typed;
 }

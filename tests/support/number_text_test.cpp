@@ -25,10 +25,20 @@ TEST(TextNumbers, IntegersAndInvalidTexts) {
     std::string text;
     int32_t asInt, asLong;
   } cases[] = {
-      {"12", 12, 12},      {"-7", -7, -7},         {"+5", 5, 5},        {"", 0, 0},
-      {"1a", 0, 0},        {" 5", 0, 0},           {"5 ", 0, 0},        {"-", 0, 0},
-      {"32767", 32767, 32767}, {"32768", 0, 32768}, {"-32768", -32768, -32768},
-      {"2147483648", 0, 0}, {"09", 9, 9},          {"1.5", 0, 0},
+      {"12", 12, 12},
+      {"-7", -7, -7},
+      {"+5", 5, 5},
+      {"", 0, 0},
+      {"1a", 0, 0},
+      {" 5", 0, 0},
+      {"5 ", 0, 0},
+      {"-", 0, 0},
+      {"32767", 32767, 32767},
+      {"32768", 0, 32768},
+      {"-32768", -32768, -32768},
+      {"2147483648", 0, 0},
+      {"09", 9, 9},
+      {"1.5", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextToInt(c.text), c.asInt) << "'" << c.text << "'";
@@ -44,9 +54,20 @@ TEST(TextNumbers, RealsFromText) {
     std::string text;
     double expected;
   } cases[] = {
-      {".5", 0.5}, {"-.5", -0.5}, {"5.", 5.0},  {"2.5", 2.5},   {"-12.25", -12.25},
-      {"1e3", 1000}, {"1.5E-2", AsReal48(0.015)}, {"", 0},      {"abc", 0},
-      {"5..", 0},  {"1e", 0},     {"1,5", 0},    {"1e40", 0},  {" 3", 3},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"5.", 5.0},
+      {"2.5", 2.5},
+      {"-12.25", -12.25},
+      {"1e3", 1000},
+      {"1.5E-2", AsReal48(0.015)},
+      {"", 0},
+      {"abc", 0},
+      {"5..", 0},
+      {"1e", 0},
+      {"1,5", 0},
+      {"1e40", 0},
+      {" 3", 3},
       {"0.01", AsReal48(0.01)},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToReal(c.text), c.expected) << "'" << c.text << "'";
@@ -83,8 +104,7 @@ TEST(TextNumbers, RealsToText) {
       {7.0, 20, "7.00000000000"},
       {AsReal48(-1234.5), 1, "-1234.5"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(RealToText(c.value, c.places), c.expected) << c.value << " " << c.places;
+  for (const auto& c : cases) EXPECT_EQ(RealToText(c.value, c.places), c.expected) << c.value << " " << c.places;
 }
 
 // The rule written out plainly: the fewest significant digits that read back
@@ -98,8 +118,8 @@ std::string PlainRealToText(double value, int places) {
   std::string digits;
   int exponent = 0;
   for (int significant = 1; significant <= 17; ++significant) {
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                   significant - 1).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1).ptr;
     double back = 0, rounded = 0;
     std::from_chars(buffer, end, back, std::chars_format::scientific);
     if ((RoundToReal48(back, rounded) && rounded == target) || back == magnitude || significant == 17) {
@@ -121,8 +141,10 @@ std::string PlainRealToText(double value, int places) {
   if (next >= 0 && next < static_cast<int>(digits.size()) && digits[next] >= '5') {
     int i = static_cast<int>(out.size()) - 1;
     while (i >= 0 && out[i] == '9') out[i--] = '0';
-    if (i >= 0) ++out[i];
-    else out.insert(out.begin(), '1');
+    if (i >= 0)
+      ++out[i];
+    else
+      out.insert(out.begin(), '1');
   }
   std::string whole = out.substr(0, out.size() - places);
   whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
@@ -146,7 +168,8 @@ TEST(TextNumbers, RealsToTextFollowThePlainRule) {
     values.push_back(std::ldexp(static_cast<double>((gen() >> 24) | (1ULL << 39)), static_cast<int>(gen() % 80) - 70));
   }
   for (double v : values)
-    for (int places : {0, 1, 2, 3, 5, 11}) ASSERT_EQ(RealToText(v, places), PlainRealToText(v, places)) << v << " " << places;
+    for (int places : {0, 1, 2, 3, 5, 11})
+      ASSERT_EQ(RealToText(v, places), PlainRealToText(v, places)) << v << " " << places;
 }
 
 // A 6-byte real written with its decimals and read back stays the same value.

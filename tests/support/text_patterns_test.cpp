@@ -26,10 +26,10 @@ TEST(TextPatterns, MatchTextsInUtf8WithOrWithoutCase) {
     PatternMatch expected;
   } cases[] = {
       {"m.nchen", "Blick auf München", true, PatternMatch::Yes},
-      {"MÜNCHEN", "münchen", true, PatternMatch::Yes},     // the case of letters with accents too
+      {"MÜNCHEN", "münchen", true, PatternMatch::Yes},  // the case of letters with accents too
       {"MÜNCHEN", "münchen", false, PatternMatch::No},
-      {"munchen", "München", true, PatternMatch::No},      // accents count in a pattern
-      {"^\\w+$", "Ölstädt", true, PatternMatch::Yes},      // \w knows letters with accents
+      {"munchen", "München", true, PatternMatch::No},  // accents count in a pattern
+      {"^\\w+$", "Ölstädt", true, PatternMatch::Yes},  // \w knows letters with accents
       {"\\bsun", "Sunset", true, PatternMatch::Yes},
       {"\\bsun", "Sunset", false, PatternMatch::No},
       {"^sun$", "sunset", true, PatternMatch::No},

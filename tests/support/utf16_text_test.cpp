@@ -39,7 +39,9 @@ std::string Read(std::string_view bytes, TextEncoding* encoding = nullptr) {
 
 TEST(Utf16Text, UnicodeTextOfEitherByteOrderBecomesUtf8) {
   const std::u32string text = U"Title;Value\r\nCaf\u00E9 \u20AC5;\U0001F600\r\n";
-  const std::string utf8 = "Title;Value\r\nCaf\xC3\xA9 \xE2\x82\xAC" "5;\xF0\x9F\x98\x80\r\n";
+  const std::string utf8 =
+      "Title;Value\r\nCaf\xC3\xA9 \xE2\x82\xAC"
+      "5;\xF0\x9F\x98\x80\r\n";
   for (const bool littleEndian : {true, false}) {
     TextEncoding encoding{};
     EXPECT_EQ(Read(Utf16(text, littleEndian), &encoding), utf8) << littleEndian;
@@ -54,9 +56,22 @@ TEST(Utf16Text, WhatIsNoCharacterBecomesTheReplacementCharacter) {
     std::string bytes;
     std::string utf8;
   } cases[] = {
-      {"a high half alone", std::string("\xFF\xFE" "a\0\x3D\xD8" "b\0", 8), "a" + fffd + "b"},
-      {"a low half alone", std::string("\xFF\xFE\x00\xDC" "c\0", 6), fffd + "c"},
-      {"a high half at the end", std::string("\xFF\xFE" "a\0\x3D\xD8", 6), "a" + fffd},
+      {"a high half alone",
+       std::string("\xFF\xFE"
+                   "a\0\x3D\xD8"
+                   "b\0",
+                   8),
+       "a" + fffd + "b"},
+      {"a low half alone",
+       std::string("\xFF\xFE\x00\xDC"
+                   "c\0",
+                   6),
+       fffd + "c"},
+      {"a high half at the end",
+       std::string("\xFF\xFE"
+                   "a\0\x3D\xD8",
+                   6),
+       "a" + fffd},
       {"an odd last byte", std::string("\xFE\xFF\0a\0", 5), "a" + fffd},
       {"the mark alone", "\xFF\xFE", ""},
   };
@@ -64,8 +79,9 @@ TEST(Utf16Text, WhatIsNoCharacterBecomesTheReplacementCharacter) {
 }
 
 TEST(Utf16Text, TextWithoutTheMarkPassesThroughUnchanged) {
-  for (const std::string& bytes : {std::string("Title,Value\r\nA,1\r\n"), std::string("\xEF\xBB\xBFTitle\r\n"),
-                                  std::string("T"), std::string(""), std::string("\xFE"), std::string("\xFF\xFF\0a", 4)}) {
+  for (const std::string& bytes :
+       {std::string("Title,Value\r\nA,1\r\n"), std::string("\xEF\xBB\xBFTitle\r\n"), std::string("T"), std::string(""),
+        std::string("\xFE"), std::string("\xFF\xFF\0a", 4)}) {
     TextEncoding encoding{};
     EXPECT_EQ(Read(bytes, &encoding), bytes);
     EXPECT_EQ(encoding, TextEncoding::Utf8);

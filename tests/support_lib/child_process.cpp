@@ -73,7 +73,8 @@ ChildReport RunChildWithReport(const std::function<std::string()>& body) {
   });
   close(channel[1]);
   char buffer[4096];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) report.text.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.text.append(buffer, static_cast<size_t>(n));
   close(channel[0]);
   report.code = WaitChild(pid);
   return report;

@@ -1,10 +1,10 @@
 #include "made_images.h"
 
-#include <exiv2/exiv2.hpp>
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
+#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <cstdio>

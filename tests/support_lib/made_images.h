@@ -23,11 +23,11 @@ void WriteWebp(const std::string& path, int width, int height, Rgb left, Rgb rig
 
 // Metadata to write; empty texts and zero numbers are left out.
 struct MadeMetadata {
-  std::string dateTimeOriginal;   // "2023:06:14 12:34:56"
+  std::string dateTimeOriginal;  // "2023:06:14 12:34:56"
   std::string dateTimeDigitized;
   std::string make, model, lens;
   uint16_t iso = 0;
-  std::string film, developer;    // AnalogExif
+  std::string film, developer;  // AnalogExif
   std::string xmpTitle, iptcTitle;
   std::string xmpDescription, iptcCaption, exifDescription;
   std::vector<std::string> xmpKeywords, iptcKeywords;

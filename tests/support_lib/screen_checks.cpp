@@ -25,9 +25,9 @@ bool SameScreen(const platform::TextScreen& a, const platform::TextScreen& b) {
     return ::testing::AssertionFailure() << "the frame's " << part << " at column " << x << ", row " << y << " is "
                                          << int{shown} << ", not " << int{ch};
   };
-  for (auto r : {expect(x1, y1, look.topLeft, "top-left corner"), expect(x2, y1, look.topRight, "top-right corner"),
-                 expect(x1, y2, look.bottomLeft, "bottom-left corner"),
-                 expect(x2, y2, look.bottomRight, "bottom-right corner")})
+  for (auto r :
+       {expect(x1, y1, look.topLeft, "top-left corner"), expect(x2, y1, look.topRight, "top-right corner"),
+        expect(x1, y2, look.bottomLeft, "bottom-left corner"), expect(x2, y2, look.bottomRight, "bottom-right corner")})
     if (!r) return r;
   for (int x = x1 + 1; x < x2; ++x)
     for (auto r : {expect(x, y1, look.across, "top"), expect(x, y2, look.across, "bottom")})
