@@ -78,15 +78,15 @@ bool ReadStream(int fd, std::string& text, std::string& reason, const std::funct
 
 // Maps a file whose size is known, when its first bytes show it is UTF-8
 // text. Mapped is false for a file to read as a stream (UTF-16).
-bool MapText(int fd, size_t size, platform::ReadMapping& mapping, std::string& reason, bool& mapped) {
+bool MapText(int fd, size_t size, platform::FileView& mapping, std::string& reason, bool& mapped) {
   mapped = false;
-  if (!mapping.Map(fd, size)) {
+  if (!mapping.Open(fd, size)) {
     reason = std::strerror(errno);
     return false;
   }
-  const std::string_view first(mapping.Data(), std::min(size, TextCheckBytes));
+  const std::string_view first(reinterpret_cast<const char*>(mapping.Data()), std::min(size, TextCheckBytes));
   if (EncodingOfByteOrderMark(first) != TextEncoding::Utf8) {
-    mapping.Unmap();
+    mapping.Close();
     return true;
   }
   reason = NotTextReason(first, 0, TextEncoding::Utf8);
@@ -97,7 +97,7 @@ bool MapText(int fd, size_t size, platform::ReadMapping& mapping, std::string& r
 }  // namespace
 
 void CsvSource::Clear() {
-  mapped_.Unmap();
+  mapped_.Close();
   std::string().swap(decoded_);
   text_ = {};
 }
@@ -129,7 +129,8 @@ bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reas
       ok = false;
     } else if (size > 0) {
       ok = MapText(fd, static_cast<size_t>(size), source.mapped_, reason, mapped);
-      if (mapped) source.text_ = std::string_view(source.mapped_.Data(), source.mapped_.Size());
+      if (mapped)
+        source.text_ = std::string_view(reinterpret_cast<const char*>(source.mapped_.Data()), source.mapped_.Size());
     }
   }
   if (ok && !mapped) {

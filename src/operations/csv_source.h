@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/mapped_memory.h"
 
 class CsvSource {
  public:
@@ -25,8 +25,8 @@ class CsvSource {
 
   friend bool ReadCsvSource(const std::string& name, CsvSource& source, std::string& reason,
                             const std::function<bool()>& goOn);
-  platform::ReadMapping mapped_;  // a file of UTF-8, as it is
-  std::string decoded_;           // a stream, or a text made UTF-8
+  platform::FileView mapped_;  // a file of UTF-8, as it is
+  std::string decoded_;        // a stream, or a text made UTF-8
   std::string_view text_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -133,24 +132,6 @@ bool SameFile(int fd, const std::string& path) {
   }, b{};
   if (::fstat(fd, &a) < 0 || ::stat(path.c_str(), &b) < 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-ReadMapping::~ReadMapping() { Unmap(); }
-
-bool ReadMapping::Map(int fd, size_t size) {
-  Unmap();
-  if (size == 0) return true;
-  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (data == MAP_FAILED) return false;
-  data_ = static_cast<char*>(data);
-  size_ = size;
-  return true;
-}
-
-void ReadMapping::Unmap() {
-  if (data_) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
 }
 
 int64_t ReadAt(int fd, void* buffer, size_t n, int64_t offset) {

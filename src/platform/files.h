@@ -63,31 +63,6 @@ void SetWriteAtLimit(int64_t limit);
 int64_t ReadSome(int fd, void* buffer, size_t n);
 int64_t WriteSome(int fd, const void* buffer, size_t n);
 
-// The first size bytes of an open file, mapped for reading: its pages are
-// the system's cache of the file, read in as they are first touched, and no
-// fresh memory is filled with a copy of them. The mapping stays when the
-// descriptor is closed, and goes with the object. A file cut shorter while
-// it is mapped loses the pages past its new end: touching them ends the
-// program (SIGBUS), so only files nobody is expected to change meanwhile
-// are to be read so.
-class ReadMapping {
- public:
-  ReadMapping() = default;
-  ~ReadMapping();
-  ReadMapping(const ReadMapping&) = delete;
-  ReadMapping& operator=(const ReadMapping&) = delete;
-
-  // False with errno when the file cannot be mapped (what was mapped before goes).
-  bool Map(int fd, size_t size);
-  void Unmap();
-  const char* Data() const { return data_; }
-  size_t Size() const { return size_; }
-
- private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
-};
-
 int TruncateFile(int fd, int64_t size);
 // Sets aside the disk space of bytes offset..offset+size-1 of a file being
 // written, making it that long at least: the system then writes into space

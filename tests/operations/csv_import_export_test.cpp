@@ -20,6 +20,7 @@
 #include "operations/csv_transfer.h"
 #include "operations/import_export.h"
 #include "platform/file_replacement.h"
+#include "platform/mapped_memory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -499,6 +500,12 @@ TEST_F(CsvImportExportTest, SeveralCoresImportTheCardsOneCoreDoesByteForByte) {
     ASSERT_EQ(importIn(pieces, line, "Lines.csv"), oneCore) << pieces << " pieces";
     EXPECT_EQ(line, oneCoreLine) << pieces << " pieces";
   }
+  // Where the file cannot be mapped, it is read into memory, with the same cards.
+  platform::SetFileMappingRefused(true);
+  std::string readInLine;
+  EXPECT_EQ(importIn(7, readInLine, "Lines.csv"), oneCore) << "read into memory";
+  platform::SetFileMappingRefused(false);
+  EXPECT_EQ(readInLine, oneCoreLine);
 
   // A row far down that cannot be read is named alike.
   std::string bad = csv;
