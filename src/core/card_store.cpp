@@ -47,6 +47,7 @@
 #include "platform/files.h"
 #include "platform/link_rule.h"
 #include "platform/mapped_memory.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -297,7 +298,7 @@ bool MayWrite(uint32_t n) {
     return false;
   }
   if (n >= CardStore.records && n > LastCardNumber) {
-    RefuseWrite(StoreFull, "A card file holds at most 65535 cards, numbered 0 to 65534");
+    RefuseWrite(StoreFull, "A card file holds at most 65,535 cards, numbered 0 to 65,534");
     return false;
   }
   return true;
@@ -494,8 +495,8 @@ void OpenStore(const std::string& name) {
     if (readOnly) CardStore.openProblem = ShownFileName(name) + " is read-only";
     // A file joined from others can hold more records than a card number reaches.
     if (CardStore.records > MaxCardCount)
-      TellUser(ShownFileName(name) + " holds " + std::to_string(CardStore.records) + " records; only the first " +
-               std::to_string(MaxCardCount) + " can be shown, and it will not be rebuilt");
+      TellUser(ShownFileName(name) + " holds " + GroupedCount(CardStore.records) + " records; only the first " +
+               GroupedCount(MaxCardCount) + " can be shown, and it will not be rebuilt");
     return;
   }
 }

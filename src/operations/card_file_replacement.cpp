@@ -106,9 +106,9 @@ bool BeginCardFileReplacement(CardFileReplacement& r) {
   // The cards past the 65,535th cannot be reached, so a file rebuilt from
   // what can be read would lose them.
   if (const uint32_t records = StoreRecordCount(); records > MaxCardCount) {
-    ShowProblem(r, ShownFileName(r.storeName) + " holds " + std::to_string(records) + " records, and only the first " +
-                       std::to_string(MaxCardCount) + " can be read: rebuilding it would lose the other " +
-                       std::to_string(records - MaxCardCount) + ", so nothing was changed");
+    ShowProblem(r, ShownFileName(r.storeName) + " holds " + GroupedCount(records) + " records, and only the first " +
+                       GroupedCount(MaxCardCount) + " can be read: rebuilding it would lose the other " +
+                       GroupedCount(records - MaxCardCount) + ", so nothing was changed");
     return false;
   }
   // The new file goes where the card file's name leads now, through no link

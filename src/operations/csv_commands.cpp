@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "screen/boxes.h"
+#include "support/decimal_text.h"
 #include "support/file_utils.h"
 
 namespace {
@@ -100,7 +101,7 @@ ShellCsvResult ExportCsvFromShell(const std::string& cardFile, const std::string
     std::string reason;
     if (!OpenForShell(cardFile, reason)) return Failed(reason);
     if (StoreRecordCount() > MaxCardCount)
-      return Failed(ShownFileName(cardFile) + " holds more than " + std::to_string(MaxCardCount) +
+      return Failed(ShownFileName(cardFile) + " holds more than " + GroupedCount(MaxCardCount) +
                     " cards, more than can be read: nothing was exported");
     CsvProblem problem;
     if (outFile.empty()) {

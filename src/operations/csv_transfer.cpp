@@ -195,7 +195,7 @@ uint32_t CardsCounted(const std::vector<CsvPiece>& pieces) {
 // Why the cards of a body could not be made, as the user is told.
 bool NotMade(const CsvCardsMade& made, CsvProblem& problem) {
   if (made.pastRoom)
-    return Refused(problem, made.problem.line, "the card file would pass " + std::to_string(MaxCardCount) + " cards");
+    return Refused(problem, made.problem.line, "the card file would pass " + GroupedCount(MaxCardCount) + " cards");
   return Refused(problem, made.problem.line, made.problem.reason);
 }
 

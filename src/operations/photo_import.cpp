@@ -394,7 +394,7 @@ bool ImportPhotosIntoStore(const std::string& folder, const PhotoImportProgress&
 
   const uint32_t existing = std::min(StoreRecordCount(), MaxCardCount);
   if (existing + cards.size() > MaxCardCount) {
-    problem.text = "The card file would pass " + std::to_string(MaxCardCount) + " cards: no card was made";
+    problem.text = "The card file would pass " + GroupedCount(MaxCardCount) + " cards: no card was made";
     return false;
   }
   if (progress.stop && progress.stop()) return Stopped(problem);

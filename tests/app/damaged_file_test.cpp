@@ -214,9 +214,9 @@ TEST_F(DamagedFileTest, AFileOfMoreCardsThanTheProgramMakesIsNeverRebuilt) {
       {"import", {"CARDS.VQD", "Enter", "Space"}, Import_Cards},
   };
   const std::string opened =
-      "CARDS.VQD holds 65600 records; only the first 65535 can be shown, and it will not be rebuilt";
+      "CARDS.VQD holds 65,600 records; only the first 65,535 can be shown, and it will not be rebuilt";
   const std::string refused =
-      "CARDS.VQD holds 65600 records, and only the first 65535 can be read: rebuilding it "
+      "CARDS.VQD holds 65,600 records, and only the first 65,535 can be read: rebuilding it "
       "would lose the other 65, so nothing was changed";
   console.keepScreens = true;
   for (const auto& c : cases) {

@@ -312,7 +312,7 @@ TEST_F(CardStoreTest, FlagsByRecordNumber) {
 }
 
 TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
-  const std::string limit = "A card file holds at most 65535 cards, numbered 0 to 65534";
+  const std::string limit = "A card file holds at most 65,535 cards, numbered 0 to 65,534";
   // Card 65535 cannot be, however few cards the file holds.
   WriteFileBytes("one.vqd", std::string(CardRecordSize, '\0'));
   OpenStore("one.vqd");
@@ -347,7 +347,7 @@ TEST_F(CardStoreTest, AFileNeverGrowsPast65535Cards) {
   keys.Type({"Enter"});
   OpenStore("full.vqd");
   EXPECT_TRUE(
-      keys.Showed("full.vqd holds 65537 records; only the first 65535 can be shown, and it will not be rebuilt"));
+      keys.Showed("full.vqd holds 65,537 records; only the first 65,535 can be shown, and it will not be rebuilt"));
   EXPECT_EQ(CardCount(), 65535);
   CardRecord card;
   ReadCard(65534, card);
@@ -496,7 +496,7 @@ TEST_F(CardStoreTest, TheStoreTellsItsProblemsOnlyThroughItsNoticeHook) {
   OpenStore("notes.txt");
   OpenStore("many.vqd");
   EXPECT_EQ(told, (std::vector<std::string>{"notes.txt is not a card file",
-                                            "many.vqd holds 65536 records; only the first 65535 can be shown, "
+                                            "many.vqd holds 65,536 records; only the first 65,535 can be shown, "
                                             "and it will not be rebuilt"}));
   SetStoreNoticeHook(nullptr);
   OpenStore("notes.txt");

@@ -385,7 +385,8 @@ TEST_F(CsvImportExportTest, RowsThatWouldPassTheLastCardAreRefusedAtTheFirstThat
   for (int i = 0; i < 10; ++i) csv += "row " + std::to_string(i) + "\r\n";
   WriteFileBytes(tempDir / "Ten.csv", csv);
   Import("Ten.csv", 1);
-  EXPECT_NE(LastMessage().find("Line 7: the card file would pass 65535 cards; nothing was imported"), std::string::npos)
+  EXPECT_NE(LastMessage().find("Line 7: the card file would pass 65,535 cards; nothing was imported"),
+            std::string::npos)
       << LastMessage();
   EXPECT_EQ(CardCount(), 65530);
   EXPECT_EQ(CardBytesOnFile().size(), many.size());
@@ -441,7 +442,7 @@ TEST_F(CsvImportExportTest, ALargeFileIsReadInPiecesWithTheSameCardsAndTheFirstP
   WriteFileBytes(CardFilePath(), many);
   OpenStore(CardFilePath());
   Import("Large.csv", 1);
-  EXPECT_NE(LastMessage().find("Line " + std::to_string(lineOfRow(5535)) + ": the card file would pass 65535 cards"),
+  EXPECT_NE(LastMessage().find("Line " + std::to_string(lineOfRow(5535)) + ": the card file would pass 65,535 cards"),
             std::string::npos)
       << LastMessage();
   EXPECT_EQ(CardCount(), 60000);

@@ -76,7 +76,7 @@ TEST_F(LongMessagesTest, EveryMessageWithALongNameOrReasonIsShownWhole) {
        [&] { OpenStore(LongPath()); },
        "",
        0,
-       Shown + " holds 65545 records; only the first 65535 can be shown, and it will not be rebuilt"},
+       Shown + " holds 65,545 records; only the first 65,535 can be shown, and it will not be rebuilt"},
       {"the closing line",
        [&] { OpenLong(NumberedCards(3)); },
        {"Enter", "Space"},
